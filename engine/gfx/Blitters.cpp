@@ -432,9 +432,8 @@ void BlitImage(Canvas* dst, DrawState* state, ImageData image, int srcX, int src
     if (image.flags & (IMAGE_GLOBAL_PALETTE | IMAGE_PALETTE)) {
         if (!image.palette)
             return;
-        uint32_t colours[256] = {};
-        int count = (image.flags & IMAGE_GLOBAL_PALETTE) ? 256 : std::min<int>(image.paletteCount, 256);
-        for (int i = 0; i < count; ++i) {
+        uint32_t colours[IMAGE_PALETTE_SIZE];
+        for (int i = 0; i < IMAGE_PALETTE_SIZE; ++i) {
             const uint8_t* p = image.palette + i * 3;
             colours[i] = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         }

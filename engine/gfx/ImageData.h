@@ -13,6 +13,13 @@ enum ImageFlags : int32_t {
     IMAGE_TRAILER = 0x20,       // the .pps trailer is present
 };
 
+// The colour key of every image that has no transparent colour of its own.
+constexpr uint32_t IMAGE_COLOR_KEY = 0xff00ff;
+// A palette always holds this many colours; those past paletteCount are black.
+constexpr int IMAGE_PALETTE_SIZE = 256;
+
+// Pixels: 1 byte (palette index), 2 bytes (index, alpha) or 4 bytes (blue, green, red,
+// alpha) each; frame k occupies rows k * height .. k * height + height - 1, top down.
 struct ImageData {
     uint32_t id { 0 };
     uint16_t width { 0 };
@@ -24,7 +31,19 @@ struct ImageData {
     int32_t flags { 0 };
     uint8_t* palette { nullptr }; // red, green, blue triples
     uint16_t paletteCount { 0 };
-    int* delays { nullptr };
+    int* delays { nullptr }; // milliseconds per frame; null for a single frame
     int16_t trailerHigh { 0 };
     int16_t trailerLow { 0 };
 };
+
+// Bytes per pixel of the image's layout.
+inline int ImageBytesPerPixel(const ImageData& image)
+{
+    if (image.flags & IMAGE_PALETTE)
+        return (image.flags & IMAGE_ALPHA) ? 2 : 1;
+    return 4;
+}
+
+// Frees the delays, the palette (unless it is a named global one) and the pixels, then
+// zeroes every field. The record itself stays with its owner.
+void FreeImageData(ImageData* image);

@@ -38,11 +38,14 @@ struct TestImage {
         uint32_t transparent)
     {
         TestImage t;
+        size_t rgbCount = rgb.size() / 3;
         t.bytes = std::move(bytes);
         t.palette = std::move(rgb);
+        if (!t.palette.empty())
+            t.palette.resize(IMAGE_PALETTE_SIZE * 3);
         t.Fill(w, h, flags | IMAGE_PALETTE);
         t.data.palette = t.palette.empty() ? nullptr : t.palette.data();
-        t.data.paletteCount = static_cast<uint16_t>(t.palette.size() / 3);
+        t.data.paletteCount = static_cast<uint16_t>(rgbCount);
         t.data.transparent = transparent;
         return t;
     }
