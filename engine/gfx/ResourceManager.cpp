@@ -289,14 +289,18 @@ int ResourceManager::RegisterPack(const char* packPath, DWORD extensionFilter, B
             return 0;
         m_packs.emplace(path, FilePtr(file, fclose));
     }
+    // Directory order; with a filter only the entries of that extension.
     int count = 0;
-    for (int i = 0; i < pack.GetEntryCount(); ++i) {
-        const PackEntry& e = pack.GetEntryAt(i);
-        if (extensionFilter && e.extensionHash != extensionFilter)
-            continue;
+    pack.Rewind();
+    BOOL more = pack.GetEntryBound() > 0
+        && (!extensionFilter || pack.CurrentExtension() == extensionFilter || pack.NextEntry(extensionFilter));
+    while (more) {
+        PackEntry e;
+        pack.CopyCurrentEntry(&e);
         RegisterEntry(static_cast<int>(e.hashRS), static_cast<int>(e.hashJS), static_cast<int>(e.hashX31),
             path.c_str(), flags, KindOfExtension(e.extensionHash), e.extensionHash, e.offset, e.length);
         ++count;
+        more = pack.NextEntry(extensionFilter);
     }
     return count;
 }

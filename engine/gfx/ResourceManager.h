@@ -106,8 +106,8 @@ public:
     int LoadPps(BYTE* bytes, DWORD length, ImageData* image);
     GlobalPalette* FindPalette(const char* name);
 
-    // Owned memory blocks; a null deleter means delete[] of bytes.
-    void AddBlock(void* data, int size, void (*deleter)(void*));
+    // Owned memory blocks (a null deleter means delete[] of bytes). Nothing registers one,
+    // so FreeBlock deletes the new[] byte buffer it is given.
     int FreeBlock(void* data);
     void FreeAllBlocks();
 
@@ -129,6 +129,7 @@ private:
     };
 
     int ChooseId(int rs, int js, int x31, ResourceEntry& entry) const;
+    static void ShowResourceBox(const char* text);
     [[noreturn]] void Collision(const char* what, int rs, int js, int x31);
     ResourceEntry* EnsureLoaded(ResourceEntry* entry);
 
@@ -145,6 +146,3 @@ private:
     DWORD m_flags { 0 };
     std::recursive_mutex m_lookupLock;
 };
-
-// The extension text (".png") of an image extension hash; empty when none matches.
-const char* ExtensionFromHash(DWORD extensionHash);
