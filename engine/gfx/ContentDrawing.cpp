@@ -30,10 +30,9 @@ void AnimateFrameSequence(Animation* anim, unsigned now)
         return;
     int t = TruncToInt(static_cast<uint32_t>(now - anim->startTime) * anim->speed);
     const AnimationSequence* seq = anim->sequence;
-    // A sequence of no length is a still frame: it is never caught up with.
-    bool first = true;
-    while (seq && seq->totalDuration > 0 && (first ? t >= seq->totalDuration : t > seq->totalDuration)) {
-        first = false;
+    // A sequence of no length is a still frame: it is never caught up with. A time that lands
+    // exactly on a sequence's end starts the next round, also after the first.
+    while (seq && seq->totalDuration > 0 && t >= seq->totalDuration) {
         anim->startTime += static_cast<uint32_t>(TruncToInt(seq->totalDuration / anim->speed));
         t -= seq->totalDuration;
         anim->frameIndex = 0;
