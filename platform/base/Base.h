@@ -2,3 +2,10 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+
+#include "platform/base/CRuntime.h"
+#include "platform/base/FatalExit.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
+#include "platform/base/Resources.h"
+#include "platform/base/Trace.h"
