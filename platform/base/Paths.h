@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#define ERROR_BAD_NETPATH 53L
+
 // Maps a Windows-form path to the disk: the drive is dropped, doubled separators and "."
 // collapse, ".." is taken lexically, each name becomes UTF-8, and a name that does not exist
 // as written is looked up ignoring ASCII case in its folder (GBK trail bytes are never
