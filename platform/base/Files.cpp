@@ -1,6 +1,7 @@
 #include "platform/base/Files.h"
 
 #include "platform/base/Gbk.h"
+#include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 
 #include <algorithm>
@@ -106,11 +107,6 @@ DWORD AttributesOf(const struct stat& st)
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-size_t CharLength(std::string_view text, size_t at)
-{
-    return IsGbkLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 bool SameChar(std::string_view a, size_t i, size_t lengthA, std::string_view b, size_t j, size_t lengthB)
 {
     if (lengthA != lengthB)
@@ -129,14 +125,14 @@ bool Matches(std::string_view pattern, std::string_view name)
     size_t starP = std::string_view::npos;
     size_t starN = 0;
     while (n < name.size()) {
-        size_t nameLength = CharLength(name, n);
+        size_t nameLength = GbkCharLength(name, n);
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
             continue;
         }
         if (p < pattern.size()) {
-            size_t patternLength = CharLength(pattern, p);
+            size_t patternLength = GbkCharLength(pattern, p);
             if ((pattern[p] == '?' && patternLength == 1) || SameChar(pattern, p, patternLength, name, n, nameLength)) {
                 p += patternLength;
                 n += nameLength;
@@ -146,7 +142,7 @@ bool Matches(std::string_view pattern, std::string_view name)
         if (starP == std::string_view::npos)
             return false;
         p = starP + 1;
-        starN += CharLength(name, starN);
+        starN += GbkCharLength(name, starN);
         n = starN;
     }
     while (p < pattern.size() && pattern[p] == '*')
@@ -157,7 +153,7 @@ bool Matches(std::string_view pattern, std::string_view name)
 std::string SortKey(std::string_view name)
 {
     std::string key(name);
-    for (size_t i = 0; i < key.size(); i += CharLength(key, i))
+    for (size_t i = 0; i < key.size(); i += GbkCharLength(key, i))
         if (key[i] >= 'a' && key[i] <= 'z')
             key[i] = static_cast<char>(key[i] - 32);
     return key;
@@ -360,7 +356,7 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data)
     }
     std::string_view text(pattern);
     size_t nameStart = 0;
-    for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+    for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i))
         if (text[i] == '\\' || text[i] == '/' || (i == 1 && text[i] == ':'))
             nameStart = i + 1;
     std::string folderText(text.substr(0, nameStart));
@@ -377,30 +373,33 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    std::vector<std::pair<std::string, std::string>> names; // GBK name, disk name
+    struct Name {
+        std::string sortKey;
+        std::string gbk;
+        std::string disk;
+    };
+    std::vector<Name> names;
     while (dirent* entry = readdir(dir)) {
         std::string diskName = entry->d_name;
         if (diskName == "." || diskName == "..")
             continue;
         std::string name = Utf8ToGbk(diskName);
         if (name.size() < MAX_PATH && GbkToUtf8(name) == diskName && Matches(namePattern, name))
-            names.emplace_back(std::move(name), std::move(diskName));
+            names.push_back(Name { SortKey(name), std::move(name), std::move(diskName) });
     }
     closedir(dir);
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-        std::string keyA = SortKey(a.first);
-        std::string keyB = SortKey(b.first);
-        return keyA != keyB ? keyA < keyB : a.first < b.first;
+    std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) {
+        return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.gbk < b.gbk;
     });
     if (folder != "/") {
         for (const char* dots : { "..", "." })
             if (Matches(namePattern, dots))
-                names.insert(names.begin(), { dots, dots });
+                names.insert(names.begin(), Name { dots, dots, dots });
     }
     std::vector<WIN32_FIND_DATA> entries;
-    for (const auto& [name, diskName] : names) {
+    for (const Name& name : names) {
         WIN32_FIND_DATA entry;
-        if (FillEntry(folder, diskName, name, &entry))
+        if (FillEntry(folder, name.disk, name.gbk, &entry))
             entries.push_back(entry);
     }
     if (entries.empty()) {

@@ -65,8 +65,8 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL SetEndOfFile(HANDLE file);
 
 // Entries come in a stable order: "." and ".." first (they are listed in every folder but
-// the root), then the names in NTFS order (ASCII letters upper-cased). '*' and '?' match any run and any
-// one character; "*.*" matches every name. Names that GBK cannot spell are left out.
+// the root), then the names in NTFS order (ASCII letters upper-cased). '*' and '?' match any
+// run and any one character; "*.*" matches every name. Names GBK cannot spell are left out.
 HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data);
 BOOL FindNextFile(HANDLE find, LPWIN32_FIND_DATA data);
 BOOL FindClose(HANDLE find);

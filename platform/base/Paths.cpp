@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Gbk.h"
+#include "platform/base/GbkText.h"
 #include "platform/base/Resources.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ bool Split(std::string_view path, SplitPath* out)
         name.clear();
     };
     for (; i < path.size(); ++i) {
-        if (IsGbkLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+        if (GbkCharLength(path, i) == 2) {
             name += path[i];
             name += path[++i];
         } else if (IsSeparator(path[i])) {
@@ -152,12 +153,22 @@ bool PlatformMapPath(LPCSTR path, std::string* diskPath)
     SplitPath split;
     if (!path || !Split(path, &split))
         return false;
+    std::vector<std::string> names;
+    std::string direct = split.absolute ? "/" : "";
+    for (const std::string& name : split.names) {
+        names.push_back(GbkToUtf8(name));
+        direct = Join(direct, names.back());
+    }
+    // Most paths are spelled as they are on disk: one look settles them.
+    struct stat st;
+    if (direct.empty() || lstat(direct.c_str(), &st) == 0) {
+        *diskPath = direct.empty() ? std::string(".") : direct;
+        return true;
+    }
     std::string disk = split.absolute ? "/" : "";
     bool lookUp = true;
-    for (const std::string& name : split.names) {
-        std::string utf8 = GbkToUtf8(name);
+    for (const std::string& utf8 : names) {
         std::string candidate = Join(disk, utf8);
-        struct stat st;
         if (lookUp && utf8 != ".." && lstat(candidate.c_str(), &st) != 0) {
             if (std::optional<std::string> found = FindIgnoringCase(disk, utf8))
                 candidate = Join(disk, *found);
@@ -304,7 +315,7 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
     size_t nameStart = start;
     std::optional<size_t> dot;
     for (size_t i = start; i < text.size(); ++i) {
-        if (IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+        if (GbkCharLength(text, i) == 2) {
             ++i;
         } else if (IsSeparator(text[i])) {
             nameStart = i + 1;

@@ -2,6 +2,7 @@
 
 #include "platform/base/CRuntime.h"
 #include "platform/base/Gbk.h"
+#include "platform/base/GbkText.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ProfileFile.h"
 
@@ -20,14 +21,11 @@
 
 namespace {
 
-bool HasFolder(LPCSTR name)
+bool HasFolder(std::string_view name)
 {
-    for (const char* p = name; *p; ++p) {
-        if (IsGbkLeadByte(static_cast<unsigned char>(*p)) && p[1])
-            ++p;
-        else if (*p == '\\' || *p == '/' || *p == ':')
+    for (size_t i = 0; i < name.size(); i += GbkCharLength(name, i))
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':')
             return true;
-    }
     return false;
 }
 

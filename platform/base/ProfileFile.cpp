@@ -1,11 +1,11 @@
 #include "platform/base/ProfileFile.h"
 
-#include "platform/base/CString.h"
-#include "platform/base/Gbk.h"
+#include "platform/base/GbkText.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A CR that is not part of a line end (a file ending in CR) counts as a blank too.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view TrimBlanks(std::string_view text)
 {
@@ -16,9 +16,22 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
+// CompareNoCase's rule over whole byte strings (a file may hold NUL bytes).
 bool SameName(std::string_view a, std::string_view b)
 {
-    return GbkCompareNoCase(std::string(a).c_str(), std::string(b).c_str()) == 0;
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (GbkCharLength(a, i) == 2) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+        } else if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The first single-byte ch of text, stepping over two-byte characters whose trail byte
@@ -26,7 +39,7 @@ bool SameName(std::string_view a, std::string_view b)
 size_t FindSingleByte(std::string_view text, char ch)
 {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size())
+        if (GbkCharLength(text, i) == 2)
             ++i;
         else if (text[i] == ch)
             return i;
