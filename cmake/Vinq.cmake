@@ -1,6 +1,9 @@
 # Project-wide compile options and the helpers every module uses.
 
-set(VINQ_COMMON_OPTIONS -Wall -Wextra -finput-charset=UTF-8 -fexec-charset=GBK)
+# Narrow literals are GBK in the binary. GB18030 is the charset named to the compiler: it
+# gives every GBK character the same two bytes, and unlike GBK it can also encode the few
+# characters libstdc++'s own headers hold (the micro sign of <chrono>), which GBK refuses.
+set(VINQ_COMMON_OPTIONS -Wall -Wextra -finput-charset=UTF-8 -fexec-charset=GB18030)
 add_compile_options(${VINQ_COMMON_OPTIONS})
 add_compile_definitions(_FILE_OFFSET_BITS=64)
 

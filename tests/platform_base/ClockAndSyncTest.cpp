@@ -1,0 +1,239 @@
+#include "platform/base/Base.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Runs each test on a manual clock and puts the real clock back afterwards.
+class ManualClock : public ::testing::Test {
+protected:
+    void SetUp() override { PlatformClock::UseManual(5000); }
+    void TearDown() override { PlatformClock::UseReal(); }
+
+    // Advances in small steps until done() or the step budget runs out.
+    static void AdvanceUntil(const std::function<bool()>& done, uint64_t stepMs, int steps)
+    {
+        for (int i = 0; i < steps && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            PlatformClock::Advance(stepMs);
+        }
+    }
+};
+
+struct ThreadRun {
+    std::atomic<bool> done { false };
+    std::atomic<uint64_t> wokeAt { 0 };
+    std::atomic<DWORD> result { 0 };
+};
+
+} // namespace
+
+TEST_F(ManualClock, ReadingsFollowTheTest)
+{
+    EXPECT_EQ(GetTickCount(), 5000u);
+    PlatformClock::Advance(250);
+    EXPECT_EQ(GetTickCount(), 5250u);
+    EXPECT_EQ(timeGetTime(), 5250u);
+    LARGE_INTEGER c, f;
+    QueryPerformanceCounter(&c);
+    QueryPerformanceFrequency(&f);
+    EXPECT_EQ(c.QuadPart / (f.QuadPart / 1000), 5250);
+    int64_t before = PlatformTime();
+    PlatformClock::Advance(3000);
+    EXPECT_EQ(PlatformTime() - before, 3);
+}
+
+TEST_F(ManualClock, SleepAndWaitsWakeWhenTheClockPassesTheirDeadline)
+{
+    HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE two[2] = { CreateEvent(nullptr, TRUE, FALSE, nullptr), never };
+    struct Case {
+        const char* name;
+        std::function<DWORD()> wait;
+        DWORD expected;
+    };
+    std::vector<Case> cases = {
+        { "Sleep", [] { Sleep(100); return DWORD(0); }, 0 },
+        { "WaitForSingleObject", [&] { return WaitForSingleObject(never, 100); }, WAIT_TIMEOUT },
+        { "WaitForMultipleObjects", [&] { return WaitForMultipleObjects(2, two, FALSE, 100); }, WAIT_TIMEOUT },
+        { "WaitForMultipleObjects all", [&] { return WaitForMultipleObjects(2, two, TRUE, 100); }, WAIT_TIMEOUT },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t start = PlatformClock::NowMs();
+        ThreadRun run;
+        std::thread t([&] {
+            run.result = c.wait();
+            run.wokeAt = PlatformClock::NowMs();
+            run.done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        PlatformClock::Advance(99);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(run.done);
+        PlatformClock::Advance(1);
+        t.join();
+        EXPECT_EQ(run.result.load(), c.expected);
+        EXPECT_EQ(run.wokeAt.load(), start + 100);
+    }
+    CloseHandle(two[0]);
+    CloseHandle(never);
+}
+
+TEST(Events, AutoResetWakesOneWaiterAndManualResetWakesAll)
+{
+    for (BOOL manual : { FALSE, TRUE }) {
+        SCOPED_TRACE(manual ? "manual" : "auto");
+        HANDLE ev = CreateEvent(nullptr, manual, FALSE, nullptr);
+        std::atomic<int> woken { 0 };
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < 3; ++i)
+            waiters.emplace_back([&] {
+                if (WaitForSingleObject(ev, 300) == WAIT_OBJECT_0)
+                    ++woken;
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SetEvent(ev);
+        for (auto& w : waiters)
+            w.join();
+        EXPECT_EQ(woken.load(), manual ? 3 : 1);
+        EXPECT_EQ(WaitForSingleObject(ev, 0), manual ? WAIT_OBJECT_0 : WAIT_TIMEOUT);
+        CloseHandle(ev);
+    }
+}
+
+TEST(Events, LowestSignalledIndexWinsAndStaleHandlesFail)
+{
+    HANDLE a = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE b = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+    HANDLE c = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+    HANDLE all[3] = { a, b, c };
+    EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), WAIT_OBJECT_0 + 1);
+    SetEvent(a);
+    EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(3, all, TRUE, 0), WAIT_OBJECT_0);
+    ResetEvent(a);
+    EXPECT_EQ(WaitForMultipleObjects(3, all, TRUE, 0), WAIT_TIMEOUT);
+    EXPECT_TRUE(CloseHandle(a));
+    EXPECT_FALSE(CloseHandle(a));
+    EXPECT_EQ(WaitForSingleObject(a, 0), WAIT_FAILED);
+    EXPECT_FALSE(SetEvent(a));
+    HANDLE again = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_NE(again, a);
+    CloseHandle(b);
+    CloseHandle(c);
+    CloseHandle(again);
+}
+
+TEST(Threads, HandleIsSignalledWhenTheThreadEnds)
+{
+    HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    DWORD id = 0;
+    HANDLE t = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+        WaitForSingleObject(static_cast<HANDLE>(p), INFINITE);
+        return 42;
+    }, go, 0, &id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(id, GetCurrentThreadId());
+    EXPECT_NE(FindThreadRecord(id), nullptr);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(t, 20), WAIT_TIMEOUT);
+    SetEvent(go);
+    EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, 42u);
+    EXPECT_EQ(FindThreadRecord(id), nullptr);
+    HANDLE dup = nullptr;
+    EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), t, GetCurrentProcess(), &dup, 0, FALSE, DUPLICATE_SAME_ACCESS));
+    CloseHandle(t);
+    EXPECT_EQ(WaitForSingleObject(dup, 0), WAIT_OBJECT_0);
+    CloseHandle(dup);
+    CloseHandle(go);
+}
+
+TEST(Threads, SuspendedThreadRunsOnlyAfterResumeAndIdsAreNotReused)
+{
+    static std::atomic<bool> ran { false };
+    ran = false;
+    DWORD id1 = 0;
+    HANDLE t = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { ran = true; return 0; }, nullptr, CREATE_SUSPENDED, &id1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ResumeThread(t), 1u);
+    EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(ran);
+    unsigned id2 = 0;
+    HANDLE t2 = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, [](void*) -> unsigned { return 7; }, nullptr, 0, &id2));
+    EXPECT_EQ(WaitForSingleObject(t2, 5000), WAIT_OBJECT_0);
+    EXPECT_NE(id1, id2);
+    CloseHandle(t);
+    CloseHandle(t2);
+}
+
+TEST(Threads, CreateHookRunsBeforeTheCreatorSeesTheId)
+{
+    static std::atomic<int> hooked { 0 };
+    AddThreadCreateHook([](ThreadRecord& r) {
+        r.slots[kThreadSlotModule3] = std::make_shared<int>(1);
+        ++hooked;
+    });
+    DWORD id = 0;
+    HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE t = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), 5000); }, go, 0, &id);
+    auto record = FindThreadRecord(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->slots[kThreadSlotModule3], nullptr);
+    SetEvent(go);
+    WaitForSingleObject(t, 5000);
+    CloseHandle(t);
+    CloseHandle(go);
+}
+
+TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads)
+{
+    CRITICAL_SECTION cs;
+    InitializeCriticalSection(&cs);
+    EnterCriticalSection(&cs);
+    EnterCriticalSection(&cs);
+    std::atomic<bool> entered { false };
+    std::thread other([&] {
+        EnterCriticalSection(&cs);
+        entered = true;
+        LeaveCriticalSection(&cs);
+    });
+    LeaveCriticalSection(&cs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered);
+    LeaveCriticalSection(&cs);
+    other.join();
+    EXPECT_TRUE(entered);
+    DeleteCriticalSection(&cs);
+
+    volatile LONG n = 0;
+    EXPECT_EQ(InterlockedIncrement(&n), 1);
+    EXPECT_EQ(InterlockedExchange(&n, 9), 1);
+    EXPECT_EQ(InterlockedCompareExchange(&n, 3, 9), 9);
+    EXPECT_EQ(InterlockedDecrement(&n), 2);
+}
+
+TEST(ScaledClock, RunsFasterThanRealTime)
+{
+    PlatformClock::UseScaled(50.0, PlatformClock::EpochMs());
+    uint64_t t0 = PlatformClock::NowMs();
+    int64_t e0 = PlatformClock::EpochMs();
+    auto real0 = std::chrono::steady_clock::now();
+    Sleep(500); // 10 ms of real time
+    auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - real0).count();
+    uint64_t elapsed = PlatformClock::NowMs() - t0;
+    int64_t wallElapsed = PlatformClock::EpochMs() - e0;
+    PlatformClock::UseReal();
+    EXPECT_GE(elapsed, 500u);
+    EXPECT_GE(wallElapsed, 500);
+    EXPECT_LT(real, 400);
+}
