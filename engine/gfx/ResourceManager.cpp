@@ -5,10 +5,7 @@
 #include "engine/gfx/EngineUtil.h"
 #include "engine/gfx/PackFile.h"
 
-namespace {
-
-// Extension hashes to kind hashes, in the order the constructor inserts them.
-const char* const kExtensionKinds[][2] = {
+const ExtensionKind EXTENSION_KINDS[EXTENSION_KIND_COUNT] = {
     { ".pps", ".imge" }, { ".png", ".imge" }, { ".jpg", ".imge" }, { ".gif", ".imge" },
     { ".bmp", ".imge" }, { ".mng", ".imge" }, { ".ico", ".imge" }, { ".tga", ".imge" },
     { ".tif", ".imge" }, { ".pcx", ".imge" }, { ".wbmp", ".imge" }, { ".wmf", ".imge" },
@@ -21,6 +18,8 @@ const char* const kExtensionKinds[][2] = {
     { ".htm", ".http" }, { ".asp", ".http" }, { ".html", ".http" }, { ".aspx", ".http" },
     { ".jsp", ".http" }, { ".php", ".http" }, { ".cgi", ".http" },
 };
+
+namespace {
 
 // Keys, names and paths are limited to 259 bytes; longer ones are cut.
 std::string CutPath(std::string text)
@@ -42,8 +41,8 @@ ResourceManager::ResourceManager()
 {
     m_ids.reserve(10);
     SetBaseDir(GetEngineModuleDir());
-    for (const auto& row : kExtensionKinds)
-        AddExtensionKind(row[0], row[1]);
+    for (const ExtensionKind& row : EXTENSION_KINDS)
+        AddExtensionKind(row.extension, row.kind);
 }
 
 ResourceManager::~ResourceManager() { FreeAllBlocks(); }
@@ -82,16 +81,22 @@ int ResourceManager::RegisterNamed(const char* key, const char* path, DWORD flag
 
 int ResourceManager::ChooseId(int rs, int js, int x31, ResourceEntry& entry) const
 {
-    if (!m_entries.count(rs)) {
-        entry.id = rs, entry.check1 = js, entry.check2 = x31;
-    } else if (!m_entries.count(js)) {
-        entry.id = js, entry.check1 = x31, entry.check2 = rs;
-    } else if (!m_entries.count(x31)) {
-        entry.id = x31, entry.check1 = rs, entry.check2 = js;
-    } else {
-        return 0;
+    for (const IdRotation& r : IdRotations(rs, js, x31)) {
+        if (!m_entries.count(r.id)) {
+            entry.id = r.id, entry.check1 = r.check1, entry.check2 = r.check2;
+            return entry.id;
+        }
     }
-    return entry.id;
+    return 0;
+}
+
+int ResourceManager::FindRotation(int rs, int js, int x31)
+{
+    for (const IdRotation& r : IdRotations(rs, js, x31)) {
+        if (FindExact(r.id, r.check1, r.check2))
+            return r.id;
+    }
+    return 0;
 }
 
 void ResourceManager::Collision(const char* what, int rs, int js, int x31)
@@ -115,11 +120,7 @@ int ResourceManager::RegisterEntry(int rs, int js, int x31, const char* path, DW
     fresh.offset = offset;
     fresh.length = length;
 
-    int existing = FindExact(rs, js, x31);
-    if (!existing)
-        existing = FindExact(js, x31, rs);
-    if (!existing)
-        existing = FindExact(x31, rs, js);
+    int existing = FindRotation(rs, js, x31);
     ResourceEntry* entry;
     if (existing) {
         entry = &m_entries[existing];
@@ -149,7 +150,7 @@ int ResourceManager::RegisterGenerated(const char* name, DWORD flags, DWORD kind
     fresh.kindHash = kindHash;
     fresh.flags = flags;
     fresh.data = data;
-    if (int existing = FindId(key.c_str())) {
+    if (int existing = FindRotation(rs, js, x31)) {
         ResourceEntry& entry = m_entries[existing];
         if (entry.data != data)
             FreeEntryData(&entry);
@@ -175,12 +176,7 @@ int ResourceManager::FindExact(int first, int second, int third)
 int ResourceManager::FindId(const char* key)
 {
     std::string cut = CutPath(key);
-    int rs = HashRS(cut.c_str()), js = HashJS(cut.c_str()), x31 = HashX31(cut.c_str());
-    if (int id = FindExact(rs, js, x31))
-        return id;
-    if (int id = FindExact(js, x31, rs))
-        return id;
-    return FindExact(x31, rs, js);
+    return FindRotation(HashRS(cut.c_str()), HashJS(cut.c_str()), HashX31(cut.c_str()));
 }
 
 int ResourceManager::FindImageId(const char* name) { return FindId((std::string(name) + ".imge").c_str()); }

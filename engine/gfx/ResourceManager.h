@@ -5,6 +5,7 @@
 // UI thread only; FindByName alone takes the lookup lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -30,6 +31,26 @@ constexpr DWORD KIND_SOUND = 522717461;   // ".sound"
 constexpr DWORD KIND_PALETTE = 1833991565; // ".quad"
 constexpr DWORD KIND_UNKNOWN = 1766688376; // ".unkown"
 constexpr DWORD EXTENSION_PPS = 1612805297; // ".pps"
+
+// The extension table the manager starts with, in its order: file extension to kind
+// extension.
+struct ExtensionKind {
+    const char* extension;
+    const char* kind;
+};
+constexpr int EXTENSION_KIND_COUNT = 35;
+extern const ExtensionKind EXTENSION_KINDS[EXTENSION_KIND_COUNT];
+
+// The three rotations of a key's hashes (RS, JS, X31), in the order the id rule tries them:
+// the id is the first rotation's head that no entry holds, the other two its checks; a
+// lookup matches an entry stored under a head with exactly those checks.
+struct IdRotation {
+    int id, check1, check2;
+};
+inline std::array<IdRotation, 3> IdRotations(int rs, int js, int x31)
+{
+    return { { { rs, js, x31 }, { js, x31, rs }, { x31, rs, js } } };
+}
 
 // The first number NewId hands out.
 constexpr int FIRST_NEW_ID = 19840323;
@@ -129,6 +150,7 @@ private:
     };
 
     int ChooseId(int rs, int js, int x31, ResourceEntry& entry) const;
+    int FindRotation(int rs, int js, int x31);
     static void ShowResourceBox(const char* text);
     [[noreturn]] void Collision(const char* what, int rs, int js, int x31);
     ResourceEntry* EnsureLoaded(ResourceEntry* entry);
