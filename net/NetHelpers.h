@@ -1,0 +1,35 @@
+// The network library's small services: numbers, texts, paths, random ids, adapters.
+// Free functions without shared state; any thread.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+// Right shifts until n is at most 1 (floor of log2 for n >= 1, 0 below).
+int IntLog2(int n);
+// 1 << n (1 for n <= 0).
+int PowerOfTwo(int n);
+// Nothing when a pointer is null; n = -1 copies the whole text, otherwise strncpy of n.
+void SafeStrCopy(char* destination, const char* source, int n);
+
+#define PATH_PART_DRIVE 1
+#define PATH_PART_DIR 2
+#define PATH_PART_NAME 4
+#define PATH_PART_EXT 8
+// The chosen parts of path joined in the order drive, directory (with its trailing
+// backslash), name, extension (with its dot).
+void GetPathParts(LPCSTR path, int parts, CString& destination);
+// The running program's drive and directory, with the trailing backslash. destination
+// holds MAX_PATH bytes.
+BOOL GetModuleDir(char* destination);
+
+// Appends two lower-case hex digits per byte; nothing for a count of 0 or less.
+void BytesToHex(const BYTE* bytes, int count, CString& text);
+// Fills n bytes from the system's random source; false when it fails.
+BOOL RandomBytes(BYTE* buffer, int n);
+// On an empty text (at least 31 bytes of room): 30 lower-case hex digits and a NUL, true.
+// A text that is not empty stays as it is: false.
+BOOL MakeRandomId(char* text);
+// Copies the 6-byte address of every Ethernet adapter into buffer while whole addresses fit
+// in size bytes; the number copied, or -1 when the adapters cannot be listed.
+int GetMacAddresses(BYTE* buffer, int size);
