@@ -6,6 +6,7 @@
 
 #include "engine/gfx/BlitGeometry.h"
 #include "engine/gfx/DrawContent.h"
+#include "engine/gfx/EngineUtil.h"
 
 namespace {
 
@@ -430,8 +431,10 @@ void BlitImage(Canvas* dst, DrawState* state, ImageData image, int srcX, int src
     bool elementSized = w == state->width && h == state->height;
 
     if (image.flags & (IMAGE_GLOBAL_PALETTE | IMAGE_PALETTE)) {
-        if (!image.palette)
+        if (!image.palette) {
+            WriteGameLog("%s", "256color pic without rgbquad!");
             return;
+        }
         uint32_t colours[IMAGE_PALETTE_SIZE];
         for (int i = 0; i < IMAGE_PALETTE_SIZE; ++i) {
             const uint8_t* p = image.palette + i * 3;

@@ -73,3 +73,27 @@ inline DrawState ElementAt(int left, int top, int w, int h, double angle = 0.0, 
     s.flags = flags;
     return s;
 }
+
+#include <cstring>
+
+#include "engine/gfx/ResourceManager.h"
+
+// Registers a generated 32-bit image with the process's resource manager; returns its id.
+inline int RegisterTestImage(const char* key, int w, int h, const std::vector<uint32_t>& px, int flags)
+{
+    ImageData* image = new ImageData;
+    image->width = static_cast<uint16_t>(w);
+    image->height = static_cast<uint16_t>(h);
+    image->pixels = new uint8_t[px.size() * 4];
+    std::memcpy(image->pixels, px.data(), px.size() * 4);
+    image->byteSize = static_cast<uint32_t>(px.size() * 4);
+    image->frameCount = 1;
+    image->flags = flags;
+    image->transparent = 256;
+    return ResourceManager::Instance()->RegisterGenerated(key, RESOURCE_LOADED, KIND_IMAGE, KIND_IMAGE, image);
+}
+
+inline int RegisterSolidImage(const char* key, int w, int h, uint32_t pixel, int flags = 0)
+{
+    return RegisterTestImage(key, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, pixel), flags);
+}
