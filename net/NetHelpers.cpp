@@ -1,6 +1,8 @@
 #include "net/NetHelpers.h"
 
+#include "platform/base/Files.h"
 #include "platform/base/Paths.h"
+#include "platform/base/SystemInfo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +49,17 @@ void GetPathParts(LPCSTR path, int parts, CString& destination)
         destination += name;
     if (parts & PATH_PART_EXT)
         destination += ext;
+}
+
+BOOL PathExists(LPCSTR path, int directoryFlag)
+{
+    WIN32_FIND_DATA data;
+    HANDLE find = FindFirstFile(path, &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return FALSE;
+    FindClose(find);
+    bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return directoryFlag ? isDirectory : !isDirectory;
 }
 
 BOOL GetModuleDir(char* destination)
@@ -112,4 +125,80 @@ int GetMacAddresses(BYTE* buffer, int size)
     }
     freeifaddrs(list);
     return count;
+}
+
+static DWORD ProductTypeFromRegistry()
+{
+    HKEY key;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0, KEY_QUERY_VALUE, &key)
+        != ERROR_SUCCESS)
+        return 0;
+    char type[80] = "";
+    DWORD size = sizeof type - 1;
+    DWORD flags = 0;
+    if (RegQueryValueEx(key, "ProductType", nullptr, nullptr, reinterpret_cast<LPBYTE>(type), &size) == ERROR_SUCCESS) {
+        CString text(type);
+        if (text.CompareNoCase("WINNT") == 0)
+            flags = OSVER_NT_WORKSTATION_REG;
+        else if (text.CompareNoCase("SERVERNT") == 0)
+            flags = OSVER_SERVER;
+    }
+    RegCloseKey(key);
+    return flags;
+}
+
+BOOL GetOsVersionFlags(DWORD* flags)
+{
+    *flags = 0;
+    OSVERSIONINFOEX info {};
+    info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEX);
+    bool extended = GetVersionEx(&info);
+    if (!extended) {
+        info.dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
+        if (!GetVersionEx(&info))
+            return FALSE;
+    }
+    DWORD major = info.dwMajorVersion, minor = info.dwMinorVersion;
+    DWORD result = 0;
+    switch (info.dwPlatformId) {
+    case VER_PLATFORM_WIN32s:
+        result = OSVER_WIN32S;
+        break;
+    case VER_PLATFORM_WIN32_WINDOWS:
+        if (major < 4 || (major == 4 && minor == 0))
+            result = OSVER_WIN95;
+        else if (minor == 10)
+            result = OSVER_WIN98;
+        else if (minor == 90)
+            result = OSVER_WINME;
+        break;
+    case VER_PLATFORM_WIN32_NT:
+        if (major <= 4)
+            result = OSVER_NT4;
+        else if (major == 5 && minor == 0)
+            result = OSVER_WIN2000;
+        else if (major == 5 && minor == 1)
+            result = OSVER_WINXP;
+        else if (major == 6 && minor == 0)
+            result = OSVER_VISTA;
+        else if (major == 6 && minor == 1)
+            result = OSVER_WIN7;
+        else if (major == 6 && minor == 2)
+            result = OSVER_WIN8;
+        else if (major > 6)
+            result = OSVER_NT_NEWER;
+        if (!extended)
+            result |= ProductTypeFromRegistry();
+        else if (info.wProductType == VER_NT_WORKSTATION)
+            result |= OSVER_WORKSTATION;
+        else if (info.wProductType == VER_NT_DOMAIN_CONTROLLER)
+            result |= OSVER_DOMAIN_CONTROLLER;
+        else if (info.wProductType == VER_NT_SERVER)
+            result |= OSVER_SERVER;
+        break;
+    default:
+        break;
+    }
+    *flags = result;
+    return TRUE;
 }

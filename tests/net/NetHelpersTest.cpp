@@ -7,6 +7,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
 
 TEST(NetHelpers, BytesToHexAppends)
 {
@@ -91,4 +94,28 @@ TEST(NetHelpers, MacAddressesStopWhenTheBufferIsFull)
     int count = GetMacAddresses(room, sizeof room);
     EXPECT_GE(count, 0);
     EXPECT_LE(count, 128 / 6);
+}
+
+TEST(NetHelpers, PathExistsTellsFilesFromDirectories)
+{
+    Scratch scratch;
+    std::filesystem::create_directories(scratch.Path() + "/Sub");
+    std::ofstream(scratch.Path() + "/file.txt") << "x";
+    std::string dir = PlatformWindowsPath(scratch.Path());
+    const std::tuple<std::string, int, bool> cases[] = {
+        { dir + "\\Sub", 1, true }, { dir + "\\Sub", 0, false }, { dir + "\\file.txt", 0, true },
+        { dir + "\\file.txt", 1, false }, { dir + "\\FILE.TXT", 0, true }, { dir + "\\*.txt", 0, true },
+        { dir + "\\missing", 0, false },
+    };
+    for (const auto& [path, flag, expected] : cases)
+        EXPECT_EQ(PathExists(path.c_str(), flag), expected) << path << " " << flag;
+}
+
+TEST(NetHelpers, VersionFlagsShowAnNtSystem)
+{
+    DWORD flags = 0;
+    ASSERT_TRUE(GetOsVersionFlags(&flags));
+    const DWORD nt = OSVER_NT4 | OSVER_WIN2000 | OSVER_WINXP | OSVER_VISTA | OSVER_WIN7 | OSVER_WIN8 | OSVER_NT_NEWER;
+    EXPECT_NE(flags & nt, 0u) << std::hex << flags;
+    EXPECT_NE(flags & OSVER_WORKSTATION, 0u) << std::hex << flags;
 }
