@@ -6,6 +6,7 @@
 #include "engine/gfx/BassFunctions.h"
 #include "engine/gfx/EngineUtil.h"
 #include "engine/gfx/ResourceManager.h"
+#include "platform/base/Resources.h"
 #include "platform/media/BuiltinModules.h"
 
 namespace {
@@ -132,5 +133,22 @@ DWORD ResourceManager::LoadSample(const char* path)
     if (!sample)
         return 0;
     m_samples.emplace(path, sample);
+    return sample;
+}
+
+DWORD ResourceManager::LoadSampleResource(int id, const char* key, const char* type)
+{
+    if (!key)
+        return 0;
+    HMODULE module = PlatformModuleHandle();
+    HRSRC found = FindResource(module, MAKEINTRESOURCE(id), type);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes)
+        return 0;
+    DWORD sample = LoadSampleFrom(m_flags, TRUE, bytes, SizeofResource(module, found));
+    if (!sample)
+        return 0;
+    m_samples.emplace(key, sample);
     return sample;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
 
 namespace {
 
@@ -82,8 +83,9 @@ bool WavLength(const std::vector<uint8_t>& b, uint64_t* ms)
 
 bool ReadFileBytes(const char* name, std::vector<uint8_t>* out)
 {
-    std::string path(name);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    std::string path;
+    if (!PlatformMapPath(name, &path))
+        return false;
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f)
         return false;
