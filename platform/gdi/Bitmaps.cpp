@@ -4,6 +4,8 @@
 #include "platform/gdi/Icons.h"
 #include "platform/gdi/Raster.h"
 
+#include "platform/base/Files.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -59,9 +61,7 @@ void UnpackMono(GdiBitmap& b, const uint8_t* in, size_t size)
 std::vector<uint8_t> ReadWholeFile(const char* path)
 {
     std::vector<uint8_t> data;
-    std::string name(path);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    FILE* f = std::fopen(name.c_str(), "rb");
+    FILE* f = PlatformFopen(path, "rb");
     if (!f)
         return data;
     uint8_t buffer[65536];
@@ -70,6 +70,17 @@ std::vector<uint8_t> ReadWholeFile(const char* path)
         data.insert(data.end(), buffer, buffer + n);
     std::fclose(f);
     return data;
+}
+
+// The bytes of one of the program's resources, empty when there is none.
+std::vector<uint8_t> ResourceBytes(LPCSTR name, LPCSTR type)
+{
+    HRSRC found = FindResource(nullptr, name, type);
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const uint8_t* bytes = static_cast<const uint8_t*>(LockResource(loaded));
+    if (!bytes)
+        return {};
+    return std::vector<uint8_t>(bytes, bytes + SizeofResource(nullptr, found));
 }
 
 } // namespace
@@ -255,27 +266,40 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
 
 HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
 {
-    if (!name || IS_INTRESOURCE(name) || !(flags & LR_LOADFROMFILE)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    if (!name || (type != IMAGE_BITMAP && type != IMAGE_ICON)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::vector<uint8_t> data = ReadWholeFile(name);
+    std::vector<uint8_t> data;
+    if (flags & LR_LOADFROMFILE)
+        data = IS_INTRESOURCE(name) ? std::vector<uint8_t>() : ReadWholeFile(name);
+    else
+        data = ResourceBytes(name, type == IMAGE_ICON ? RT_GROUP_ICON : RT_BITMAP);
     if (data.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        SetLastError((flags & LR_LOADFROMFILE) ? ERROR_FILE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     if (type == IMAGE_ICON)
         return DecodeIconFile(data.data(), data.size(), cx, cy);
-    if (type != IMAGE_BITMAP)
-        return nullptr;
     Surface picture;
-    int bitCount = 0;
-    if (!DecodeBmpFile(data.data(), data.size(), &picture, &bitCount))
+    if (!DecodeBmpFile(data.data(), data.size(), &picture))
         return nullptr;
+    if (cx > 0 && cy > 0 && (cx != picture.width || cy != picture.height)) {
+        Surface scaled(cx, cy);
+        for (int y = 0; y < cy; ++y)
+            for (int x = 0; x < cx; ++x)
+                scaled.Row(y)[x] = picture.Row(y * picture.height / cy)[x * picture.width / cx];
+        picture = std::move(scaled);
+    }
     bool mono = (flags & LR_MONOCHROME) != 0;
     auto bitmap = MakeBitmap(picture.width, picture.height, mono ? 1 : 32);
     bitmap->surface = std::move(picture);
     if (mono)
         bitmap->QuantizeMono(RECT { 0, 0, bitmap->Width(), bitmap->Height() });
     return AddGdiObject<HBITMAP>(bitmap);
+}
+
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
+{
+    return static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
 }

@@ -157,24 +157,28 @@ void DibEncodeRows(const Surface& in, const DibLayout& layout, int first, int co
     }
 }
 
-bool DecodeBmpFile(const uint8_t* data, size_t size, Surface* out, int* bitCount)
+bool DecodeBmpFile(const uint8_t* data, size_t size, Surface* out)
 {
-    if (!data || size < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) || data[0] != 'B' || data[1] != 'M')
+    if (!data || size < sizeof(BITMAPINFOHEADER))
         return false;
-    uint32_t offBits = ReadLe32(data + 10);
-    const uint8_t* infoStart = data + sizeof(BITMAPFILEHEADER);
-    size_t infoSize = (offBits > sizeof(BITMAPFILEHEADER) && offBits <= size ? offBits : size) - sizeof(BITMAPFILEHEADER);
-    // The header is copied out: file data need not be aligned for the record.
-    std::vector<uint8_t> info(infoStart, infoStart + infoSize);
+    bool file = data[0] == 'B' && data[1] == 'M';
+    size_t headerStart = file ? sizeof(BITMAPFILEHEADER) : 0;
+    if (size < headerStart + sizeof(BITMAPINFOHEADER))
+        return false;
+    // The header is copied out: the data need not be aligned for the record.
+    std::vector<uint8_t> info(data + headerStart, data + size);
     DibLayout layout;
     if (!DibReadLayout(reinterpret_cast<const BITMAPINFO*>(info.data()), info.size(), &layout))
         return false;
-    if (offBits < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) || offBits > size
-        || (size - offBits) / layout.stride < static_cast<size_t>(layout.height))
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, info.data(), sizeof h);
+    size_t masks = h.biCompression == BI_BITFIELDS && h.biSize < 52 ? 12 : 0;
+    size_t offBits = headerStart + h.biSize + masks + layout.palette.size() * 4;
+    if (file)
+        offBits = ReadLe32(data + 10);
+    if (offBits > size || (size - offBits) / layout.stride < static_cast<size_t>(layout.height))
         return false;
     out->Resize(layout.width, layout.height);
     DibDecodeRows(layout, data + offBits, 0, layout.height, out);
-    if (bitCount)
-        *bitCount = layout.bitCount;
     return true;
 }

@@ -31,5 +31,6 @@ void DibDecodeRows(const DibLayout& layout, const void* bits, int first, int cou
 // Encodes a surface into bits of 16 (5-5-5), 24 or 32 bits per pixel, rows in the layout's order.
 void DibEncodeRows(const Surface& in, const DibLayout& layout, int first, int count, void* bits);
 
-// A whole .bmp file into a surface; false when the file is not a bitmap we can read.
-bool DecodeBmpFile(const uint8_t* data, size_t size, Surface* out, int* bitCount);
+// A whole .bmp file, or a packed DIB (header, colours and bits, as bitmap resources hold
+// them), into a surface; false when the data is not a bitmap we can read.
+bool DecodeBmpFile(const uint8_t* data, size_t size, Surface* out);

@@ -97,12 +97,16 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
     const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 
-// Images from files: .bmp as bitmaps, .ico as icons. Resource ids are not served here.
+// Bitmaps and icons from files (LR_LOADFROMFILE, Windows-form paths) or from the program's
+// resources: an RT_BITMAP entry holds a .bmp file or a packed DIB, an RT_GROUP_ICON entry an
+// .ico file. cx, cy of 0 keep the image's own size. Null when there is none.
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 inline HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags)
 {
     return LoadImageA(instance, name, type, cx, cy, flags);
 }
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+inline HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) { return LoadBitmapA(instance, name); }
 
 // Blits and fills.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
@@ -191,7 +195,8 @@ BOOL DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
-// The standard icons (IDI_*) when instance is null; the program's icons are not served here.
+// The standard icons (IDI_*) when instance is null, else the program's RT_GROUP_ICON
+// resource at 32 x 32.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return LoadIconA(instance, name); }
 typedef BOOL(CALLBACK* DRAWSTATEPROC)(HDC, LPARAM, WPARAM, int, int);

@@ -2,13 +2,8 @@
 // follow the 32-bit Windows ABI where a record is read from files (the bitmap headers).
 #pragma once
 
+#include "platform/base/Resources.h"
 #include "platform/base/WinTypes.h"
-
-#ifndef MAKEINTRESOURCEA
-#define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
-#define MAKEINTRESOURCE MAKEINTRESOURCEA
-#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
-#endif
 
 // Stock objects.
 #define WHITE_BRUSH 0

@@ -397,10 +397,8 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawIconEx(hdc, x, y, 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name)
 {
     uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    if (instance || !IS_INTRESOURCE(name) || id < 32512 || id > 32517) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
+    if (instance || !IS_INTRESOURCE(name) || id < 32512 || id > 32517)
+        return static_cast<HICON>(LoadImageA(instance, name, IMAGE_ICON, kStandardIconSize, kStandardIconSize, 0));
     // Standard icons are made once and shared, as Windows shares them.
     static std::mutex lock;
     static HICON icons[6] {};
