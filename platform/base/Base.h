@@ -9,3 +9,13 @@
 #include "platform/base/Handles.h"
 #include "platform/base/Sync.h"
 #include "platform/base/Thread.h"
+
+#include "platform/base/CRuntime.h"
+#include "platform/base/FatalExit.h"
+#include "platform/base/Files.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "platform/base/Profile.h"
+#include "platform/base/Resources.h"
+#include "platform/base/SystemInfo.h"
+#include "platform/base/Trace.h"

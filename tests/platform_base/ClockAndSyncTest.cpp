@@ -231,8 +231,9 @@ TEST(ScaledClock, RunsFasterThanRealTime)
     Sleep(500); // 10 ms of real time
     auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - real0).count();
     uint64_t elapsed = PlatformClock::NowMs() - t0;
+    int64_t wallElapsed = PlatformClock::EpochMs() - e0;
     PlatformClock::UseReal();
     EXPECT_GE(elapsed, 500u);
+    EXPECT_GE(wallElapsed, 500);
     EXPECT_LT(real, 400);
-    EXPECT_GE(PlatformClock::EpochMs() - e0, 0);
 }

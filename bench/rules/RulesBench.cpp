@@ -1,0 +1,182 @@
+// Classification speed and the cost of a full hint search over a dealt hand.
+#include "rules/CardTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <vector>
+
+#include <time.h>
+
+namespace {
+
+// <chrono> does not build under the GBK execution charset.
+double NowUs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+typedef std::array<int, HAND_SLOTS> Slots;
+
+Slots ToSlots(const std::vector<int>& codes)
+{
+    Slots s;
+    s.fill(-1);
+    std::copy(codes.begin(), codes.end(), s.begin());
+    return s;
+}
+
+struct Selection {
+    Slots cards;
+    int level;
+};
+
+std::vector<Selection> RandomSelections(int count)
+{
+    std::mt19937 rng(7);
+    std::vector<Selection> out;
+    for (int i = 0; i < count; ++i) {
+        std::vector<int> deck(108);
+        for (int c = 0; c < 108; ++c)
+            deck[c] = c;
+        std::shuffle(deck.begin(), deck.end(), rng);
+        std::vector<int> hand(deck.begin(), deck.begin() + 27);
+        std::sort(hand.begin(), hand.end(), [](int a, int b) { return CardPoint(a) < CardPoint(b); });
+        int n = 1 + static_cast<int>(rng() % 10);
+        int start = static_cast<int>(rng() % (27 - n));
+        out.push_back({ ToSlots(std::vector<int>(hand.begin() + start, hand.begin() + start + n)),
+            1 + static_cast<int>(rng() % 13) });
+    }
+    return out;
+}
+
+void BM_Classify(benchmark::State& state)
+{
+    std::vector<Selection> selections = RandomSelections(4096);
+    std::vector<CCardTable> tables;
+    for (int level = 1; level <= 13; ++level) {
+        tables.emplace_back(-1, -1, 1, 4, 1, 0, 3);
+        tables.back().SetCurrentLevel(level);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        const Selection& s = selections[i++ % selections.size()];
+        CombinationList list {};
+        benchmark::DoNotOptimize(tables[s.level - 1].FindCombinations(s.cards.data(), &list, CARDTYPE_ALL));
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Classify);
+
+struct FixedHand {
+    std::vector<int> cards;
+    int level;
+};
+
+int CodeOf(int suit, int point, int pack)
+{
+    return suit * 13 + point - 1 + 54 * pack;
+}
+
+// Random deals and the heavy cases: four-card bombs everywhere, both wild hearts, the jokers.
+std::vector<FixedHand> HintHands()
+{
+    std::vector<FixedHand> hands;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 12; ++i) {
+        std::vector<int> deck(108);
+        for (int c = 0; c < 108; ++c)
+            deck[c] = c;
+        std::shuffle(deck.begin(), deck.end(), rng);
+        hands.push_back({ std::vector<int>(deck.begin(), deck.begin() + 27), 1 + static_cast<int>(rng() % 13) });
+    }
+    std::vector<int> bombs;
+    for (int point = 2; point <= 7; ++point)
+        for (int suit : { 0, 1, 3 })
+            for (int pack = 0; pack < 2 && bombs.size() < 25; ++pack)
+                if (bombs.size() < 25 && !(suit == 3 && pack == 1))
+                    bombs.push_back(CodeOf(suit, point, pack));
+    bombs.push_back(CodeOf(2, 1, 0));
+    bombs.push_back(CodeOf(2, 1, 1));
+    hands.push_back({ bombs, 1 });
+    std::vector<int> runs;
+    for (int point = 1; point <= 13 && runs.size() < 23; ++point)
+        for (int suit : { 0, 3 })
+            runs.push_back(CodeOf(suit, point, point % 2));
+    runs.resize(21);
+    for (int code : { 52, 53, 106, 107, CodeOf(2, 9, 0), CodeOf(2, 9, 1) })
+        runs.push_back(code);
+    hands.push_back({ runs, 9 });
+    return hands;
+}
+
+// Every finder from nothing, each chained to its end: what a full hint pass asks.
+int HintSearch(const CCardTable& table, const Slots& cards)
+{
+    int counts[16] = {};
+    int wild = 0;
+    table.CountByPoint(cards.data(), counts, &wild);
+    int found = 0;
+    auto chain = [&](auto find) {
+        CardCombination record {};
+        while (find(&record))
+            ++found;
+    };
+    const int* c = cards.data();
+    chain([&](CardCombination* r) { return table.FindSingle(c, r); });
+    chain([&](CardCombination* r) { return table.FindPair(c, counts, wild, r); });
+    chain([&](CardCombination* r) { return table.FindTriple(c, counts, wild, r); });
+    chain([&](CardCombination* r) { return table.FindTriplePair(c, counts, wild, r); });
+    chain([&](CardCombination* r) { return table.FindStraight(c, counts, wild, r, 5); });
+    chain([&](CardCombination* r) { return table.FindPairStraight(c, counts, wild, r, 3); });
+    chain([&](CardCombination* r) { return table.FindTripleStraight(c, counts, wild, r, 2); });
+    chain([&](CardCombination* r) { return table.FindBomb(c, counts, wild, r, 0); });
+    chain([&](CardCombination* r) { return table.FindStraightFlush(c, counts, wild, r, 5); });
+    chain([&](CardCombination* r) { return table.FindBigBomb(c, counts, wild, r, 0); });
+    chain([&](CardCombination* r) { return table.FindFourJokers(c, counts, wild, r); });
+    return found;
+}
+
+void BM_HintSearch(benchmark::State& state)
+{
+    FixedHand hand = HintHands()[state.range(0)];
+    CCardTable table(-1, -1, 1, 4, 1, 0, 3);
+    table.SetCurrentLevel(hand.level);
+    Slots cards = ToSlots(hand.cards);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HintSearch(table, cards));
+    state.counters["found"] = HintSearch(table, cards);
+}
+BENCHMARK(BM_HintSearch)->DenseRange(0, 13);
+
+// The median and the worst hand of the set, each hand timed over many passes.
+void BM_HintSearchSummary(benchmark::State& state)
+{
+    std::vector<FixedHand> hands = HintHands();
+    std::vector<double> perHand(hands.size());
+    for (auto _ : state) {
+        for (size_t h = 0; h < hands.size(); ++h) {
+            CCardTable table(-1, -1, 1, 4, 1, 0, 3);
+            table.SetCurrentLevel(hands[h].level);
+            Slots cards = ToSlots(hands[h].cards);
+            const int passes = 200;
+            double start = NowUs();
+            for (int p = 0; p < passes; ++p)
+                benchmark::DoNotOptimize(HintSearch(table, cards));
+            perHand[h] = (NowUs() - start) / passes;
+        }
+    }
+    std::vector<double> sorted = perHand;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_us"] = sorted[sorted.size() / 2];
+    state.counters["worst_us"] = sorted.back();
+    state.counters["worst_hand"] = static_cast<double>(std::max_element(perHand.begin(), perHand.end()) - perHand.begin());
+}
+BENCHMARK(BM_HintSearchSummary)->Iterations(3);
+
+} // namespace

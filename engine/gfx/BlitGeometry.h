@@ -1,0 +1,36 @@
+// Geometry of drawn elements: bounding radius and rectangle, clip rectangles, rotation of
+// points and segment crossing. Shared by the blitters and the render layers.
+#pragma once
+
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/DrawState.h"
+#include "platform/base/WinTypes.h"
+
+struct PointF {
+    double x { 0.0 };
+    double y { 0.0 };
+};
+
+enum RotateDirection { ROTATE_INVERSE = 0, ROTATE_FORWARD = 1 };
+
+// Degrees to radians with the engine's own value of pi.
+inline double DegreesToRadians(double degrees) { return degrees * 3.14159 / 180.0; }
+
+int BoundingRadius(int w, int h);
+RECT BoundingRect(DrawState* s);
+// Clip rectangles are screen coordinates; cut to the canvas.
+RECT ClipRectOfState(const Canvas* dst, const DrawState* s);
+PointF RotateRectCorner(int x, int y, int cx, int cy, double degrees, int direction);
+POINT RotatePoint(int x, int y, int cx, int cy, double degrees, int direction);
+int IntersectSegments(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+    double y4, PointF* out);
+
+// The rectangle helpers of GDI, over the engine's own RECTs.
+bool IsRectEmptyF(const RECT& r);
+bool IntersectRectF(RECT* out, const RECT& a, const RECT& b);
+bool UnionRectF(RECT* out, const RECT& a, const RECT& b);
+bool PtInRectF(const RECT& r, int x, int y);
+inline bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}

@@ -1,0 +1,151 @@
+// The engine's software compositor: a 32-bit work canvas, a background, five render layers
+// (0-2 scroll with the camera, 3-4 are fixed to the screen; layer 0 only carries dirty
+// records and is never drawn) and a GDI back buffer. Each frame it redraws what changed
+// and presents either the whole canvas or only the changed rectangles.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/DrawContent.h"
+#include "engine/gfx/DrawState.h"
+#include "engine/gfx/ImageData.h"
+#include "engine/gfx/RenderLayer.h"
+#include "platform/base/WinTypes.h"
+
+class CDC;
+class ResourceManager;
+
+constexpr int RENDER_LAYER_COUNT = 5;
+constexpr int BACKGROUND_RECORD_COUNT = 100;
+
+enum BackgroundMode {
+    BACKGROUND_READ_TARGET = 1, // the target's own pixels are the background
+    BACKGROUND_IMAGE = 2,
+    BACKGROUND_COLOUR = 4,
+    BACKGROUND_DUAL = 5,
+};
+
+// Background flag bit 0: keep the background pre-rendered and copy it each frame.
+constexpr int BACKGROUND_PRERENDERED = 0x1;
+
+struct BackgroundImage {
+    int32_t imageId { 0 };
+    int32_t srcX { 0 };
+    int32_t srcY { 0 };
+    int32_t width { 0 };
+    int32_t height { 0 };
+    int32_t unused { 0 };
+};
+
+class Renderer {
+public:
+    explicit Renderer(ResourceManager* resources);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Set-up and view.
+    void InitScreen(CDC* dc, int width, int height);
+    void CreateBackBuffer(CDC* dc, int width, int height);
+    int EnsureBackBuffer(CDC* dc, int width, int height);
+    void SetViewSize(int width, int height);
+    void SetWorldSize(int width, int height);
+    void ClampCamera();
+    void SetCamera(int x, int y, int redraw);
+    void MoveCamera(int dx, int dy);
+    void GetView(ViewRect* out) const { *out = m_view; }
+    void ScreenToWorld(int* out, int layer, int x, int y) const;
+    void WorldToScreen(int* out, int layer, int x, int y) const;
+    void SetDrawToTarget(int on) { m_fullFrame = on != 0; }
+    int SetDrawPreset(unsigned preset);
+
+    // Background.
+    int SetBackgroundMode(int mode);
+    int SetBackgroundImage(int imageId, int srcX, int srcY, int width, int height, int flags);
+    int SetDualBackground(const BackgroundImage* first, const BackgroundImage* second, int width, int height);
+
+    // Elements.
+    int AddElement(int layer, uint32_t owner, DrawState* state, double alpha, int visible, DrawContent* content);
+    void UpdateElementState(int layer, int id, int visible, int topZ, double alpha, DrawState* state);
+    void UpdateElement(int layer, int id, int visible, int topZ, double alpha);
+    void RemoveElement(int layer, int id);
+    int SetElementHitTestable(int layer, int id, int on);
+    void PushTopElement(int id) { m_layers[4].PushTop(id); }
+    void RemoveTopElement(int id) { m_layers[4].RemoveTop(id); }
+    uint32_t GetTopElement() { return m_layers[4].GetTop(); }
+    int GetMaxZ(unsigned layer, int all) const;
+    uint32_t FindElementOwner(int layer, int id);
+    uint32_t HitTest(int x, int y);
+
+    // Frame.
+    void Invalidate(int left, int top, int right, int bottom);
+    void InvalidateAll() { Invalidate(0, 0, m_canvas.width, m_canvas.height); }
+    int Compose(unsigned now, CDC* target);
+    // Steps of Compose that need no device: the rectangle list, the background and the
+    // layers, into the work canvas. -1 when nothing was dirty.
+    int ComposeCanvas(unsigned now);
+    void FreeBuffers();
+
+    // Content drawing (each entry of a layer's draw list).
+    void DrawElement(const LayerEntry& entry);
+
+    // Accessors.
+    const Canvas& GetCanvas() const { return m_canvas; }
+    const RectList& GetRectList() const { return m_rects; }
+    RenderLayer& GetLayer(int layer) { return m_layers[layer]; }
+    int GetChanged() const { return m_changed; }
+    void SetChanged(int changed) { m_changed = changed; }
+    unsigned GetTime() const { return m_now; }
+    void SetBackgroundColour(COLORREF colour) { m_backgroundColour = colour; }
+
+private:
+    bool ValidLayer(int layer) const { return layer >= 0 && layer < RENDER_LAYER_COUNT; }
+    bool AnyDirty() const;
+    void BuildRectList();
+    void DrawLayers();
+    void RenderBackground(Canvas* target);
+    void RenderBackgroundBuffer();
+    void DrawBackgroundRecord(Canvas* target, const BackgroundImage& record, int width, int height);
+    const ImageData* FindImage(int id);
+    void HandViewToLayers();
+    void AllocateBuffers();
+    void DrawContentAt(const LayerEntry& entry, const DrawContent* content);
+    void DrawAnimation(const LayerEntry& entry, const DrawContent* content);
+    void DrawPixelList(const LayerEntry& entry, const DrawContent* content);
+    void DrawBuffer(const LayerEntry& entry, const DrawContent* content);
+    void DrawParticles(const LayerEntry& entry, const DrawContent* content);
+    void ReadBackBuffer();
+    void WriteCanvasTo(HBITMAP bitmap);
+    void PresentRects(CDC* target);
+
+    uint8_t m_bitsPerPixel { 32 };
+    uint8_t m_bytesPerPixel { 4 };
+    int m_changed { 0 };
+    int m_fullFrame { 0 };
+    int m_preset[3] { 0, 0, 0 };
+    ResourceManager* m_resources { nullptr };
+    HBITMAP m_backBitmap { nullptr };
+    HGDIOBJ m_previousBitmap { nullptr };
+    HDC m_memDC { nullptr };
+    Canvas m_canvas {};
+    std::vector<uint32_t> m_canvasPixels;
+    int m_backgroundMode { BACKGROUND_COLOUR };
+    Canvas m_backgroundBuffer {};
+    std::vector<uint32_t> m_backgroundPixels;
+    std::vector<uint16_t> m_shadow16;
+    std::vector<uint8_t> m_shadow24;
+    BackgroundImage m_backgrounds[BACKGROUND_RECORD_COUNT] {};
+    int m_backgroundCount { 0 };
+    int m_backgroundSize[2] { 0, 0 };
+    int m_backgroundFlags { 0 };
+    COLORREF m_backgroundColour { 0 };
+    ViewRect m_view {};
+    RenderLayer m_layers[RENDER_LAYER_COUNT];
+    RectList m_rects;
+    unsigned m_now { 0 };
+    ImageData m_scratch {};
+};

@@ -1,0 +1,169 @@
+#include "platform/base/Process.h"
+
+#include "platform/base/CRuntime.h"
+#include "platform/base/FatalExit.h"
+#include "platform/base/Files.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Sync.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char kShowWindowVariable[] = "VINQ_SHOW_WINDOW";
+
+std::mutex& CommandLineMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& CommandLineText()
+{
+    static std::string* text = new std::string; // handed out as LPSTR for the whole run
+    return *text;
+}
+
+class ProcessObject : public Waitable {
+public:
+    bool IsSignaled() const override { return m_exited; }
+    // Both under WaitLock().
+    void SetExited(DWORD code)
+    {
+        m_exitCode = code;
+        m_exited = true;
+    }
+    DWORD ExitCode() const { return m_exited ? m_exitCode : STILL_ACTIVE; }
+
+private:
+    bool m_exited { false };
+    DWORD m_exitCode { 0 };
+};
+
+// Reaps the child so it leaves no zombie, and signals its handle.
+void WatchChild(pid_t pid, std::shared_ptr<ProcessObject> process)
+{
+    std::thread([pid, process] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status))
+                                       : 128u + static_cast<DWORD>(WTERMSIG(status));
+        {
+            std::lock_guard<std::mutex> lock(WaitLock());
+            process->SetExited(code);
+        }
+        NotifyWaiters();
+    }).detach();
+}
+
+}
+
+void PlatformInitCommandLine(int argc, char** argv)
+{
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            text += ' ';
+        text += argv[i];
+    }
+    std::lock_guard<std::mutex> lock(CommandLineMutex());
+    CommandLineText() = std::move(text);
+}
+
+LPSTR GetCommandLine()
+{
+    std::lock_guard<std::mutex> lock(CommandLineMutex());
+    return CommandLineText().data();
+}
+
+BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+    DWORD, LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFO startupInfo,
+    LPPROCESS_INFORMATION processInformation)
+{
+    std::string program;
+    if (!applicationName || environment || !PlatformMapPath(applicationName, &program)) {
+        SetLastError(environment ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string directory;
+    if (currentDirectory && !PlatformMapPath(currentDirectory, &directory)) {
+        SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+    }
+    std::vector<char*> argv { program.data() };
+    if (commandLine && *commandLine)
+        argv.push_back(commandLine);
+    argv.push_back(nullptr);
+
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, kShowWindowVariable, sizeof kShowWindowVariable - 1) != 0
+            || (*entry)[sizeof kShowWindowVariable - 1] != '=')
+            variables.emplace_back(*entry);
+    if (startupInfo && (startupInfo->dwFlags & STARTF_USESHOWWINDOW))
+        variables.push_back(std::string(kShowWindowVariable) + "=" + std::to_string(startupInfo->wShowWindow));
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t pid = 0;
+    int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : error == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    auto process = std::make_shared<ProcessObject>();
+    WatchChild(pid, process);
+    HANDLE handle = IdToHandle(HandleTable::Add(process));
+    if (processInformation)
+        *processInformation = PROCESS_INFORMATION { handle, nullptr, static_cast<DWORD>(pid), 0 };
+    else
+        CloseHandle(handle);
+    return TRUE;
+}
+
+BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
+{
+    std::shared_ptr<ProcessObject> process = HandleTable::FindAs<ProcessObject>(handle);
+    if (!process || !exitCode) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(WaitLock());
+    *exitCode = process->ExitCode();
+    return TRUE;
+}
+
+void GetStartupInfo(LPSTARTUPINFO startupInfo)
+{
+    if (!startupInfo)
+        return;
+    std::memset(startupInfo, 0, sizeof *startupInfo);
+    startupInfo->cb = sizeof *startupInfo;
+    if (const char* show = std::getenv(kShowWindowVariable)) {
+        startupInfo->dwFlags = STARTF_USESHOWWINDOW;
+        startupInfo->wShowWindow = static_cast<WORD>(PlatformAtoi(show));
+    }
+}
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+void ExitProcess(UINT exitCode) { PlatformExit(static_cast<int>(exitCode)); }

@@ -1,0 +1,25 @@
+// An independent reading of the Guandan combinations: every wild card is tried as every point
+// it may stand for, and each type is tested by its definition. Slow and plain on purpose.
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace cardtest {
+
+struct RefCard {
+    int code;
+    bool wild;
+};
+
+// Wild flags as a rules object at this level sees the selection (all-wild reads as plain).
+std::vector<RefCard> RefSelection(const std::vector<int>& codes, int level, bool wildOn);
+
+// Every value of every reading, by type, of exactly these cards.
+std::map<int, std::set<int>> RefReadings(const std::vector<RefCard>& cards, int level);
+
+// The reading each type keeps when a selection is classified: type -> value.
+std::map<int, int> RefClassify(const std::vector<int>& codes, int level, bool wildOn);
+
+} // namespace cardtest
