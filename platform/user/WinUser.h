@@ -2,6 +2,7 @@
 // timers, painting, input, focus and capture, message boxes, system metrics.
 #pragma once
 
+#include "platform/base/Resources.h"
 #include "platform/base/WinTypes.h"
 
 typedef WORD ATOM;
@@ -9,8 +10,6 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 
-#define MAKEINTRESOURCE(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
-#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
 
 // Messages.
 #define WM_NULL 0x0000

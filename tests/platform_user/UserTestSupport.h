@@ -25,12 +25,12 @@ protected:
         DrainQueue();
         PlatformClock::UseReal();
     }
-    // Leaves nothing of an earlier test in this thread's queue.
+    // Leaves nothing of an earlier step in this thread's queue.
     static void DrainQueue()
     {
         MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
     }
     MessagePump pump;
 };
