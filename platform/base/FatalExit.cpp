@@ -35,6 +35,8 @@ std::shared_ptr<const PlatformExitHandler>& ExitHandler()
 
 bool PlatformIsDying() { return g_dying.load(); }
 
+void PlatformMarkDying() { g_dying.store(true); }
+
 void PlatformAddFlushHook(PlatformFlushHook hook)
 {
     std::lock_guard<std::mutex> lock(HookMutex());
@@ -81,7 +83,7 @@ void PlatformExit(int exitCode)
 
 void PlatformFatalExit(const char* reason, int exitCode)
 {
-    g_dying.store(true);
+    PlatformMarkDying();
     PlatformTrace("fatal: %s", reason ? reason : "");
     PlatformExit(exitCode == 0 ? 1 : exitCode);
 }

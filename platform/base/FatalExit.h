@@ -9,6 +9,8 @@ using PlatformFlushHook = void (*)();
 using PlatformExitHandler = std::function<void(int exitCode)>;
 
 bool PlatformIsDying();
+// Raises the flag ahead of the exit, so engine timers stop while the fatal message box is up.
+void PlatformMarkDying();
 // Logs register their flush here; hooks run in registration order on every exit path.
 void PlatformAddFlushHook(PlatformFlushHook hook);
 void PlatformRunFlushHooks();

@@ -38,6 +38,9 @@ TEST(FatalExit, ReplacedHandlerSeesTheCodeAndTheDyingFlag)
     EXPECT_EQ(code, 0);
     PlatformResetDying();
     EXPECT_FALSE(PlatformIsDying());
+    PlatformMarkDying();
+    EXPECT_TRUE(PlatformIsDying());
+    PlatformResetDying();
     SetPlatformExitHandler(previous);
 }
 

@@ -16,13 +16,14 @@ public:
         std::filesystem::path root = base && *base ? base : "/tmp";
         std::filesystem::create_directories(root);
         std::string pattern = (root / "base-XXXXXX").string();
-        m_path = mkdtemp(pattern.data()) ? pattern : std::string();
+        if (!mkdtemp(pattern.data()))
+            std::abort(); // never let a test write below "/"
+        m_path = pattern;
     }
     ~ScratchFolder()
     {
         std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
+        std::filesystem::remove_all(m_path, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
