@@ -28,6 +28,20 @@ COLORREF ClassicSysColor(int index)
     case 16: // COLOR_BTNSHADOW
     case 17: // COLOR_GRAYTEXT
         return RGB(160, 160, 160);
+    case 2: // COLOR_ACTIVECAPTION
+        return RGB(10, 36, 106);
+    case 27: // COLOR_GRADIENTACTIVECAPTION
+        return RGB(166, 202, 240);
+    case 3: // COLOR_INACTIVECAPTION
+        return RGB(128, 128, 128);
+    case 28: // COLOR_GRADIENTINACTIVECAPTION
+        return RGB(192, 192, 192);
+    case 9: // COLOR_CAPTIONTEXT
+        return RGB(255, 255, 255);
+    case 19: // COLOR_INACTIVECAPTIONTEXT
+        return RGB(212, 208, 200);
+    case 6: // COLOR_WINDOWFRAME
+        return RGB(0, 0, 0);
     case 21: // COLOR_3DDKSHADOW
         return RGB(105, 105, 105);
     case 22: // COLOR_3DLIGHT
