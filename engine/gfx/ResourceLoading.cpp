@@ -186,6 +186,8 @@ int ResourceManager::Release()
     if (m_refCount >= 2)
         return --m_refCount;
     m_refCount = 0;
+    if (m_flags & MANAGER_BASS_LOADED)
+        UnloadBass();
     ClearIds();
     for (auto& [id, entry] : m_entries)
         FreeEntryData(&entry);

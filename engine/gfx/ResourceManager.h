@@ -52,6 +52,10 @@ inline std::array<IdRotation, 3> IdRotations(int rs, int js, int x31)
     return { { { rs, js, x31 }, { js, x31, rs }, { x31, rs, js } } };
 }
 
+// Manager flags: the sample library is loaded; it offers the older call set.
+constexpr DWORD MANAGER_BASS_LOADED = 0x1;
+constexpr DWORD MANAGER_BASS_OLD_CALLS = 0x2;
+
 // The first number NewId hands out.
 constexpr int FIRST_NEW_ID = 19840323;
 
@@ -107,6 +111,14 @@ public:
     void SetScriptEngine(IScriptEngine* engine) { m_scriptEngine = engine; }
     IScriptEngine* GetScriptEngine() const { return m_scriptEngine; }
     DWORD GetFlags() const { return m_flags; }
+
+    // Sound samples through the sample library (ResourceSound.cpp).
+    HMODULE LoadBass();
+    void UnloadBass();
+    DWORD FindSample(const char* path);
+    int GetSampleCount() const { return static_cast<int>(m_samples.size()); }
+    DWORD LoadSampleResource(int id, const char* key, const char* type);
+    DWORD LoadSample(const char* path);
     void AddExtensionKind(const char* extension, const char* kind);
     DWORD KindOfExtension(DWORD extensionHash) const;
 
@@ -166,5 +178,7 @@ private:
     IScriptEngine* m_scriptEngine { nullptr };
     int m_refCount { 0 };
     DWORD m_flags { 0 };
+    HMODULE m_bassModule { nullptr };
+    std::map<std::string, DWORD> m_samples;
     std::recursive_mutex m_lookupLock;
 };

@@ -14,8 +14,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 } // namespace
 
-void TextRenderer::Init() { Init(CreateGdiGlyphSurface()); }
-
 void TextRenderer::Init(std::unique_ptr<GlyphSurface> surface)
 {
     Free();

@@ -182,7 +182,7 @@ void ProfileFile::SetValue(std::string_view section, std::string_view key, std::
     std::string text = std::string(key) + "=" + std::string(value);
     size_t header = FindSection(section);
     if (header == std::string::npos) {
-        InsertLine(m_lines.size(), "[" + std::string(section) + "]");
+        InsertLine(m_lines.size(), std::string("[").append(section).append("]"));
         InsertLine(m_lines.size(), std::move(text));
         return;
     }

@@ -3,6 +3,7 @@
 // down, stride exactly width pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

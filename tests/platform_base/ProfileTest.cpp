@@ -190,17 +190,18 @@ TEST(ProfileFileName, WithoutFolderLiesInTheWindowsDirectory)
 
 TEST_F(ProfileWrite, ConcurrentWritersToOneFileLoseNothing)
 {
-    auto writer = [this](const char* section) {
+    auto key = [](int i) { return std::string("K").append(std::to_string(i)); };
+    auto writer = [this, key](const char* section) {
         for (int i = 0; i < 40; ++i)
-            WritePrivateProfileString(section, ("K" + std::to_string(i)).c_str(), "v", Path().c_str());
+            WritePrivateProfileString(section, key(i).c_str(), "v", Path().c_str());
     };
     std::thread a(writer, "A");
     std::thread b(writer, "B");
     a.join();
     b.join();
     for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(Read("A", ("K" + std::to_string(i)).c_str()), "v");
-        EXPECT_EQ(Read("B", ("K" + std::to_string(i)).c_str()), "v");
+        EXPECT_EQ(Read("A", key(i).c_str()), "v");
+        EXPECT_EQ(Read("B", key(i).c_str()), "v");
     }
 }
 

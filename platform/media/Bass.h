@@ -1,0 +1,47 @@
+// The sample-playing library that the engine loads at run time as "bass.dll": our own, built
+// into the platform over SDL2_mixer (or the null output), reached only through the built-in
+// module table (BuiltinModules.h). These are the functions the engine calls; the module
+// offers them under the library's names in one of two call sets.
+// Any thread; the library keeps its state under one lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/WinTypes.h"
+
+typedef DWORD HSAMPLE;
+typedef DWORD HCHANNEL;
+typedef uint64_t QWORD;
+
+// A new playback of a sample that already plays max times replaces the one that has played
+// longest.
+#define BASS_SAMPLE_OVER_POS 0x20000
+
+// The newer call set.
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* clsid);
+HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags);
+HCHANNEL BASS_SampleGetChannel(HSAMPLE sample, BOOL onlyNew);
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
+// The older call set: four-argument init, 32-bit offsets, one-call playing.
+BOOL BASS_InitOld(int device, DWORD freq, DWORD flags, HWND win);
+HSAMPLE BASS_SampleLoadOld(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD max, DWORD flags);
+HCHANNEL BASS_SamplePlayEx(HSAMPLE sample, DWORD start, int freq, int volume, int pan, BOOL loop);
+// Both sets.
+BOOL BASS_Start();
+BOOL BASS_Stop();
+BOOL BASS_Free();
+BOOL BASS_SampleFree(HSAMPLE sample);
+
+// Where the library's sound goes.
+enum class SoundOutputKind { Null, Sdl };
+// Chosen at BASS_Init: the null output unless VINQ_AUDIO=sdl, or as set here.
+void SetSoundOutput(SoundOutputKind kind);
+
+// What the library was asked to do, in order, for tests: "init4 44100", "init5 44100",
+// "start", "play <sample> <channel>", "replace <channel>", "stop", "free".
+std::vector<std::string> TakeSoundRecord();
+// Playbacks of the sample that have not ended (by its length on the platform clock with the
+// null output, by the mixer with SDL).
+int CountPlaying(HSAMPLE sample);

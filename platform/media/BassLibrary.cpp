@@ -1,0 +1,362 @@
+#include "platform/media/Bass.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+
+namespace {
+
+struct Playback {
+    HCHANNEL channel { 0 };
+    bool started { false };
+    uint64_t startMs { 0 };
+    int mixChannel { -1 };
+};
+
+struct Sample {
+    std::vector<uint8_t> bytes;
+    uint64_t lengthMs { 0 };
+    DWORD max { 1 };
+    DWORD flags { 0 };
+    Mix_Chunk* chunk { nullptr };
+    std::vector<Playback> playbacks;
+};
+
+struct Library {
+    std::mutex lock;
+    bool initialised { false };
+    bool outputChosen { false };
+    SoundOutputKind output { SoundOutputKind::Null };
+    bool mixerOpen { false };
+    std::map<HSAMPLE, Sample> samples;
+    std::map<HCHANNEL, HSAMPLE> channels;
+    HSAMPLE nextSample { 0x100 };
+    HCHANNEL nextChannel { 0x10000000 };
+    std::vector<std::string> record;
+};
+
+Library& Lib()
+{
+    static Library library;
+    return library;
+}
+
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// The length of a PCM WAV in ms; false when the bytes are no such file.
+bool WavLength(const std::vector<uint8_t>& b, uint64_t* ms)
+{
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return false;
+    uint32_t byteRate = 0;
+    bool pcm = false;
+    size_t pos = 12;
+    while (pos + 8 <= b.size()) {
+        uint32_t size = Le32(b.data() + pos + 4);
+        const uint8_t* body = b.data() + pos + 8;
+        size_t avail = b.size() - pos - 8;
+        if (std::memcmp(b.data() + pos, "fmt ", 4) == 0 && size >= 16 && avail >= 16) {
+            uint16_t format = Le16(body), channels = Le16(body + 2), bits = Le16(body + 14);
+            byteRate = Le32(body + 8);
+            pcm = format == 1 && channels >= 1 && channels <= 2 && (bits == 8 || bits == 16) && byteRate > 0;
+        } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
+            if (!pcm)
+                return false;
+            *ms = std::min<uint64_t>(size, avail) * 1000 / byteRate;
+            return true;
+        }
+        pos += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return false;
+}
+
+bool ReadFileBytes(const char* name, std::vector<uint8_t>* out)
+{
+    std::string path;
+    if (!PlatformMapPath(name, &path))
+        return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f)
+        return false;
+    uint8_t buf[16384];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+        out->insert(out->end(), buf, buf + n);
+    return true;
+}
+
+bool PlaybackEnded(const Library& lib, const Sample& s, const Playback& p)
+{
+    if (!p.started)
+        return false;
+    if (lib.output == SoundOutputKind::Sdl)
+        return p.mixChannel < 0 || !Mix_Playing(p.mixChannel) || Mix_GetChunk(p.mixChannel) != s.chunk;
+    return PlatformClock::NowMs() - p.startMs >= s.lengthMs;
+}
+
+void Expire(Library& lib, Sample& s)
+{
+    auto ended = [&](const Playback& p) {
+        if (!PlaybackEnded(lib, s, p))
+            return false;
+        lib.channels.erase(p.channel);
+        return true;
+    };
+    s.playbacks.erase(std::remove_if(s.playbacks.begin(), s.playbacks.end(), ended), s.playbacks.end());
+}
+
+void HaltPlayback(Library& lib, const Playback& p)
+{
+    if (lib.output == SoundOutputKind::Sdl && p.started && p.mixChannel >= 0)
+        Mix_HaltChannel(p.mixChannel);
+    lib.channels.erase(p.channel);
+}
+
+BOOL Init(Library& lib, DWORD freq, const char* what)
+{
+    if (lib.initialised)
+        return FALSE;
+    if (!lib.outputChosen) {
+        const char* audio = std::getenv("VINQ_AUDIO");
+        lib.output = audio && std::strcmp(audio, "sdl") == 0 ? SoundOutputKind::Sdl : SoundOutputKind::Null;
+    }
+    if (lib.output == SoundOutputKind::Sdl) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return FALSE;
+        if (Mix_OpenAudio(static_cast<int>(freq), MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return FALSE;
+        }
+        Mix_AllocateChannels(64);
+        lib.mixerOpen = true;
+    }
+    lib.initialised = true;
+    lib.record.push_back(std::string(what) + " " + std::to_string(freq));
+    return TRUE;
+}
+
+HSAMPLE Load(Library& lib, BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags)
+{
+    if (!lib.initialised || !file)
+        return 0;
+    Sample s;
+    if (mem) {
+        const uint8_t* p = static_cast<const uint8_t*>(file) + offset;
+        s.bytes.assign(p, p + length);
+    } else if (!ReadFileBytes(static_cast<const char*>(file), &s.bytes)) {
+        return 0;
+    }
+    bool wav = WavLength(s.bytes, &s.lengthMs);
+    if (lib.output == SoundOutputKind::Sdl) {
+        s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size())), 1);
+        if (!s.chunk)
+            return 0;
+    } else if (!wav) {
+        return 0;
+    }
+    s.max = std::max<DWORD>(max, 1);
+    s.flags = flags;
+    HSAMPLE handle = lib.nextSample++;
+    lib.samples.emplace(handle, std::move(s));
+    return handle;
+}
+
+HCHANNEL GetChannel(Library& lib, HSAMPLE sample)
+{
+    auto found = lib.samples.find(sample);
+    if (found == lib.samples.end())
+        return 0;
+    Sample& s = found->second;
+    Expire(lib, s);
+    if (s.playbacks.size() >= s.max) {
+        if (!(s.flags & BASS_SAMPLE_OVER_POS))
+            return 0;
+        auto oldest = std::min_element(s.playbacks.begin(), s.playbacks.end(), [](const Playback& a, const Playback& b) {
+            return (a.started ? a.startMs : UINT64_MAX) < (b.started ? b.startMs : UINT64_MAX);
+        });
+        lib.record.push_back("replace " + std::to_string(oldest->channel));
+        HaltPlayback(lib, *oldest);
+        s.playbacks.erase(oldest);
+    }
+    HCHANNEL channel = lib.nextChannel++;
+    s.playbacks.push_back(Playback { channel });
+    lib.channels[channel] = sample;
+    return channel;
+}
+
+BOOL Play(Library& lib, HCHANNEL channel)
+{
+    auto owner = lib.channels.find(channel);
+    if (owner == lib.channels.end())
+        return FALSE;
+    Sample& s = lib.samples[owner->second];
+    for (Playback& p : s.playbacks) {
+        if (p.channel != channel)
+            continue;
+        if (lib.output == SoundOutputKind::Sdl) {
+            if (p.started && p.mixChannel >= 0)
+                Mix_HaltChannel(p.mixChannel);
+            p.mixChannel = Mix_PlayChannel(-1, s.chunk, 0);
+        }
+        p.started = true;
+        p.startMs = PlatformClock::NowMs();
+        lib.record.push_back("play " + std::to_string(owner->second) + " " + std::to_string(channel));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void FreeSample(Library& lib, Sample& s)
+{
+    for (const Playback& p : s.playbacks)
+        HaltPlayback(lib, p);
+    s.playbacks.clear();
+    if (s.chunk)
+        Mix_FreeChunk(s.chunk);
+    s.chunk = nullptr;
+}
+
+} // namespace
+
+BOOL BASS_Init(int, DWORD freq, DWORD, HWND, const void*)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    return Init(lib, freq, "init5");
+}
+
+BOOL BASS_InitOld(int, DWORD freq, DWORD, HWND)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    return Init(lib, freq, "init4");
+}
+
+BOOL BASS_Start()
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    lib.record.push_back("start");
+    return lib.initialised;
+}
+
+HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    return Load(lib, mem, file, offset, length, max, flags);
+}
+
+HSAMPLE BASS_SampleLoadOld(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD max, DWORD flags)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    return Load(lib, mem, file, offset, length, max, flags);
+}
+
+HCHANNEL BASS_SampleGetChannel(HSAMPLE sample, BOOL)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    return GetChannel(lib, sample);
+}
+
+BOOL BASS_ChannelPlay(DWORD handle, BOOL)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    return Play(lib, handle);
+}
+
+HCHANNEL BASS_SamplePlayEx(HSAMPLE sample, DWORD, int, int, int, BOOL)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    HCHANNEL channel = GetChannel(lib, sample);
+    return channel && Play(lib, channel) ? channel : 0;
+}
+
+BOOL BASS_SampleFree(HSAMPLE sample)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    auto found = lib.samples.find(sample);
+    if (found == lib.samples.end())
+        return FALSE;
+    FreeSample(lib, found->second);
+    lib.samples.erase(found);
+    return TRUE;
+}
+
+BOOL BASS_Stop()
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    for (auto& [handle, s] : lib.samples) {
+        for (const Playback& p : s.playbacks)
+            HaltPlayback(lib, p);
+        s.playbacks.clear();
+    }
+    lib.record.push_back("stop");
+    return lib.initialised;
+}
+
+BOOL BASS_Free()
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    if (!lib.initialised)
+        return FALSE;
+    for (auto& [handle, s] : lib.samples)
+        FreeSample(lib, s);
+    lib.samples.clear();
+    lib.channels.clear();
+    if (lib.mixerOpen) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        lib.mixerOpen = false;
+    }
+    lib.initialised = false;
+    lib.record.push_back("free");
+    return TRUE;
+}
+
+void SetSoundOutput(SoundOutputKind kind)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    lib.output = kind;
+    lib.outputChosen = true;
+}
+
+std::vector<std::string> TakeSoundRecord()
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    std::vector<std::string> out;
+    out.swap(lib.record);
+    return out;
+}
+
+int CountPlaying(HSAMPLE sample)
+{
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> guard(lib.lock);
+    auto found = lib.samples.find(sample);
+    if (found == lib.samples.end())
+        return 0;
+    Expire(lib, found->second);
+    return static_cast<int>(std::count_if(found->second.playbacks.begin(), found->second.playbacks.end(),
+        [](const Playback& p) { return p.started; }));
+}
