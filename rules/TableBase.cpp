@@ -275,6 +275,14 @@ int CTableBase::CheckStartGame(int* chair, const StartParams& params)
     return START_OK;
 }
 
+int CTableBase::StartRound(int a, int b)
+{
+    m_nStartChair = PickRoundChair(a, b);
+    OnRoundStart(a, b);
+    ResetMembers(0);
+    return 1;
+}
+
 int CTableBase::GetTableInfo(void* record, int size)
 {
     if (size < static_cast<int>(sizeof(TableInfoRecord)))

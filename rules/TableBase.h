@@ -190,6 +190,22 @@ static_assert(offsetof(PlayerResultRecord, nScoreChange) == 16 * 4);
 static_assert(offsetof(PlayerResultRecord, szLevelName) == 19 * 4);
 static_assert(offsetof(PlayerResultRecord, nHeld) == 23 * 4);
 
+struct RankingEntry {
+    int32_t nChair;
+    int32_t nUserId;
+    int32_t nScore;
+    int32_t nDeposit;
+    int32_t nLevelIndex;
+    char szLevelName[32];
+};
+static_assert(sizeof(RankingEntry) == 13 * 4);
+
+struct RankingRecord {
+    int32_t nChairCount;
+    RankingEntry entries[8];
+};
+static_assert(offsetof(RankingRecord, entries) == 4);
+
 class CTableBase {
 public:
     CTableBase(int roomId, int secondId, int scoreBase, int chairCount, int optionFlags,
@@ -214,6 +230,8 @@ public:
     virtual int AfterDeal();
     virtual void RollDice();
     virtual int CheckStartGame(int* chair, const StartParams& params);
+    // After a round: the next round's starting chair, and the round's state cleared.
+    virtual int StartRound(int a, int b);
     virtual int GetTableInfoSize() const { return sizeof(TableInfoRecord); }
     virtual int GetTableInfo(void* record, int size);
     virtual int MarkChair(int chair);
@@ -288,6 +306,8 @@ public:
     virtual void SaveOfflinePlayers();
     virtual void SaveOfflinePlayer(int chair);
     virtual int FinishRound(RoundResult* result, int a, int b, BOOL noResult, const NameMap& names);
+    // The chair count, then per chair: chair, user id, score, deposit, level index, level name.
+    virtual int BuildRanking(RankingRecord* out, const NameMap& names) const;
     virtual int GetUserValue(int userId) const;
     virtual BOOL StartedWithin(int seconds) const;
     virtual int CountSeatedUsers() const;
@@ -333,7 +353,7 @@ public:
     int GetRoomId() const { return m_nRoomId; }
     int GetChairCount() const { return m_nChairCount; }
     int GetBout() const { return m_nBout; }
-    int GetStartChair() const { return m_nStartChair; }
+    int GetRoundStartChair() const { return m_nStartChair; }
     DWORD GetState() const { return m_dwState; }
     CTableUser* GetPlayer(int chair) const { return IsValidChair(chair) ? m_pPlayers[chair] : nullptr; }
     const char* GetRoundId() const { return m_szRoundId; }

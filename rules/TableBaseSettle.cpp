@@ -392,6 +392,26 @@ int CTableBase::FinishRound(RoundResult* result, int a, int b, BOOL noResult, co
     return 1;
 }
 
+int CTableBase::BuildRanking(RankingRecord* out, const NameMap& names) const
+{
+    for (int c = 0; c < m_nChairCount; ++c)
+        if (!(m_nChairStates[c] & 1) || !m_pPlayers[c])
+            return 0;
+    memset(out, 0, sizeof(*out));
+    out->nChairCount = m_nChairCount;
+    for (int c = 0; c < m_nChairCount; ++c) {
+        RankingEntry& e = out->entries[c];
+        const CTableUser* p = m_pPlayers[c];
+        e.nChair = c;
+        e.nUserId = p->nUserId;
+        e.nScore = p->nScore;
+        e.nDeposit = p->nDeposit;
+        e.nLevelIndex = p->nLevelIndex;
+        FindUserName(names, static_cast<uint32_t>(p->nLevelIndex), e.szLevelName);
+    }
+    return 1;
+}
+
 int CTableBase::GetUserValue(int userId) const
 {
     auto it = m_users.find(userId);
