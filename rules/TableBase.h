@@ -160,13 +160,13 @@ static_assert(offsetof(TableBaseRecord, nTurnElapsedMs) == 424);
 static_assert(offsetof(TableBaseRecord, nUserIdResult) == 428);
 static_assert(offsetof(TableBaseRecord, bAnyFlagB1) == 432);
 
-// One chair's line of a settled round, 29 ints.
+// One chair's line of a settled round, 29 ints; the caller zeroes the records.
 struct PlayerResultRecord {
     int32_t nUserId;
-    int32_t nReserved1;
+    int32_t nRoomId;
     int32_t nSecondId;
     int32_t nChair;
-    int32_t nReserved4;
+    int32_t nValue;
     int32_t nMultiplier;
     int32_t nDepositBase;
     int32_t nScoreBefore;
@@ -189,6 +189,15 @@ static_assert(sizeof(PlayerResultRecord) == 29 * 4);
 static_assert(offsetof(PlayerResultRecord, nScoreChange) == 16 * 4);
 static_assert(offsetof(PlayerResultRecord, szLevelName) == 19 * 4);
 static_assert(offsetof(PlayerResultRecord, nHeld) == 23 * 4);
+
+// What the platform is told of a finished round, before the players' records.
+struct RoundRecordHeader {
+    int32_t nChairCount;
+    int32_t nRoomId;
+    int32_t nValue;
+    int32_t nResetTick;
+    int32_t nFlags;          // bit 0: not every player plays for deposits; bit 1: win cap reached
+};
 
 struct RankingEntry {
     int32_t nChair;
@@ -305,9 +314,14 @@ public:
     virtual void FillScoresBefore(RoundResult* result) const;
     virtual void SaveOfflinePlayers();
     virtual void SaveOfflinePlayer(int chair);
+    virtual int LimitLoss(int chair, int amount, int* share) const;
+    virtual int ShareOf(int chair, int loser, int total) const;
     virtual int FinishRound(RoundResult* result, int a, int b, BOOL noResult, const NameMap& names);
     // The chair count, then per chair: chair, user id, score, deposit, level index, level name.
     virtual int BuildRanking(RankingRecord* out, const NameMap& names) const;
+    virtual int BuildRoundRecord(const RoundResult* result, int value, RoundRecordHeader* header,
+        PlayerResultRecord* records);
+    virtual void AddRoundValues(const PlayerResultRecord* records);
     virtual int GetUserValue(int userId) const;
     virtual BOOL StartedWithin(int seconds) const;
     virtual int CountSeatedUsers() const;
