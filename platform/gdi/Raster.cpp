@@ -174,6 +174,20 @@ void RasterBlit(DrawScope& dst, const RECT& dstRect, bool flipX, bool flipY, con
     int sh = useSrc ? src->rect.bottom - src->rect.top : 0;
     if (useSrc && (sw <= 0 || sh <= 0))
         return;
+    // A plain copy of the same size: whole rows at a time.
+    if (code == 0xCC && sw == dw && sh == dh && !flipX && !flipY && src->mono == dstMono) {
+        int dx = src->rect.left - dstRect.left;
+        int dy = src->rect.top - dstRect.top;
+        int left = std::max<int>(r.left, -dx);
+        int right = std::min<int>(r.right, source->width - dx);
+        for (int y = r.top; y < r.bottom && left < right; ++y) {
+            int sy = y + dy;
+            if (sy >= 0 && sy < source->height)
+                std::memmove(target.Row(y) + left, source->Row(sy) + left + dx, static_cast<size_t>(right - left) * 4);
+        }
+        dst.Touch(r);
+        return;
+    }
     std::vector<int> columns;
     if (useSrc) {
         columns.resize(static_cast<size_t>(r.right - r.left));
