@@ -1,5 +1,8 @@
 #include "rules/TableHelpers.h"
 
+#include "platform/base/CRuntime.h"
+#include "platform/base/Clock.h"
+
 #include <cstring>
 
 namespace {
@@ -106,4 +109,31 @@ int SumInts(const int* values, int n)
     for (int i = 0; i < n; ++i)
         sum += values[i];
     return sum;
+}
+
+int RandomBelow(int n)
+{
+    PlatformSrand(static_cast<unsigned>(PlatformTime()));
+    return n > 0 ? PlatformRand() % n : 0;
+}
+
+int RollTwoDice(int* a, int* b, int k)
+{
+    PlatformSrand(static_cast<unsigned>(PlatformTime() + k * 1000));
+    *a = PlatformRand() % 6 + 1;
+    *b = PlatformRand() % 6 + 1;
+    return 1;
+}
+
+int ElapsedSince(DWORD start, int* seconds, int* minutes, int cap)
+{
+    if (start == 0) {
+        *seconds = 0;
+        *minutes = 0;
+        return 0;
+    }
+    DWORD elapsed = (GetTickCount() - start) / 1000;
+    *seconds = elapsed > static_cast<DWORD>(cap) ? 0 : static_cast<int>(elapsed);
+    *minutes = *seconds / 60;
+    return 1;
 }

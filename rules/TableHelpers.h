@@ -2,6 +2,8 @@
 // lookups, the level-name map, flag tests over per-chair words and array fillers. Any thread.
 #pragma once
 
+#include "platform/base/WinTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -28,3 +30,9 @@ int AllHaveFlags(const int* values, int n, int mask);
 int AnyHasFlags(const int* values, int n, int mask);
 void FillMinusOne(int* values, int n);
 int SumInts(const int* values, int n);
+
+// Time-seeded draws of the system's C runtime: re-seeded from the clock on every call.
+int RandomBelow(int n);
+int RollTwoDice(int* a, int* b, int k);
+// Whole seconds and minutes since a tick; 0 seconds past the cap. 0 when start is 0.
+int ElapsedSince(DWORD start, int* seconds, int* minutes, int cap);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -57,16 +58,16 @@ std::vector<Selection> RandomSelections(int count)
 void BM_Classify(benchmark::State& state)
 {
     std::vector<Selection> selections = RandomSelections(4096);
-    std::vector<CCardTable> tables;
+    std::vector<std::unique_ptr<CCardTable>> tables;
     for (int level = 1; level <= 13; ++level) {
-        tables.emplace_back(-1, -1, 1, 4, 1, 0, 3);
-        tables.back().SetCurrentLevel(level);
+        tables.push_back(std::make_unique<CCardTable>(-1, -1, 1, 4, 1, 0, 3));
+        tables.back()->SetCurrentLevel(level);
     }
     size_t i = 0;
     for (auto _ : state) {
         const Selection& s = selections[i++ % selections.size()];
         CombinationList list {};
-        benchmark::DoNotOptimize(tables[s.level - 1].FindCombinations(s.cards.data(), &list, CARDTYPE_ALL));
+        benchmark::DoNotOptimize(tables[s.level - 1]->FindCombinations(s.cards.data(), &list, CARDTYPE_ALL));
         benchmark::DoNotOptimize(list);
     }
     state.SetItemsProcessed(state.iterations());

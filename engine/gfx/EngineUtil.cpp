@@ -1,13 +1,13 @@
 #include "engine/gfx/EngineUtil.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Files.h"
+#include "platform/base/Paths.h"
 
 namespace {
 
@@ -19,20 +19,6 @@ void CopyPath(char* dst, const char* src)
     size_t n = strnlen(src, MAX_PATH - 1);
     memcpy(dst, src, n);
     dst[n] = 0;
-}
-
-void LocalNow(SYSTEMTIME& now)
-{
-    time_t t = time(nullptr);
-    struct tm local {};
-    localtime_r(&t, &local);
-    now = {};
-    now.wYear = static_cast<WORD>(local.tm_year + 1900);
-    now.wMonth = static_cast<WORD>(local.tm_mon + 1);
-    now.wDay = static_cast<WORD>(local.tm_mday);
-    now.wHour = static_cast<WORD>(local.tm_hour);
-    now.wMinute = static_cast<WORD>(local.tm_min);
-    now.wSecond = static_cast<WORD>(local.tm_sec);
 }
 
 } // namespace
@@ -61,9 +47,9 @@ void WriteGameLog(const char* format, ...)
     va_end(args);
 
     SYSTEMTIME now;
-    LocalNow(now);
+    GetLocalTime(&now);
     std::string path = ModulePath(GameLogFileName(now).c_str());
-    FILE* file = OpenEngineFile(path.c_str(), "a+");
+    FILE* file = PlatformFopen(path.c_str(), "a+");
     if (!file)
         return;
     std::string line = FormatGameLogLine(now, text);
@@ -75,13 +61,7 @@ const char* GetEngineModuleDir()
 {
     if (!g_moduleDir[0]) {
         char exe[MAX_PATH] {};
-        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) {
-            exe[n] = 0;
-            for (char* p = exe; *p; ++p) {
-                if (*p == '/')
-                    *p = '\\';
-            }
+        if (GetModuleFileName(nullptr, exe, MAX_PATH)) {
             char* cut = strrchr(exe, '\\');
             if (cut)
                 cut[1] = 0;
@@ -101,7 +81,7 @@ std::string ModulePath(const char* fileName)
 
 BOOL FileExistsInModuleDir(const char* fileName)
 {
-    FILE* file = OpenEngineFile(ModulePath(fileName).c_str(), "rb");
+    FILE* file = PlatformFopen(ModulePath(fileName).c_str(), "rb");
     if (!file)
         return FALSE;
     fclose(file);
@@ -116,7 +96,7 @@ BYTE* ReadWholeFile(char* path, DWORD* length)
     }
     if (!path[0])
         return nullptr;
-    FILE* file = OpenEngineFile(path, "rb");
+    FILE* file = PlatformFopen(path, "rb");
     if (!file) {
         WriteGameLog("文件%s 打开失败!", path);
         return nullptr;
@@ -232,7 +212,6 @@ int SplitComma(const char* text, std::vector<std::string>& pieces)
 
 int ParseInt(const char* text)
 {
-    errno = 0;
     long long value = strtoll(text, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
@@ -277,14 +256,4 @@ int HashX31(const char* text)
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         h = h * 31 + *p;
     return static_cast<int>(h);
-}
-
-FILE* OpenEngineFile(const char* path, const char* mode)
-{
-    std::string disk(path);
-    for (char& c : disk) {
-        if (c == '\\')
-            c = '/';
-    }
-    return fopen(disk.c_str(), mode);
 }

@@ -46,6 +46,3 @@ void* GrowArray(void* array, size_t elementSize, int* capacity, int extra);
 int HashRS(const char* text);
 int HashJS(const char* text);
 int HashX31(const char* text);
-
-// Opens a file named in the Windows form (backslashes, case-insensitive names).
-FILE* OpenEngineFile(const char* path, const char* mode);

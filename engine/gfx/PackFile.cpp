@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/gfx/EngineUtil.h"
+#include "platform/base/Files.h"
 
 static_assert(std::endian::native == std::endian::little, "pack records are read as they lie in the file");
 
@@ -31,7 +32,7 @@ PackFile::PackFile(const char* path)
         if (c == '/')
             c = '\\';
     }
-    FILE* file = OpenEngineFile(copy.c_str(), "rb");
+    FILE* file = PlatformFopen(copy.c_str(), "rb");
     if (!file)
         return;
     fseeko(file, 0, SEEK_END);
@@ -58,7 +59,7 @@ BOOL PackFile::ReadEntry(int index, BYTE* buffer, DWORD bufferLength)
 {
     if (!InBounds(index) || bufferLength < m_directory[index].length)
         return FALSE;
-    FILE* file = OpenEngineFile(m_path.c_str(), "rb");
+    FILE* file = PlatformFopen(m_path.c_str(), "rb");
     if (!file)
         return FALSE;
     const PackEntry& entry = m_directory[index];

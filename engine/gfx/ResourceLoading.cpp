@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine/gfx/EngineUtil.h"
+#include "platform/base/FatalExit.h"
+#include "platform/base/Files.h"
 #include "engine/gfx/IScriptEngine.h"
 #include "engine/gfx/ImageDecoder.h"
 #include "engine/gfx/PackFile.h"
@@ -21,8 +23,6 @@ void DefaultResourceBox(const char* text)
 }
 
 void (*g_messageBoxHook)(const char*) = DefaultResourceBox;
-void (*g_fatalStopHook)() = nullptr;
-bool g_dying = false;
 
 // Exit code of the fatal path: the program did not end normally.
 constexpr int FATAL_EXIT_CODE = 3;
@@ -33,8 +33,6 @@ void ResourceManager::SetMessageBoxHook(void (*hook)(const char* text))
 {
     g_messageBoxHook = hook ? hook : DefaultResourceBox;
 }
-
-void ResourceManager::SetFatalStopHook(void (*hook)()) { g_fatalStopHook = hook; }
 
 void ResourceManager::ShowResourceBox(const char* text) { g_messageBoxHook(text); }
 
@@ -125,7 +123,7 @@ BYTE* ResourceManager::ReadBytes(const char* path, DWORD flags, DWORD offset, DW
         if (it != m_packs.end())
             file = it->second.get();
     } else {
-        file = OpenEngineFile(path, "rb");
+        file = PlatformFopen(path, "rb");
     }
     if (!file) {
         WriteGameLog("文件%s 打开失败!", path);
@@ -199,20 +197,19 @@ int ResourceManager::Release()
     return 0;
 }
 
-// Ends the program. The engine's timers are stopped first so that no frame runs under the
-// box; a fatal path entered again (from inside the box) ends at once.
+// Ends the program. The dying flag goes up before the box, so the engine's timers stop and
+// no frame runs under it; a fatal path entered again (from inside the box) ends at once.
 void ResourceManager::FatalMissing(const char* text)
 {
-    if (g_dying)
-        std::_Exit(FATAL_EXIT_CODE);
-    g_dying = true;
-    if (g_fatalStopHook)
-        g_fatalStopHook();
+    if (PlatformIsDying())
+        PlatformExit(FATAL_EXIT_CODE);
+    PlatformMarkDying();
     WriteGameLog("资源载入错误:%s未找到", text);
     char box[1024];
     snprintf(box, sizeof box, "资源:%s未能正确的载入,请重新下载游戏!", text);
     ShowResourceBox(box);
     Release();
+    PlatformFatalExit("resource missing", FATAL_EXIT_CODE);
     std::_Exit(FATAL_EXIT_CODE);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/gfx/EngineUtil.h"
+#include "platform/base/Files.h"
 #include "engine/gfx/PackFile.h"
 
 const ExtensionKind EXTENSION_KINDS[EXTENSION_KIND_COUNT] = {
@@ -280,7 +281,7 @@ int ResourceManager::RegisterPack(const char* packPath, DWORD extensionFilter, B
     }
     std::string path = CutPath(packPath);
     if (!m_packs.count(path)) {
-        FILE* file = OpenEngineFile(path.c_str(), "rb");
+        FILE* file = PlatformFopen(path.c_str(), "rb");
         if (!file)
             return 0;
         m_packs.emplace(path, FilePtr(file, fclose));

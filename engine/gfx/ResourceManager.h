@@ -145,10 +145,8 @@ public:
     void FreeAllBlocks();
 
     // The box of the fatal path and of a pack that cannot be opened (the platform's message
-    // box by default); tests replace it. The stop hook is how the engine's timers are
-    // stopped before the fatal box, so that no frame runs under it.
+    // box by default); tests replace it, null restores the default.
     static void SetMessageBoxHook(void (*hook)(const char* text));
-    static void SetFatalStopHook(void (*hook)());
 
 private:
     ResourceManager();

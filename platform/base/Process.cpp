@@ -68,6 +68,20 @@ void WatchChild(pid_t pid, std::shared_ptr<ProcessObject> process)
     }).detach();
 }
 
+// Without an application name Windows runs the command line's first token: a quoted text, or
+// everything up to the first blank (blanks and quotes are never GBK trail bytes).
+std::string ProgramOf(LPCSTR commandLine)
+{
+    if (!commandLine)
+        return std::string();
+    std::string_view text(commandLine);
+    if (!text.empty() && text.front() == '"') {
+        size_t end = text.find('"', 1);
+        return std::string(text.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
+    }
+    return std::string(text.substr(0, text.find_first_of(" \t")));
+}
+
 }
 
 void PlatformInitCommandLine(int argc, char** argv)
@@ -93,7 +107,8 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
     LPPROCESS_INFORMATION processInformation)
 {
     std::string program;
-    if (!applicationName || environment || !PlatformMapPath(applicationName, &program)) {
+    std::string firstToken = applicationName ? std::string(applicationName) : ProgramOf(commandLine);
+    if (firstToken.empty() || environment || !PlatformMapPath(firstToken.c_str(), &program)) {
         SetLastError(environment ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
         return FALSE;
     }

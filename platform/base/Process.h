@@ -42,9 +42,9 @@ void PlatformInitCommandLine(int argc, char** argv);
 LPSTR GetCommandLine();
 inline LPSTR GetCommandLineA() { return GetCommandLine(); }
 
-// Starts the program applicationName (Windows form) directly, never through a shell, with
-// commandLine as its one argument (none when it is empty), so the child's GetCommandLine is
-// exactly commandLine. The show state of STARTF_USESHOWWINDOW reaches the child's
+// Starts the program applicationName (Windows form; when null, the command line's first
+// token) directly, never through a shell, with commandLine as its one argument (none when it
+// is empty), so the child's GetCommandLine is exactly commandLine. The show state of STARTF_USESHOWWINDOW reaches the child's
 // GetStartupInfo. Environment blocks are not supported. hProcess is signalled when the child
 // ends; hThread is null.
 BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,

@@ -124,3 +124,19 @@ TEST(EngineUtil, ModuleDirEndsInBackslash)
 }
 
 } // namespace
+
+#include "engine/gfx/BlockPool.h"
+
+namespace {
+
+TEST(BlockPool, FirstBlockRecordsItsFreeSize)
+{
+    BlockPool pool(12, 32);
+    EXPECT_EQ(pool.GetBlockSize(), 32 * 20);
+    EXPECT_EQ(pool.GetFreeBytes(), 32 * 20 - 8);
+    pool.Destroy();
+    EXPECT_EQ(pool.GetFreeBytes(), 0);
+    pool.Destroy();
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/gfx/EngineUtil.h"
 #include "engine/gfx/ResourceManager.h"
+#include "platform/base/FatalExit.h"
 #include "tests/engine_gfx/ResourceTestUtil.h"
 
 namespace {
@@ -171,18 +172,17 @@ TEST_F(ResourceManagerDeathTest, ImageThatCannotLoadEndsTheProgramAtRegistration
         ::testing::ExitedWithCode(3), "BOX\\[.*missing\\.png");
 }
 
-TEST_F(ResourceManagerDeathTest, FatalPathStopsTimersFirstAndEndsAtOnceWhenEnteredAgain)
+TEST_F(ResourceManagerDeathTest, FatalPathIsDyingUnderItsBoxAndEndsAtOnceWhenEnteredAgain)
 {
     EXPECT_EXIT(
         {
-            ResourceManager::SetFatalStopHook([] { fputs("STOP;", stderr); });
             ResourceManager::SetMessageBoxHook([](const char* text) {
-                fprintf(stderr, "BOX[%s];", text);
+                fprintf(stderr, "BOX[%s]%s;", text, PlatformIsDying() ? "dying" : "alive");
                 ResourceManager::Instance()->FatalMissing("again");
             });
             rm->FatalMissing("first");
         },
-        ::testing::ExitedWithCode(3), "^STOP;BOX\\[[^]]*first[^]]*\\];$");
+        ::testing::ExitedWithCode(3), "BOX\\[[^]]*first[^]]*\\]dying;$");
 }
 
 } // namespace

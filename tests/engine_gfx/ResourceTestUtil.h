@@ -13,6 +13,7 @@
 
 #include "engine/gfx/EngineUtil.h"
 #include "engine/gfx/ResourceManager.h"
+#include "platform/base/Paths.h"
 
 inline std::string ScratchDir()
 {
@@ -49,11 +50,8 @@ inline std::string ReadTodaysLog()
     now.wYear = static_cast<WORD>(local.tm_year + 1900);
     now.wMonth = static_cast<WORD>(local.tm_mon + 1);
     now.wDay = static_cast<WORD>(local.tm_mday);
-    std::string path = ModulePath(GameLogFileName(now).c_str());
-    for (char& c : path) {
-        if (c == '\\')
-            c = '/';
-    }
+    std::string path;
+    PlatformMapPath(ModulePath(GameLogFileName(now).c_str()).c_str(), &path);
     std::vector<uint8_t> bytes = ReadFile(path);
     return std::string(bytes.begin(), bytes.end());
 }

@@ -153,6 +153,7 @@ TEST_F(ScriptCompilerTest, ScriptsBecomeFlatText)
         { "变量 s = \"a b\";", "变量 s = \"a b\";" },
         { "传出 \"x y\", 2;", "传出 \"x y\", 2;" },
         { "变量\r\nx = 1;", "变量 / x = 1;" },
+        { "x = 1;变量\r\ny = 2;", "传出 1; / 传入 x; / 变量 / y = 2;" },
         { "跳出; 并行 f(x);", "跳出; / 并行; / 传出 x; / 函数 f;" },
         { "s = \"hello world\";", "传出 \"hello world\"; / 传入 s;" },
         { "s = hello world;", "传出 helloworld; / 传入 s;" },

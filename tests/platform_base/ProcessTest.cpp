@@ -62,6 +62,23 @@ TEST(CreateProcess, ReportsTheExitCodeAndAMissingProgram)
     EXPECT_FALSE(CreateProcess(nullptr, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
 }
 
+TEST(CreateProcess, WithoutApplicationNameRunsTheFirstToken)
+{
+    ScratchFolder folder;
+    std::string directory = PlatformWindowsPath(folder.Path());
+    char quoted[] = "\"\\usr\\bin\\touch\" x";
+    char plain[] = "\\usr\\bin\\touch";
+    for (char* commandLine : { quoted, plain }) {
+        PROCESS_INFORMATION info {};
+        ASSERT_TRUE(CreateProcess(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), nullptr, &info));
+        ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+        CloseHandle(info.hProcess);
+    }
+    // The whole command line is the child's one argument, as its GetCommandLine would show.
+    EXPECT_TRUE(std::filesystem::exists(folder / "\"\\usr\\bin\\touch\" x"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "\\usr\\bin\\touch"));
+}
+
 TEST(StartupInfo, CarriesTheShowStateTheStarterAsked)
 {
     STARTUPINFO startup;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rules/CardCode.h"
+#include "rules/CardTable.h"
 #include "rules/TableRecords.h"
 
 #include <array>
@@ -24,5 +25,14 @@ int WildCode(int level, int pack = 0);
 
 std::vector<int> RecordCards(const CardCombination& record);
 bool SameCards(std::vector<int> a, std::vector<int> b);
+
+// A rules object as the client builds one, at a level.
+struct RulesAt : CCardTable {
+    explicit RulesAt(int level, int options = 1)
+        : CCardTable(-1, -1, 1, 4, options, 0, 3)
+    {
+        SetCurrentLevel(level);
+    }
+};
 
 } // namespace cardtest

@@ -13,13 +13,6 @@ using namespace cardtest;
 
 namespace {
 
-CCardTable RulesAt(int level, int options = 1)
-{
-    CCardTable table(-1, -1, 1, 4, options, 0, 3);
-    table.SetCurrentLevel(level);
-    return table;
-}
-
 CombinationList Classify(const CCardTable& table, const std::string& names, int mask = CARDTYPE_ALL)
 {
     CombinationList list {};
@@ -99,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Combinations, ClassifyTest, ::testing::Values(
 
 TEST(Combinations, MaskLimitsTheTypesAndAsIsTakesAnything)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     CombinationList list = Classify(table, "3H 4H 5H 6H 7H", CARDTYPE_STRAIGHT_FLUSH);
     ASSERT_EQ(list.nCount, 1);
     EXPECT_EQ(list.items[0].nType, CARDTYPE_STRAIGHT_FLUSH);
@@ -116,7 +109,7 @@ TEST(Combinations, MaskLimitsTheTypesAndAsIsTakesAnything)
 
 TEST(Combinations, AFullListTakesNoMore)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     CombinationList list {};
     list.nCount = COMBINATION_LIST_SIZE;
     auto slots = Slots("9D 9C");
@@ -216,7 +209,7 @@ void ExpectReading(const CardCombination& got, const CardCombination& want)
 
 TEST(Combinations, KeepStrongestKeepsTheEarliestUnlessBeaten)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     struct Case {
         CombinationList list;
         CardCombination kept;
@@ -241,7 +234,7 @@ TEST(Combinations, KeepStrongestKeepsTheEarliestUnlessBeaten)
 
 TEST(Combinations, KeepStrongestBeatingFollowsTheLastReplacement)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     CardCombination straight101 = Crafted(CARDTYPE_STRAIGHT, CARDTYPE_STRAIGHT, 101);
     CardCombination none {};
     struct Case {

@@ -17,13 +17,6 @@ using namespace cardtest;
 
 namespace {
 
-CCardTable RulesAt(int level, int options = 1)
-{
-    CCardTable table(-1, -1, 1, 4, options, 0, 3);
-    table.SetCurrentLevel(level);
-    return table;
-}
-
 // One finder with the arguments the hint search gives it.
 struct Finder {
     const char* name;
@@ -80,7 +73,7 @@ int Find(const CCardTable& table, int type, const Hand& h, CardCombination* reco
 
 TEST(Finders, SetsWithWildCardsRiseInValue)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     Hand h = Count(table, "5D 5C 5S 8D 8C 2H 2H'");
     CardCombination r {};
     ASSERT_EQ(Find(table, CARDTYPE_PAIR, h, &r), 1);
@@ -105,7 +98,7 @@ TEST(Finders, SetsWithWildCardsRiseInValue)
 
 TEST(Finders, TakeCardsSortsWhatItTookNaturalFirst)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     auto hand = Slots("5S' 2H 5D 9C 5C");
     std::array<int, HAND_SLOTS> out;
     out.fill(-1);
@@ -128,7 +121,7 @@ TEST(Finders, TakeCardsSortsWhatItTookNaturalFirst)
 
 TEST(Finders, JokersTakeNoWildExceptInTheTriplePair)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     Hand h = Count(table, "SJ 2H 9D");
     CardCombination r {};
     EXPECT_EQ(Find(table, CARDTYPE_PAIR, h, &r), 1);
@@ -155,7 +148,7 @@ TEST(Finders, JokersTakeNoWildExceptInTheTriplePair)
 
 TEST(Finders, StraightsStartLowAtTheAceOnlyFromNothing)
 {
-    CCardTable table = RulesAt(7);
+    RulesAt table(7);
     Hand h = Count(table, "AD 2C 3H 4S 5D 6C");
     CardCombination r {};
     ASSERT_EQ(Find(table, CARDTYPE_STRAIGHT, h, &r), 1);
@@ -181,7 +174,7 @@ TEST(Finders, StraightsStartLowAtTheAceOnlyFromNothing)
 
 TEST(Finders, StraightFlushSkipsJokersAndTakesWildHeartsInAnySuit)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     Hand h = Count(table, "SJ 3S 4S BJ 5S 6S 2H");
     CardCombination r {};
     ASSERT_EQ(Find(table, CARDTYPE_STRAIGHT_FLUSH, h, &r), 1);
@@ -201,7 +194,7 @@ TEST(Finders, StraightFlushSkipsJokersAndTakesWildHeartsInAnySuit)
 
 TEST(Finders, ThresholdOfAnotherTypeCountsAsNothingForRuns)
 {
-    CCardTable table = RulesAt(1);
+    RulesAt table(1);
     Hand h = Count(table, "9D 9C 9H 9S 3D 4C 5S 6D 7C");
     CardCombination pair {};
     pair.nType = CARDTYPE_PAIR;
@@ -276,7 +269,7 @@ TEST(Finders, MatchBruteForceOnSmallHandsAndChainUpwards)
     for (int round = 0; round < 80; ++round) {
         int level = std::uniform_int_distribution<int>(1, 13)(rng);
         int options = rng() % 4 == 0 ? 0 : 1;
-        CCardTable table = RulesAt(level, options);
+        RulesAt table(level, options);
         std::vector<int> codes = SmallHand(rng, level, std::uniform_int_distribution<int>(4, 8)(rng));
         auto slots = Slots(codes);
         const auto original = slots;

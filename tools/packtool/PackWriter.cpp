@@ -46,11 +46,9 @@ bool PackWriter::Add(PackItem item, std::string* error)
         *error = "key longer than 259 bytes: " + GbkToUtf8(key);
         return false;
     }
-    for (const PackItem& other : m_items) {
-        if (KeyOf(other) == key) {
-            *error = "key twice in the pack: " + GbkToUtf8(key);
-            return false;
-        }
+    if (!m_keys.insert(key).second) {
+        *error = "key twice in the pack: " + GbkToUtf8(key);
+        return false;
     }
     m_items.push_back(std::move(item));
     return true;

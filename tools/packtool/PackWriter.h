@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,5 @@ public:
 
 private:
     std::vector<PackItem> m_items;
+    std::set<std::string> m_keys;
 };
