@@ -435,13 +435,3 @@ void Renderer::DrawParticles(const LayerEntry&, const DrawContent* content)
         }
     }
 }
-
-void Renderer::FreeBuffers()
-{
-    m_canvasPixels = {};
-    m_backgroundPixels = {};
-    m_shadow16 = {};
-    m_shadow24 = {};
-    m_canvas = Canvas {};
-    m_backgroundBuffer = Canvas {};
-}

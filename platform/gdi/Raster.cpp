@@ -141,6 +141,17 @@ RECT SignedRect(POINT a, int width, int height, bool* flipX, bool* flipY)
     return r;
 }
 
+Surface ScaleSurface(const Surface& in, int width, int height)
+{
+    Surface out(width, height);
+    if (in.width == 0 || in.height == 0)
+        return out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.Row(y)[x] = in.Row(y * in.height / height)[x * in.width / width];
+    return out;
+}
+
 void FillPixels(DrawScope& dst, const RECT& rect, uint32_t pixel)
 {
     RECT clip = dst.DC().ClipRect();
