@@ -34,7 +34,11 @@ public:
             v &= 0x00FFFFFFu;
         return p;
     }
-    uint32_t At(int x, int y) const { return Pixels()[static_cast<size_t>(y * m_width + x)]; }
+    uint32_t At(int x, int y) const
+    {
+        COLORREF c = GetPixel(dc, x, y);
+        return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    }
     void Fill(uint32_t pixel)
     {
         std::vector<uint32_t> p(static_cast<size_t>(m_width * m_height), pixel);
