@@ -199,6 +199,52 @@ struct RoundRecordHeader {
     int32_t nFlags;          // bit 0: not every player plays for deposits; bit 1: win cap reached
 };
 
+// A player as the seats of a hidden-identity table see him (the platform's 136-byte player
+// brief of the random-table notification).
+struct PlaceholderBrief {
+    int32_t nUserId;
+    int32_t nFlags;
+    int32_t nStatus;
+    int32_t nTable;
+    int32_t nChair;
+    int32_t nLook;           // 0 or 1
+    int32_t nPortrait;
+    int32_t nAfterPortrait;
+    int32_t nClothes;
+    char szName[32];
+    char szNickname[16];
+    int32_t nSilver;
+    int32_t nLevel;
+    int32_t nScore;
+    int32_t nCarried96;
+    int32_t nCarried100[4];
+    int32_t nPlaySeconds;
+    int32_t nReserved[4];
+};
+static_assert(sizeof(PlaceholderBrief) == 136);
+static_assert(offsetof(PlaceholderBrief, nLook) == 20);
+static_assert(offsetof(PlaceholderBrief, nPortrait) == 24);
+static_assert(offsetof(PlaceholderBrief, nAfterPortrait) == 28);
+static_assert(offsetof(PlaceholderBrief, nClothes) == 32);
+static_assert(offsetof(PlaceholderBrief, szName) == 36);
+static_assert(offsetof(PlaceholderBrief, szNickname) == 68);
+static_assert(offsetof(PlaceholderBrief, nSilver) == 84);
+static_assert(offsetof(PlaceholderBrief, nLevel) == 88);
+static_assert(offsetof(PlaceholderBrief, nScore) == 92);
+static_assert(offsetof(PlaceholderBrief, nPlaySeconds) == 116);
+
+struct PlaceholderList {
+    int32_t nReserved0;
+    int32_t nTable;
+    int32_t nCount;
+    int32_t nUserIds[8];
+    int32_t nReserved44[5];
+    PlaceholderBrief briefs[8];
+};
+static_assert(offsetof(PlaceholderList, nCount) == 8);
+static_assert(offsetof(PlaceholderList, nUserIds) == 12);
+static_assert(offsetof(PlaceholderList, briefs) == 64);
+
 struct RankingEntry {
     int32_t nChair;
     int32_t nUserId;
@@ -347,6 +393,11 @@ public:
     virtual BOOL AnyFlagB1Bool() const { return AnyFlagB1() ? 1 : 0; }
     virtual BOOL IsFirstBout() const { return m_nBout == 0; }
     virtual int GetKickOffTime() { return 120; }
+    // Made-up players for every other occupied chair of viewer b; their looks are kept per viewer.
+    virtual int FillPlaceholderPlayers(PlaceholderList* list, int a, int b);
+    virtual void SaveSeatLooks(const PlaceholderList* list, int a, int b);
+    // A saved look (0 the look, 1 the portrait, 2 the clothes) of a chair as viewer sees it.
+    int GetSeatLook(int viewer, int chair, int which) const;
     virtual int GetSeatBufferSize() const { return m_nChairCount * m_nChairCount * 32; }
     virtual void AnonymousSeatName(int chair, char* out) const;
     virtual int GetGuardedValue();

@@ -332,3 +332,38 @@ TEST_F(ServerTable, NextRoundStartsAtTheWinnerAndRanksThePlayers)
     EXPECT_EQ(ranking.entries[3].nScore, 100);
     EXPECT_STREQ(ranking.entries[3].szLevelName, "高手");
 }
+
+TEST_F(ServerTable, PlaceholdersHideEveryOtherSeat)
+{
+    auto list = std::make_unique<PlaceholderList>();
+    memset(list.get(), 0, sizeof(*list));
+    list->nCount = 4;
+    const int ids[4] = { 5, 0, 7, 8 };
+    memcpy(list->nUserIds, ids, sizeof(ids));
+    list->briefs[3].nUserId = 8;
+    // Member roll 95, look 1, portrait 106, 50 + 10, clothes 0 (raised to 1), then the next seat.
+    ScriptedRandom draws({ 95, 1, 106, 50, 0, 10, 0, 3, 0, 185 });
+    T().SetRandom(&draws);
+    EXPECT_EQ(T().FillPlaceholderPlayers(list.get(), 1, 2), 1);
+    const PlaceholderBrief& p = list->briefs[0];
+    EXPECT_EQ(p.nUserId, 0);
+    EXPECT_EQ(p.nFlags, 1);
+    EXPECT_EQ(p.nLook, 1);
+    EXPECT_EQ(p.nPortrait, 106);
+    EXPECT_EQ(p.nAfterPortrait, 60);
+    EXPECT_EQ(p.nClothes, 1);
+    EXPECT_STREQ(p.szName, "游戏玩家【甲】");
+    EXPECT_EQ(p.szNickname[0], '\0');
+    EXPECT_EQ(p.nSilver, 1000);
+    EXPECT_EQ(p.nScore, 100);
+    EXPECT_EQ(p.nLevel, LevelFromScore(100, 1));
+    EXPECT_EQ(list->briefs[3].nUserId, 0);
+    EXPECT_EQ(list->briefs[3].nClothes, 185);
+    EXPECT_EQ(list->briefs[3].nFlags, 0);
+    // Chair 1 is empty and chair 2 is the viewer: untouched.
+    EXPECT_EQ(list->briefs[1].szName[0], '\0');
+    EXPECT_EQ(list->briefs[2].szName[0], '\0');
+    EXPECT_EQ(T().GetSeatLook(2, 0, 1), 106);
+    EXPECT_EQ(T().GetSeatLook(2, 3, 2), 185);
+    EXPECT_EQ(T().GetSeatLook(1, 0, 1), 0);
+}
