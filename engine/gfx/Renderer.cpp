@@ -7,6 +7,7 @@
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/ContentDrawing.h"
 #include "engine/gfx/ResourceManager.h"
+#include "platform/gdi/Rects.h"
 
 namespace {
 
@@ -394,7 +395,8 @@ void Renderer::DrawPixelList(const LayerEntry& entry, const DrawContent* content
     const DrawState& s = *entry.live;
     if (s.flags & DRAW_CLIP) {
         RECT clip { s.clip.left + origin[0], s.clip.top + origin[1], s.clip.right + origin[0], s.clip.bottom + origin[1] };
-        if (!IntersectRectF(&area, area, clip))
+        RECT whole = area;
+        if (!IntersectRect(&area, &whole, &clip))
             return;
     }
     BlitPixelList(&m_canvas, origin, area, static_cast<const PixelList*>(content->payload), entry.alpha);

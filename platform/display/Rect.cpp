@@ -84,3 +84,32 @@ BOOL EqualRect(const RECT* a, const RECT* b)
 {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
+
+// Only a part of a that b covers across its whole width or height is taken away, as on
+// Windows: the result must stay one rectangle.
+BOOL SubtractRect(LPRECT dest, LPCRECT a, LPCRECT b)
+{
+    if (!dest || !a || !b)
+        return FALSE;
+    RECT r = *a;
+    RECT cut;
+    if (IntersectRect(&cut, a, b)) {
+        if (cut.left == r.left && cut.right == r.right) {
+            if (cut.top == r.top)
+                r.top = cut.bottom;
+            else if (cut.bottom == r.bottom)
+                r.bottom = cut.top;
+        } else if (cut.top == r.top && cut.bottom == r.bottom) {
+            if (cut.left == r.left)
+                r.left = cut.right;
+            else if (cut.right == r.right)
+                r.right = cut.left;
+        }
+    }
+    if (IsRectEmpty(&r)) {
+        SetRectEmpty(dest);
+        return FALSE;
+    }
+    *dest = r;
+    return TRUE;
+}

@@ -14,6 +14,7 @@ BOOL InflateRect(LPRECT rect, int dx, int dy);
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
 BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
 BOOL EqualRect(const RECT* a, const RECT* b);
+BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b);
 
 inline RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom) { return RECT { left, top, right, bottom }; }
 inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

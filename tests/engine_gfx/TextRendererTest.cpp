@@ -218,3 +218,14 @@ TEST(TextRenderer, RealFontGlyphIsInkedInsideItsCell)
             left += (canvas.At(x, y) >> 24) != 0;
     EXPECT_GT(left, 10);
 }
+
+TEST(TextRenderer, TheManagersRendererIsReady)
+{
+    TextRenderer* text = ResourceManager::Instance()->GetTextRenderer();
+    ASSERT_NE(text, nullptr);
+    text->SetStyle(Style(12, RGB(255, 255, 255)));
+    int w = 0, h = 0;
+    text->MeasureText(0, 0, "ab", &w, &h);
+    EXPECT_EQ(w, 12);
+    EXPECT_EQ(h, 12);
+}
