@@ -7,7 +7,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/Rects.h"
+#include "platform/display/Rect.h"
 
 #include <functional>
 #include <memory>
