@@ -1,5 +1,6 @@
 // The default window procedure.
 #include "platform/display/Rect.h"
+#include "platform/user/InputRouter.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowDC.h"
 #include "platform/user/WindowManager.h"
@@ -178,9 +179,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
             return 0;
+        case SC_MOVE: {
+            POINT at;
+            GetCursorPos(&at);
+            InputRouter::Get().BeginCaptionDrag(hwnd, at);
+            return 0;
+        }
         default:
             return 0;
         }
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION)
+            InputRouter::Get().BeginCaptionDrag(hwnd, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+        return 0;
     case WM_WINDOWPOSCHANGING:
         if (lParam)
             ApplyMinMax(hwnd, reinterpret_cast<WINDOWPOS*>(lParam));
