@@ -497,9 +497,6 @@ protected:
     int m_nCounters[MAX_CHAIRS] {};
 
     DWORD m_dwResetTick { 0 };
-    std::vector<BYTE> m_savedResult;
-    int m_nSavedA { -1 };
-    int m_nSavedB { 0 };
     // Players as they were when the round started, while someone is offline.
     struct SavedPlayer {
         int nUserId { 0 };

@@ -2,7 +2,7 @@
 
 #include "platform/display/Desktop.h"
 #include "platform/display/SurfacePng.h"
-#include "platform/user/WindowDC.h"
+#include "platform/gdi/Gdi.h"
 
 #include <cstdlib>
 #include <string>
@@ -12,7 +12,9 @@ namespace {
 void Fill(HWND hwnd, RECT rect, COLORREF color)
 {
     HDC dc = GetDC(hwnd);
-    FillWindowDC(*FindWindowDC(dc), rect, color);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
     ReleaseDC(hwnd, dc);
 }
 

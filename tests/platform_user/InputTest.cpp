@@ -1,7 +1,7 @@
 #include "UserTestSupport.h"
 
 #include "platform/display/Desktop.h"
-#include "platform/user/WindowDC.h"
+#include "platform/gdi/Gdi.h"
 
 #include <vector>
 
@@ -37,7 +37,9 @@ void Key(UINT vk, bool down, bool repeat = false)
 void PaintLayerForTest(HWND hwnd, RECT rect, COLORREF color)
 {
     HDC dc = GetDC(hwnd);
-    FillWindowDC(*FindWindowDC(dc), rect, color);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
     ReleaseDC(hwnd, dc);
 }
 
