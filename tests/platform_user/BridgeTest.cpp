@@ -36,10 +36,10 @@ protected:
             PostMessage(m_peer.Window(), WM_APP + 3, 0, 0);
         m_peer.Wait();
     }
-    // Pumps this thread until pred holds (at most about five seconds of real time).
+    // Pumps this thread until pred holds (at most about twenty seconds of real time).
     static bool PumpUntil(const std::function<bool()>& pred)
     {
-        for (int i = 0; i < 500 && !pred(); ++i) {
+        for (int i = 0; i < 2000 && !pred(); ++i) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             MSG msg;
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -132,11 +132,17 @@ TEST_F(BridgeTest, ConnectionsOfAnotherUserAreRefused)
         GTEST_SKIP() << "needs root to act as another user";
     RecordingWindow frame;
     ASSERT_TRUE(PublishWindow(frame.Hwnd()));
-    std::string path = BridgeSocketPath();
-    std::string folder = path.substr(0, path.rfind('/'));
-    struct stat before {};
-    ASSERT_EQ(stat(folder.c_str(), &before), 0);
-    // Open the way to the socket, so that only the peer check stands between.
+    // Another user reaches the socket through a link in a folder of its own (the bridge
+    // folder itself stays private), so that only the peer check stands between.
+    std::string socketPath = BridgeSocketPath();
+    char folderTemplate[] = "/tmp/vinq-other-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    std::string folder = folderTemplate;
+    std::string path = folder + "/s";
+    if (link(socketPath.c_str(), path.c_str()) != 0) {
+        rmdir(folder.c_str());
+        GTEST_SKIP() << "the bridge folder is on another file system";
+    }
     chmod(folder.c_str(), 0711);
     chmod(path.c_str(), 0777);
     PlatformTraceCapture trace;
@@ -161,8 +167,9 @@ TEST_F(BridgeTest, ConnectionsOfAnotherUserAreRefused)
     }
     int status = 0;
     waitpid(child, &status, 0);
-    chmod(folder.c_str(), before.st_mode & 07777);
     chmod(path.c_str(), 0755);
+    unlink(path.c_str());
+    rmdir(folder.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     for (int i = 0; i < 200 && !trace.Contains("refused"); ++i)

@@ -45,6 +45,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
+    SetPlatformTraceSink([](const char* line) { std::fprintf(stderr, "peer: %s\n", line); });
     WNDCLASS wc {};
     wc.lpfnWndProc = PeerProc;
     wc.lpszClassName = argv[1];
