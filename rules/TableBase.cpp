@@ -275,6 +275,14 @@ int CTableBase::CheckStartGame(int* chair, const StartParams& params)
     return START_OK;
 }
 
+int CTableBase::StartRound(int a, int b)
+{
+    m_nStartChair = PickRoundChair(a, b);
+    OnRoundStart(a, b);
+    ResetMembers(0);
+    return 1;
+}
+
 int CTableBase::GetTableInfo(void* record, int size)
 {
     if (size < static_cast<int>(sizeof(TableInfoRecord)))
@@ -617,6 +625,54 @@ void CTableBase::AnonymousSeatName(int chair, char* out) const
     static const char* const kMarks[] = { "【甲】", "【乙】", "【丙】", "【丁】", "【戊】", "【己】", "【庚】", "【辛】" };
     strcpy(out, "游戏玩家");
     strcat(out, chair >= 0 && chair < MAX_CHAIRS ? kMarks[chair] : "【-】");
+}
+
+int CTableBase::FillPlaceholderPlayers(PlaceholderList* list, int a, int b)
+{
+    int count = std::clamp(list->nCount, 0, MAX_CHAIRS);
+    for (int i = 0; i < count; ++i) {
+        if (i == b || list->nUserIds[i] <= 0)
+            continue;
+        PlaceholderBrief& p = list->briefs[i];
+        memset(&p, 0, sizeof(p));
+        TableRandom& random = Random();
+        p.nFlags = random.Below(100) >= 90 ? 1 : 0;
+        p.nLook = random.Below(2);
+        p.nPortrait = random.Below(107);
+        p.nAfterPortrait = random.Below(91) + 10;
+        p.nClothes = random.Below(186);
+        if (p.nLook == 1 && p.nClothes == 0)
+            p.nClothes = 1;
+        AnonymousSeatName(i, p.szName);
+        p.nSilver = 1000;
+        p.nLevel = LevelOfScore(100, m_nScoreBase);
+        p.nScore = 100;
+    }
+    SaveSeatLooks(list, a, b);
+    return 1;
+}
+
+void CTableBase::SaveSeatLooks(const PlaceholderList* list, int a, int b)
+{
+    if (a <= 0 || !IsValidChair(b))
+        return;
+    if (m_seatBuffer.empty())
+        m_seatBuffer.assign(GetSeatBufferSize(), 0);
+    int count = std::clamp(list->nCount, 0, m_nChairCount);
+    for (int j = 0; j < count; ++j) {
+        const PlaceholderBrief& p = list->briefs[j];
+        const int32_t looks[3] = { p.nLook, p.nPortrait, p.nClothes };
+        memcpy(&m_seatBuffer[(static_cast<size_t>(b) * m_nChairCount + j) * 32], looks, sizeof(looks));
+    }
+}
+
+int CTableBase::GetSeatLook(int viewer, int chair, int which) const
+{
+    if (m_seatBuffer.empty() || !IsValidChair(viewer) || !IsValidChair(chair) || which < 0 || which > 2)
+        return 0;
+    int32_t value;
+    memcpy(&value, &m_seatBuffer[(static_cast<size_t>(viewer) * m_nChairCount + chair) * 32 + which * 4], 4);
+    return value;
 }
 
 int CTableBase::GetGuardedValue()

@@ -160,13 +160,13 @@ static_assert(offsetof(TableBaseRecord, nTurnElapsedMs) == 424);
 static_assert(offsetof(TableBaseRecord, nUserIdResult) == 428);
 static_assert(offsetof(TableBaseRecord, bAnyFlagB1) == 432);
 
-// One chair's line of a settled round, 29 ints.
+// One chair's line of a settled round, 29 ints; the caller zeroes the records.
 struct PlayerResultRecord {
     int32_t nUserId;
-    int32_t nReserved1;
+    int32_t nRoomId;
     int32_t nSecondId;
     int32_t nChair;
-    int32_t nReserved4;
+    int32_t nValue;
     int32_t nMultiplier;
     int32_t nDepositBase;
     int32_t nScoreBefore;
@@ -189,6 +189,77 @@ static_assert(sizeof(PlayerResultRecord) == 29 * 4);
 static_assert(offsetof(PlayerResultRecord, nScoreChange) == 16 * 4);
 static_assert(offsetof(PlayerResultRecord, szLevelName) == 19 * 4);
 static_assert(offsetof(PlayerResultRecord, nHeld) == 23 * 4);
+
+// What the platform is told of a finished round, before the players' records.
+struct RoundRecordHeader {
+    int32_t nChairCount;
+    int32_t nRoomId;
+    int32_t nValue;
+    int32_t nResetTick;
+    int32_t nFlags;          // bit 0: not every player plays for deposits; bit 1: win cap reached
+};
+
+// A player as the seats of a hidden-identity table see him (the platform's 136-byte player
+// brief of the random-table notification).
+struct PlaceholderBrief {
+    int32_t nUserId;
+    int32_t nFlags;
+    int32_t nStatus;
+    int32_t nTable;
+    int32_t nChair;
+    int32_t nLook;           // 0 or 1
+    int32_t nPortrait;
+    int32_t nAfterPortrait;
+    int32_t nClothes;
+    char szName[32];
+    char szNickname[16];
+    int32_t nSilver;
+    int32_t nLevel;
+    int32_t nScore;
+    int32_t nCarried96;
+    int32_t nCarried100[4];
+    int32_t nPlaySeconds;
+    int32_t nReserved[4];
+};
+static_assert(sizeof(PlaceholderBrief) == 136);
+static_assert(offsetof(PlaceholderBrief, nLook) == 20);
+static_assert(offsetof(PlaceholderBrief, nPortrait) == 24);
+static_assert(offsetof(PlaceholderBrief, nAfterPortrait) == 28);
+static_assert(offsetof(PlaceholderBrief, nClothes) == 32);
+static_assert(offsetof(PlaceholderBrief, szName) == 36);
+static_assert(offsetof(PlaceholderBrief, szNickname) == 68);
+static_assert(offsetof(PlaceholderBrief, nSilver) == 84);
+static_assert(offsetof(PlaceholderBrief, nLevel) == 88);
+static_assert(offsetof(PlaceholderBrief, nScore) == 92);
+static_assert(offsetof(PlaceholderBrief, nPlaySeconds) == 116);
+
+struct PlaceholderList {
+    int32_t nReserved0;
+    int32_t nTable;
+    int32_t nCount;
+    int32_t nUserIds[8];
+    int32_t nReserved44[5];
+    PlaceholderBrief briefs[8];
+};
+static_assert(offsetof(PlaceholderList, nCount) == 8);
+static_assert(offsetof(PlaceholderList, nUserIds) == 12);
+static_assert(offsetof(PlaceholderList, briefs) == 64);
+
+struct RankingEntry {
+    int32_t nChair;
+    int32_t nUserId;
+    int32_t nScore;
+    int32_t nDeposit;
+    int32_t nLevelIndex;
+    char szLevelName[32];
+};
+static_assert(sizeof(RankingEntry) == 13 * 4);
+
+struct RankingRecord {
+    int32_t nChairCount;
+    RankingEntry entries[8];
+};
+static_assert(offsetof(RankingRecord, entries) == 4);
 
 class CTableBase {
 public:
@@ -214,6 +285,8 @@ public:
     virtual int AfterDeal();
     virtual void RollDice();
     virtual int CheckStartGame(int* chair, const StartParams& params);
+    // After a round: the next round's starting chair, and the round's state cleared.
+    virtual int StartRound(int a, int b);
     virtual int GetTableInfoSize() const { return sizeof(TableInfoRecord); }
     virtual int GetTableInfo(void* record, int size);
     virtual int MarkChair(int chair);
@@ -287,7 +360,14 @@ public:
     virtual void FillScoresBefore(RoundResult* result) const;
     virtual void SaveOfflinePlayers();
     virtual void SaveOfflinePlayer(int chair);
+    virtual int LimitLoss(int chair, int amount, int* share) const;
+    virtual int ShareOf(int chair, int loser, int total) const;
     virtual int FinishRound(RoundResult* result, int a, int b, BOOL noResult, const NameMap& names);
+    // The chair count, then per chair: chair, user id, score, deposit, level index, level name.
+    virtual int BuildRanking(RankingRecord* out, const NameMap& names) const;
+    virtual int BuildRoundRecord(const RoundResult* result, int value, RoundRecordHeader* header,
+        PlayerResultRecord* records);
+    virtual void AddRoundValues(const PlayerResultRecord* records);
     virtual int GetUserValue(int userId) const;
     virtual BOOL StartedWithin(int seconds) const;
     virtual int CountSeatedUsers() const;
@@ -313,6 +393,11 @@ public:
     virtual BOOL AnyFlagB1Bool() const { return AnyFlagB1() ? 1 : 0; }
     virtual BOOL IsFirstBout() const { return m_nBout == 0; }
     virtual int GetKickOffTime() { return 120; }
+    // Made-up players for every other occupied chair of viewer b; their looks are kept per viewer.
+    virtual int FillPlaceholderPlayers(PlaceholderList* list, int a, int b);
+    virtual void SaveSeatLooks(const PlaceholderList* list, int a, int b);
+    // A saved look (0 the look, 1 the portrait, 2 the clothes) of a chair as viewer sees it.
+    int GetSeatLook(int viewer, int chair, int which) const;
     virtual int GetSeatBufferSize() const { return m_nChairCount * m_nChairCount * 32; }
     virtual void AnonymousSeatName(int chair, char* out) const;
     virtual int GetGuardedValue();
@@ -333,7 +418,7 @@ public:
     int GetRoomId() const { return m_nRoomId; }
     int GetChairCount() const { return m_nChairCount; }
     int GetBout() const { return m_nBout; }
-    int GetStartChair() const { return m_nStartChair; }
+    int GetRoundStartChair() const { return m_nStartChair; }
     DWORD GetState() const { return m_dwState; }
     CTableUser* GetPlayer(int chair) const { return IsValidChair(chair) ? m_pPlayers[chair] : nullptr; }
     const char* GetRoundId() const { return m_szRoundId; }

@@ -288,7 +288,6 @@ int CTableBase::BuildPlayerResults(const RoundResult* result, PlayerResultRecord
         if (!m_pPlayers[c] && !(offline && userId > 0))
             continue;
         PlayerResultRecord& r = out[c];
-        memset(&r, 0, sizeof(r));
         r.nUserId = userId;
         r.nSecondId = m_nSecondId;
         r.nChair = c;
@@ -389,6 +388,74 @@ int CTableBase::FinishRound(RoundResult* result, int a, int b, BOOL noResult, co
         ApplyResult(result);
     FillLevelNames(result, names);
     StoreBaseForA(result);
+    return 1;
+}
+
+int CTableBase::LimitLoss(int chair, int amount, int* share) const
+{
+    if (!IsValidChair(chair) || !m_pPlayers[chair])
+        return 0;
+    int64_t a = static_cast<int64_t>(amount) * m_nMultiplier;
+    a = std::max<int64_t>(a, -static_cast<int64_t>(m_pPlayers[chair]->nScore));
+    if (m_params.nLossCap != 0)
+        a = std::max<int64_t>(a, -static_cast<int64_t>(m_params.nLossCap));
+    *share = static_cast<int>(a * m_params.nLossShare / -100);
+    return static_cast<int>(a);
+}
+
+int CTableBase::ShareOf(int chair, int loser, int total) const
+{
+    if (chair == loser || !IsValidChair(loser))
+        return 0;
+    int team = m_nTeams[loser];
+    int others = OthersCount(team);
+    if (others <= 0)
+        return 0;
+    int share = total / others;
+    if (chair == NextOpponent(loser, team))
+        share += total % others;
+    return share;
+}
+
+int CTableBase::BuildRoundRecord(const RoundResult* result, int value, RoundRecordHeader* header,
+    PlayerResultRecord* records)
+{
+    header->nChairCount = m_nChairCount;
+    header->nRoomId = m_nRoomId;
+    header->nValue = value;
+    header->nResetTick = static_cast<int32_t>(m_dwResetTick);
+    header->nFlags = (NotAllHaveFlag4() ? 1 : 0) | (ReachedWinCap(result) ? 2 : 0);
+    for (int c = 0; c < m_nChairCount; ++c) {
+        records[c].nRoomId = m_nRoomId;
+        records[c].nValue = value;
+    }
+    return BuildPlayerResults(result, records);
+}
+
+void CTableBase::AddRoundValues(const PlayerResultRecord* records)
+{
+    for (int c = 0; c < m_nChairCount; ++c)
+        if (m_pPlayers[c])
+            m_pPlayers[c]->nRoundValue += records[c].nMinutes;
+}
+
+int CTableBase::BuildRanking(RankingRecord* out, const NameMap& names) const
+{
+    for (int c = 0; c < m_nChairCount; ++c)
+        if (!(m_nChairStates[c] & 1) || !m_pPlayers[c])
+            return 0;
+    memset(out, 0, sizeof(*out));
+    out->nChairCount = m_nChairCount;
+    for (int c = 0; c < m_nChairCount; ++c) {
+        RankingEntry& e = out->entries[c];
+        const CTableUser* p = m_pPlayers[c];
+        e.nChair = c;
+        e.nUserId = p->nUserId;
+        e.nScore = p->nScore;
+        e.nDeposit = p->nDeposit;
+        e.nLevelIndex = p->nLevelIndex;
+        FindUserName(names, static_cast<uint32_t>(p->nLevelIndex), e.szLevelName);
+    }
     return 1;
 }
 

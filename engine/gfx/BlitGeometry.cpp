@@ -1,7 +1,8 @@
 #include "engine/gfx/BlitGeometry.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "platform/gdi/Rects.h"
 
 int BoundingRadius(int w, int h)
 {
@@ -28,8 +29,8 @@ RECT BoundingRect(DrawState* s)
 RECT ClipRectOfState(const Canvas* dst, const DrawState* s)
 {
     RECT out;
-    if (!IntersectRectF(&out, s->clip, RECT { 0, 0, dst->width, dst->height }))
-        return RECT { 0, 0, 0, 0 };
+    RECT whole { 0, 0, dst->width, dst->height };
+    IntersectRect(&out, &s->clip, &whole);
     return out;
 }
 
@@ -87,39 +88,3 @@ int IntersectSegments(double x1, double y1, double x2, double y2, double x3, dou
         return 2;
     return 0;
 }
-
-bool IsRectEmptyF(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-bool IntersectRectF(RECT* out, const RECT& a, const RECT& b)
-{
-    RECT r { std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-        std::min(a.bottom, b.bottom) };
-    if (IsRectEmptyF(r)) {
-        *out = RECT { 0, 0, 0, 0 };
-        return false;
-    }
-    *out = r;
-    return true;
-}
-
-bool UnionRectF(RECT* out, const RECT& a, const RECT& b)
-{
-    bool ea = IsRectEmptyF(a), eb = IsRectEmptyF(b);
-    if (ea && eb) {
-        *out = RECT { 0, 0, 0, 0 };
-        return false;
-    }
-    if (ea) {
-        *out = b;
-        return true;
-    }
-    if (eb) {
-        *out = a;
-        return true;
-    }
-    *out = RECT { std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-        std::max(a.bottom, b.bottom) };
-    return true;
-}
-
-bool PtInRectF(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }

@@ -25,12 +25,3 @@ POINT RotatePoint(int x, int y, int cx, int cy, double degrees, int direction);
 int IntersectSegments(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
     double y4, PointF* out);
 
-// The rectangle helpers of GDI, over the engine's own RECTs.
-bool IsRectEmptyF(const RECT& r);
-bool IntersectRectF(RECT* out, const RECT& a, const RECT& b);
-bool UnionRectF(RECT* out, const RECT& a, const RECT& b);
-bool PtInRectF(const RECT& r, int x, int y);
-inline bool operator==(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/BlitGeometry.h"
+#include "platform/gdi/Rects.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ bool RenderLayer::TouchesRect(const DrawState& s, const RECT& c)
     e.bottom = e.top + s.height + 1;
     if (s.angle == 0.0) {
         RECT out;
-        return IntersectRectF(&out, e, c);
+        return IntersectRect(&out, &e, &c);
     }
     const int corners[4][2] = { { s.screenX - hw, s.screenY - hh }, { s.screenX - hw, s.screenY + hh },
         { s.screenX + hw, s.screenY + hh }, { s.screenX + hw, s.screenY - hh } };
@@ -73,11 +74,11 @@ bool RenderLayer::TouchesRect(const DrawState& s, const RECT& c)
             if (IntersectSegments(a.x, a.y, b.x, b.y, q[k][0], q[k][1], q[(k + 1) % 4][0], q[(k + 1) % 4][1], nullptr))
                 return true;
     }
-    if (PtInRectF(c, s.screenX, s.screenY))
+    if (PtInRect(&c, POINT { s.screenX, s.screenY }))
         return true;
     POINT back = RotatePoint((c.left + c.right + 1) / 2, (c.top + c.bottom + 1) / 2, s.screenX, s.screenY, s.angle,
         ROTATE_INVERSE);
-    return PtInRectF(e, back.x, back.y);
+    return PtInRect(&e, back);
 }
 
 bool RenderLayer::IsOnScreen(DrawState* s)
@@ -116,7 +117,8 @@ RECT RenderLayer::DirtyRectOf(DrawState& record) const
     if (record.flags & DRAW_CLIP) {
         RECT clip { record.clip.left - m_bounds.left, record.clip.top - m_bounds.top, record.clip.right - m_bounds.left,
             record.clip.bottom - m_bounds.top };
-        IntersectRectF(&r, r, clip);
+        RECT cut = r;
+        IntersectRect(&r, &cut, &clip);
     }
     return r;
 }
@@ -383,11 +385,11 @@ void RenderLayer::MergeDirtyRects(RectList& list)
         bool taken = false;
         for (RECT& l : list) {
             RECT u;
-            if (!UnionRectF(&u, r, l))
+            if (!UnionRect(&u, &r, &l))
                 continue;
-            if (u == r) {
+            if (EqualRect(&u, &r)) {
                 l = r;
-            } else if (u == l) {
+            } else if (EqualRect(&u, &l)) {
             } else if ((r.left == l.left && r.right == l.right) || (r.top == l.top && r.bottom == l.bottom)) {
                 l = u;
             } else {

@@ -7,6 +7,7 @@
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/ContentDrawing.h"
 #include "engine/gfx/ResourceManager.h"
+#include "platform/gdi/Rects.h"
 
 namespace {
 
@@ -394,7 +395,8 @@ void Renderer::DrawPixelList(const LayerEntry& entry, const DrawContent* content
     const DrawState& s = *entry.live;
     if (s.flags & DRAW_CLIP) {
         RECT clip { s.clip.left + origin[0], s.clip.top + origin[1], s.clip.right + origin[0], s.clip.bottom + origin[1] };
-        if (!IntersectRectF(&area, area, clip))
+        RECT whole = area;
+        if (!IntersectRect(&area, &whole, &clip))
             return;
     }
     BlitPixelList(&m_canvas, origin, area, static_cast<const PixelList*>(content->payload), entry.alpha);
@@ -434,14 +436,4 @@ void Renderer::DrawParticles(const LayerEntry&, const DrawContent* content)
             BlitRgb(&m_canvas, pos[0], pos[1], burst->pixels, w, w, h, clip, p->alpha, NO_TINT);
         }
     }
-}
-
-void Renderer::FreeBuffers()
-{
-    m_canvasPixels = {};
-    m_backgroundPixels = {};
-    m_shadow16 = {};
-    m_shadow24 = {};
-    m_canvas = Canvas {};
-    m_backgroundBuffer = Canvas {};
 }

@@ -41,6 +41,7 @@ ResourceManager* ResourceManager::Instance()
 ResourceManager::ResourceManager()
 {
     m_ids.reserve(10);
+    m_textRenderer.Init();
     SetBaseDir(GetEngineModuleDir());
     for (const ExtensionKind& row : EXTENSION_KINDS)
         AddExtensionKind(row.extension, row.kind);

@@ -16,6 +16,7 @@
 
 #include "engine/gfx/GlobalPalette.h"
 #include "engine/gfx/ImageData.h"
+#include "engine/gfx/TextRenderer.h"
 #include "platform/base/WinTypes.h"
 
 class IScriptEngine;
@@ -110,6 +111,7 @@ public:
 
     void SetScriptEngine(IScriptEngine* engine) { m_scriptEngine = engine; }
     IScriptEngine* GetScriptEngine() const { return m_scriptEngine; }
+    TextRenderer* GetTextRenderer() { return &m_textRenderer; }
     DWORD GetFlags() const { return m_flags; }
 
     // Sound samples through the sample library (ResourceSound.cpp).
@@ -172,6 +174,7 @@ private:
     std::map<std::string, GlobalPalette> m_palettes;
     std::map<std::string, HANDLE> m_handles;
     std::vector<int> m_ids;
+    TextRenderer m_textRenderer;
     char m_baseDir[MAX_PATH] {};
     IScriptEngine* m_scriptEngine { nullptr };
     int m_refCount { 0 };

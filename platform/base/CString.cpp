@@ -8,10 +8,7 @@
 
 namespace {
 
-size_t CharLength(const std::string& s, size_t i)
-{
-    return IsGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-}
+size_t CharLength(const std::string& s, size_t i) { return GbkCharLength(s, i); }
 
 char FoldAscii(char c, bool upper)
 {
@@ -210,8 +207,12 @@ int CString::Insert(int index, char ch)
 int CString::Insert(int index, LPCSTR text)
 {
     index = std::clamp(index, 0, GetLength());
-    if (text)
-        m_data.insert(static_cast<size_t>(index), text);
+    if (text) {
+        std::string out(m_data, 0, static_cast<size_t>(index));
+        out += text;
+        out.append(m_data, static_cast<size_t>(index));
+        m_data.swap(out);
+    }
     return GetLength();
 }
 

@@ -1,7 +1,7 @@
 #include "platform/base/Files.h"
 
 #include "platform/base/Gbk.h"
-#include "platform/base/GbkText.h"
+#include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
 
 #include <algorithm>

@@ -122,7 +122,7 @@ size_t GbkCutLength(std::string_view text, size_t maxBytes)
 {
     size_t i = 0;
     while (i < text.size()) {
-        size_t len = IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        size_t len = GbkCharLength(text, i);
         if (i + len > maxBytes)
             break;
         i += len;
@@ -161,7 +161,7 @@ char32_t GbkCharToUnicode(const char* text, size_t available, size_t* length)
             *length = 1;
         return c;
     }
-    if (IsGbkLeadByte(c) && available >= 2 && text[1] != 0) {
+    if (IsGbkLeadByte(c) && available >= 2 && IsGbkTrailByte(static_cast<unsigned char>(text[1]))) {
         if (length)
             *length = 2;
         unsigned char t = static_cast<unsigned char>(text[1]);

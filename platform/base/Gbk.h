@@ -9,6 +9,18 @@
 // A GBK lead byte (0x81..0xFE) starts a two-byte character; its trail byte may be any of
 // 0x40..0xFE, so it can look like '\\' or an ASCII letter.
 inline bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+inline bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+// The length of the character at text[at]: a lead byte makes a two-byte character only with
+// a valid trail byte after it, so a stray lead byte never swallows a separator, '=' or a
+// line end.
+inline size_t GbkCharLength(std::string_view text, size_t at)
+{
+    return at + 1 < text.size() && IsGbkLeadByte(static_cast<unsigned char>(text[at]))
+            && IsGbkTrailByte(static_cast<unsigned char>(text[at + 1]))
+        ? 2
+        : 1;
+}
 BOOL IsDBCSLeadByte(BYTE c);
 
 // The number of bytes of text (at most maxBytes) to keep so that no two-byte character is

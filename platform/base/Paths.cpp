@@ -2,7 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Gbk.h"
-#include "platform/base/GbkText.h"
+#include "platform/base/Gbk.h"
 #include "platform/base/Resources.h"
 
 #include <algorithm>

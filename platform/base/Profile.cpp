@@ -2,7 +2,7 @@
 
 #include "platform/base/CRuntime.h"
 #include "platform/base/Gbk.h"
-#include "platform/base/GbkText.h"
+#include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ProfileFile.h"
 

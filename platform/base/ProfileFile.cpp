@@ -1,6 +1,6 @@
 #include "platform/base/ProfileFile.h"
 
-#include "platform/base/GbkText.h"
+#include "platform/base/Gbk.h"
 
 namespace {
 

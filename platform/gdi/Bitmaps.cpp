@@ -284,13 +284,8 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
     Surface picture;
     if (!DecodeBmpFile(data.data(), data.size(), &picture))
         return nullptr;
-    if (cx > 0 && cy > 0 && (cx != picture.width || cy != picture.height)) {
-        Surface scaled(cx, cy);
-        for (int y = 0; y < cy; ++y)
-            for (int x = 0; x < cx; ++x)
-                scaled.Row(y)[x] = picture.Row(y * picture.height / cy)[x * picture.width / cx];
-        picture = std::move(scaled);
-    }
+    if (cx > 0 && cy > 0 && (cx != picture.width || cy != picture.height))
+        picture = ScaleSurface(picture, cx, cy);
     bool mono = (flags & LR_MONOCHROME) != 0;
     auto bitmap = MakeBitmap(picture.width, picture.height, mono ? 1 : 32);
     bitmap->surface = std::move(picture);

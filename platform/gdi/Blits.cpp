@@ -9,7 +9,7 @@ namespace {
 BOOL Blit(HDC dest, int x, int y, int width, int height, HDC srcDc, int srcX, int srcY, int srcWidth, int srcHeight,
     DWORD rop)
 {
-    DrawScope dst(dest);
+    DrawScope dst(dest, false);
     if (!dst)
         return FindDC(dest) ? TRUE : FALSE;
     DeviceContext& dc = dst.DC();
@@ -20,7 +20,7 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC srcDc, int srcX, in
     std::unique_ptr<DrawScope> srcScope;
     SourceImage image;
     if (srcDc) {
-        srcScope = std::make_unique<DrawScope>(srcDc);
+        srcScope = std::make_unique<DrawScope>(srcDc, false);
         if (!*srcScope)
             return FindDC(srcDc) ? TRUE : FALSE;
         bool srcFlipX = false, srcFlipY = false;
@@ -30,6 +30,18 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC srcDc, int srcX, in
         image.rect = SignedRect(srcScope->DC().ToSurface(srcX, srcY), srcWidth, srcHeight, &srcFlipX, &srcFlipY);
         flipX = flipX != srcFlipX;
         flipY = flipY != srcFlipY;
+    }
+    // Both surfaces' locks at once, so two threads blitting between two windows both ways
+    // cannot deadlock; one lock when both DCs draw on the same surface.
+    std::mutex* a = dst.SurfaceLock();
+    std::mutex* b = srcScope ? srcScope->SurfaceLock() : nullptr;
+    std::unique_lock<std::mutex> lockA, lockB;
+    if (a && b && a != b) {
+        std::lock(*a, *b);
+        lockA = std::unique_lock<std::mutex>(*a, std::adopt_lock);
+        lockB = std::unique_lock<std::mutex>(*b, std::adopt_lock);
+    } else if (a || b) {
+        lockA = std::unique_lock<std::mutex>(a ? *a : *b);
     }
     RasterBlit(dst, dstRect, flipX, flipY, srcDc ? &image : nullptr, &pattern, rop);
     return TRUE;

@@ -84,10 +84,12 @@ bool DeviceContext::ClipToSurface(const RECT& logical, RECT* out) const
     return IntersectRect(out, &s, &clip) != FALSE;
 }
 
-DrawScope::DrawScope(HDC hdc) : m_dc(FindDC(hdc))
+DrawScope::DrawScope(HDC hdc, bool lock) : m_dc(FindDC(hdc))
 {
     if (!m_dc)
         return;
+    if (lock && m_dc->surfaceLock)
+        m_lock = std::unique_lock<std::mutex>(*m_dc->surfaceLock);
     m_target = m_dc->Target();
     m_bitmap = m_dc->TargetBitmap();
     if (m_target && m_bitmap)
@@ -96,11 +98,23 @@ DrawScope::DrawScope(HDC hdc) : m_dc(FindDC(hdc))
 
 DrawScope::~DrawScope()
 {
-    if (!m_bitmap || !m_target || IsRectEmpty(&m_touched))
+    if (!m_target || IsRectEmpty(&m_touched))
         return;
-    if (m_bitmap->IsMono())
-        m_bitmap->QuantizeMono(m_touched);
-    m_bitmap->PushMirror();
+    if (m_bitmap) {
+        if (m_bitmap->IsMono())
+            m_bitmap->QuantizeMono(m_touched);
+        m_bitmap->PushMirror();
+    }
+    // Told outside the surface lock: the listener may take the desktop's lock, which is
+    // taken before surface locks.
+    if (m_lock.owns_lock())
+        m_lock.unlock();
+    if (m_dc->drawn) {
+        RECT clip = m_dc->ClipRect();
+        RECT changed;
+        if (IntersectRect(&changed, &m_touched, &clip))
+            m_dc->drawn(changed);
+    }
 }
 
 void DrawScope::Touch(const RECT& r)
@@ -109,16 +123,26 @@ void DrawScope::Touch(const RECT& r)
     UnionRect(&m_touched, &before, &r);
 }
 
-HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
+HDC CreateSurfaceDC(const SurfaceDCTarget& target)
 {
-    if (!surface)
+    if (!target.surface)
         return nullptr;
     auto dc = std::make_shared<DeviceContext>();
     dc->memory = false;
-    dc->surface = surface;
-    dc->origin = origin;
-    dc->baseClip = clip;
+    dc->surface = target.surface;
+    dc->origin = target.origin;
+    dc->baseClip = target.clip;
+    dc->surfaceLock = target.lock;
+    dc->owner = target.owner;
+    dc->drawn = target.drawn;
+    dc->window = target.window;
     return AddDC(std::move(dc));
+}
+
+HWND WindowFromDC(HDC hdc)
+{
+    auto dc = FindDC(hdc);
+    return dc ? dc->window : nullptr;
 }
 
 Surface* GetDCSurface(HDC hdc)

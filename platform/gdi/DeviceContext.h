@@ -5,7 +5,9 @@
 
 #include "platform/gdi/GdiObjects.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -60,6 +62,10 @@ public:
     Surface* surface { nullptr };
     POINT origin { 0, 0 };
     RECT baseClip { 0, 0, 0, 0 };
+    std::mutex* surfaceLock { nullptr };
+    std::shared_ptr<void> owner;
+    std::function<void(const RECT&)> drawn;
+    HWND window { nullptr };
 
     State state;
     std::vector<State> saved;
@@ -73,7 +79,8 @@ HBITMAP DefaultDCBitmap();
 // and writes them back (and keeps a monochrome bitmap black and white) when the call ends.
 class DrawScope {
 public:
-    explicit DrawScope(HDC hdc);
+    // lock false leaves taking the surface lock to the caller (a blit takes both at once).
+    explicit DrawScope(HDC hdc, bool lock = true);
     ~DrawScope();
     DrawScope(const DrawScope&) = delete;
     DrawScope& operator=(const DrawScope&) = delete;
@@ -84,9 +91,11 @@ public:
     bool TargetIsMono() const { return m_bitmap && m_bitmap->IsMono(); }
     // Marks a changed rectangle (surface coordinates).
     void Touch(const RECT& r);
+    std::mutex* SurfaceLock() const { return m_dc ? m_dc->surfaceLock : nullptr; }
 
 private:
     std::shared_ptr<DeviceContext> m_dc;
+    std::unique_lock<std::mutex> m_lock;
     Surface* m_target { nullptr };
     GdiBitmap* m_bitmap { nullptr };
     RECT m_touched { 0, 0, 0, 0 };

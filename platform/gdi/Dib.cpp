@@ -27,9 +27,9 @@ uint32_t Channel(uint32_t value, uint32_t mask)
     return max ? v * 255 / max : 0;
 }
 
-uint32_t ReadLe32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-
 } // namespace
+
+uint32_t ReadLe32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 size_t DibStride(int width, int bitCount)
 {

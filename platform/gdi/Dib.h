@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <vector>
 
+// A little-endian 32-bit field of file data.
+uint32_t ReadLe32(const uint8_t* p);
+
 // The bytes of one row of a DIB of this width and depth (rows are DWORD-aligned).
 size_t DibStride(int width, int bitCount);
 

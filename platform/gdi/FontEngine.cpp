@@ -63,8 +63,8 @@ FontFace::~FontFace()
 
 FontEngine& FontEngine::Instance()
 {
-    static FontEngine* engine = new FontEngine; // faces are handed out for the whole run
-    return *engine;
+    static FontEngine engine;
+    return engine;
 }
 
 FontEngine::FontEngine() : m_library(std::make_unique<Library>())

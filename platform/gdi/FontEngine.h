@@ -73,7 +73,7 @@ public:
 class FontEngine {
 public:
     static FontEngine& Instance();
-    // The face for a logical font; faces live until the end of the run.
+    // The face for a logical font; faces live until the program exits.
     const FontFace* Resolve(const LOGFONTA& font);
     // The installed family a Windows face name maps to.
     static std::string MapFaceName(const char* gbkFaceName);

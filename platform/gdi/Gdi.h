@@ -7,14 +7,39 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/Rects.h"
+#include "platform/display/Rect.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
 
 struct Surface;
 
-// A DC that draws on a window's (or the desktop's) surface: device (0, 0) is origin on the
-// surface and nothing is drawn outside clip (surface coordinates). The surface must outlive
-// the DC; DeleteDC frees it.
-HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip);
+// What a DC on a window's (or the desktop's) surface draws into: device (0, 0) is origin on
+// the surface and nothing is drawn outside clip (surface coordinates). lock, when given, is
+// held by every drawing call (and never across calls); owner is kept alive with the DC;
+// drawn is told, after each drawing call and outside the lock, the rectangle it changed
+// (surface coordinates).
+struct SurfaceDCTarget {
+    Surface* surface { nullptr };
+    POINT origin { 0, 0 };
+    RECT clip { 0, 0, 0, 0 };
+    std::mutex* lock { nullptr };
+    std::shared_ptr<void> owner;
+    std::function<void(const RECT&)> drawn;
+    HWND window { nullptr };
+};
+// The windowing layer's GetDC and BeginPaint make their DCs here; DeleteDC frees one.
+HDC CreateSurfaceDC(const SurfaceDCTarget& target);
+inline HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
+{
+    SurfaceDCTarget target;
+    target.surface = surface;
+    target.origin = origin;
+    target.clip = clip;
+    return CreateSurfaceDC(target);
+}
+HWND WindowFromDC(HDC dc);
 // The surface and the bitmap bounds behind a DC, for code of the platform (the compositor,
 // the screenshot). Null when the DC is gone or has no bitmap.
 Surface* GetDCSurface(HDC dc);

@@ -175,9 +175,7 @@ void GdiBitmap::QuantizeMono(const RECT& r)
     for (int y = top; y < bottom; ++y) {
         uint32_t* row = surface.Row(y);
         for (int x = left; x < right; ++x) {
-            uint32_t p = row[x];
-            int luma = static_cast<int>(((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11);
-            row[x] = luma >= 128 * 100 ? 0x00FFFFFFu : 0u;
+            row[x] = PixelLuma(row[x]) >= 128 ? 0x00FFFFFFu : 0u;
         }
     }
 }

@@ -103,5 +103,18 @@ inline COLORREF PixelToColor(uint32_t pixel)
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
+// Brightness 0..255 of a pixel.
+inline int PixelLuma(uint32_t p)
+{
+    return static_cast<int>(((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
+}
+// src over dst by alpha 0..255 (colour channels only; the result's alpha is 0).
+inline uint32_t BlendPixel(uint32_t dst, uint32_t src, uint32_t alpha)
+{
+    uint32_t rb = ((src & 0xFF00FFu) * alpha + (dst & 0xFF00FFu) * (255 - alpha)) / 255;
+    uint32_t g = ((src & 0xFF00u) * alpha + (dst & 0xFF00u) * (255 - alpha)) / 255;
+    return (rb & 0xFF00FFu) | (g & 0xFF00u);
+}
+
 // A new bitmap of the given size (zero-filled), not yet in the handle table.
 std::shared_ptr<GdiBitmap> MakeBitmap(int width, int height, int bitsPixel);

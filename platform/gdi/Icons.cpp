@@ -1,5 +1,6 @@
 #include "platform/gdi/Icons.h"
 
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Raster.h"
 
@@ -14,19 +15,6 @@ namespace {
 constexpr int kColorBtnShadow = 16;
 constexpr int kColorBtnHighlight = 20;
 constexpr int kStandardIconSize = 32;
-
-uint32_t ReadLe32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-
-Surface ScaleSurface(const Surface& in, int width, int height)
-{
-    Surface out(width, height);
-    if (in.width == 0 || in.height == 0)
-        return out;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out.Row(y)[x] = in.Row(y * in.height / height)[x * in.width / width];
-    return out;
-}
 
 bool AnyAlpha(const Surface& s)
 {
@@ -217,11 +205,7 @@ void DrawIconImage(DrawScope& scope, const IconImage& source, const RECT& dstRec
             int ix = x - dstRect.left;
             uint32_t c = color[ix];
             if (image.hasAlpha && useImage) {
-                uint32_t a = c >> 24;
-                uint32_t d = out[x];
-                uint32_t rb = ((c & 0xFF00FFu) * a + (d & 0xFF00FFu) * (255 - a)) / 255;
-                uint32_t g = ((c & 0xFF00u) * a + (d & 0xFF00u) * (255 - a)) / 255;
-                out[x] = (rb & 0xFF00FFu) | (g & 0xFF00u);
+                out[x] = BlendPixel(out[x], c, c >> 24);
                 continue;
             }
             // Mask and image together draw the image where the mask is black and leave the
@@ -249,9 +233,7 @@ void DrawIconImageDisabled(DrawScope& scope, const IconImage& image, POINT at)
     auto inShape = [&](int x, int y) {
         if (!Opaque(image, x, y))
             return false;
-        uint32_t p = image.color.Row(y)[x];
-        int luma = static_cast<int>(((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
-        return luma < 192;
+        return PixelLuma(image.color.Row(y)[x]) < 192;
     };
     Surface& target = scope.Target();
     for (int pass = 0; pass < 2; ++pass) {

@@ -28,6 +28,20 @@ COLORREF ClassicSysColor(int index)
     case 16: // COLOR_BTNSHADOW
     case 17: // COLOR_GRAYTEXT
         return RGB(160, 160, 160);
+    case 2: // COLOR_ACTIVECAPTION
+        return RGB(10, 36, 106);
+    case 27: // COLOR_GRADIENTACTIVECAPTION
+        return RGB(166, 202, 240);
+    case 3: // COLOR_INACTIVECAPTION
+        return RGB(128, 128, 128);
+    case 28: // COLOR_GRADIENTINACTIVECAPTION
+        return RGB(192, 192, 192);
+    case 9: // COLOR_CAPTIONTEXT
+        return RGB(255, 255, 255);
+    case 19: // COLOR_INACTIVECAPTIONTEXT
+        return RGB(212, 208, 200);
+    case 6: // COLOR_WINDOWFRAME
+        return RGB(0, 0, 0);
     case 21: // COLOR_3DDKSHADOW
         return RGB(105, 105, 105);
     case 22: // COLOR_3DLIGHT
@@ -127,6 +141,17 @@ RECT SignedRect(POINT a, int width, int height, bool* flipX, bool* flipY)
     return r;
 }
 
+Surface ScaleSurface(const Surface& in, int width, int height)
+{
+    Surface out(width, height);
+    if (in.width == 0 || in.height == 0)
+        return out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.Row(y)[x] = in.Row(y * in.height / height)[x * in.width / width];
+    return out;
+}
+
 void FillPixels(DrawScope& dst, const RECT& rect, uint32_t pixel)
 {
     RECT clip = dst.DC().ClipRect();
@@ -174,6 +199,20 @@ void RasterBlit(DrawScope& dst, const RECT& dstRect, bool flipX, bool flipY, con
     int sh = useSrc ? src->rect.bottom - src->rect.top : 0;
     if (useSrc && (sw <= 0 || sh <= 0))
         return;
+    // A plain copy of the same size: whole rows at a time.
+    if (code == 0xCC && sw == dw && sh == dh && !flipX && !flipY && src->mono == dstMono) {
+        int dx = src->rect.left - dstRect.left;
+        int dy = src->rect.top - dstRect.top;
+        int left = std::max<int>(r.left, -dx);
+        int right = std::min<int>(r.right, source->width - dx);
+        for (int y = r.top; y < r.bottom && left < right; ++y) {
+            int sy = y + dy;
+            if (sy >= 0 && sy < source->height)
+                std::memmove(target.Row(y) + left, source->Row(sy) + left + dx, static_cast<size_t>(right - left) * 4);
+        }
+        dst.Touch(r);
+        return;
+    }
     std::vector<int> columns;
     if (useSrc) {
         columns.resize(static_cast<size_t>(r.right - r.left));

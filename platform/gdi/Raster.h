@@ -47,6 +47,9 @@ RECT SignedRect(POINT corner, int width, int height, bool* flipX, bool* flipY);
 void RasterBlit(DrawScope& dst, const RECT& dstRect, bool flipX, bool flipY, const SourceImage* src,
     const Pattern* pattern, DWORD rop);
 
+// A copy of a surface stretched to width x height (nearest pixel).
+Surface ScaleSurface(const Surface& in, int width, int height);
+
 // rect (surface coordinates) clipped and filled with one pixel value.
 void FillPixels(DrawScope& dst, const RECT& rect, uint32_t pixel);
 

@@ -118,10 +118,7 @@ void DrawChars(DrawScope& scope, const TextFont& font, const Chars& text, int x,
                         row[tx] = color;
                     continue;
                 }
-                uint32_t d = row[tx];
-                uint32_t rb = ((color & 0xFF00FFu) * a + (d & 0xFF00FFu) * (255 - a)) / 255;
-                uint32_t g = ((color & 0xFF00u) * a + (d & 0xFF00u) * (255 - a)) / 255;
-                row[tx] = (rb & 0xFF00FFu) | (g & 0xFF00u);
+                row[tx] = BlendPixel(row[tx], color, a);
             }
         }
         if (static_cast<int>(i) == underlineAt)

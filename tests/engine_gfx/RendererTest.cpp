@@ -36,9 +36,16 @@ struct ImageElement {
     }
 };
 
+// Each test's generated images are freed with the manager's last reference.
+class RendererFrames : public testing::Test {
+protected:
+    void SetUp() override { ResourceManager::Instance()->AddRef(); }
+    void TearDown() override { ResourceManager::Instance()->Release(); }
+};
+
 } // namespace
 
-TEST(Renderer, IdleFrameAndExactInvalidatedRectangle)
+TEST_F(RendererFrames, IdleFrameAndExactInvalidatedRectangle)
 {
     auto r = MakeRenderer(64, 48);
     EXPECT_EQ(r->ComposeCanvas(1), -1);
@@ -56,7 +63,7 @@ TEST(Renderer, IdleFrameAndExactInvalidatedRectangle)
     EXPECT_EQ(r->GetTime(), 3u);
 }
 
-TEST(Renderer, CameraIsClampedToTheWorld)
+TEST_F(RendererFrames, CameraIsClampedToTheWorld)
 {
     auto r = MakeRenderer(200, 100);
     ViewRect v;
@@ -77,7 +84,7 @@ TEST(Renderer, CameraIsClampedToTheWorld)
     EXPECT_EQ(v.cameraX, 100);
 }
 
-TEST(Renderer, BackgroundModes)
+TEST_F(RendererFrames, BackgroundModes)
 {
     int quad = RegisterTestImage("bgquad.imge", 2, 2, { 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004 }, 0);
     int dot = RegisterSolidImage("bgdot.imge", 1, 1, 0xFF0000AA);
@@ -115,7 +122,7 @@ TEST(Renderer, BackgroundModes)
     EXPECT_EQ(Pixel(*r, 0, 0), 0u);
 }
 
-TEST(Renderer, DirtyModeDrawsOnlyElementsTouchingChangedAreas)
+TEST_F(RendererFrames, DirtyModeDrawsOnlyElementsTouchingChangedAreas)
 {
     int red = RegisterSolidImage("dirtyred.imge", 4, 4, 0xFFFF0000);
     int blue = RegisterSolidImage("dirtyblue.imge", 4, 4, 0xFF0000FF);
@@ -145,7 +152,7 @@ TEST(Renderer, DirtyModeDrawsOnlyElementsTouchingChangedAreas)
     EXPECT_EQ(r->ComposeCanvas(4), -1);
 }
 
-TEST(Renderer, LayerZeroIsNeverDrawnNorHit)
+TEST_F(RendererFrames, LayerZeroIsNeverDrawnNorHit)
 {
     int red = RegisterSolidImage("zero.imge", 4, 4, 0xFFFF0000);
     auto r = MakeRenderer(20, 20);
@@ -159,7 +166,7 @@ TEST(Renderer, LayerZeroIsNeverDrawnNorHit)
     EXPECT_EQ(r->FindElementOwner(0, id), 7u);
 }
 
-TEST(Renderer, ElementLimitsAndMaxZ)
+TEST_F(RendererFrames, ElementLimitsAndMaxZ)
 {
     auto r = MakeRenderer(20, 20);
     DrawContent content { CONTENT_IMAGE };
@@ -176,7 +183,7 @@ TEST(Renderer, ElementLimitsAndMaxZ)
     EXPECT_EQ(r->GetMaxZ(5, 1), 100000);
 }
 
-TEST(Renderer, CloneDrawsItsSourceAtItsOwnPlaceButNeverAClone)
+TEST_F(RendererFrames, CloneDrawsItsSourceAtItsOwnPlaceButNeverAClone)
 {
     int red = RegisterSolidImage("clonesrc.imge", 2, 2, 0xFFFF0000);
     auto r = MakeRenderer(40, 20);
@@ -203,7 +210,7 @@ TEST(Renderer, CloneDrawsItsSourceAtItsOwnPlaceButNeverAClone)
     EXPECT_EQ(Pixel(*r, 32, 10), 0xFF000000u);
 }
 
-TEST(Renderer, BufferAndParticles)
+TEST_F(RendererFrames, BufferAndParticles)
 {
     auto r = MakeRenderer(30, 30);
     uint32_t px[4] = { 0xFF112233, 0x00000000, 0x80112233, 0xFF112233 };

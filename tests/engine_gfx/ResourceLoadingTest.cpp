@@ -67,6 +67,20 @@ TEST_F(ResourceLoadingTest, UnloadThenGetDataDecodesAgain)
     EXPECT_FALSE(rm->HasId(id));
 }
 
+TEST_F(ResourceLoadingTest, FilesAreFoundInTheWindowsFormWhateverTheirCase)
+{
+    WriteFile(dir + "Tiny.bmp", TinyBmp());
+    std::string windows = dir + "TINY.BMP";
+    for (char& c : windows) {
+        if (c == '/')
+            c = '\\';
+    }
+    int id = rm->RegisterFile(windows.c_str(), nullptr, ".imge", TRUE, FALSE);
+    EXPECT_EQ(rm->GetImage("TINY")->width, 1);
+    EXPECT_EQ(rm->FindId("Tiny.imge"), 0);
+    EXPECT_EQ(rm->FindImageId("TINY"), id);
+}
+
 TEST_F(ResourceLoadingTest, LoadByIdSetsTheLoadedFlag)
 {
     std::string path = dir + "flag.txt";

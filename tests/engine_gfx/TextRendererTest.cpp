@@ -195,3 +195,37 @@ TEST(FitTextToBox, LongTextIsShortenedToDots)
     FitTextToBox(40, 40, fixed, &s, 0, 0, 20);
     EXPECT_STREQ(fixed, "a"); // shortened while too wide, down to its first character
 }
+
+TEST(TextRenderer, RealFontGlyphIsInkedInsideItsCell)
+{
+    TextRenderer text;
+    text.Init();
+    text.SetStyle(Style(16, RGB(255, 255, 255)));
+    TestCanvas canvas(64, 32);
+    text.DrawText(canvas.pixels.data(), 64, 32, 0, 0, "国A");
+    int inked = 0, outside = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (canvas.At(x, y) >> 24) {
+                ++inked;
+                outside += x >= 24 || y >= 16;
+            }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(outside, 0);
+    int left = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            left += (canvas.At(x, y) >> 24) != 0;
+    EXPECT_GT(left, 10);
+}
+
+TEST(TextRenderer, TheManagersRendererIsReady)
+{
+    TextRenderer* text = ResourceManager::Instance()->GetTextRenderer();
+    ASSERT_NE(text, nullptr);
+    text->SetStyle(Style(12, RGB(255, 255, 255)));
+    int w = 0, h = 0;
+    text->MeasureText(0, 0, "ab", &w, &h);
+    EXPECT_EQ(w, 12);
+    EXPECT_EQ(h, 12);
+}

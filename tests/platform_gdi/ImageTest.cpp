@@ -112,6 +112,56 @@ TEST(LoadImage, BitmapResourceHoldsAPackedDib)
     EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCE(230)), nullptr);
 }
 
+// An .ico file of one 2 x 2 entry at 24 bits: the top-left pixel transparent, the rest red.
+std::vector<uint8_t> IcoFile()
+{
+    std::vector<uint8_t> entry;
+    Put32(entry, 40);
+    Put32(entry, 2);
+    Put32(entry, 4); // colour and mask
+    Put16(entry, 1);
+    Put16(entry, 24);
+    for (int i = 0; i < 6; ++i)
+        Put32(entry, 0);
+    for (int row = 0; row < 2; ++row) {
+        const uint8_t pixels[8] = { 0, 0, 255, 0, 0, 255, 0, 0 };
+        entry.insert(entry.end(), pixels, pixels + 8);
+    }
+    const uint8_t mask[8] = { 0x00, 0, 0, 0, 0x80, 0, 0, 0 }; // bottom row first
+    entry.insert(entry.end(), mask, mask + 8);
+    std::vector<uint8_t> v;
+    Put16(v, 0);
+    Put16(v, 1);
+    Put16(v, 1);
+    v.push_back(2);
+    v.push_back(2);
+    v.push_back(0);
+    v.push_back(0);
+    Put16(v, 1);
+    Put16(v, 24);
+    Put32(v, static_cast<uint32_t>(entry.size()));
+    Put32(v, 22);
+    v.insert(v.end(), entry.begin(), entry.end());
+    return v;
+}
+
+TEST(LoadImage, IconFileAtItsOwnSize)
+{
+    std::string path = ScratchFile("gdi-skin.ico", IcoFile());
+    HICON icon = static_cast<HICON>(
+        LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    ASSERT_TRUE(icon);
+    Canvas c(2, 2);
+    c.Fill(0x0000FF);
+    DrawIconEx(c.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(c.Pixels(), (std::vector<uint32_t> { 0x0000FF, 0xFF0000, 0xFF0000, 0xFF0000 }));
+    DestroyIcon(icon);
+    std::vector<uint8_t> broken = IcoFile();
+    broken.resize(40);
+    std::string bad = ScratchFile("gdi-bad.ico", broken);
+    EXPECT_EQ(LoadImageA(nullptr, bad.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+}
+
 // An icon of 4 x 4: opaque green with a transparent left column.
 HICON GreenIcon()
 {

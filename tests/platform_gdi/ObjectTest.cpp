@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -175,6 +176,36 @@ TEST(DeviceContext, SurfaceDcDrawsAtItsOriginInsideItsClip)
             EXPECT_EQ(screen.Row(y)[x] & 0xFFFFFF, (x >= 2 && x < 6 && y >= 2 && y < 6) ? 0xFFFFFFu : 0u);
     EXPECT_EQ(GetDCSurface(dc), &screen);
     EXPECT_EQ(SelectObject(dc, CreateCompatibleBitmap(dc, 1, 1)), nullptr);
+    DeleteDC(dc);
+}
+
+TEST(DeviceContext, SurfaceDcTellsWhatChangedOutsideItsLock)
+{
+    Surface layer(10, 10);
+    std::mutex lock;
+    std::vector<RECT> changes;
+    SurfaceDCTarget target;
+    target.surface = &layer;
+    target.origin = POINT { 1, 1 };
+    target.clip = RECT { 0, 0, 10, 10 };
+    target.lock = &lock;
+    target.window = IdToHandle<HWND>(0x1234);
+    target.drawn = [&](const RECT& r) {
+        EXPECT_TRUE(lock.try_lock());
+        lock.unlock();
+        changes.push_back(r);
+    };
+    HDC dc = CreateSurfaceDC(target);
+    EXPECT_EQ(WindowFromDC(dc), IdToHandle<HWND>(0x1234));
+    RECT r { 0, 0, 2, 3 };
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // A blit within the same surface takes its lock once.
+    BitBlt(dc, 4, 4, 2, 3, dc, 0, 0, SRCCOPY);
+    ASSERT_EQ(changes.size(), 2u);
+    const RECT fill { 1, 1, 3, 4 }, copy { 5, 5, 7, 8 };
+    EXPECT_TRUE(EqualRect(&changes[0], &fill));
+    EXPECT_TRUE(EqualRect(&changes[1], &copy));
+    EXPECT_EQ(layer.Row(7)[6] & 0xFFFFFF, 0xFFFFFFu);
     DeleteDC(dc);
 }
 

@@ -117,14 +117,14 @@ TEST_F(Deal, FirstBoutStartsAMatch)
     }
     EXPECT_EQ(T().GetCurrentLevel(), 1);
     EXPECT_TRUE(T().IsNewMatch());
-    EXPECT_EQ(T().GetLeadChair(), T().GetStartChair());
-    EXPECT_EQ(T().GetActiveChair(), T().GetStartChair());
+    EXPECT_EQ(T().GetLeadChair(), T().GetRoundStartChair());
+    EXPECT_EQ(T().GetActiveChair(), T().GetRoundStartChair());
     EXPECT_EQ(T().GetState(), TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
     StartInfo info {};
     T().GetGameInfo(&info, sizeof(info));
     EXPECT_EQ(info.bNewMatch, 1);
     int cards[HAND_SLOTS];
-    T().GetChairCards(T().GetStartChair(), cards);
+    T().GetChairCards(T().GetRoundStartChair(), cards);
     EXPECT_EQ(info.nFirstCard, cards[0]);
 }
 
@@ -156,7 +156,7 @@ TEST_P(TributeTest, PayersResistWithBothBigJokers)
         EXPECT_EQ(T().GetPlace(ch), c.resist ? 0 : c.places[ch]);
     }
     if (c.resist) {
-        EXPECT_EQ(T().GetStartChair(), winner);
+        EXPECT_EQ(T().GetRoundStartChair(), winner);
         EXPECT_EQ(T().GetActiveChair(), winner);
         EXPECT_EQ(T().GetState(), TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
     } else {

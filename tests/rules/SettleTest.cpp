@@ -537,4 +537,46 @@ TEST_F(Settle, AWholeHandIsDealtSettledAndScored)
     // The level name is cut to 15 bytes on a character boundary.
     EXPECT_EQ(strlen(result->round.szLevelNames[0]), 14u);
     EXPECT_EQ(result->bMayLeave, 1);
+
+    PlatformClock::Advance(125000);
+    RoundRecordHeader header {};
+    PlayerResultRecord records[8] {};
+    EXPECT_EQ(T().BuildRoundRecord(&result->round, 9, &header, records), 4);
+    EXPECT_EQ(header.nChairCount, 4);
+    EXPECT_EQ(header.nRoomId, kRoom);
+    EXPECT_EQ(header.nFlags, 0);
+    const PlayerResultRecord& r1 = records[1];
+    EXPECT_EQ(r1.nUserId, 1002);
+    EXPECT_EQ(r1.nRoomId, kRoom);
+    EXPECT_EQ(r1.nValue, 9);
+    EXPECT_EQ(r1.nChair, 1);
+    EXPECT_EQ(r1.nScoreChange, result->round.nScoreChanges[1]);
+    EXPECT_EQ(r1.nDepositChange, -4 * base);
+    EXPECT_EQ(r1.bLoss, 1);
+    EXPECT_EQ(r1.bWin, 0);
+    EXPECT_EQ(r1.nMinutes, 2);
+    EXPECT_EQ(r1.nSeconds, 125);
+    EXPECT_STREQ(r1.szLevelName, result->round.szLevelNames[1]);
+    T().AddRoundValues(records);
+    EXPECT_EQ(T().GetPlayer(1)->nRoundValue, 2);
+}
+
+TEST_F(Settle, LossLimitsAndShares)
+{
+    StartParams p = OpenParams();
+    p.nLossCap = 80;
+    p.nLossShare = 10;
+    int chair = -1;
+    ASSERT_EQ(T().CheckStartGame(&chair, p), START_OK);
+    ASSERT_EQ(T().GetMultiplier(), 5);
+    int share = 0;
+    EXPECT_EQ(T().LimitLoss(0, -30, &share), -80);
+    EXPECT_EQ(share, 8);
+    EXPECT_EQ(T().LimitLoss(0, -10, &share), -50);
+    EXPECT_EQ(share, 5);
+    T().GetPlayer(0)->nScore = 20;
+    EXPECT_EQ(T().LimitLoss(0, -10, &share), -20);
+    EXPECT_EQ(T().ShareOf(1, 1, 100), 0);
+    EXPECT_EQ(T().ShareOf(0, 1, 100), 34);
+    EXPECT_EQ(T().ShareOf(3, 1, 100), 33);
 }

@@ -250,3 +250,120 @@ TEST_F(ServerTable, TableRecordsCarryTheState)
     EXPECT_EQ(info.nKickOffTimeEnter, 45);
     EXPECT_EQ(info.nKickOffTimeStart, 15);
 }
+
+TEST_F(ServerTable, TimeHelpersReadThePlatformClock)
+{
+    int first = RandomBelow(1000000);
+    EXPECT_EQ(RandomBelow(1000000), first);
+    int a = 0;
+    int b = 0;
+    EXPECT_EQ(RollTwoDice(&a, &b, 1), 1);
+    EXPECT_GE(a, 1);
+    EXPECT_LE(b, 6);
+    int seconds = -1;
+    int minutes = -1;
+    EXPECT_EQ(ElapsedSince(0, &seconds, &minutes, 60000), 0);
+    EXPECT_EQ(seconds, 0);
+    EXPECT_EQ(minutes, 0);
+    DWORD start = GetTickCount();
+    PlatformClock::Advance(125500);
+    EXPECT_EQ(ElapsedSince(start, &seconds, &minutes, 60000), 1);
+    EXPECT_EQ(seconds, 125);
+    EXPECT_EQ(minutes, 2);
+    PlatformClock::Advance(60000ull * 1000);
+    EXPECT_EQ(ElapsedSince(start, &seconds, &minutes, 60000), 1);
+    EXPECT_EQ(seconds, 0);
+}
+
+TEST_F(ServerTable, RoundTimeIsReportedOnlyForTenBouts)
+{
+    CTableBase base(kRoom, 0, 1, 4, 0, 0, 3);
+    SeatFour(base);
+    int chair = 0;
+    int seconds = 0;
+    int minutes = 0;
+    for (int bout = 1; bout <= 11; ++bout) {
+        ASSERT_EQ(base.CheckStartGame(&chair, OpenParams()), START_OK);
+        PlatformClock::Advance(61000);
+        EXPECT_EQ(base.GetRoundTime(&seconds, &minutes), bout <= 10 ? 1 : 0) << bout;
+        EXPECT_EQ(seconds, 61);
+        EXPECT_EQ(minutes, 1);
+    }
+}
+
+TEST_F(ServerTable, ReadyWithinNeedsItsSwitchAndAFreshTick)
+{
+    T().SetReadyTick(1, GetTickCount());
+    EXPECT_FALSE(T().ReadyWithin(1, 5));
+    T().SetReadyCheck(1);
+    EXPECT_TRUE(T().ReadyWithin(1, 5));
+    EXPECT_FALSE(T().ReadyWithin(2, 5));
+    PlatformClock::Advance(5000);
+    EXPECT_FALSE(T().ReadyWithin(1, 5));
+}
+
+TEST_F(ServerTable, NextRoundStartsAtTheWinnerAndRanksThePlayers)
+{
+    SeatFour(T());
+    int chair = 0;
+    ASSERT_EQ(T().CheckStartGame(&chair, OpenParams()), START_OK);
+    const int places[4] = { 3, 4, 1, 2 };
+    for (int c = 0; c < 4; ++c)
+        T().SetPlace(c, places[c]);
+    EXPECT_EQ(T().StartRound(0, 0), 1);
+    EXPECT_EQ(T().GetRoundStartChair(), 2);
+    EXPECT_EQ(T().GetState(), 0u);
+    EXPECT_EQ(T().GetActiveChair(), -1);
+    EXPECT_EQ(T().GetBout(), 1);
+
+    NameMap names;
+    NameRecord r {};
+    strcpy(r.szName, "高手");
+    names[4] = r;
+    RankingRecord ranking {};
+    EXPECT_EQ(T().BuildRanking(&ranking, names), 0);
+    for (int c = 0; c < 4; ++c) {
+        T().SetChairState(c, 1);
+        T().GetPlayer(c)->nLevelIndex = 4;
+    }
+    ASSERT_EQ(T().BuildRanking(&ranking, names), 1);
+    EXPECT_EQ(ranking.nChairCount, 4);
+    EXPECT_EQ(ranking.entries[3].nUserId, 1004);
+    EXPECT_EQ(ranking.entries[3].nScore, 100);
+    EXPECT_STREQ(ranking.entries[3].szLevelName, "高手");
+}
+
+TEST_F(ServerTable, PlaceholdersHideEveryOtherSeat)
+{
+    auto list = std::make_unique<PlaceholderList>();
+    memset(list.get(), 0, sizeof(*list));
+    list->nCount = 4;
+    const int ids[4] = { 5, 0, 7, 8 };
+    memcpy(list->nUserIds, ids, sizeof(ids));
+    list->briefs[3].nUserId = 8;
+    // Member roll 95, look 1, portrait 106, 50 + 10, clothes 0 (raised to 1), then the next seat.
+    ScriptedRandom draws({ 95, 1, 106, 50, 0, 10, 0, 3, 0, 185 });
+    T().SetRandom(&draws);
+    EXPECT_EQ(T().FillPlaceholderPlayers(list.get(), 1, 2), 1);
+    const PlaceholderBrief& p = list->briefs[0];
+    EXPECT_EQ(p.nUserId, 0);
+    EXPECT_EQ(p.nFlags, 1);
+    EXPECT_EQ(p.nLook, 1);
+    EXPECT_EQ(p.nPortrait, 106);
+    EXPECT_EQ(p.nAfterPortrait, 60);
+    EXPECT_EQ(p.nClothes, 1);
+    EXPECT_STREQ(p.szName, "游戏玩家【甲】");
+    EXPECT_EQ(p.szNickname[0], '\0');
+    EXPECT_EQ(p.nSilver, 1000);
+    EXPECT_EQ(p.nScore, 100);
+    EXPECT_EQ(p.nLevel, LevelFromScore(100, 1));
+    EXPECT_EQ(list->briefs[3].nUserId, 0);
+    EXPECT_EQ(list->briefs[3].nClothes, 185);
+    EXPECT_EQ(list->briefs[3].nFlags, 0);
+    // Chair 1 is empty and chair 2 is the viewer: untouched.
+    EXPECT_EQ(list->briefs[1].szName[0], '\0');
+    EXPECT_EQ(list->briefs[2].szName[0], '\0');
+    EXPECT_EQ(T().GetSeatLook(2, 0, 1), 106);
+    EXPECT_EQ(T().GetSeatLook(2, 3, 2), 185);
+    EXPECT_EQ(T().GetSeatLook(1, 0, 1), 0);
+}

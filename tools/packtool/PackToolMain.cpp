@@ -105,12 +105,12 @@ int Check(int argc, char** argv)
 bool DecodeImage(const std::string& path, ImageData* image, std::string* error)
 {
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string extension = GetFileExt(path.c_str());
-    if (!in.eof() || (extension != ".png" && extension != ".bmp")) {
+    if (!in || (extension != ".png" && extension != ".bmp")) {
         *error = "not a readable PNG or BMP: " + path;
         return false;
     }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ImageDecoder().Decode(bytes.data(), static_cast<DWORD>(bytes.size()), extension.c_str(), image);
     if (!image->width || !image->height) {
         *error = "cannot decode " + path;

@@ -1,4 +1,4 @@
-#include "platform/gdi/Rects.h"
+#include "platform/display/Rect.h"
 
 #include <algorithm>
 
@@ -12,59 +12,77 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)
 
 BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
 
-BOOL CopyRect(LPRECT dest, LPCRECT src)
+BOOL CopyRect(LPRECT dst, const RECT* src)
 {
-    if (!dest || !src)
+    if (!dst || !src)
         return FALSE;
-    *dest = *src;
+    *dst = *src;
     return TRUE;
 }
 
-BOOL IsRectEmpty(LPCRECT rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+BOOL IsRectEmpty(const RECT* rect) { return !rect || RectEmpty(*rect); }
 
-BOOL EqualRect(LPCRECT a, LPCRECT b)
-{
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
-BOOL PtInRect(LPCRECT rect, POINT point)
+BOOL PtInRect(const RECT* rect, POINT point)
 {
     return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
 }
 
-BOOL IntersectRect(LPRECT dest, LPCRECT a, LPCRECT b)
+BOOL OffsetRect(LPRECT rect, int dx, int dy)
 {
-    if (!dest || !a || !b)
+    if (!rect)
         return FALSE;
-    RECT r { std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-        std::min(a->bottom, b->bottom) };
-    if (IsRectEmpty(a) || IsRectEmpty(b) || IsRectEmpty(&r)) {
-        SetRectEmpty(dest);
-        return FALSE;
-    }
-    *dest = r;
+    rect->left += dx;
+    rect->right += dx;
+    rect->top += dy;
+    rect->bottom += dy;
     return TRUE;
 }
 
-BOOL UnionRect(LPRECT dest, LPCRECT a, LPCRECT b)
+BOOL InflateRect(LPRECT rect, int dx, int dy)
 {
-    if (!dest || !a || !b)
+    if (!rect)
         return FALSE;
-    if (IsRectEmpty(a) && IsRectEmpty(b)) {
-        SetRectEmpty(dest);
+    rect->left -= dx;
+    rect->right += dx;
+    rect->top -= dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b)
+{
+    if (!dst || !a || !b)
+        return FALSE;
+    RECT r { std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+        std::min(a->bottom, b->bottom) };
+    if (RectEmpty(r)) {
+        *dst = RECT { 0, 0, 0, 0 };
         return FALSE;
     }
-    if (IsRectEmpty(a)) {
-        *dest = *b;
+    *dst = r;
+    return TRUE;
+}
+
+BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b)
+{
+    if (!dst || !a || !b)
+        return FALSE;
+    if (RectEmpty(*a)) {
+        *dst = RectEmpty(*b) ? RECT { 0, 0, 0, 0 } : *b;
+        return !RectEmpty(*dst);
+    }
+    if (RectEmpty(*b)) {
+        *dst = *a;
         return TRUE;
     }
-    if (IsRectEmpty(b)) {
-        *dest = *a;
-        return TRUE;
-    }
-    *dest = RECT { std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+    *dst = RECT { std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
         std::max(a->bottom, b->bottom) };
     return TRUE;
+}
+
+BOOL EqualRect(const RECT* a, const RECT* b)
+{
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
 // Only a part of a that b covers across its whole width or height is taken away, as on
@@ -93,27 +111,5 @@ BOOL SubtractRect(LPRECT dest, LPCRECT a, LPCRECT b)
         return FALSE;
     }
     *dest = r;
-    return TRUE;
-}
-
-BOOL OffsetRect(LPRECT rect, int dx, int dy)
-{
-    if (!rect)
-        return FALSE;
-    rect->left += dx;
-    rect->right += dx;
-    rect->top += dy;
-    rect->bottom += dy;
-    return TRUE;
-}
-
-BOOL InflateRect(LPRECT rect, int dx, int dy)
-{
-    if (!rect)
-        return FALSE;
-    rect->left -= dx;
-    rect->right += dx;
-    rect->top -= dy;
-    rect->bottom += dy;
     return TRUE;
 }

@@ -1,0 +1,40 @@
+// The real-window backend: one SDL window showing the whole virtual desktop at 1:1, updated
+// from the compositor's changed rectangles, with mouse, keyboard and text input fed back to
+// the desktop. Closing the window makes PumpEvents return false. Used from the thread that
+// composes and pumps the desktop only.
+#pragma once
+
+#include "platform/display/DisplayBackend.h"
+
+#include <map>
+#include <memory>
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+class SdlBackend : public DisplayBackend {
+public:
+    // Null when SDL cannot open a window (no display).
+    static std::unique_ptr<SdlBackend> Create(int width, int height);
+    ~SdlBackend() override;
+
+    const char* Name() const override { return "sdl"; }
+    void Present(const Surface& screen, const RECT& dirty) override;
+    bool PumpEvents(Desktop& desktop) override;
+    void SetCursorShape(int shape) override;
+
+    // What the window shows now, as 32-bit pixels (tests compare it with the desktop).
+    bool ReadPixels(Surface* out) const;
+
+private:
+    SdlBackend() = default;
+
+    SDL_Window* m_window { nullptr };
+    std::map<int, SDL_Cursor*> m_cursors;
+    int m_width { 0 };
+    int m_height { 0 };
+};
+
+// The backend for a desktop of this size: SDL when a display is there and the VINQ_DISPLAY
+// setting is not "headless", else headless.
+std::unique_ptr<DisplayBackend> CreateDisplayBackend(int width, int height);

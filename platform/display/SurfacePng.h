@@ -1,0 +1,7 @@
+// Writing and reading a surface as a PNG file (screenshots of the desktop in tests).
+#pragma once
+
+#include "platform/display/Surface.h"
+
+bool WriteSurfacePng(const Surface& surface, const char* path);
+bool ReadSurfacePng(const char* path, Surface* out);

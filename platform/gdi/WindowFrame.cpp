@@ -1,0 +1,116 @@
+#include "platform/gdi/WindowFrame.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Raster.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kColorActiveCaption = 2;
+constexpr int kColorInactiveCaption = 3;
+constexpr int kColorWindow = 5;
+constexpr int kColorWindowFrame = 6;
+constexpr int kColorWindowText = 8;
+constexpr int kColorCaptionText = 9;
+constexpr int kColorBtnFace = 15;
+constexpr int kColorBtnText = 18;
+constexpr int kColorInactiveCaptionText = 19;
+constexpr int kColorGradientActive = 27;
+constexpr int kColorGradientInactive = 28;
+
+void Fill(HDC dc, const RECT& r, int sysColor)
+{
+    FillSolidRect(dc, &r, GdiSysColor(sysColor));
+}
+
+// Bands of one pixel from left to right, blending from one colour to the other.
+void HorizontalGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to)
+{
+    int width = r.right - r.left;
+    for (int i = 0; i < width; ++i) {
+        auto mix = [&](int a, int b) { return a + (b - a) * i / (width > 1 ? width - 1 : 1); };
+        RECT band { r.left + i, r.top, r.left + i + 1, r.bottom };
+        FillSolidRect(dc, &band,
+            RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)), mix(GetBValue(from), GetBValue(to))));
+    }
+}
+
+void DrawCloseBox(HDC dc, RECT box)
+{
+    Fill(dc, box, kColorBtnFace);
+    RECT edge = box;
+    DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+    HPEN pen = CreatePen(PS_SOLID, 1, GdiSysColor(kColorBtnText));
+    HGDIOBJ old = SelectObject(dc, pen);
+    int size = std::min(box.right - box.left, box.bottom - box.top);
+    int inset = size / 4 + 1;
+    int x0 = box.left + inset, y0 = box.top + inset;
+    int n = size - 2 * inset;
+    // Two pixels wide: each diagonal twice, one column apart.
+    for (int dx = 0; dx < 2; ++dx) {
+        MoveToEx(dc, x0 + dx, y0, nullptr);
+        LineTo(dc, x0 + dx + n, y0 + n);
+        MoveToEx(dc, x0 + dx + n - 1, y0, nullptr);
+        LineTo(dc, x0 + dx - 1, y0 + n);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+} // namespace
+
+void DrawWindowFrame(HDC dc, const WindowFrameParts& p)
+{
+    const RECT& w = p.window;
+    const RECT& c = p.client;
+    // The non-client band around the client area, in the face colour.
+    Fill(dc, RECT { w.left, w.top, w.right, c.top }, kColorBtnFace);
+    Fill(dc, RECT { w.left, c.bottom, w.right, w.bottom }, kColorBtnFace);
+    Fill(dc, RECT { w.left, c.top, c.left, c.bottom }, kColorBtnFace);
+    Fill(dc, RECT { c.right, c.top, w.right, c.bottom }, kColorBtnFace);
+    RECT edge = w;
+    if (p.thickFrame) {
+        DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+    } else if (p.border) {
+        HBRUSH frame = CreateSolidBrush(GdiSysColor(kColorWindowFrame));
+        FrameRect(dc, &edge, frame);
+        DeleteObject(frame);
+    }
+    if (!IsRectEmpty(&p.caption)) {
+        COLORREF from = GdiSysColor(p.active ? kColorActiveCaption : kColorInactiveCaption);
+        COLORREF to = GdiSysColor(p.active ? kColorGradientActive : kColorGradientInactive);
+        HorizontalGradient(dc, p.caption, from, to);
+        if (p.title && *p.title) {
+            HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+            HGDIOBJ oldFont = SelectObject(dc, font);
+            int oldMode = SetBkMode(dc, TRANSPARENT);
+            COLORREF oldColor = SetTextColor(dc, GdiSysColor(p.active ? kColorCaptionText : kColorInactiveCaptionText));
+            RECT text = p.caption;
+            text.left += 4;
+            if (!IsRectEmpty(&p.closeBox))
+                text.right = p.closeBox.left - 2;
+            DrawTextA(dc, p.title, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            SetTextColor(dc, oldColor);
+            SetBkMode(dc, oldMode);
+            SelectObject(dc, oldFont);
+            DeleteObject(font);
+        }
+        if (!IsRectEmpty(&p.closeBox))
+            DrawCloseBox(dc, p.closeBox);
+    }
+    if (p.clientEdge) {
+        RECT around = c;
+        InflateRect(&around, 2, 2);
+        DrawEdge(dc, &around, EDGE_SUNKEN, BF_RECT);
+    }
+}
+
+int DefaultCtlColor(HDC dc, int kind)
+{
+    bool field = kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX;
+    int face = field ? kColorWindow : kColorBtnFace;
+    SetTextColor(dc, GdiSysColor(kColorWindowText));
+    SetBkColor(dc, GdiSysColor(face));
+    return face;
+}

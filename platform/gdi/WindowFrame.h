@@ -1,0 +1,40 @@
+// The faces the windowing layer leaves to drawing: a window's frame and caption (for
+// WM_NCPAINT) and the default colours of the standard controls (WM_CTLCOLOR*). Drawn in the
+// system colours (see SetSysColorSource).
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+
+// All rectangles in the coordinates of a DC on the whole window (GetWindowDC).
+struct WindowFrameParts {
+    RECT window { 0, 0, 0, 0 };
+    RECT client { 0, 0, 0, 0 };
+    // Empty when the window has no caption or no close box.
+    RECT caption { 0, 0, 0, 0 };
+    RECT closeBox { 0, 0, 0, 0 };
+    // GBK; may be null.
+    const char* title { nullptr };
+    bool active { true };
+    // A sizing or dialog frame (raised 3D edge) or a thin one-pixel border.
+    bool thickFrame { false };
+    bool border { false };
+    // WS_EX_CLIENTEDGE: a sunken edge right around the client area.
+    bool clientEdge { false };
+};
+
+// Paints everything of the window outside its client area.
+void DrawWindowFrame(HDC dc, const WindowFrameParts& parts);
+
+// The CTLCOLOR_* kinds of WM_CTLCOLOR* messages.
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
+// What DefWindowProc does for WM_CTLCOLOR*: sets the control DC's text and background
+// colours and returns the system colour (COLOR_*) whose brush fills the control: the
+// window colour for edits and lists, the button face for the rest.
+int DefaultCtlColor(HDC dc, int kind);

@@ -1,0 +1,215 @@
+// The default window procedure.
+#include "platform/display/Rect.h"
+#include "platform/user/SystemMetrics.h"
+#include "platform/user/WindowDC.h"
+#include "platform/user/WindowManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+LRESULT HitTest(HWND hwnd, POINT screen)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    WindowManager& wm = WindowManager::Get();
+    Window* w = wm.Find(hwnd);
+    if (!w)
+        return HTNOWHERE;
+    RECT rect = wm.ScreenRect(w);
+    if (!PtInRect(&rect, screen))
+        return HTNOWHERE;
+    POINT origin = wm.ClientOrigin(w);
+    RECT client = RectOffset(wm.ClientRect(w), origin.x, origin.y);
+    if (PtInRect(&client, screen))
+        return HTCLIENT;
+    if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y < client.top && screen.y >= rect.top + 1) {
+        // The close box sits at the right end of the caption.
+        if ((w->style & WS_SYSMENU) && screen.x >= client.right - 18 && screen.x < client.right)
+            return HTCLOSE;
+        return HTCAPTION;
+    }
+    return HTBORDER;
+}
+
+bool EraseBackground(HWND hwnd, HDC hdc)
+{
+    HBRUSH brush = reinterpret_cast<HBRUSH>(GetClassLongPtr(hwnd, GCLP_HBRBACKGROUND));
+    COLORREF color;
+    auto dc = FindWindowDC(hdc);
+    if (!brush || !dc || !SystemBrushColor(brush, &color))
+        return false;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillWindowDC(*dc, client, color);
+    return true;
+}
+
+void ApplyMinMax(HWND hwnd, WINDOWPOS* pos)
+{
+    DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+    if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD)))
+        return;
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    MINMAXINFO info {};
+    info.ptMaxSize = POINT { work.right - work.left, work.bottom - work.top };
+    info.ptMaxPosition = POINT { work.left, work.top };
+    info.ptMinTrackSize = POINT { 112, 27 };
+    info.ptMaxTrackSize = POINT { GetSystemMetrics(SM_CXSCREEN) + 12, GetSystemMetrics(SM_CYSCREEN) + 12 };
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!(pos->flags & SWP_NOSIZE) && !IsIconic(hwnd)) {
+        pos->cx = std::clamp<int>(pos->cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+        pos->cy = std::clamp<int>(pos->cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+    }
+}
+
+void SendSizeAndMove(HWND hwnd, const WINDOWPOS* pos)
+{
+    if (!(pos->flags & SWP_NOSIZE)) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : (IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED);
+        SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
+    }
+    if (!(pos->flags & SWP_NOMOVE)) {
+        POINT origin { 0, 0 };
+        ClientToScreen(hwnd, &origin);
+        DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        if ((style & WS_CHILD) && GetParent(hwnd))
+            ScreenToClient(GetParent(hwnd), &origin);
+        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    }
+}
+
+LRESULT CopyText(HWND hwnd, WPARAM size, LPSTR out)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    Window* w = WindowManager::Get().Find(hwnd);
+    if (!w || !out || size == 0)
+        return 0;
+    size_t n = std::min(w->text.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(out, w->text.data(), n);
+    out[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
+} // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
+    case WM_SETTEXT: {
+        std::lock_guard<std::mutex> guard(UserLock());
+        Window* w = WindowManager::Get().Find(hwnd);
+        if (!w)
+            return FALSE;
+        w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        return TRUE;
+    }
+    case WM_GETTEXT:
+        return CopyText(hwnd, wParam, reinterpret_cast<LPSTR>(lParam));
+    case WM_GETTEXTLENGTH: {
+        std::lock_guard<std::mutex> guard(UserLock());
+        Window* w = WindowManager::Get().Find(hwnd);
+        return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_NCHITTEST:
+        return HitTest(hwnd, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+    case WM_SETCURSOR: {
+        // The parent decides first; then the class cursor in the client area.
+        DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        HWND parent = (style & WS_CHILD) ? GetParent(hwnd) : nullptr;
+        if (parent && SendMessage(parent, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        if (LOWORD(lParam) == HTCLIENT) {
+            HCURSOR cursor = reinterpret_cast<HCURSOR>(GetClassLongPtr(hwnd, GCLP_HCURSOR));
+            if (cursor) {
+                SetCursor(cursor);
+                return TRUE;
+            }
+        }
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return FALSE;
+    }
+    case WM_MOUSEACTIVATE: {
+        DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        HWND parent = (style & WS_CHILD) ? GetParent(hwnd) : nullptr;
+        if (parent) {
+            LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam);
+            if (answer)
+                return answer;
+        }
+        return MA_ACTIVATE;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+            HWND focus = GetFocus();
+            if (!focus || (focus != hwnd && !IsChild(hwnd, focus)))
+                SetFocus(hwnd);
+        }
+        return 0;
+    case WM_NCACTIVATE:
+        return TRUE;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            return 0;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+            return 0;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            return 0;
+        default:
+            return 0;
+        }
+    case WM_WINDOWPOSCHANGING:
+        if (lParam)
+            ApplyMinMax(hwnd, reinterpret_cast<WINDOWPOS*>(lParam));
+        return 0;
+    case WM_WINDOWPOSCHANGED:
+        if (lParam)
+            SendSizeAndMove(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+        return 0;
+    case WM_MOUSEWHEEL: {
+        DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        HWND parent = (style & WS_CHILD) ? GetParent(hwnd) : nullptr;
+        return parent ? SendMessage(parent, WM_MOUSEWHEEL, wParam, lParam) : 0;
+    }
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(
+            GetSysColorBrush(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE));
+    default:
+        return 0;
+    }
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); }

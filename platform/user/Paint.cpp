@@ -1,0 +1,300 @@
+// Update state, WM_PAINT, BeginPaint/EndPaint and the window DCs.
+#include "platform/display/Desktop.h"
+#include "platform/display/Rect.h"
+#include "platform/user/WindowDC.h"
+#include "platform/user/WindowManager.h"
+
+#include <algorithm>
+
+namespace {
+
+bool NeedsPaint(const WindowManager& wm, const Window* w)
+{
+    if (!w->hasUpdate || w->destroying || !wm.IsVisible(w))
+        return false;
+    for (const Window* a = w; a; a = WindowManager::IsTopLevel(a) ? nullptr : a->parent) {
+        if (a->minimized)
+            return false;
+    }
+    return true;
+}
+
+HDC MakeDC(HWND hwnd, bool wholeWindow, const RECT* limit, RECT* clientUpdate)
+{
+    auto dc = std::make_shared<WindowDC>();
+    dc->hwnd = hwnd;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        WindowManager& wm = WindowManager::Get();
+        Window* w = wm.Find(hwnd);
+        if (!w)
+            return nullptr;
+        dc->layer = wm.DrawLayer(w, &dc->origin, &dc->clip, wholeWindow);
+        if (!dc->layer)
+            return nullptr;
+        if (limit)
+            dc->clip = RectIntersection(dc->clip, RectOffset(*limit, dc->origin.x, dc->origin.y));
+        if (clientUpdate)
+            *clientUpdate = RectOffset(dc->clip, -dc->origin.x, -dc->origin.y);
+    }
+    return IdToHandle<HDC>(HandleTable::Add(dc));
+}
+
+void FinishDC(HDC hdc)
+{
+    auto dc = FindWindowDC(hdc);
+    if (!dc)
+        return;
+    HandleTable::Remove(HandleToId(hdc));
+    if (dc->layer && !RectEmpty(dc->clip))
+        Desktop::Get().InvalidateLayer(*dc->layer, dc->clip);
+}
+
+void PaintTree(HWND hwnd)
+{
+    bool paint;
+    std::vector<HWND> children;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        WindowManager& wm = WindowManager::Get();
+        Window* w = wm.Find(hwnd);
+        if (!w)
+            return;
+        paint = NeedsPaint(wm, w);
+        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+            children.push_back((*it)->hwnd);
+    }
+    if (paint) {
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+        std::lock_guard<std::mutex> guard(UserLock());
+        if (Window* w = WindowManager::Get().Find(hwnd))
+            ValidateLocked(w, nullptr);
+    }
+    for (HWND child : children)
+        PaintTree(child);
+}
+
+} // namespace
+
+std::shared_ptr<WindowDC> FindWindowDC(HDC dc) { return HandleTable::FindAs<WindowDC>(dc); }
+
+void FillWindowDC(WindowDC& dc, const RECT& rect, COLORREF color)
+{
+    RECT area = RectIntersection(RectOffset(rect, dc.origin.x, dc.origin.y), dc.clip);
+    uint32_t pixel = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16)
+        | (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
+    std::unique_lock<std::mutex> lock;
+    if (dc.layer && !dc.screen)
+        lock = std::unique_lock<std::mutex>(dc.layer->SurfaceLock());
+    Surface& surface = dc.Target();
+    area = RectIntersection(area, RECT { 0, 0, surface.width, surface.height });
+    for (LONG y = area.top; y < area.bottom; ++y)
+        std::fill(surface.Row(y) + area.left, surface.Row(y) + area.right, pixel);
+}
+
+bool QueueHasPaint(const MessageQueue& queue, HWND filter) { return NextPaintWindow(queue, filter) != nullptr; }
+
+HWND NextPaintWindow(const MessageQueue& queue, HWND filter)
+{
+    const WindowManager& wm = WindowManager::Get();
+    const Window* best = nullptr;
+    for (const auto& entry : wm.All()) {
+        const Window* w = entry.second.get();
+        if (w->queue.get() != &queue || !NeedsPaint(wm, w) || !WindowPassesFilter(w->hwnd, filter))
+            continue;
+        // Parents paint before their children, which draw over them.
+        const Window* top = w;
+        for (const Window* a = w; !WindowManager::IsTopLevel(a) && a->parent;) {
+            a = a->parent;
+            if (a->queue.get() == &queue && NeedsPaint(wm, a))
+                top = a;
+        }
+        if (!best || HandleToId(top->hwnd) < HandleToId(best->hwnd))
+            best = top;
+    }
+    return best ? best->hwnd : nullptr;
+}
+
+void InvalidateLocked(Window* w, const RECT* rect, bool erase, bool children)
+{
+    WindowManager& wm = WindowManager::Get();
+    RECT client = wm.ClientRect(w);
+    RECT area = rect ? RectIntersection(*rect, client) : client;
+    if (RectEmpty(area))
+        return;
+    w->update = w->hasUpdate ? RectUnion(w->update, area) : area;
+    w->hasUpdate = true;
+    w->erase = w->erase || erase;
+    if (w->queue)
+        w->queue->Touch();
+    if (!children)
+        return;
+    for (Window* child : w->children) {
+        if (!(child->style & WS_VISIBLE))
+            continue;
+        RECT insets = WindowManager::Insets(child->style, child->exStyle);
+        RECT inChild = RectOffset(RectIntersection(area, child->rect), -(child->rect.left + insets.left),
+            -(child->rect.top + insets.top));
+        if (!RectEmpty(inChild))
+            InvalidateLocked(child, &inChild, erase, true);
+    }
+}
+
+void ValidateLocked(Window* w, const RECT* rect)
+{
+    if (!w->hasUpdate)
+        return;
+    // The update state is one rectangle: a part validated inside it leaves it whole.
+    if (rect) {
+        RECT joined = RectUnion(*rect, w->update);
+        if (!EqualRect(&joined, rect))
+            return;
+    }
+    w->hasUpdate = false;
+    w->erase = false;
+    w->update = RECT { 0, 0, 0, 0 };
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
+{
+    bool sendErase = false;
+    BOOL any;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        Window* w = WindowManager::Get().Find(hwnd);
+        if (!w)
+            return FALSE;
+        any = w->hasUpdate;
+        if (rect)
+            *rect = w->hasUpdate ? w->update : RECT { 0, 0, 0, 0 };
+        sendErase = erase && w->hasUpdate && w->erase;
+    }
+    if (sendErase) {
+        HDC dc = GetDC(hwnd);
+        if (SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)) {
+            std::lock_guard<std::mutex> guard(UserLock());
+            if (Window* w = WindowManager::Get().Find(hwnd))
+                w->erase = false;
+        }
+        ReleaseDC(hwnd, dc);
+    }
+    return any;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
+{
+    std::vector<HWND> targets;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        WindowManager& wm = WindowManager::Get();
+        if (!hwnd) {
+            for (Window* w : wm.TopLevels())
+                targets.push_back(w->hwnd);
+        } else {
+            Window* w = wm.Find(hwnd);
+            if (!w) {
+                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+                return FALSE;
+            }
+            targets.push_back(hwnd);
+        }
+        bool children = (flags & RDW_ALLCHILDREN) || !(flags & RDW_NOCHILDREN);
+        for (HWND target : targets) {
+            Window* w = wm.Find(target);
+            if (flags & RDW_INVALIDATE)
+                InvalidateLocked(w, hwnd ? rect : nullptr, (flags & RDW_ERASE) != 0, children);
+            else if (flags & RDW_VALIDATE)
+                ValidateLocked(w, hwnd ? rect : nullptr);
+        }
+    }
+    WakeQueues();
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+        for (HWND target : targets)
+            PaintTree(target);
+    }
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    PaintTree(hwnd);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
+{
+    if (!paint)
+        return nullptr;
+    *paint = PAINTSTRUCT {};
+    RECT update { 0, 0, 0, 0 };
+    bool erase = false;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        Window* w = WindowManager::Get().Find(hwnd);
+        if (!w)
+            return nullptr;
+        if (w->hasUpdate) {
+            update = w->update;
+            erase = w->erase;
+        }
+        ValidateLocked(w, nullptr);
+    }
+    RECT visible;
+    HDC dc = MakeDC(hwnd, false, &update, &visible);
+    if (!dc)
+        return nullptr;
+    paint->hdc = dc;
+    paint->rcPaint = update;
+    paint->fErase = TRUE;
+    if (erase && !RectEmpty(visible))
+        paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    else if (!erase)
+        paint->fErase = FALSE;
+    return dc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return FALSE;
+    FinishDC(paint->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd)
+{
+    if (!hwnd || hwnd == GetDesktopWindow()) {
+        auto dc = std::make_shared<WindowDC>();
+        dc->screen = std::make_unique<Surface>(Desktop::Get().Snapshot());
+        dc->clip = RECT { 0, 0, dc->screen->width, dc->screen->height };
+        return IdToHandle<HDC>(HandleTable::Add(dc));
+    }
+    return MakeDC(hwnd, false, nullptr, nullptr);
+}
+
+HDC GetWindowDC(HWND hwnd)
+{
+    if (!hwnd || hwnd == GetDesktopWindow())
+        return GetDC(nullptr);
+    return MakeDC(hwnd, true, nullptr, nullptr);
+}
+
+int ReleaseDC(HWND, HDC dc)
+{
+    if (!FindWindowDC(dc))
+        return 0;
+    FinishDC(dc);
+    return 1;
+}

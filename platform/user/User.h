@@ -1,0 +1,6 @@
+// Everything of the platform's window layer: include this in place of <windows.h>'s user half.
+#pragma once
+
+#include "platform/base/Base.h"
+#include "platform/display/Rect.h"
+#include "platform/user/WinUser.h"

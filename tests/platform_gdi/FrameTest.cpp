@@ -1,0 +1,53 @@
+#include "Canvas.h"
+
+#include "platform/gdi/Raster.h"
+#include "platform/gdi/WindowFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint32_t Sys(int index) { return ColorToPixel(GdiSysColor(index)); }
+
+TEST(WindowFrame, PaintsFrameCaptionAndCloseBoxAroundAnUntouchedClient)
+{
+    Canvas c(100, 60);
+    WindowFrameParts parts;
+    parts.window = RECT { 0, 0, 100, 60 };
+    parts.client = RECT { 3, 22, 97, 57 };
+    parts.caption = RECT { 3, 3, 97, 21 };
+    parts.closeBox = RECT { 78, 5, 94, 19 };
+    parts.title = "掼蛋牌桌";
+    parts.thickFrame = true;
+    DrawWindowFrame(c.dc, parts);
+    EXPECT_EQ(c.At(0, 0), Sys(22)); // COLOR_3DLIGHT, the outer raised edge
+    EXPECT_EQ(c.At(3, 20), Sys(2)); // COLOR_ACTIVECAPTION where the gradient starts
+    EXPECT_EQ(c.At(96, 20), Sys(27));
+    EXPECT_EQ(c.At(86, 7), Sys(15)); // the close box face
+    EXPECT_EQ(c.At(3, 21), Sys(15));
+    // The title is drawn in the caption text colour somewhere left of the close box.
+    int ink = 0;
+    for (int y = 3; y < 21; ++y)
+        for (int x = 3; x < 76; ++x)
+            ink += c.At(x, y) == Sys(9);
+    EXPECT_GT(ink, 20);
+    for (int y = 22; y < 57; ++y)
+        for (int x = 3; x < 97; ++x)
+            ASSERT_EQ(c.At(x, y), 0u);
+
+    parts.active = false;
+    DrawWindowFrame(c.dc, parts);
+    EXPECT_EQ(c.At(3, 20), Sys(3));
+}
+
+TEST(WindowFrame, DefaultControlColours)
+{
+    Canvas c(1, 1);
+    EXPECT_EQ(DefaultCtlColor(c.dc, CTLCOLOR_EDIT), 5);
+    EXPECT_EQ(GetBkColor(c.dc), GdiSysColor(5));
+    EXPECT_EQ(DefaultCtlColor(c.dc, CTLCOLOR_STATIC), 15);
+    EXPECT_EQ(GetBkColor(c.dc), GdiSysColor(15));
+    EXPECT_EQ(GetTextColor(c.dc), GdiSysColor(8));
+}
+
+} // namespace

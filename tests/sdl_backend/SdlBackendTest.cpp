@@ -1,0 +1,139 @@
+// Runs under xvfb-run (see CMakeLists.txt): the SDL window against the headless composition.
+#include "platform/display/Desktop.h"
+#include "platform/display/SdlBackend.h"
+#include "platform/gdi/Gdi.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class RecordingSink : public InputSink {
+public:
+    void OnInput(const InputEvent& event) override { events.push_back(event); }
+    std::vector<InputEvent> events;
+};
+
+// A layer with shapes and text drawn through a GDI DC on its surface.
+std::shared_ptr<DisplayLayer> PaintedLayer(Desktop& desktop)
+{
+    auto layer = desktop.CreateLayer();
+    desktop.PlaceLayer(*layer, POINT { 100, 80 }, 240, 120);
+    SurfaceDCTarget target;
+    target.surface = &layer->GetSurface();
+    target.clip = RECT { 0, 0, 240, 120 };
+    target.lock = &layer->SurfaceLock();
+    HDC dc = CreateSurfaceDC(target);
+    RECT all { 0, 0, 240, 120 };
+    HBRUSH green = CreateSolidBrush(RGB(20, 120, 60));
+    FillRect(dc, &all, green);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Ellipse(dc, 10, 10, 70, 70);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetTextColor(dc, RGB(255, 255, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 90, 40, "掼蛋 Guandan", 12);
+    SelectObject(dc, old);
+    DeleteObject(green);
+    DeleteDC(dc);
+    desktop.Restack({ layer });
+    desktop.ShowLayer(*layer, true);
+    desktop.InvalidateLayer(*layer, all);
+    return layer;
+}
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    void TearDown() override { Desktop::Get().SetBackend(nullptr); }
+};
+
+TEST_F(SdlBackendTest, WindowShowsTheHeadlessComposition)
+{
+    Desktop& desktop = Desktop::Get();
+    auto layer = PaintedLayer(desktop);
+    Surface headless = desktop.Snapshot();
+    auto sdl = SdlBackend::Create(desktop.Width(), desktop.Height());
+    ASSERT_TRUE(sdl) << SDL_GetError();
+    SdlBackend* backend = sdl.get();
+    desktop.SetBackend(std::move(sdl));
+    desktop.Compose();
+    Surface shown;
+    ASSERT_TRUE(backend->ReadPixels(&shown));
+    ASSERT_EQ(shown.width, headless.width);
+    ASSERT_EQ(shown.height, headless.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i)
+        differing += (shown.pixels[i] & 0xFFFFFFu) != (headless.pixels[i] & 0xFFFFFFu);
+    EXPECT_EQ(differing, 0u);
+
+    // A later change reaches the window through the changed rectangle alone.
+    SurfaceDCTarget target;
+    target.surface = &layer->GetSurface();
+    target.clip = RECT { 0, 0, 240, 120 };
+    target.lock = &layer->SurfaceLock();
+    target.drawn = [&](const RECT& r) { desktop.InvalidateLayer(*layer, r); };
+    HDC dc = CreateSurfaceDC(target);
+    SetPixel(dc, 5, 5, RGB(255, 0, 0));
+    DeleteDC(dc);
+    desktop.Compose();
+    ASSERT_TRUE(backend->ReadPixels(&shown));
+    EXPECT_EQ(shown.Row(85)[105], 0xFF0000u);
+}
+
+TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
+{
+    Desktop& desktop = Desktop::Get();
+    auto sdl = SdlBackend::Create(desktop.Width(), desktop.Height());
+    ASSERT_TRUE(sdl) << SDL_GetError();
+    desktop.SetBackend(std::move(sdl));
+    RecordingSink sink;
+    desktop.SetInputSink(&sink);
+    // What the X server says about the new window (focus, pointer) is not ours to check.
+    desktop.PumpBackend();
+    sink.events.clear();
+
+    SDL_Event e {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 30;
+    e.button.y = 40;
+    SDL_PushEvent(&e);
+    e = SDL_Event {};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "\xE4\xB8\xAD"); // UTF-8, as SDL delivers text
+    SDL_PushEvent(&e);
+    e = SDL_Event {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(desktop.PumpBackend());
+    std::erase_if(sink.events, [](const InputEvent& in) { return in.kind == InputEvent::Kind::MouseMove; });
+    ASSERT_EQ(sink.events.size(), 3u);
+    EXPECT_EQ(sink.events[0].kind, InputEvent::Kind::ButtonDown);
+    EXPECT_EQ(sink.events[0].button, InputEvent::Right);
+    EXPECT_EQ(sink.events[0].x, 30);
+    EXPECT_EQ(sink.events[0].y, 40);
+    EXPECT_EQ(sink.events[1].kind, InputEvent::Kind::Text);
+    EXPECT_EQ(sink.events[1].text, "\xE4\xB8\xAD");
+    EXPECT_EQ(sink.events[2].vk, 0x0Du);
+
+    e = SDL_Event {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(desktop.PumpBackend());
+    desktop.SetInputSink(nullptr);
+}
+
+TEST_F(SdlBackendTest, DisplaySettingChoosesTheBackend)
+{
+    setenv("VINQ_DISPLAY", "headless", 1);
+    EXPECT_STREQ(CreateDisplayBackend(320, 200)->Name(), "headless");
+    unsetenv("VINQ_DISPLAY");
+    EXPECT_STREQ(CreateDisplayBackend(320, 200)->Name(), "sdl");
+}
+
+} // namespace
