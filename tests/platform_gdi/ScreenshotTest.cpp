@@ -1,0 +1,62 @@
+#include "platform/display/Desktop.h"
+#include "platform/display/SurfacePng.h"
+#include "platform/gdi/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A top-level layer of the headless desktop painted through a DC on its surface, as a
+// window's WM_PAINT draws, then the desktop saved as a PNG and read back.
+TEST(Screenshot, PaintedLayerShowsInTheDesktopPng)
+{
+    Desktop& desktop = Desktop::Get();
+    auto layer = desktop.CreateLayer();
+    desktop.PlaceLayer(*layer, POINT { 40, 30 }, 200, 100);
+    desktop.Restack({ layer });
+    desktop.ShowLayer(*layer, true);
+
+    SurfaceDCTarget target;
+    target.surface = &layer->GetSurface();
+    target.clip = RECT { 0, 0, 200, 100 };
+    target.lock = &layer->SurfaceLock();
+    target.drawn = [&](const RECT& r) { desktop.InvalidateLayer(*layer, r); };
+    HDC dc = CreateSurfaceDC(target);
+    RECT all { 0, 0, 200, 100 };
+    HBRUSH felt = CreateSolidBrush(RGB(0, 100, 0));
+    FillRect(dc, &all, felt);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Rectangle(dc, 10, 10, 60, 80);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetTextColor(dc, RGB(255, 255, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 80, 40, "一二三", 6);
+    SelectObject(dc, oldBrush);
+    DeleteObject(felt);
+    DeleteDC(dc);
+
+    const char* tmp = std::getenv("VINQ_TEST_TMP");
+    std::string dir = tmp ? tmp : "/tmp";
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    std::string path = dir + "/gdi-desktop.png";
+    ASSERT_TRUE(desktop.SaveScreenshotPng(path.c_str()));
+    Surface shot;
+    ASSERT_TRUE(ReadSurfacePng(path.c_str(), &shot));
+    ASSERT_EQ(shot.width, desktop.Width());
+    auto at = [&](int x, int y) { return shot.Row(y)[x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(40 + 5, 30 + 5), 0x006400u); // the felt
+    EXPECT_EQ(at(40 + 10, 30 + 10), 0x000000u); // the rectangle's black outline
+    EXPECT_EQ(at(40 + 30, 30 + 40), 0xFFFFFFu); // its white inside
+    EXPECT_EQ(at(5, 5), Desktop::kBackgroundPixel & 0xFFFFFFu);
+    int ink = 0;
+    for (int y = 30 + 40; y < 30 + 52; ++y)
+        for (int x = 40 + 80; x < 40 + 116; ++x)
+            ink += at(x, y) == 0xFFFF00u;
+    EXPECT_GT(ink, 30);
+    desktop.Restack({});
+}
+
+} // namespace
