@@ -197,7 +197,8 @@ BOOL CAesCipher::AesEncryptEcb(const BYTE* in, int length, BYTE* out, int* outLe
     for (int offset = 0; offset < whole; offset += kBlockSize)
         EncryptBlock(in + offset, out + offset);
     BYTE last[kBlockSize] = {};
-    std::memcpy(last, in + whole, length - whole);
+    if (length > whole)
+        std::memcpy(last, in + whole, length - whole);
     EncryptBlock(last, out + whole);
     return TRUE;
 }

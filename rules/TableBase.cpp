@@ -71,9 +71,6 @@ void CTableBase::ClearRoundState()
              m_nValues1, m_nValues2, m_nCounters, m_nLossReduction })
         std::fill(group, group + MAX_CHAIRS, 0);
     m_nSettleMode = 0;
-    m_savedResult.clear();
-    m_nSavedA = -1;
-    m_nSavedB = 0;
     SetGuardedValue(0);
 }
 
@@ -113,9 +110,6 @@ void CTableBase::ResetTable()
     m_dwTurnStartTick = 0;
     m_dwRoundStartTick = 0;
     m_nSettleMode = 0;
-    m_savedResult.clear();
-    m_nSavedA = -1;
-    m_nSavedB = 0;
     m_dwResetTick = GetTickCount();
     SetGuardedValue(0);
 }

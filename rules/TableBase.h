@@ -435,7 +435,7 @@ public:
 
 protected:
     BOOL EveryPlayerHas(int mask) const { return AllHaveFlags(m_nFlagsA, m_nChairCount, mask); }
-    BOOL IsDepositTable() const { return m_bAllFlag4 && m_nDepositBase != 0; }
+    BOOL IsDepositTable() const { return EveryPlayerHas(4) && m_nDepositBase != 0; }
     BOOL ScoreOutOfRange() const;
     // The deposit base for parameter a; positiveOnly looks only at positive deposits for the caps.
     int DepositBaseFor(int a, bool positiveOnly);
@@ -497,9 +497,6 @@ protected:
     int m_nCounters[MAX_CHAIRS] {};
 
     DWORD m_dwResetTick { 0 };
-    std::vector<BYTE> m_savedResult;
-    int m_nSavedA { -1 };
-    int m_nSavedB { 0 };
     // Players as they were when the round started, while someone is offline.
     struct SavedPlayer {
         int nUserId { 0 };

@@ -252,7 +252,7 @@ int CTableBase::CheckBalance(int* changes, int* fees, int total) const
 
 void CTableBase::ApplyResult(const RoundResult* result)
 {
-    bool deposits = EveryPlayerHas(4) && m_nDepositBase != 0;
+    bool deposits = IsDepositTable();
     for (int c = 0; c < m_nChairCount; ++c) {
         CTableUser* p = m_pPlayers[c];
         if (!p)
@@ -334,7 +334,7 @@ int CTableBase::RollMembers(int a, int b, int* scores)
 
 void CTableBase::AddFixedChanges(const int* first, const int* second, int* scores, int* deposits) const
 {
-    bool withDeposits = EveryPlayerHas(4) && m_nDepositBase != 0;
+    bool withDeposits = IsDepositTable();
     for (int c = 0; c < m_nChairCount; ++c) {
         scores[c] += first[c];
         if (withDeposits)

@@ -8,19 +8,9 @@
 
 namespace {
 
-struct Source {
-    const BYTE* bytes;
-    size_t length;
-    size_t at;
-};
-
 int ReadData(GifFileType* gif, GifByteType* out, int count)
 {
-    Source* src = static_cast<Source*>(gif->UserData);
-    size_t n = std::min(size_t(count), src->length - src->at);
-    memcpy(out, src->bytes + src->at, n);
-    src->at += n;
-    return static_cast<int>(n);
+    return static_cast<int>(static_cast<ByteSource*>(gif->UserData)->Read(out, size_t(std::max(count, 0))));
 }
 
 struct GifCloser {
@@ -34,7 +24,7 @@ struct GifCloser {
 // one, else the first image's own.
 bool ReadGif(const BYTE* bytes, size_t length, DecodedImage& out)
 {
-    Source src { bytes, length, 0 };
+    ByteSource src { bytes, length };
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&src, ReadData, &error));
     if (!gif || DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1)

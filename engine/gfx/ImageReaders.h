@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -34,6 +35,22 @@ struct DecodedImage {
     // A palette of 2, 16 or 256 colours for the bit depth, black until filled.
     void MakePalette(int bitsPerPixel);
     void MakeGreyPalette(int levels);
+};
+
+// The bytes of one file read front to back by a library's read callback.
+struct ByteSource {
+    const BYTE* bytes;
+    size_t length;
+    size_t at { 0 };
+
+    // Copies up to count bytes; returns how many there were.
+    size_t Read(void* out, size_t count)
+    {
+        size_t n = count < length - at ? count : length - at;
+        memcpy(out, bytes + at, n);
+        at += n;
+        return n;
+    }
 };
 
 // Each gives false when the bytes are not a picture it can read.

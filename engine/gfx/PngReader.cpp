@@ -8,19 +8,10 @@
 
 namespace {
 
-struct Source {
-    const BYTE* bytes;
-    size_t length;
-    size_t at;
-};
-
 void ReadData(png_structp png, png_bytep out, png_size_t count)
 {
-    Source* src = static_cast<Source*>(png_get_io_ptr(png));
-    if (count > src->length - src->at)
+    if (static_cast<ByteSource*>(png_get_io_ptr(png))->Read(out, count) != count)
         png_error(png, "truncated");
-    memcpy(out, src->bytes + src->at, count);
-    src->at += count;
 }
 
 void Quiet(png_structp, png_const_charp) { }
@@ -121,7 +112,7 @@ bool ReadPng(const BYTE* bytes, size_t length, DecodedImage& out)
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    Source src { bytes, length, 0 };
+    ByteSource src { bytes, length };
     std::vector<uint8_t> rowBuffer;
     std::vector<png_bytep> rows;
     std::vector<uint8_t> paletteAlpha;

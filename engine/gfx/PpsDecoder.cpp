@@ -28,6 +28,8 @@ struct Frame {
 // Decodes one plane by the coding: rle or zlib.
 void DecodePlane(const BYTE* data, size_t length, BYTE* out, size_t capacity, bool zlib, bool wide)
 {
+    if (capacity == 0)
+        return;
     if (zlib)
         Inflate(data, length, out, capacity);
     else
@@ -103,7 +105,8 @@ size_t DecodePpsRle(const BYTE* data, size_t length, BYTE* out, size_t capacity,
         size_t room = (capacity - written) / unit;
         size_t count = std::min(n, room);
         if (op & 1) {
-            memcpy(out + written, body, count * unit);
+            if (count)
+                memcpy(out + written, body, count * unit);
         } else {
             for (size_t i = 0; i < count; ++i)
                 memcpy(out + written + i * unit, body, unit);

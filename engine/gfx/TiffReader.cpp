@@ -9,26 +9,16 @@
 
 namespace {
 
-struct Source {
-    const BYTE* bytes;
-    toff_t length;
-    toff_t at;
-};
-
 tsize_t Read(thandle_t handle, tdata_t out, tsize_t count)
 {
-    Source* src = static_cast<Source*>(handle);
-    toff_t n = std::min<toff_t>(static_cast<toff_t>(count), src->length - src->at);
-    memcpy(out, src->bytes + src->at, n);
-    src->at += n;
-    return static_cast<tsize_t>(n);
+    return static_cast<tsize_t>(static_cast<ByteSource*>(handle)->Read(out, static_cast<size_t>(count)));
 }
 
 tsize_t Write(thandle_t, tdata_t, tsize_t) { return 0; }
 
 toff_t Seek(thandle_t handle, toff_t offset, int whence)
 {
-    Source* src = static_cast<Source*>(handle);
+    ByteSource* src = static_cast<ByteSource*>(handle);
     toff_t base = whence == SEEK_CUR ? src->at : whence == SEEK_END ? src->length : 0;
     toff_t to = base + offset;
     if (to > src->length)
@@ -39,7 +29,7 @@ toff_t Seek(thandle_t handle, toff_t offset, int whence)
 
 int Close(thandle_t) { return 0; }
 
-toff_t Size(thandle_t handle) { return static_cast<Source*>(handle)->length; }
+toff_t Size(thandle_t handle) { return static_cast<ByteSource*>(handle)->length; }
 
 struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
@@ -125,7 +115,7 @@ bool ReadTiff(const BYTE* bytes, size_t length, DecodedImage& out)
     });
     if (length < 8)
         return false;
-    Source src { bytes, static_cast<toff_t>(length), 0 };
+    ByteSource src { bytes, length };
     std::unique_ptr<TIFF, TiffCloser> tif(
         TIFFClientOpen("memory", "rm", &src, Read, Write, Seek, Close, Size, nullptr, nullptr));
     if (!tif)

@@ -54,12 +54,28 @@ void NotifyWaiters()
     WaitCv().notify_all();
 }
 
+namespace {
+int g_waitingThreads = 0; // under WaitLock
+
+struct WaitingThread {
+    WaitingThread() { ++g_waitingThreads; }
+    ~WaitingThread() { --g_waitingThreads; }
+};
+} // namespace
+
+int PlatformWaitingThreads()
+{
+    std::lock_guard<std::mutex> guard(WaitLock());
+    return g_waitingThreads;
+}
+
 bool WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs)
 {
     if (pred())
         return true;
     if (timeoutMs == 0)
         return false;
+    WaitingThread waiting;
     const bool infinite = timeoutMs == INFINITE;
     const uint64_t deadline = infinite ? 0 : PlatformClock::NowMs() + timeoutMs;
     for (;;) {

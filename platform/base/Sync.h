@@ -25,6 +25,9 @@ void NotifyWaiters();
 // Waits, holding lock (which must hold WaitLock()) between checks, until pred() is true or
 // timeoutMs of platform time have passed. INFINITE waits for ever. Returns pred()'s last value.
 bool WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs);
+// The number of threads blocked in a wait right now: tests on the manual clock advance it only
+// once the waiter they drive is blocked.
+int PlatformWaitingThreads();
 
 // WaitForMultipleObjects with an extra condition evaluated under WaitLock() after the
 // handles: WAIT_OBJECT_0 + count when it holds. The message queue builds

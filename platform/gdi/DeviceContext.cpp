@@ -1,14 +1,11 @@
 #include "platform/gdi/DeviceContext.h"
 
+#include "platform/display/Desktop.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
-
-std::atomic<int> g_screenWidth { 1280 };
-std::atomic<int> g_screenHeight { 800 };
 
 template <typename T>
 void SetStock(std::shared_ptr<T>& slot, HGDIOBJ& handleSlot, HGDIOBJ handle)
@@ -183,29 +180,26 @@ BOOL RestoreDC(HDC hdc, int savedDc)
     return TRUE;
 }
 
-void SetScreenSize(int width, int height)
-{
-    g_screenWidth = width;
-    g_screenHeight = height;
-}
-
+// Every DC reports the virtual desktop's size as the screen, memory DCs too.
 int GetDeviceCaps(HDC hdc, int index)
 {
     if (!FindDC(hdc))
         return 0;
+    const int screenWidth = Desktop::Get().Width();
+    const int screenHeight = Desktop::Get().Height();
     switch (index) {
     case TECHNOLOGY:
         return DT_RASDISPLAY;
     case HORZRES:
     case DESKTOPHORZRES:
-        return g_screenWidth;
+        return screenWidth;
     case VERTRES:
     case DESKTOPVERTRES:
-        return g_screenHeight;
+        return screenHeight;
     case HORZSIZE:
-        return g_screenWidth * 254 / 960;
+        return screenWidth * 254 / 960;
     case VERTSIZE:
-        return g_screenHeight * 254 / 960;
+        return screenHeight * 254 / 960;
     case BITSPIXEL:
         return 32;
     case PLANES:

@@ -50,8 +50,6 @@ BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int savedDc);
 int GetDeviceCaps(HDC dc, int index);
-// The size GetDeviceCaps reports for HORZRES/VERTRES of DCs that are not memory DCs.
-void SetScreenSize(int width, int height);
 int SetGraphicsMode(HDC dc, int mode);
 int SetStretchBltMode(HDC dc, int mode);
 int GetStretchBltMode(HDC dc);
@@ -94,6 +92,9 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectA(object, size, buffer); }
 HBRUSH CreateSolidBrush(COLORREF color);
+// The brush of a system colour (GetSysColorBrush's): never freed, and it draws in the colour
+// the system colour has at the time.
+HBRUSH SysColorBrush(int index);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HPEN CreatePen(int style, int width, COLORREF color);
@@ -225,10 +226,6 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return LoadIconA(instance, name); }
 typedef BOOL(CALLBACK* DRAWSTATEPROC)(HDC, LPARAM, WPARAM, int, int);
+// Only the A form: the engine's element record is called DrawState.
 BOOL DrawStateA(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y, int cx, int cy,
     UINT flags);
-inline BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y, int cx,
-    int cy, UINT flags)
-{
-    return DrawStateA(dc, brush, proc, data, wData, x, y, cx, cy, flags);
-}

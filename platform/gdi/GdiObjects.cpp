@@ -4,6 +4,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Raster.h"
 
 #include <algorithm>
 #include <cstring>
@@ -302,7 +303,7 @@ int GetNonFontObject(const std::shared_ptr<GdiObject>& object, int size, LPVOID 
     }
     case OBJ_BRUSH: {
         auto& b = static_cast<GdiBrush&>(*object);
-        return CopyOut(LOGBRUSH { b.style, b.color, 0 }, size, buffer);
+        return CopyOut(LOGBRUSH { b.style, b.sysColor >= 0 ? GdiSysColor(b.sysColor) : b.color, 0 }, size, buffer);
     }
     case OBJ_PEN: {
         auto& p = static_cast<GdiPen&>(*object);
@@ -350,6 +351,23 @@ HBRUSH CreateSolidBrush(COLORREF color)
     auto brush = std::make_shared<GdiBrush>();
     brush->color = color;
     return AddGdiObject<HBRUSH>(brush);
+}
+
+HBRUSH SysColorBrush(int index)
+{
+    constexpr int kCount = 31;
+    if (index < 0 || index >= kCount)
+        return nullptr;
+    static std::mutex lock;
+    static HBRUSH brushes[kCount] {};
+    std::lock_guard<std::mutex> guard(lock);
+    if (!brushes[index]) {
+        auto brush = std::make_shared<GdiBrush>();
+        brush->sysColor = index;
+        brush->stock = true;
+        brushes[index] = AddGdiObject<HBRUSH>(brush);
+    }
+    return brushes[index];
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)

@@ -49,6 +49,8 @@ public:
     DWORD Type() const override { return OBJ_BRUSH; }
     UINT style { BS_SOLID };
     COLORREF color { 0 };
+    // A system colour's brush draws in that colour as it is when drawing (-1: none).
+    int sysColor { -1 };
     // A pattern brush's own copy of its bitmap.
     std::shared_ptr<Surface> pattern;
     bool patternMono { false };

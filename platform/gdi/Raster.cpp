@@ -9,47 +9,40 @@
 
 namespace {
 
-std::atomic<DWORD (*)(int)> g_sysColorSource { nullptr };
-
-// The classic colour scheme, for drawing before the windowing layer is up.
-COLORREF ClassicSysColor(int index)
-{
-    switch (index) {
-    case 5: // COLOR_WINDOW
-    case 14: // COLOR_HIGHLIGHTTEXT
-    case 20: // COLOR_BTNHIGHLIGHT
-        return RGB(255, 255, 255);
-    case 8: // COLOR_WINDOWTEXT
-    case 18: // COLOR_BTNTEXT
-    case 7: // COLOR_MENUTEXT
-        return RGB(0, 0, 0);
-    case 13: // COLOR_HIGHLIGHT
-        return RGB(0, 120, 215);
-    case 16: // COLOR_BTNSHADOW
-    case 17: // COLOR_GRAYTEXT
-        return RGB(160, 160, 160);
-    case 2: // COLOR_ACTIVECAPTION
-        return RGB(10, 36, 106);
-    case 27: // COLOR_GRADIENTACTIVECAPTION
-        return RGB(166, 202, 240);
-    case 3: // COLOR_INACTIVECAPTION
-        return RGB(128, 128, 128);
-    case 28: // COLOR_GRADIENTINACTIVECAPTION
-        return RGB(192, 192, 192);
-    case 9: // COLOR_CAPTIONTEXT
-        return RGB(255, 255, 255);
-    case 19: // COLOR_INACTIVECAPTIONTEXT
-        return RGB(212, 208, 200);
-    case 6: // COLOR_WINDOWFRAME
-        return RGB(0, 0, 0);
-    case 21: // COLOR_3DDKSHADOW
-        return RGB(105, 105, 105);
-    case 22: // COLOR_3DLIGHT
-        return RGB(227, 227, 227);
-    default: // COLOR_BTNFACE, COLOR_MENU and the rest
-        return RGB(240, 240, 240);
-    }
-}
+// The classic scheme, by COLOR_ index.
+constexpr COLORREF kClassicSysColors[] = {
+    RGB(212, 208, 200), // COLOR_SCROLLBAR
+    RGB(58, 110, 165), // COLOR_BACKGROUND
+    RGB(10, 36, 106), // COLOR_ACTIVECAPTION
+    RGB(128, 128, 128), // COLOR_INACTIVECAPTION
+    RGB(212, 208, 200), // COLOR_MENU
+    RGB(255, 255, 255), // COLOR_WINDOW
+    RGB(0, 0, 0), // COLOR_WINDOWFRAME
+    RGB(0, 0, 0), // COLOR_MENUTEXT
+    RGB(0, 0, 0), // COLOR_WINDOWTEXT
+    RGB(255, 255, 255), // COLOR_CAPTIONTEXT
+    RGB(212, 208, 200), // COLOR_ACTIVEBORDER
+    RGB(212, 208, 200), // COLOR_INACTIVEBORDER
+    RGB(128, 128, 128), // COLOR_APPWORKSPACE
+    RGB(10, 36, 106), // COLOR_HIGHLIGHT
+    RGB(255, 255, 255), // COLOR_HIGHLIGHTTEXT
+    RGB(212, 208, 200), // COLOR_BTNFACE
+    RGB(128, 128, 128), // COLOR_BTNSHADOW
+    RGB(128, 128, 128), // COLOR_GRAYTEXT
+    RGB(0, 0, 0), // COLOR_BTNTEXT
+    RGB(212, 208, 200), // COLOR_INACTIVECAPTIONTEXT
+    RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
+    RGB(64, 64, 64), // COLOR_3DDKSHADOW
+    RGB(212, 208, 200), // COLOR_3DLIGHT
+    RGB(0, 0, 0), // COLOR_INFOTEXT
+    RGB(255, 255, 225), // COLOR_INFOBK
+    RGB(0, 0, 0), // 25: none
+    RGB(0, 0, 128), // COLOR_HOTLIGHT
+    RGB(166, 202, 240), // COLOR_GRADIENTACTIVECAPTION
+    RGB(192, 192, 192), // COLOR_GRADIENTINACTIVECAPTION
+    RGB(0, 0, 0), // 29: none
+    RGB(0, 0, 0), // 30: none
+};
 
 // Bit i of code is the result for pattern bit (i & 4), source bit (i & 2), destination bit (i & 1).
 inline uint32_t Rop3(unsigned code, uint32_t p, uint32_t s, uint32_t d)
@@ -73,14 +66,31 @@ inline int FloorMod(int a, int b)
 
 inline bool IsBlack(uint32_t p) { return (p & 0x00FFFFFFu) == 0; }
 
+constexpr int kSysColorCount = static_cast<int>(sizeof kClassicSysColors / sizeof kClassicSysColors[0]);
+
+std::atomic<COLORREF>* SysColorTable()
+{
+    static std::atomic<COLORREF> table[kSysColorCount];
+    static const bool filled = [] {
+        for (int i = 0; i < kSysColorCount; ++i)
+            table[i] = kClassicSysColors[i];
+        return true;
+    }();
+    (void)filled;
+    return table;
+}
+
 } // namespace
 
-void SetSysColorSource(DWORD (*source)(int index)) { g_sysColorSource = source; }
+void UpdateSysColor(int index, COLORREF color)
+{
+    if (index >= 0 && index < kSysColorCount)
+        SysColorTable()[index] = color;
+}
 
 COLORREF GdiSysColor(int index)
 {
-    DWORD (*source)(int) = g_sysColorSource;
-    return source ? source(index) : ClassicSysColor(index);
+    return index >= 0 && index < kSysColorCount ? SysColorTable()[index].load() : 0;
 }
 
 uint32_t Pattern::At(int x, int y) const
@@ -107,6 +117,8 @@ static Pattern BrushPattern(const DeviceContext& dc, const GdiBrush* brush)
     Pattern p;
     if (!brush || brush->style == BS_NULL)
         return p;
+    if (brush->sysColor >= 0)
+        return SolidPattern(dc.Pixel(GdiSysColor(brush->sysColor)));
     if (brush->style != BS_PATTERN || !brush->pattern)
         return SolidPattern(dc.Pixel(brush->color));
     p.none = false;

@@ -53,7 +53,8 @@ Surface ScaleSurface(const Surface& in, int width, int height);
 // rect (surface coordinates) clipped and filled with one pixel value.
 void FillPixels(DrawScope& dst, const RECT& rect, uint32_t pixel);
 
-// The system colours drawing needs: the windowing layer installs its GetSysColor; until then
-// the classic colours are used.
-void SetSysColorSource(DWORD (*source)(int index));
+// The system colour table (COLOR_* indices), the classic scheme at start. GetSysColor and
+// SetSysColors of the windowing layer read and change it here, so drawing never calls up
+// into that layer or takes its lock. Any thread; 0 for an index out of range.
+void UpdateSysColor(int index, COLORREF color);
 COLORREF GdiSysColor(int index);

@@ -14,10 +14,15 @@ constexpr int kColorWindowFrame = 6;
 constexpr int kColorWindowText = 8;
 constexpr int kColorCaptionText = 9;
 constexpr int kColorBtnFace = 15;
+constexpr int kColorBtnShadow = 16;
 constexpr int kColorBtnText = 18;
+constexpr int kColorBtnHighlight = 20;
 constexpr int kColorInactiveCaptionText = 19;
 constexpr int kColorGradientActive = 27;
 constexpr int kColorGradientInactive = 28;
+constexpr int kMessageMargin = 16;
+constexpr int kMessageIconLeft = 16;
+constexpr int kMessageIconSize = 32;
 
 void Fill(HDC dc, const RECT& r, int sysColor)
 {
@@ -104,6 +109,77 @@ void DrawWindowFrame(HDC dc, const WindowFrameParts& p)
         InflateRect(&around, 2, 2);
         DrawEdge(dc, &around, EDGE_SUNKEN, BF_RECT);
     }
+}
+
+void DrawButtonFace(HDC dc, const ButtonFace& b)
+{
+    RECT r = b.rect;
+    if (b.isDefault) {
+        HBRUSH frame = CreateSolidBrush(GdiSysColor(kColorWindowFrame));
+        FrameRect(dc, &r, frame);
+        DeleteObject(frame);
+        InflateRect(&r, -1, -1);
+    }
+    Fill(dc, r, kColorBtnFace);
+    RECT edge = r;
+    DrawEdge(dc, &edge, b.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    if (b.label && *b.label) {
+        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        int oldMode = SetBkMode(dc, TRANSPARENT);
+        RECT text = r;
+        if (b.pressed)
+            OffsetRect(&text, 1, 1);
+        UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+        COLORREF oldColor;
+        if (b.disabled) {
+            RECT shifted = text;
+            OffsetRect(&shifted, 1, 1);
+            oldColor = SetTextColor(dc, GdiSysColor(kColorBtnHighlight));
+            DrawTextA(dc, b.label, -1, &shifted, format);
+            SetTextColor(dc, GdiSysColor(kColorBtnShadow));
+        } else {
+            oldColor = SetTextColor(dc, GdiSysColor(kColorBtnText));
+        }
+        DrawTextA(dc, b.label, -1, &text, format);
+        SetTextColor(dc, oldColor);
+        SetBkMode(dc, oldMode);
+        SelectObject(dc, oldFont);
+    }
+    if (b.focused) {
+        RECT focus = r;
+        InflateRect(&focus, -4, -4);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+RECT MessageBoxTextRect(HDC dc, const RECT& client, bool hasIcon, const char* text)
+{
+    RECT r { client.left + (hasIcon ? kMessageIconLeft + kMessageIconSize + kMessageMargin : kMessageMargin),
+        client.top + kMessageMargin + 4, client.right - kMessageMargin, client.top + kMessageMargin + 4 };
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextA(dc, text ? text : "", -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+    return r;
+}
+
+void DrawMessageBoxFace(HDC dc, const MessageBoxFace& face)
+{
+    Fill(dc, face.client, kColorBtnFace);
+    if (face.icon)
+        DrawIconEx(dc, face.client.left + kMessageIconLeft, face.client.top + kMessageMargin, face.icon, 0, 0, 0,
+            nullptr, DI_NORMAL);
+    if (face.text) {
+        RECT r = MessageBoxTextRect(dc, face.client, face.icon != nullptr, face.text);
+        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        int oldMode = SetBkMode(dc, TRANSPARENT);
+        COLORREF oldColor = SetTextColor(dc, GdiSysColor(kColorWindowText));
+        DrawTextA(dc, face.text, -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+        SetTextColor(dc, oldColor);
+        SetBkMode(dc, oldMode);
+        SelectObject(dc, oldFont);
+    }
+    for (const ButtonFace& button : face.buttons)
+        DrawButtonFace(dc, button);
 }
 
 int DefaultCtlColor(HDC dc, int kind)

@@ -1,9 +1,11 @@
 // The faces the windowing layer leaves to drawing: a window's frame and caption (for
-// WM_NCPAINT) and the default colours of the standard controls (WM_CTLCOLOR*). Drawn in the
-// system colours (see SetSysColorSource).
+// WM_NCPAINT), push buttons, the message box, and the default colours of the standard
+// controls (WM_CTLCOLOR*). Drawn in the system colours (see SetSysColorSource).
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
+
+#include <vector>
 
 // All rectangles in the coordinates of a DC on the whole window (GetWindowDC).
 struct WindowFrameParts {
@@ -24,6 +26,30 @@ struct WindowFrameParts {
 
 // Paints everything of the window outside its client area.
 void DrawWindowFrame(HDC dc, const WindowFrameParts& parts);
+
+// A push button: face, 3D edge (sunken while pressed), label centred (GBK, '&' mnemonics),
+// the default button framed in black, a focus rectangle, a greyed label when disabled.
+struct ButtonFace {
+    RECT rect { 0, 0, 0, 0 };
+    const char* label { nullptr };
+    bool pressed { false };
+    bool isDefault { false };
+    bool focused { false };
+    bool disabled { false };
+};
+void DrawButtonFace(HDC dc, const ButtonFace& button);
+
+// A message box's client area: the face colour, its icon at the top left (may be null), the
+// text wrapped right of it, and its buttons.
+struct MessageBoxFace {
+    RECT client { 0, 0, 0, 0 };
+    HICON icon { nullptr };
+    const char* text { nullptr };
+    std::vector<ButtonFace> buttons;
+};
+void DrawMessageBoxFace(HDC dc, const MessageBoxFace& face);
+// The text's rectangle in a message box of this client area (for sizing the box).
+RECT MessageBoxTextRect(HDC dc, const RECT& client, bool hasIcon, const char* text);
 
 // The CTLCOLOR_* kinds of WM_CTLCOLOR* messages.
 #define CTLCOLOR_MSGBOX 0

@@ -1,7 +1,8 @@
 // The default window procedure.
 #include "platform/display/Rect.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/user/InputRouter.h"
 #include "platform/user/SystemMetrics.h"
-#include "platform/user/WindowDC.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
@@ -32,17 +33,15 @@ LRESULT HitTest(HWND hwnd, POINT screen)
     return HTBORDER;
 }
 
+// The class brush: a real brush or the COLOR_x + 1 form.
 bool EraseBackground(HWND hwnd, HDC hdc)
 {
     HBRUSH brush = reinterpret_cast<HBRUSH>(GetClassLongPtr(hwnd, GCLP_HBRBACKGROUND));
-    COLORREF color;
-    auto dc = FindWindowDC(hdc);
-    if (!brush || !dc || !SystemBrushColor(brush, &color))
+    if (!brush)
         return false;
     RECT client;
     GetClientRect(hwnd, &client);
-    FillWindowDC(*dc, client, color);
-    return true;
+    return FillRect(hdc, &client, brush) != 0;
 }
 
 void ApplyMinMax(HWND hwnd, WINDOWPOS* pos)
@@ -178,9 +177,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
             return 0;
+        case SC_MOVE: {
+            POINT at;
+            GetCursorPos(&at);
+            InputRouter::Get().BeginCaptionDrag(hwnd, at);
+            return 0;
+        }
         default:
             return 0;
         }
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION)
+            InputRouter::Get().BeginCaptionDrag(hwnd, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+        return 0;
     case WM_WINDOWPOSCHANGING:
         if (lParam)
             ApplyMinMax(hwnd, reinterpret_cast<WINDOWPOS*>(lParam));

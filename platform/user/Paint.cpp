@@ -1,7 +1,7 @@
 // Update state, WM_PAINT, BeginPaint/EndPaint and the window DCs.
 #include "platform/display/Desktop.h"
 #include "platform/display/Rect.h"
-#include "platform/user/WindowDC.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
@@ -21,34 +21,40 @@ bool NeedsPaint(const WindowManager& wm, const Window* w)
 
 HDC MakeDC(HWND hwnd, bool wholeWindow, const RECT* limit, RECT* clientUpdate)
 {
-    auto dc = std::make_shared<WindowDC>();
-    dc->hwnd = hwnd;
+    std::shared_ptr<DisplayLayer> layer;
+    POINT origin { 0, 0 };
+    RECT clip { 0, 0, 0, 0 };
     {
         std::lock_guard<std::mutex> guard(UserLock());
         WindowManager& wm = WindowManager::Get();
         Window* w = wm.Find(hwnd);
         if (!w)
             return nullptr;
-        dc->layer = wm.DrawLayer(w, &dc->origin, &dc->clip, wholeWindow);
-        if (!dc->layer)
+        layer = wm.DrawLayer(w, &origin, &clip, wholeWindow);
+        if (!layer)
             return nullptr;
         if (limit)
-            dc->clip = RectIntersection(dc->clip, RectOffset(*limit, dc->origin.x, dc->origin.y));
+            clip = RectIntersection(clip, RectOffset(*limit, origin.x, origin.y));
         if (clientUpdate)
-            *clientUpdate = RectOffset(dc->clip, -dc->origin.x, -dc->origin.y);
+            *clientUpdate = RectOffset(clip, -origin.x, -origin.y);
     }
-    return IdToHandle<HDC>(HandleTable::Add(dc));
+    // The DC draws under the layer's surface lock and tells the compositor what it changed.
+    SurfaceDCTarget target;
+    target.surface = &layer->GetSurface();
+    target.origin = origin;
+    target.clip = clip;
+    target.lock = &layer->SurfaceLock();
+    target.owner = layer;
+    target.window = hwnd;
+    target.drawn = [weak = std::weak_ptr<DisplayLayer>(layer)](const RECT& changed) {
+        if (auto drawnLayer = weak.lock())
+            Desktop::Get().InvalidateLayer(*drawnLayer, changed);
+    };
+    return CreateSurfaceDC(target);
 }
 
-void FinishDC(HDC hdc)
-{
-    auto dc = FindWindowDC(hdc);
-    if (!dc)
-        return;
-    HandleTable::Remove(HandleToId(hdc));
-    if (dc->layer && !RectEmpty(dc->clip))
-        Desktop::Get().InvalidateLayer(*dc->layer, dc->clip);
-}
+// Window and screen DCs only; memory DCs are the program's to delete.
+bool IsWindowOrScreenDC(HDC hdc) { return GetObjectType(hdc) == OBJ_DC; }
 
 void PaintTree(HWND hwnd)
 {
@@ -75,22 +81,6 @@ void PaintTree(HWND hwnd)
 }
 
 } // namespace
-
-std::shared_ptr<WindowDC> FindWindowDC(HDC dc) { return HandleTable::FindAs<WindowDC>(dc); }
-
-void FillWindowDC(WindowDC& dc, const RECT& rect, COLORREF color)
-{
-    RECT area = RectIntersection(RectOffset(rect, dc.origin.x, dc.origin.y), dc.clip);
-    uint32_t pixel = 0xFF000000u | (static_cast<uint32_t>(GetRValue(color)) << 16)
-        | (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
-    std::unique_lock<std::mutex> lock;
-    if (dc.layer && !dc.screen)
-        lock = std::unique_lock<std::mutex>(dc.layer->SurfaceLock());
-    Surface& surface = dc.Target();
-    area = RectIntersection(area, RECT { 0, 0, surface.width, surface.height });
-    for (LONG y = area.top; y < area.bottom; ++y)
-        std::fill(surface.Row(y) + area.left, surface.Row(y) + area.right, pixel);
-}
 
 bool QueueHasPaint(const MessageQueue& queue, HWND filter) { return NextPaintWindow(queue, filter) != nullptr; }
 
@@ -269,17 +259,22 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
 {
     if (!paint)
         return FALSE;
-    FinishDC(paint->hdc);
+    if (IsWindowOrScreenDC(paint->hdc))
+        DeleteDC(paint->hdc);
     return TRUE;
 }
 
 HDC GetDC(HWND hwnd)
 {
     if (!hwnd || hwnd == GetDesktopWindow()) {
-        auto dc = std::make_shared<WindowDC>();
-        dc->screen = std::make_unique<Surface>(Desktop::Get().Snapshot());
-        dc->clip = RECT { 0, 0, dc->screen->width, dc->screen->height };
-        return IdToHandle<HDC>(HandleTable::Add(dc));
+        // The screen DC draws on a copy of the composed desktop, which it owns.
+        auto screen = std::make_shared<Surface>(Desktop::Get().Snapshot());
+        SurfaceDCTarget target;
+        target.surface = screen.get();
+        target.clip = RECT { 0, 0, screen->width, screen->height };
+        target.owner = screen;
+        target.window = GetDesktopWindow();
+        return CreateSurfaceDC(target);
     }
     return MakeDC(hwnd, false, nullptr, nullptr);
 }
@@ -293,8 +288,8 @@ HDC GetWindowDC(HWND hwnd)
 
 int ReleaseDC(HWND, HDC dc)
 {
-    if (!FindWindowDC(dc))
+    if (!IsWindowOrScreenDC(dc))
         return 0;
-    FinishDC(dc);
+    DeleteDC(dc);
     return 1;
 }

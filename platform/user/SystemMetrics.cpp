@@ -2,67 +2,11 @@
 #include "platform/user/SystemMetrics.h"
 
 #include "platform/display/Desktop.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Raster.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
-#include <array>
-
-namespace {
-
-// The classic scheme.
-std::array<COLORREF, SYS_COLOR_COUNT>& SysColors()
-{
-    static std::array<COLORREF, SYS_COLOR_COUNT> colors = [] {
-        std::array<COLORREF, SYS_COLOR_COUNT> c {};
-        c[COLOR_SCROLLBAR] = RGB(212, 208, 200);
-        c[COLOR_BACKGROUND] = RGB(58, 110, 165);
-        c[COLOR_ACTIVECAPTION] = RGB(10, 36, 106);
-        c[COLOR_INACTIVECAPTION] = RGB(128, 128, 128);
-        c[COLOR_MENU] = RGB(212, 208, 200);
-        c[COLOR_WINDOW] = RGB(255, 255, 255);
-        c[COLOR_WINDOWFRAME] = RGB(0, 0, 0);
-        c[COLOR_MENUTEXT] = RGB(0, 0, 0);
-        c[COLOR_WINDOWTEXT] = RGB(0, 0, 0);
-        c[COLOR_CAPTIONTEXT] = RGB(255, 255, 255);
-        c[COLOR_ACTIVEBORDER] = RGB(212, 208, 200);
-        c[COLOR_INACTIVEBORDER] = RGB(212, 208, 200);
-        c[COLOR_APPWORKSPACE] = RGB(128, 128, 128);
-        c[COLOR_HIGHLIGHT] = RGB(10, 36, 106);
-        c[COLOR_HIGHLIGHTTEXT] = RGB(255, 255, 255);
-        c[COLOR_BTNFACE] = RGB(212, 208, 200);
-        c[COLOR_BTNSHADOW] = RGB(128, 128, 128);
-        c[COLOR_GRAYTEXT] = RGB(128, 128, 128);
-        c[COLOR_BTNTEXT] = RGB(0, 0, 0);
-        c[COLOR_INACTIVECAPTIONTEXT] = RGB(212, 208, 200);
-        c[COLOR_BTNHIGHLIGHT] = RGB(255, 255, 255);
-        c[COLOR_3DDKSHADOW] = RGB(64, 64, 64);
-        c[COLOR_3DLIGHT] = RGB(212, 208, 200);
-        c[COLOR_INFOTEXT] = RGB(0, 0, 0);
-        c[COLOR_INFOBK] = RGB(255, 255, 225);
-        c[COLOR_HOTLIGHT] = RGB(0, 0, 128);
-        c[COLOR_GRADIENTACTIVECAPTION] = RGB(166, 202, 240);
-        c[COLOR_GRADIENTINACTIVECAPTION] = RGB(192, 192, 192);
-        return c;
-    }();
-    return colors;
-}
-
-} // namespace
-
-bool SystemBrushColor(HBRUSH brush, COLORREF* color)
-{
-    uint32_t id = HandleToId(brush);
-    int index = -1;
-    if (id >= 1 && id <= SYS_COLOR_COUNT)
-        index = static_cast<int>(id) - 1;
-    else if (id >= kSysColorBrushBase && id < kSysColorBrushBase + SYS_COLOR_COUNT)
-        index = static_cast<int>(id - kSysColorBrushBase);
-    if (index < 0)
-        return false;
-    std::lock_guard<std::mutex> guard(UserLock());
-    *color = SysColors()[static_cast<size_t>(index)];
-    return true;
-}
 
 int SystemCursorShape(HCURSOR cursor)
 {
@@ -140,31 +84,28 @@ BOOL SystemParametersInfoA(UINT action, UINT param, void* data, UINT winIni)
     return SystemParametersInfo(action, param, data, winIni);
 }
 
+// The colour table is the drawing layer's, which draws with it.
 DWORD GetSysColor(int index)
 {
     if (index < 0 || index >= SYS_COLOR_COUNT)
         return 0;
-    std::lock_guard<std::mutex> guard(UserLock());
-    return SysColors()[static_cast<size_t>(index)];
+    return GdiSysColor(index);
 }
 
 HBRUSH GetSysColorBrush(int index)
 {
     if (index < 0 || index >= SYS_COLOR_COUNT)
         return nullptr;
-    return IdToHandle<HBRUSH>(kSysColorBrushBase + static_cast<uint32_t>(index));
+    return SysColorBrush(index);
 }
 
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colors)
 {
     if (count < 0 || (count && (!indices || !colors)))
         return FALSE;
-    {
-        std::lock_guard<std::mutex> guard(UserLock());
-        for (int i = 0; i < count; ++i) {
-            if (indices[i] >= 0 && indices[i] < SYS_COLOR_COUNT)
-                SysColors()[static_cast<size_t>(indices[i])] = colors[i];
-        }
+    for (int i = 0; i < count; ++i) {
+        if (indices[i] >= 0 && indices[i] < SYS_COLOR_COUNT)
+            UpdateSysColor(indices[i], colors[i]);
     }
     std::vector<HWND> tops;
     {

@@ -2,6 +2,7 @@
 
 #include "platform/display/Desktop.h"
 #include "platform/display/Rect.h"
+#include "platform/user/InputRouter.h"
 
 #include <algorithm>
 
@@ -69,7 +70,11 @@ std::string ClassKey(const char* name)
 
 WindowManager& WindowManager::Get()
 {
-    static WindowManager* manager = new WindowManager;
+    static WindowManager* manager = [] {
+        auto* made = new WindowManager;
+        ::Desktop::Get().SetInputSink(&InputRouter::Get());
+        return made;
+    }();
     (void)g_hooksRegistered;
     return *manager;
 }
@@ -207,13 +212,16 @@ RECT WindowManager::Insets(DWORD style, DWORD exStyle)
 RECT WindowManager::ClientRect(const Window* w) const
 {
     RECT insets = Insets(w->style, w->exStyle);
-    LONG width = (w->rect.right - w->rect.left) - insets.left - insets.right;
-    LONG height = (w->rect.bottom - w->rect.top) - insets.top - insets.bottom;
+    RECT rect = ScreenRect(w);
+    LONG width = (rect.right - rect.left) - insets.left - insets.right;
+    LONG height = (rect.bottom - rect.top) - insets.top - insets.bottom;
     return RECT { 0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0) };
 }
 
 RECT WindowManager::ScreenRect(const Window* w) const
 {
+    if (w->hwnd == m_desktop)
+        return RECT { 0, 0, ::Desktop::Get().Width(), ::Desktop::Get().Height() };
     if (IsTopLevel(w))
         return w->rect;
     POINT origin = ClientOrigin(w->parent);

@@ -517,3 +517,34 @@ HWND GetCapture()
     std::lock_guard<std::mutex> guard(UserLock());
     return WindowManager::Get().capture;
 }
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    WindowManager& wm = WindowManager::Get();
+    Window* w = wm.Find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    w->layeredKey = key;
+    w->layeredAlpha = alpha;
+    w->layeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
+    wm.SyncLayer(w);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    Window* w = WindowManager::Get().Find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED))
+        return FALSE;
+    if (key)
+        *key = w->layeredKey;
+    if (alpha)
+        *alpha = w->layeredAlpha;
+    if (flags)
+        *flags = w->layeredFlags;
+    return TRUE;
+}

@@ -60,6 +60,8 @@ TEST(PpsRle, RunsStopAtTheEndOfTheirPlane)
     EXPECT_EQ(out, Repeat(5, 10));
     const uint8_t wide[] = { 0x08, 1, 2, 3 };
     EXPECT_EQ(DecodePpsRle(wide, 4, out.data(), 5, true), 3u) << "no partial pixel";
+    const uint8_t literal[] = { 0x05, 1 };
+    EXPECT_EQ(DecodePpsRle(literal, 2, nullptr, 0, false), 0u) << "an empty plane";
 }
 
 TEST(PpsRle, EncoderRoundTrips)

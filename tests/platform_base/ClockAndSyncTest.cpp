@@ -14,15 +14,15 @@ protected:
     void SetUp() override { PlatformClock::UseManual(5000); }
     void TearDown() override { PlatformClock::UseReal(); }
 
-    // Advances in small steps until done() or the step budget runs out.
-    static void AdvanceUntil(const std::function<bool()>& done, uint64_t stepMs, int steps)
-    {
-        for (int i = 0; i < steps && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            PlatformClock::Advance(stepMs);
-        }
-    }
 };
+
+// Spins (in real time) until count threads are blocked in platform waits.
+void WaitUntilBlocked(int count)
+{
+    for (int i = 0; i < 5000 && PlatformWaitingThreads() < count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(PlatformWaitingThreads(), count);
+}
 
 struct ThreadRun {
     std::atomic<bool> done { false };
@@ -71,7 +71,7 @@ TEST_F(ManualClock, SleepAndWaitsWakeWhenTheClockPassesTheirDeadline)
             run.wokeAt = PlatformClock::NowMs();
             run.done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        WaitUntilBlocked(1);
         PlatformClock::Advance(99);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(run.done);

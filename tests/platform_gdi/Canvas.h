@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObjects.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,7 +35,8 @@ public:
             v &= 0x00FFFFFFu;
         return p;
     }
-    uint32_t At(int x, int y) const { return Pixels()[static_cast<size_t>(y * m_width + x)]; }
+    // The bitmap's own pixel, whatever the DC's origins and clip.
+    uint32_t At(int x, int y) const { return FindGdiObject<GdiBitmap>(bitmap)->surface.Row(y)[x] & 0x00FFFFFFu; }
     void Fill(uint32_t pixel)
     {
         std::vector<uint32_t> p(static_cast<size_t>(m_width * m_height), pixel);

@@ -51,3 +51,44 @@ TEST(WindowFrame, DefaultControlColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MessageBoxFace, IconTextAndButtons)
+{
+    Canvas c(300, 120);
+    MessageBoxFace face;
+    face.client = RECT { 0, 0, 300, 120 };
+    face.icon = LoadIconA(nullptr, IDI_ERROR);
+    face.text = "连接服务器失败，请检查您的网络设置后重新登录游戏大厅。";
+    ButtonFace ok;
+    ok.rect = RECT { 140, 85, 215, 108 };
+    ok.label = "确定";
+    ok.isDefault = true;
+    ButtonFace cancel;
+    cancel.rect = RECT { 220, 85, 295, 108 };
+    cancel.label = "取消";
+    cancel.disabled = true;
+    face.buttons = { ok, cancel };
+    DrawMessageBoxFace(c.dc, face);
+
+    EXPECT_EQ(c.At(2, 110), Sys(15));
+    EXPECT_EQ(c.At(16 + 4, 16 + 16), 0xD21E1Eu); // the error icon's red disc
+    EXPECT_EQ(c.At(140, 90), Sys(6)); // the default button's black frame
+    RECT text = MessageBoxTextRect(c.dc, face.client, true, face.text);
+    EXPECT_GE(text.left, 48);
+    EXPECT_LE(text.right, 284);
+    EXPECT_GT(text.bottom - text.top, 12); // wrapped onto more than one line
+    int ink = 0;
+    for (int y = text.top; y < text.bottom; ++y)
+        for (int x = text.left; x < text.right; ++x)
+            ink += c.At(x, y) == Sys(8);
+    EXPECT_GT(ink, 100);
+    int label = 0;
+    for (int y = 88; y < 106; ++y)
+        for (int x = 160; x < 200; ++x)
+            label += c.At(x, y) == Sys(18);
+    EXPECT_GT(label, 10);
+}
+
+} // namespace

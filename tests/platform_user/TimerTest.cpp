@@ -107,6 +107,7 @@ TEST_F(UserTest, ThreadTimersGetIdsOfTheirOwn)
 TEST_F(UserTest, GetMessageSleepsUntilTheNextTimer)
 {
     RecordingWindow window;
+    uint64_t start = PlatformClock::NowMs();
     SetTimer(window.Hwnd(), 1, 250, nullptr);
     std::atomic<bool> done { false };
     std::thread clock([&] {
@@ -115,7 +116,6 @@ TEST_F(UserTest, GetMessageSleepsUntilTheNextTimer)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
-    uint64_t start = PlatformClock::NowMs();
     MSG msg;
     ASSERT_TRUE(GetMessage(&msg, nullptr, WM_TIMER, WM_TIMER));
     done = true;

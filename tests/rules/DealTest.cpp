@@ -187,3 +187,25 @@ TEST_F(Deal, NoWinnerKeepsTheLevelAndSkipsTheTribute)
         EXPECT_EQ(T().Tribute(c).bOwes, 0);
     EXPECT_EQ(T().GetState(), TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
 }
+
+TEST_F(Deal, AllLevelsAtOneStartANewMatch)
+{
+    SeededRandom first(1);
+    ASSERT_EQ(Start(&first), START_OK);
+    T().ResetMembers(0);
+    const int places[4] = { 1, 4, 2, 4 };
+    for (int c = 0; c < 4; ++c)
+        T().SetPlace(c, places[c]);
+    T().SetCurrentLevel(6);
+    SeededRandom second(2);
+    ASSERT_EQ(Start(&second), START_OK);
+    EXPECT_EQ(T().GetBout(), 2);
+    EXPECT_TRUE(T().IsNewMatch());
+    EXPECT_EQ(T().GetCurrentLevel(), 1);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(T().GetPlace(c), 0);
+        EXPECT_EQ(T().Tribute(c).bOwes, 0);
+    }
+    EXPECT_EQ(T().GetLeadChair(), T().GetRoundStartChair());
+    EXPECT_EQ(T().GetState(), TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
+}

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 struct LevelCase {
+    const char* name;
     int score;
     int base;
     int low;    // LevelFromScore
@@ -21,15 +23,16 @@ TEST_P(LevelFromScoreTest, LooksUpBothThresholdTables)
 }
 
 INSTANTIATE_TEST_SUITE_P(TableHelpers, LevelFromScoreTest, ::testing::Values(
-    LevelCase { 86640, 1, 19, 15 },
-    LevelCase { 86639, 1, 18, 15 },
-    LevelCase { 9, 1, 0, 0 },
-    LevelCase { -5, 1, 0, 0 },
-    LevelCase { 0, 1, 0, 0 },
-    LevelCase { 100, 10, 1, 1 },
-    LevelCase { 20000, 1, 14, 13 },
-    LevelCase { 100000, 1, 19, 16 },
-    LevelCase { 2147483647, 100000, 15, 13 }));
+    LevelCase { "TopOfTableA", 86640, 1, 19, 15 },
+    LevelCase { "JustBelowTheTop", 86639, 1, 18, 15 },
+    LevelCase { "BelowTen", 9, 1, 0, 0 },
+    LevelCase { "Negative", -5, 1, 0, 0 },
+    LevelCase { "Zero", 0, 1, 0, 0 },
+    LevelCase { "BaseTen", 100, 10, 1, 1 },
+    LevelCase { "TwentyThousand", 20000, 1, 14, 13 },
+    LevelCase { "HundredThousand", 100000, 1, 19, 16 },
+    LevelCase { "NoOverflow", 2147483647, 100000, 15, 13 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableHelpers, BaseFromMinimum)
 {

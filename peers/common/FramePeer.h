@@ -1,0 +1,89 @@
+// The server's end of a game connection on loopback: accepts, reads the greeting, cuts and
+// reassembles frames, decodes requests, and sends replies and pushes. Blocking calls with
+// time-outs in real milliseconds, on plain host sockets; one thread drives one connection.
+#pragma once
+
+#include "net/FrameAssembler.h"
+#include "net/NetMessage.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+struct FramePeerCodec {
+    const BYTE* key { nullptr };
+    int keyBits { 0 };
+    int cipherFlags { 0 };
+    int compressionFlags { 0 };
+    bool checksum { true };
+    int maxPiece { kMaxNetPiece };
+};
+
+// One decoded request (or any message the client sent).
+struct FramePeerMessage {
+    int messageNo { 0 };
+    bool needReply { false };
+    int code { 0 };
+    std::vector<BYTE> data;
+};
+
+// Listens on 127.0.0.1; port 0 picks a free one.
+class CFramePeerListener {
+public:
+    CFramePeerListener() = default;
+    ~CFramePeerListener();
+    CFramePeerListener(const CFramePeerListener&) = delete;
+    CFramePeerListener& operator=(const CFramePeerListener&) = delete;
+
+    bool Listen(int port = 0);
+    int Port() const { return m_port; }
+    // The accepted descriptor, or -1 after timeoutMs.
+    int Accept(int timeoutMs);
+    void Close();
+
+private:
+    int m_fd { -1 };
+    int m_port { 0 };
+};
+
+class CFramePeer : private IAssemblySink {
+public:
+    explicit CFramePeer(const FramePeerCodec& codec) : m_codec(codec) { }
+    ~CFramePeer() override;
+    CFramePeer(const CFramePeer&) = delete;
+    CFramePeer& operator=(const CFramePeer&) = delete;
+
+    // Takes an accepted descriptor.
+    void Adopt(int fd);
+    bool IsOpen() const { return m_fd >= 0; }
+    // [int32 length][bytes] sent first by the client.
+    bool ReadGreeting(std::string* greeting, int timeoutMs);
+    // The next whole message of the client; false after timeoutMs, on a frame error or when
+    // the client closed (then IsOpen is false).
+    bool ReadMessage(FramePeerMessage* message, int timeoutMs);
+    // A reply to request messageNo, cut into pieces of at most pieceSize bytes.
+    bool Reply(int messageNo, int code, const std::vector<BYTE>& data, int pieceSize = kMaxNetPiece);
+    // A message of our own (a push), numbered from 1.
+    bool Push(int code, const std::vector<BYTE>& data, int pieceSize = kMaxNetPiece);
+    // The frames of one message (type FRAME_MESSAGE or FRAME_REPLY) without sending them.
+    std::vector<std::vector<BYTE>> BuildFrames(int type, int messageNo, int code, const std::vector<BYTE>& data,
+        int pieceSize);
+    bool SendRaw(const std::vector<BYTE>& bytes);
+    // True when the client closed the connection within timeoutMs.
+    bool WaitClosed(int timeoutMs);
+    void Close();
+
+private:
+    BOOL OnMessageComplete(const BYTE* bytes, int length) override;
+    BOOL OnReplyComplete(const BYTE* bytes, int length) override;
+    // Reads what is there within timeoutMs into the receive buffer; false on close or error.
+    bool Fill(int timeoutMs);
+
+    FramePeerCodec m_codec;
+    int m_fd { -1 };
+    CNetBuffer m_received;
+    CFrameAssembler m_assembler;
+    std::deque<FramePeerMessage> m_ready;
+    int m_messageCounter { 0 };
+    int m_serialCounter { 0 };
+};

@@ -1,0 +1,430 @@
+#include "platform/winsock/SocketTable.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/Thread.h"
+#include "platform/user/WinUser.h"
+
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <thread>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A closed descriptor's number stays taken this long, so that a notification still queued
+// for it cannot be taken for a new socket's.
+const auto kReuseDelay = std::chrono::seconds(2);
+const size_t kMaxHeldBack = 256;
+
+struct Registration {
+    HWND hwnd { nullptr };
+    UINT msg { 0 };
+    long events { 0 };
+    bool connected { false };
+    bool readArmed { true };
+    bool writeArmed { false };
+    bool acceptArmed { false };
+    bool connectPending { false };
+    bool closeSent { false };
+    bool failed { false };
+};
+
+struct Entry {
+    bool connecting { false };
+    bool connected { false };
+    DWORD startTick { 0 };
+    DWORD connectTick { 0 };
+    bool hasRegistration { false };
+    bool inEpoll { false };
+    Registration reg;
+};
+
+struct State {
+    std::mutex lock;
+    std::map<int, Entry> entries;
+    std::deque<std::pair<int, SteadyClock::time_point>> heldBack;
+    int epoll { -1 };
+    int wake { -1 };
+    int placeholder { -1 };
+    std::thread poller;
+    bool stopping { false };
+};
+
+State& GetState()
+{
+    static State* state = new State;
+    return *state;
+}
+
+uint32_t Interest(const Entry& entry)
+{
+    const Registration& r = entry.reg;
+    if (!entry.hasRegistration || r.failed || r.closeSent)
+        return 0;
+    uint32_t mask = 0;
+    if (r.connected && r.readArmed && (r.events & (FD_READ | FD_CLOSE)))
+        mask |= EPOLLIN | EPOLLRDHUP;
+    if (r.acceptArmed && (r.events & FD_ACCEPT))
+        mask |= EPOLLIN;
+    if (r.connectPending || (r.connected && r.writeArmed && (r.events & FD_WRITE)))
+        mask |= EPOLLOUT;
+    return mask;
+}
+
+// Re-enables the descriptor in the poller for what it now waits for (one-shot: every
+// readiness is seen once, then this decides again).
+void Rearm(State& state, int fd, Entry& entry)
+{
+    uint32_t mask = Interest(entry);
+    if (!mask || state.epoll < 0)
+        return;
+    epoll_event event {};
+    event.events = mask | EPOLLONESHOT;
+    event.data.fd = fd;
+    if (entry.inEpoll) {
+        epoll_ctl(state.epoll, EPOLL_CTL_MOD, fd, &event);
+    } else if (epoll_ctl(state.epoll, EPOLL_CTL_ADD, fd, &event) == 0) {
+        entry.inEpoll = true;
+    }
+}
+
+void Post(const Registration& r, int fd, int event, int error)
+{
+    PostMessage(r.hwnd, r.msg, static_cast<WPARAM>(fd), static_cast<LPARAM>(WSAMAKESELECTREPLY(event, error)));
+}
+
+void MarkConnected(Entry& entry)
+{
+    entry.connecting = false;
+    if (entry.hasRegistration)
+        entry.reg.connected = true;
+    if (!entry.connected) {
+        entry.connected = true;
+        entry.connectTick = GetTickCount();
+    }
+}
+
+void HandleReady(int fd, Entry& entry, uint32_t ready)
+{
+    Registration& r = entry.reg;
+    if (r.failed || r.closeSent)
+        return;
+    if (r.connectPending) {
+        if (!(ready & (EPOLLOUT | EPOLLERR | EPOLLHUP)))
+            return;
+        int error = 0;
+        socklen_t length = sizeof error;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        r.connectPending = false;
+        if (error == ECONNRESET || error == EPIPE) {
+            // Made, then reset before we looked: the reset was the pending error.
+            MarkConnected(entry);
+            if (r.events & FD_CONNECT)
+                Post(r, fd, FD_CONNECT, 0);
+            r.closeSent = true;
+            if (r.events & FD_CLOSE)
+                Post(r, fd, FD_CLOSE, WSAECONNRESET);
+            return;
+        }
+        if (error == 0) {
+            MarkConnected(entry);
+            r.writeArmed = true;
+        } else {
+            entry.connecting = false;
+            r.failed = true;
+        }
+        if (r.events & FD_CONNECT)
+            Post(r, fd, FD_CONNECT, WSAErrorFromErrno(error));
+        if (error)
+            return;
+    }
+    if ((ready & (EPOLLOUT | EPOLLERR | EPOLLHUP)) && r.writeArmed && (r.events & FD_WRITE)) {
+        r.writeArmed = false;
+        Post(r, fd, FD_WRITE, 0);
+    }
+    if (!(ready & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)))
+        return;
+    if (r.acceptArmed && (r.events & FD_ACCEPT)) {
+        r.acceptArmed = false;
+        Post(r, fd, FD_ACCEPT, 0);
+        return;
+    }
+    if (!r.readArmed || !r.connected)
+        return;
+    char probe;
+    ssize_t got = ::recv(fd, &probe, size_t(1), MSG_PEEK | MSG_DONTWAIT);
+    if (got > 0) {
+        r.readArmed = false;
+        if (r.events & FD_READ)
+            Post(r, fd, FD_READ, 0);
+        return;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    // The peer is gone: gracefully (0) or with an error. Nothing follows FD_CLOSE.
+    int error = got == 0 ? 0 : WSAErrorFromErrno(errno);
+    // A connection that reports "not connected" was reset; its error was taken elsewhere.
+    if (error == WSAENOTCONN)
+        error = WSAECONNRESET;
+    r.readArmed = false;
+    r.closeSent = true;
+    if (r.events & FD_CLOSE)
+        Post(r, fd, FD_CLOSE, error);
+}
+
+void PollerMain(State* state)
+{
+    epoll_event events[64];
+    for (;;) {
+        int count = epoll_wait(state->epoll, events, 64, -1);
+        if (count < 0 && errno == EINTR)
+            continue;
+        std::lock_guard<std::mutex> lock(state->lock);
+        if (state->stopping || count < 0)
+            return;
+        for (int i = 0; i < count; ++i) {
+            int fd = events[i].data.fd;
+            if (fd == state->wake)
+                continue;
+            auto found = state->entries.find(fd);
+            if (found == state->entries.end() || !found->second.hasRegistration)
+                continue;
+            HandleReady(fd, found->second, events[i].events);
+            Rearm(*state, fd, found->second);
+        }
+    }
+}
+
+void StopPoller()
+{
+    SocketTable::Instance().Stop();
+}
+
+// Starts the poller on first use; the lock is held.
+bool EnsurePoller(State& state)
+{
+    if (state.epoll >= 0)
+        return true;
+    if (state.stopping)
+        return false;
+    state.epoll = epoll_create1(EPOLL_CLOEXEC);
+    state.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (state.epoll < 0 || state.wake < 0)
+        return false;
+    epoll_event event {};
+    event.events = EPOLLIN;
+    event.data.fd = state.wake;
+    epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.wake, &event);
+    state.poller = std::thread(PollerMain, &state);
+    AddShutdownHook(StopPoller);
+    return true;
+}
+
+void ReleaseHeldBack(State& state, bool all)
+{
+    auto now = SteadyClock::now();
+    while (!state.heldBack.empty()
+        && (all || state.heldBack.size() > kMaxHeldBack || now - state.heldBack.front().second >= kReuseDelay)) {
+        ::close(state.heldBack.front().first);
+        state.heldBack.pop_front();
+    }
+}
+
+} // namespace
+
+SocketTable& SocketTable::Instance()
+{
+    static SocketTable table;
+    return table;
+}
+
+void SocketTable::OnConnectStarted(SOCKET s)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    Entry& entry = state.entries[static_cast<int>(s)];
+    entry.connecting = true;
+    entry.connected = false;
+    entry.startTick = GetTickCount();
+    if (entry.hasRegistration && !entry.reg.failed) {
+        entry.reg.connectPending = true;
+        Rearm(state, static_cast<int>(s), entry);
+    }
+}
+
+bool SocketTable::OnConnectFailed(SOCKET s, int error)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    auto found = state.entries.find(static_cast<int>(s));
+    if (found == state.entries.end())
+        return false;
+    found->second.connected = false;
+    Entry& entry = found->second;
+    entry.connecting = false;
+    if (!entry.hasRegistration)
+        return false;
+    // As on Windows, a registered socket learns the outcome from FD_CONNECT only.
+    entry.reg.connectPending = false;
+    entry.reg.failed = true;
+    if (entry.inEpoll) {
+        epoll_ctl(state.epoll, EPOLL_CTL_DEL, found->first, nullptr);
+        entry.inEpoll = false;
+    }
+    if (entry.reg.events & FD_CONNECT)
+        Post(entry.reg, found->first, FD_CONNECT, WSAErrorFromErrno(error));
+    return true;
+}
+
+void SocketTable::OnConnected(SOCKET s)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    MarkConnected(state.entries[static_cast<int>(s)]);
+}
+
+bool SocketTable::ConnectSeconds(SOCKET s, DWORD* seconds)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    auto found = state.entries.find(static_cast<int>(s));
+    if (found == state.entries.end())
+        return false;
+    const Entry& entry = found->second;
+    // A connect finished outside our sight counts from when it was started.
+    DWORD since;
+    if (entry.connected)
+        since = entry.connectTick;
+    else if (entry.connecting)
+        since = entry.startTick;
+    else
+        return false;
+    *seconds = (GetTickCount() - since) / 1000;
+    return true;
+}
+
+int SocketTable::AsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events)
+{
+    int fd = static_cast<int>(s);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+        errno = ENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    if (!EnsurePoller(state)) {
+        errno = ENOBUFS;
+        return SOCKET_ERROR;
+    }
+    Entry& entry = state.entries[fd];
+    if (entry.inEpoll) {
+        epoll_ctl(state.epoll, EPOLL_CTL_DEL, fd, nullptr);
+        entry.inEpoll = false;
+    }
+    entry.hasRegistration = events != 0;
+    entry.reg = Registration {};
+    if (!entry.hasRegistration)
+        return 0;
+    Registration& r = entry.reg;
+    r.hwnd = hwnd;
+    r.msg = msg;
+    r.events = events;
+    sockaddr_in peer {};
+    socklen_t length = sizeof peer;
+    int accepting = 0;
+    socklen_t optionLength = sizeof accepting;
+    ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &optionLength);
+    if (accepting) {
+        r.acceptArmed = true;
+    } else if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+        MarkConnected(entry);
+        r.writeArmed = true;
+    } else if (entry.connecting) {
+        r.connectPending = true;
+    }
+    Rearm(state, fd, entry);
+    return 0;
+}
+
+void SocketTable::OnReceiveCalled(SOCKET s)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    auto found = state.entries.find(static_cast<int>(s));
+    if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.readArmed)
+        return;
+    found->second.reg.readArmed = true;
+    Rearm(state, found->first, found->second);
+}
+
+void SocketTable::OnSendBlocked(SOCKET s)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    auto found = state.entries.find(static_cast<int>(s));
+    if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.writeArmed)
+        return;
+    found->second.reg.writeArmed = true;
+    Rearm(state, found->first, found->second);
+}
+
+void SocketTable::OnAcceptCalled(SOCKET s)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    auto found = state.entries.find(static_cast<int>(s));
+    if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.acceptArmed)
+        return;
+    found->second.reg.acceptArmed = true;
+    Rearm(state, found->first, found->second);
+}
+
+void SocketTable::Close(SOCKET s)
+{
+    int fd = static_cast<int>(s);
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    auto found = state.entries.find(fd);
+    if (found != state.entries.end()) {
+        if (found->second.inEpoll)
+            epoll_ctl(state.epoll, EPOLL_CTL_DEL, fd, nullptr);
+        state.entries.erase(found);
+    }
+    ReleaseHeldBack(state, false);
+    if (state.placeholder < 0)
+        state.placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // The socket is closed by the replacement; its number stays taken for a while.
+    if (state.placeholder >= 0 && dup3(state.placeholder, fd, O_CLOEXEC) == fd)
+        state.heldBack.emplace_back(fd, SteadyClock::now());
+    else
+        ::close(fd);
+}
+
+void SocketTable::Stop()
+{
+    State& state = GetState();
+    std::thread poller;
+    {
+        std::lock_guard<std::mutex> lock(state.lock);
+        if (state.stopping)
+            return;
+        state.stopping = true;
+        if (state.wake >= 0) {
+            uint64_t one = 1;
+            ssize_t written = ::write(state.wake, &one, sizeof one);
+            (void)written;
+        }
+        poller.swap(state.poller);
+    }
+    if (poller.joinable())
+        poller.join();
+    std::lock_guard<std::mutex> lock(state.lock);
+    ReleaseHeldBack(state, true);
+}
