@@ -12,3 +12,24 @@ uint32_t ReflectBits(uint32_t value, int bitCount);
 uint32_t Crc32Update(const uint32_t table[256], const BYTE* bytes, size_t length, uint32_t running);
 // The whole CRC-32 of bytes at once; 0 for null bytes or a length of 0.
 uint32_t Crc32Of(const BYTE* bytes, size_t length);
+
+// The worker's parameter: its own copy of the data.
+struct Crc32Job {
+    uint32_t table[256];
+    char fileName[260];
+    BYTE* data;
+    size_t length;
+    HWND progressWindow;
+    HANDLE thread;
+};
+
+// WM_APP + 11697, posted to the progress bar's parent: wParam the worker's thread handle,
+// lParam the CRC.
+#define WM_CRC32_DONE (0x8000 + 11697)
+
+// 0 for null bytes or a length of 0. Without a window (or with a handle that is not one) the
+// CRC at once; with a progress bar the id of a worker's thread handle that reports progress
+// to the bar and the result to its parent, or 0 when no thread could be made.
+uint32_t Crc32Compute(const uint32_t table[256], const BYTE* bytes, size_t length, HWND progressWindow);
+// The worker: owns and frees the job.
+DWORD Crc32WorkerThread(LPVOID job);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -97,6 +98,10 @@ void CFramePeer::Adopt(int fd)
 {
     Close();
     m_fd = fd;
+    // Each frame goes out as it is written; replies of several frames must not wait on ACKs.
+    int on = 1;
+    if (fd >= 0)
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     m_received.Clear();
     m_ready.clear();
     m_assembler.SetRouteIds(fd, 0);

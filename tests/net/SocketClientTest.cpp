@@ -33,8 +33,9 @@ protected:
     {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 0), &data);
-        static bool registered = RegisterSocketWindowClass();
-        ASSERT_TRUE(registered);
+        // Once per process; another test may have registered it first.
+        static bool registered = (RegisterSocketWindowClass(), true);
+        (void)registered;
         m_key = Pattern(128, 0x33);
         m_codec.key = m_key.data();
         m_codec.keyBits = 128;
@@ -300,4 +301,36 @@ TEST_F(SocketClientTest, AttachSendsTheGreetingOnAConnectedSocket)
     std::string greeting;
     ASSERT_TRUE(m_server->ReadGreeting(&greeting, 3000));
     EXPECT_EQ(greeting, std::string(kGreeting, sizeof kGreeting));
+}
+
+TEST_F(SocketClientTest, AnOwnerWindowTakesThePushesAlone)
+{
+    static bool registered = [] {
+        WNDCLASSA wc {};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "SocketOwnerWindow";
+        return RegisterClass(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND owner = CreateWindowEx(0, "SocketOwnerWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_client.Connect("127.0.0.1", m_listener.Port(), 10, owner, GetCurrentThreadId(), FALSE,
+        reinterpret_cast<const BYTE*>(kGreeting), sizeof kGreeting, 10000, 0));
+    m_server->Adopt(m_listener.Accept(3000));
+    std::string greeting;
+    ASSERT_TRUE(m_server->ReadGreeting(&greeting, 3000));
+    ASSERT_TRUE(m_server->Push(300, { 1 }));
+    int toWindow = 0, toThread = 0;
+    auto deadline = SteadyClock::now() + std::chrono::seconds(3);
+    while (toWindow == 0 && SteadyClock::now() < deadline) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, WM_GAME_SOCKET_EVENT, WM_GAME_SOCKET_EVENT, PM_REMOVE)) {
+            (msg.hwnd == owner ? toWindow : toThread) += 1;
+            DeleteNetRecords(reinterpret_cast<NetRoute*>(msg.wParam), reinterpret_cast<NetMessage*>(msg.lParam));
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    EXPECT_EQ(toWindow, 1);
+    EXPECT_EQ(toThread, 0) << "the same records never go to two receivers";
+    m_client.Close();
+    DestroyWindow(owner);
 }
