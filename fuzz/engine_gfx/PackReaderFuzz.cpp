@@ -11,16 +11,24 @@
 
 namespace {
 
-const std::string& ScratchPack()
-{
-    static const std::string path = [] {
+// One scratch file for every input, removed when the run ends.
+struct ScratchFile {
+    std::string path;
+    ScratchFile()
+    {
         char pattern[] = "/tmp/fuzz-pack-XXXXXX";
         int fd = mkstemp(pattern);
         if (fd >= 0)
             close(fd);
-        return std::string(pattern);
-    }();
-    return path;
+        path = pattern;
+    }
+    ~ScratchFile() { unlink(path.c_str()); }
+};
+
+const std::string& ScratchPack()
+{
+    static const ScratchFile file;
+    return file.path;
 }
 
 } // namespace
