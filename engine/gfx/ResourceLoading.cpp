@@ -8,6 +8,8 @@
 #include "engine/gfx/EngineUtil.h"
 #include "platform/base/FatalExit.h"
 #include "platform/base/Files.h"
+#include "platform/base/Paths.h"
+#include "platform/user/WinUser.h"
 #include "engine/gfx/IScriptEngine.h"
 #include "engine/gfx/ImageDecoder.h"
 #include "engine/gfx/PackFile.h"
@@ -16,10 +18,12 @@
 
 namespace {
 
+// The application's box: its caption is the program's title.
 void DefaultResourceBox(const char* text)
 {
-    fputs(text, stderr);
-    fputc('\n', stderr);
+    char program[MAX_PATH] {};
+    GetModuleFileName(nullptr, program, MAX_PATH);
+    MessageBox(nullptr, text, GetFileName(program).c_str(), MB_OK);
 }
 
 void (*g_messageBoxHook)(const char*) = DefaultResourceBox;

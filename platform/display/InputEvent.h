@@ -6,7 +6,8 @@
 #include <string>
 
 struct InputEvent {
-    enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Text };
+    // Close: the user closed the display's window (the front top-level window gets WM_CLOSE).
+    enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Text, Close };
     enum Button { Left = 0, Right = 1, Middle = 2 };
 
     Kind kind { Kind::MouseMove };

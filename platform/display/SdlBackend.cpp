@@ -119,6 +119,8 @@ int ButtonOf(Uint8 button)
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height)
 {
+    // Ctrl-C and kill stay the program's own, not SDL quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     std::unique_ptr<SdlBackend> backend(new SdlBackend);
@@ -173,14 +175,16 @@ bool SdlBackend::PumpEvents(Desktop& desktop)
         InputEvent in;
         switch (e.type) {
         case SDL_QUIT:
-            open = false;
+            // SDL follows the close of its last window with a quit: one close is enough.
             continue;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-                open = false;
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 SDL_UpdateWindowSurface(m_window);
-            continue;
+            if (e.window.event != SDL_WINDOWEVENT_CLOSE)
+                continue;
+            open = false;
+            in.kind = InputEvent::Kind::Close;
+            break;
         case SDL_MOUSEMOTION:
             in.kind = InputEvent::Kind::MouseMove;
             in.x = e.motion.x;

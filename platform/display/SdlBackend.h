@@ -1,7 +1,8 @@
 // The real-window backend: one SDL window showing the whole virtual desktop at 1:1, updated
 // from the compositor's changed rectangles, with mouse, keyboard and text input fed back to
-// the desktop. Closing the window makes PumpEvents return false. Used from the thread that
-// composes and pumps the desktop only.
+// the desktop. Closing the window injects a Close event (the front top-level window gets
+// WM_CLOSE) and makes PumpEvents return false. Used from the thread that composes and pumps
+// the desktop only.
 #pragma once
 
 #include "platform/display/DisplayBackend.h"

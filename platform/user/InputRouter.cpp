@@ -114,8 +114,27 @@ void InputRouter::OnInput(const InputEvent& event)
     case InputEvent::Kind::Text:
         Text(event);
         break;
+    case InputEvent::Kind::Close:
+        CloseFront();
+        break;
     }
     WakeQueues();
+}
+
+void InputRouter::CloseFront()
+{
+    HWND front = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        for (Window* top : WindowManager::Get().TopLevels()) {
+            if ((top->style & WS_VISIBLE) && !top->destroying) {
+                front = top->hwnd;
+                break;
+            }
+        }
+    }
+    if (front)
+        PostMessage(front, WM_CLOSE, 0, 0);
 }
 
 HWND InputRouter::MouseTarget(POINT screen, LRESULT* hit)

@@ -27,6 +27,8 @@ private:
     void Wheel(const InputEvent& event);
     void Key(const InputEvent& event, bool down);
     void Text(const InputEvent& event);
+    // WM_CLOSE to the front visible top-level window.
+    void CloseFront();
     // Target of a mouse message at a screen point and the hit code it answered.
     HWND MouseTarget(POINT screen, LRESULT* hit);
     void PostMouse(HWND hwnd, UINT message, POINT screen, WPARAM extra = 0);

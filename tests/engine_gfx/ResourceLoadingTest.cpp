@@ -6,6 +6,7 @@
 #include "engine/gfx/IScriptEngine.h"
 #include "engine/gfx/ResourceManager.h"
 #include "engine/gfx/ScriptValue.h"
+#include "platform/user/MessageBox.h"
 #include "tests/engine_gfx/ResourceTestUtil.h"
 #include "tools/packtool/PackWriter.h"
 
@@ -186,6 +187,23 @@ TEST_F(ResourceLoadingTest, PackThatCannotBeOpenedIsReported)
     ASSERT_EQ(RecordedBoxes().size(), 1u);
     EXPECT_EQ(RecordedBoxes()[0], path + "加载失败!");
     EXPECT_GE(CountOf(ReadTodaysLog(), path + "加载失败!"), 1);
+}
+
+TEST_F(ResourceLoadingTest, DefaultBoxIsTheApplicationsMessageBox)
+{
+    std::vector<std::string> shown;
+    SetMessageBoxHook([&](HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+        EXPECT_EQ(owner, nullptr);
+        EXPECT_EQ(type, UINT(MB_OK));
+        shown.push_back(std::string(caption) + "|" + text);
+        return IDOK;
+    });
+    ResourceManager::SetMessageBoxHook(nullptr);
+    std::string path = dir + "absent.zvr";
+    EXPECT_EQ(rm->RegisterPack(path.c_str(), 0, FALSE), 0);
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "test_engine_gfx|" + path + "加载失败!");
 }
 
 } // namespace

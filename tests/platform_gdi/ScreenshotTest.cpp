@@ -1,6 +1,10 @@
 #include "platform/display/Desktop.h"
 #include "platform/display/SurfacePng.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/user/User.h"
+#include "platform/user/testing/MessagePump.h"
+#include "platform/user/testing/RecordingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,14 @@
 #include <string>
 
 namespace {
+
+std::string ScratchPng(const char* name)
+{
+    const char* tmp = std::getenv("VINQ_TEST_TMP");
+    std::string dir = tmp ? tmp : "/tmp";
+    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    return dir + "/" + name;
+}
 
 // A top-level layer of the headless desktop painted through a DC on its surface, as a
 // window's WM_PAINT draws, then the desktop saved as a PNG and read back.
@@ -38,10 +50,7 @@ TEST(Screenshot, PaintedLayerShowsInTheDesktopPng)
     DeleteObject(felt);
     DeleteDC(dc);
 
-    const char* tmp = std::getenv("VINQ_TEST_TMP");
-    std::string dir = tmp ? tmp : "/tmp";
-    ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-    std::string path = dir + "/gdi-desktop.png";
+    std::string path = ScratchPng("gdi-desktop.png");
     ASSERT_TRUE(desktop.SaveScreenshotPng(path.c_str()));
     Surface shot;
     ASSERT_TRUE(ReadSurfacePng(path.c_str(), &shot));
@@ -57,6 +66,50 @@ TEST(Screenshot, PaintedLayerShowsInTheDesktopPng)
             ink += at(x, y) == 0xFFFF00u;
     EXPECT_GT(ink, 30);
     desktop.Restack({});
+}
+
+// A real window of the headless desktop: its class brush erases, its WM_PAINT draws shapes
+// and text through BeginPaint's DC, and the desktop's PNG shows it.
+TEST(Screenshot, WindowPaintsShapesAndTextThroughBeginPaint)
+{
+    MessagePump::UseManualClock();
+    MessagePump pump;
+    RecordingWindow window(WS_POPUP | WS_VISIBLE, nullptr, RECT { 300, 200, 500, 300 });
+    SetClassLongPtr(window.Hwnd(), GCLP_HBRBACKGROUND, static_cast<LONG_PTR>(COLOR_BTNFACE + 1));
+    window.SetHandler([](HWND hwnd, UINT message, WPARAM, LPARAM, bool* handled) -> LRESULT {
+        if (message != WM_PAINT)
+            return 0;
+        *handled = true;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+        HGDIOBJ oldBrush = SelectObject(dc, red);
+        Ellipse(dc, 10, 10, 50, 50);
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 160));
+        TextOutA(dc, 60, 20, "掼蛋", 4);
+        SelectObject(dc, oldBrush);
+        DeleteObject(red);
+        EndPaint(hwnd, &ps);
+        return 0;
+    });
+    InvalidateRect(window.Hwnd(), nullptr, TRUE);
+    pump.Pump();
+
+    std::string path = ScratchPng("gdi-window.png");
+    ASSERT_TRUE(Desktop::Get().SaveScreenshotPng(path.c_str()));
+    Surface shot;
+    ASSERT_TRUE(ReadSurfacePng(path.c_str(), &shot));
+    auto at = [&](int x, int y) { return shot.Row(y)[x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(300 + 190, 200 + 90), ColorToPixel(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(at(300 + 30, 200 + 30), 0xC80000u);
+    int ink = 0;
+    for (int y = 220; y < 232; ++y)
+        for (int x = 360; x < 384; ++x)
+            ink += at(x, y) == 0x0000A0u;
+    EXPECT_GT(ink, 20);
+    PlatformClock::UseReal();
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "platform/display/Desktop.h"
 #include "platform/display/SdlBackend.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/user/User.h"
+#include "platform/user/testing/MessagePump.h"
+#include "platform/user/testing/RecordingWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -126,6 +129,34 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     SDL_PushEvent(&e);
     EXPECT_FALSE(desktop.PumpBackend());
     desktop.SetInputSink(nullptr);
+}
+
+TEST_F(SdlBackendTest, ClosingTheWindowSendsWmCloseToTheFrontTopLevelWindow)
+{
+    MessagePump::UseManualClock();
+    MessagePump pump;
+    RecordingWindow back(WS_POPUP | WS_VISIBLE, nullptr, RECT { 0, 0, 100, 100 });
+    RecordingWindow front(WS_POPUP | WS_VISIBLE, nullptr, RECT { 50, 50, 150, 150 });
+    // Closing is answered by the test, not by destroying the window.
+    front.SetHandler([](HWND, UINT message, WPARAM, LPARAM, bool* handled) -> LRESULT {
+        *handled = message == WM_CLOSE;
+        return 0;
+    });
+    pump.Pump();
+    Desktop& desktop = Desktop::Get();
+    auto sdl = SdlBackend::Create(desktop.Width(), desktop.Height());
+    ASSERT_TRUE(sdl) << SDL_GetError();
+    desktop.SetBackend(std::move(sdl));
+    desktop.PumpBackend();
+    SDL_Event e {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(desktop.PumpBackend());
+    pump.Pump();
+    EXPECT_EQ(front.Count(WM_CLOSE), 1);
+    EXPECT_EQ(back.Count(WM_CLOSE), 0);
+    PlatformClock::UseReal();
 }
 
 TEST_F(SdlBackendTest, DisplaySettingChoosesTheBackend)
