@@ -193,14 +193,12 @@ BOOL CAesCipher::AesEncryptEcb(const BYTE* in, int length, BYTE* out, int* outLe
         *outLength = total;
     if (!out)
         return TRUE;
-    int whole = length - length % kBlockSize;
-    for (int offset = 0; offset < whole; offset += kBlockSize)
-        EncryptBlock(in + offset, out + offset);
-    BYTE last[kBlockSize] = {};
-    if (length > whole)
-        std::memcpy(last, in + whole, length - whole);
-    EncryptBlock(last, out + whole);
-    return TRUE;
+    // A whole last block still gets a block of zeros after it.
+    if (length % kBlockSize == 0) {
+        const BYTE zeros[kBlockSize] = {};
+        EncryptBlock(zeros, out + length);
+    }
+    return EncryptBlocks(in, length, out, total);
 }
 
 BOOL CAesCipher::AesDecryptEcb(const BYTE* in, int length, BYTE* out, int* outLength) const

@@ -16,27 +16,26 @@ void CNetBuffer::Clear()
     Reserve(kGrain);
 }
 
-unsigned CNetBuffer::Consume(unsigned n)
+unsigned CNetBuffer::Takeable(unsigned n) const
 {
     if (n > m_capacity)
         return 0;
-    unsigned length = GetLength();
-    if (n > length)
-        n = length;
+    return n < GetLength() ? n : GetLength();
+}
+
+unsigned CNetBuffer::Consume(unsigned n)
+{
+    n = Takeable(n);
     if (n == 0)
         return 0;
-    std::memmove(m_begin, m_begin + n, length - n);
+    std::memmove(m_begin, m_begin + n, GetLength() - n);
     m_end -= n;
     return n;
 }
 
 unsigned CNetBuffer::Read(void* destination, unsigned n)
 {
-    if (n > m_capacity)
-        return 0;
-    unsigned length = GetLength();
-    if (n > length)
-        n = length;
+    n = Takeable(n);
     if (n == 0)
         return 0;
     std::memcpy(destination, m_begin, n);

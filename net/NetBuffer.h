@@ -29,6 +29,9 @@ public:
     unsigned GetCapacity() const { return m_capacity; }
 
 private:
+    // What Consume and Read take of n: 0 above the capacity, else at most the length.
+    unsigned Takeable(unsigned n) const;
+
     BYTE* m_begin { nullptr };
     BYTE* m_end { nullptr };
     unsigned m_capacity { 0 };

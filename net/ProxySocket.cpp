@@ -14,17 +14,10 @@ const int kMaxHttpHead = 8192;
 
 bool LocalAddress(LPCSTR host, DWORD* address)
 {
-    if (!host)
+    sockaddr_in resolved;
+    if (!host || !*host || !ResolveIPv4(host, 0, &resolved))
         return false;
-    in_addr_t dotted = inet_addr(host);
-    if (dotted != INADDR_NONE) {
-        *address = dotted;
-        return true;
-    }
-    hostent* entry = gethostbyname(host);
-    if (!entry || !entry->h_addr_list[0])
-        return false;
-    std::memcpy(address, entry->h_addr_list[0], 4);
+    *address = resolved.sin_addr.s_addr;
     return true;
 }
 

@@ -6,29 +6,11 @@
 
 BOOL ResolveAddress(LPCSTR host, int port, sockaddr_in* address)
 {
-    std::memset(address, 0, sizeof *address);
-    address->sin_family = AF_INET;
-    address->sin_port = htons(static_cast<u_short>(port));
-    if (!host || !*host) {
-        address->sin_addr.s_addr = htonl(INADDR_ANY);
-        return TRUE;
-    }
-    if (std::strlen(host) > 127) {
+    if (host && std::strlen(host) > 127) {
         WSASetLastError(WSAEINVAL);
         return FALSE;
     }
-    in_addr_t dotted = inet_addr(host);
-    if (dotted != INADDR_NONE) {
-        address->sin_addr.s_addr = dotted;
-        return TRUE;
-    }
-    hostent* entry = gethostbyname(host);
-    if (!entry || !entry->h_addr_list[0]) {
-        WSASetLastError(WSAEINVAL);
-        return FALSE;
-    }
-    std::memcpy(&address->sin_addr, entry->h_addr_list[0], sizeof address->sin_addr);
-    return TRUE;
+    return ResolveIPv4(host, port, address);
 }
 
 BOOL AddressToString(DWORD address, char* text, int size)

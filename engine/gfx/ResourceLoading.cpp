@@ -69,13 +69,11 @@ BOOL ResourceManager::LoadImage(ResourceEntry* entry)
     BOOL ok;
     // Pack or loose file by the pack flag: a zero-length pack entry is still a pack entry.
     if (entry->extensionHash == EXTENSION_PPS) {
-        DWORD length = entry->length;
-        BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &length);
-        ok = LoadPps(bytes, length, image);
+        BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &entry->length);
+        ok = LoadPps(bytes, entry->length, image);
     } else if (entry->flags & RESOURCE_IN_PACK) {
-        DWORD length = entry->length;
-        BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &length);
-        ok = bytes && ImageDecoder().Decode(bytes, length, ExtensionFromHash(entry->extensionHash), image);
+        BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &entry->length);
+        ok = bytes && ImageDecoder().Decode(bytes, entry->length, ExtensionFromHash(entry->extensionHash), image);
         FreeBytes(bytes);
         if (!ok)
             WriteGameLog("资源包图片%d,%d,%d加载失败!", entry->id, entry->check1, entry->check2);
@@ -92,12 +90,11 @@ BOOL ResourceManager::LoadImage(ResourceEntry* entry)
 
 BOOL ResourceManager::LoadPalette(ResourceEntry* entry)
 {
-    DWORD length = entry->length;
-    BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &length);
+    BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &entry->length);
     if (!bytes)
         return FALSE;
     GlobalPalette palette;
-    BOOL ok = palette.Parse(bytes, length);
+    BOOL ok = palette.Parse(bytes, entry->length);
     FreeBytes(bytes);
     if (ok)
         m_palettes.emplace(palette.name, palette);
@@ -108,8 +105,7 @@ BOOL ResourceManager::LoadScript(ResourceEntry* entry)
 {
     if (!m_scriptEngine)
         return FALSE;
-    DWORD length = entry->length;
-    BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &length);
+    BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &entry->length);
     if (!bytes)
         return FALSE;
     ScriptValue text;

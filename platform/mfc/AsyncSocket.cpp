@@ -75,27 +75,6 @@ HWND NotifyWindow()
     return state.window;
 }
 
-bool Resolve(LPCSTR host, UINT port, sockaddr_in* address)
-{
-    std::memset(address, 0, sizeof *address);
-    address->sin_family = AF_INET;
-    address->sin_port = htons(static_cast<u_short>(port));
-    if (!host || !*host) {
-        address->sin_addr.s_addr = htonl(INADDR_ANY);
-        return true;
-    }
-    address->sin_addr.s_addr = inet_addr(host);
-    if (address->sin_addr.s_addr != INADDR_NONE)
-        return true;
-    hostent* entry = gethostbyname(host);
-    if (!entry || !entry->h_addr_list[0]) {
-        WSASetLastError(WSAEINVAL);
-        return false;
-    }
-    std::memcpy(&address->sin_addr, entry->h_addr_list[0], sizeof address->sin_addr);
-    return true;
-}
-
 } // namespace
 
 CAsyncSocket::~CAsyncSocket()
@@ -169,7 +148,7 @@ BOOL CAsyncSocket::AsyncSelect(long events)
 BOOL CAsyncSocket::Connect(LPCSTR host, UINT port)
 {
     sockaddr_in address;
-    if (!Resolve(host, port, &address))
+    if (!ResolveIPv4(host, static_cast<int>(port), &address))
         return FALSE;
     return ConnectHelper(reinterpret_cast<const SOCKADDR*>(&address), static_cast<int>(sizeof address));
 }
@@ -187,7 +166,7 @@ BOOL CAsyncSocket::ConnectHelper(const SOCKADDR* address, int length)
 BOOL CAsyncSocket::Bind(UINT port, LPCSTR address)
 {
     sockaddr_in local;
-    if (!Resolve(address, port, &local))
+    if (!ResolveIPv4(address, static_cast<int>(port), &local))
         return FALSE;
     return bind(m_hSocket, reinterpret_cast<const SOCKADDR*>(&local), static_cast<int>(sizeof local)) != SOCKET_ERROR;
 }

@@ -230,6 +230,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     *paint = PAINTSTRUCT {};
     RECT update { 0, 0, 0, 0 };
     bool erase = false;
+    bool framed = false;
     {
         std::lock_guard<std::mutex> guard(UserLock());
         Window* w = WindowManager::Get().Find(hwnd);
@@ -239,8 +240,13 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
             update = w->update;
             erase = w->erase;
         }
+        RECT insets = WindowManager::Insets(w->style, w->exStyle);
+        framed = !RectEmpty(RECT { 0, 0, insets.left + insets.right, insets.top + insets.bottom });
         ValidateLocked(w, nullptr);
     }
+    // An update that erases (a window shown, sized or invalidated whole) repaints the frame.
+    if (framed && erase)
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
     RECT visible;
     HDC dc = MakeDC(hwnd, false, &update, &visible);
     if (!dc)

@@ -353,37 +353,31 @@ int SocketTable::AsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events)
     return 0;
 }
 
-void SocketTable::OnReceiveCalled(SOCKET s)
+// Arms one notification again after the call that Windows re-enables it with.
+static void Reenable(SOCKET s, bool Registration::*armed)
 {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.lock);
     auto found = state.entries.find(static_cast<int>(s));
-    if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.readArmed)
+    if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.*armed)
         return;
-    found->second.reg.readArmed = true;
+    found->second.reg.*armed = true;
     Rearm(state, found->first, found->second);
+}
+
+void SocketTable::OnReceiveCalled(SOCKET s)
+{
+    Reenable(s, &Registration::readArmed);
 }
 
 void SocketTable::OnSendBlocked(SOCKET s)
 {
-    State& state = GetState();
-    std::lock_guard<std::mutex> lock(state.lock);
-    auto found = state.entries.find(static_cast<int>(s));
-    if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.writeArmed)
-        return;
-    found->second.reg.writeArmed = true;
-    Rearm(state, found->first, found->second);
+    Reenable(s, &Registration::writeArmed);
 }
 
 void SocketTable::OnAcceptCalled(SOCKET s)
 {
-    State& state = GetState();
-    std::lock_guard<std::mutex> lock(state.lock);
-    auto found = state.entries.find(static_cast<int>(s));
-    if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.acceptArmed)
-        return;
-    found->second.reg.acceptArmed = true;
-    Rearm(state, found->first, found->second);
+    Reenable(s, &Registration::acceptArmed);
 }
 
 void SocketTable::Close(SOCKET s)

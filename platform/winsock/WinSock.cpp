@@ -301,6 +301,29 @@ struct hostent* WSAGetHostByName(const char* name)
     return &storage.entry;
 }
 
+BOOL ResolveIPv4(const char* host, int port, struct sockaddr_in* address)
+{
+    std::memset(address, 0, sizeof *address);
+    address->sin_family = AF_INET;
+    address->sin_port = htons(static_cast<u_short>(port));
+    if (!host || !*host) {
+        address->sin_addr.s_addr = htonl(INADDR_ANY);
+        return TRUE;
+    }
+    in_addr_t dotted = inet_addr(host);
+    if (dotted != INADDR_NONE) {
+        address->sin_addr.s_addr = dotted;
+        return TRUE;
+    }
+    hostent* entry = WSAGetHostByName(host);
+    if (!entry || !entry->h_addr_list[0]) {
+        WSASetLastError(WSAEINVAL);
+        return FALSE;
+    }
+    std::memcpy(&address->sin_addr, entry->h_addr_list[0], sizeof address->sin_addr);
+    return TRUE;
+}
+
 int WSAAsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events)
 {
     if (!IsValid(s))

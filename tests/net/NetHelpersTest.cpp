@@ -1,7 +1,7 @@
 #include "net/NetHelpers.h"
 #include "platform/base/Paths.h"
 
-#include "Scratch.h"
+#include "tests/platform_base/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST(NetHelpers, GetPathParts)
 
 TEST(NetHelpers, GetModuleDirEndsWithABackslash)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     PlatformSetProgramDirectory(scratch.Path());
     char dir[MAX_PATH];
     ASSERT_TRUE(GetModuleDir(dir));
@@ -98,7 +98,7 @@ TEST(NetHelpers, MacAddressesStopWhenTheBufferIsFull)
 
 TEST(NetHelpers, PathExistsTellsFilesFromDirectories)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     std::filesystem::create_directories(scratch.Path() + "/Sub");
     std::ofstream(scratch.Path() + "/file.txt") << "x";
     std::string dir = PlatformWindowsPath(scratch.Path());

@@ -2,7 +2,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 
-#include "Scratch.h"
+#include "tests/platform_base/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
         PlatformSetProgramDirectory("");
     }
 
-    Scratch m_scratch;
+    ScratchFolder m_scratch;
 };
 
 } // namespace
@@ -62,7 +62,7 @@ TEST_F(NetLogTest, FlagsDecideLineEndAndFile)
         << "a null name and 0 keep name and flags";
     NetLogInit("Other", NETLOG_CRLF);
     NetLogPrint("nowhere");
-    EXPECT_FALSE(m_scratch.Exists("Other20261231.log"));
+    EXPECT_FALSE(std::filesystem::exists(m_scratch / "Other20261231.log"));
 }
 
 TEST_F(NetLogTest, LongEntryIsCutOnACharacterBoundary)
@@ -104,5 +104,5 @@ TEST_F(NetLogTest, NothingAfterClose)
 {
     NetLogClose();
     NetLogPrint("late");
-    EXPECT_FALSE(m_scratch.Exists("Game20261231.log"));
+    EXPECT_FALSE(std::filesystem::exists(m_scratch / "Game20261231.log"));
 }
