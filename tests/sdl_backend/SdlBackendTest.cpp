@@ -1,5 +1,6 @@
 // Runs under xvfb-run (see CMakeLists.txt): the SDL window against the headless composition.
 #include "platform/display/Desktop.h"
+#include "platform/display/DisplayLoop.h"
 #include "platform/display/SdlBackend.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
@@ -157,6 +158,19 @@ TEST_F(SdlBackendTest, ClosingTheWindowSendsWmCloseToTheFrontTopLevelWindow)
     EXPECT_EQ(front.Count(WM_CLOSE), 1);
     EXPECT_EQ(back.Count(WM_CLOSE), 0);
     PlatformClock::UseReal();
+}
+
+TEST_F(SdlBackendTest, DisplayLoopShowsTheDesktopUntilStopped)
+{
+    setenv("VINQ_DISPLAY", "headless", 1);
+    EXPECT_FALSE(StartDisplayLoop());
+    EXPECT_STREQ(Desktop::Get().Backend().Name(), "headless");
+    unsetenv("VINQ_DISPLAY");
+    ASSERT_TRUE(StartDisplayLoop());
+    EXPECT_TRUE(StartDisplayLoop());
+    EXPECT_STREQ(Desktop::Get().Backend().Name(), "sdl");
+    StopDisplayLoop();
+    EXPECT_STREQ(Desktop::Get().Backend().Name(), "headless");
 }
 
 TEST_F(SdlBackendTest, DisplaySettingChoosesTheBackend)
