@@ -23,21 +23,29 @@ constexpr int kPackEntries = 2000;
 
 std::string EntryName(int i) { return "card" + std::to_string(i); }
 
-const std::string& BigPack()
-{
-    static const std::string path = [] {
+// A pack of kPackEntries entries in a scratch file, removed when the run ends.
+struct BigPackFile {
+    std::string path;
+    BigPackFile()
+    {
         char pattern[] = "/tmp/bench-pack-XXXXXX";
         int fd = mkstemp(pattern);
         if (fd >= 0)
             close(fd);
+        path = pattern;
         PackWriter writer;
         std::string error;
         for (int i = 0; i < kPackEntries; ++i)
             writer.Add({ EntryName(i), i % 2 ? ".png" : ".wav", std::vector<uint8_t>(64, uint8_t(i)) }, &error);
-        writer.Write(pattern, &error);
-        return std::string(pattern);
-    }();
-    return path;
+        writer.Write(path, &error);
+    }
+    ~BigPackFile() { unlink(path.c_str()); }
+};
+
+const std::string& BigPack()
+{
+    static const BigPackFile file;
+    return file.path;
 }
 
 void RegisterPack2000(benchmark::State& state)

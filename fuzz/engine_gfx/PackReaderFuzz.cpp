@@ -1,39 +1,31 @@
 // The pack reader over a file of the input's bytes: the header and directory checks, the
 // cursor and every entry read.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/gfx/PackFile.h"
 
 namespace {
 
-const std::string& ScratchPack()
+// The input lives in an anonymous in-memory file that the reader opens by its /proc name, so
+// nothing is left behind however the run ends.
+int InputFile()
 {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/fuzz-pack-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
-        return std::string(pattern);
-    }();
-    return path;
+    static const int fd = memfd_create("fuzz-pack", 0);
+    return fd;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = ScratchPack();
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
+    int fd = InputFile();
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         return 0;
-    if (size)
-        fwrite(data, 1, size, file);
-    fclose(file);
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
     PackFile pack(path.c_str());
     if (!pack.IsOpen())
         return 0;

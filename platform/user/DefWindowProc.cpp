@@ -1,12 +1,14 @@
 // The default window procedure.
 #include "platform/display/Rect.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/WindowFrame.h"
 #include "platform/user/InputRouter.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,6 +33,46 @@ LRESULT HitTest(HWND hwnd, POINT screen)
         return HTCAPTION;
     }
     return HTBORDER;
+}
+
+// The frame, caption, title and close box, from the layout of the non-client area.
+void PaintFrame(HWND hwnd)
+{
+    WindowFrameParts parts;
+    std::string title;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        WindowManager& wm = WindowManager::Get();
+        Window* w = wm.Find(hwnd);
+        if (!w)
+            return;
+        RECT screen = wm.ScreenRect(w);
+        LONG width = screen.right - screen.left, height = screen.bottom - screen.top;
+        RECT insets = WindowManager::Insets(w->style, w->exStyle);
+        parts.window = RECT { 0, 0, width, height };
+        parts.client = RECT { insets.left, insets.top, width - insets.right, height - insets.bottom };
+        parts.thickFrame = (w->style & (WS_THICKFRAME | WS_DLGFRAME)) || (w->exStyle & WS_EX_DLGMODALFRAME);
+        parts.border = (w->style & WS_BORDER) != 0;
+        parts.clientEdge = (w->exStyle & WS_EX_CLIENTEDGE) != 0;
+        LONG frame = insets.left - (parts.clientEdge ? 2 : 0);
+        if ((w->style & WS_CAPTION) == WS_CAPTION) {
+            LONG captionHeight = (w->exStyle & WS_EX_TOOLWINDOW) ? 15 : 18;
+            parts.caption = RECT { frame, frame, width - frame, frame + captionHeight };
+            // Where HitTest finds HTCLOSE: the last 18 pixels above the client area.
+            if (w->style & WS_SYSMENU)
+                parts.closeBox = RECT { parts.client.right - 17, frame + 2, parts.client.right - 1, frame + captionHeight - 2 };
+        }
+    }
+    char text[256] = "";
+    GetWindowText(hwnd, text, sizeof text);
+    title = text;
+    parts.title = title.c_str();
+    parts.active = GetActiveWindow() == hwnd || GetForegroundWindow() == hwnd;
+    HDC dc = GetWindowDC(hwnd);
+    if (!dc)
+        return;
+    DrawWindowFrame(dc, parts);
+    ReleaseDC(hwnd, dc);
 }
 
 // The class brush: a real brush or the COLOR_x + 1 form.
@@ -162,7 +204,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_NCACTIVATE:
+        // The caption shows the new state at once.
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
         return TRUE;
+    case WM_NCPAINT:
+        PaintFrame(hwnd);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
@@ -215,7 +262,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(
-            GetSysColorBrush(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE));
+            GetSysColorBrush(DefaultCtlColor(reinterpret_cast<HDC>(wParam), static_cast<int>(msg - WM_CTLCOLORMSGBOX))));
     default:
         return 0;
     }

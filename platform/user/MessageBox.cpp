@@ -1,6 +1,8 @@
 #include "platform/user/MessageBox.h"
 
 #include "platform/display/Rect.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/WindowFrame.h"
 #include "platform/user/ModalLoop.h"
 #include "platform/user/WindowManager.h"
 
@@ -57,10 +59,73 @@ int CancelAnswer(const std::vector<int>& buttons)
     return buttons.front();
 }
 
+const char* ButtonLabel(int id)
+{
+    switch (id) {
+    case IDCANCEL:
+        return "取消";
+    case IDABORT:
+        return "中止";
+    case IDRETRY:
+        return "重试";
+    case IDIGNORE:
+        return "忽略";
+    case IDYES:
+        return "是";
+    case IDNO:
+        return "否";
+    default:
+        return "确定";
+    }
+}
+
+LPCSTR BoxIcon(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return IDI_HAND;
+    case MB_ICONQUESTION:
+        return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+        return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+        return IDI_ASTERISK;
+    default:
+        return nullptr;
+    }
+}
+
+void PaintBox(HWND hwnd, HDC dc, const BoxState& state)
+{
+    MessageBoxFace face;
+    GetClientRect(hwnd, &face.client);
+    if (LPCSTR icon = BoxIcon(state.type))
+        face.icon = LoadIcon(nullptr, icon);
+    face.text = state.text.c_str();
+    size_t defaultIndex = std::min(static_cast<size_t>((state.type & MB_DEFMASK) >> 8), state.buttons.size() - 1);
+    for (size_t i = 0; i < state.buttons.size(); ++i) {
+        ButtonFace button;
+        MessageBoxButtonRect(hwnd, state.buttons[i], &button.rect);
+        button.label = ButtonLabel(state.buttons[i]);
+        button.isDefault = i == defaultIndex;
+        button.focused = i == defaultIndex;
+        face.buttons.push_back(button);
+    }
+    DrawMessageBoxFace(dc, face);
+}
+
 LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     BoxState* state = StateOf(hwnd);
     switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (state && dc)
+            PaintBox(hwnd, dc, *state);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
     case WM_LBUTTONUP:
         if (state) {
             POINT at { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };

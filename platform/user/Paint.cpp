@@ -38,18 +38,8 @@ HDC MakeDC(HWND hwnd, bool wholeWindow, const RECT* limit, RECT* clientUpdate)
         if (clientUpdate)
             *clientUpdate = RectOffset(clip, -origin.x, -origin.y);
     }
-    // The DC draws under the layer's surface lock and tells the compositor what it changed.
-    SurfaceDCTarget target;
-    target.surface = &layer->GetSurface();
-    target.origin = origin;
-    target.clip = clip;
-    target.lock = &layer->SurfaceLock();
-    target.owner = layer;
+    SurfaceDCTarget target = LayerDCTarget(layer, origin, clip);
     target.window = hwnd;
-    target.drawn = [weak = std::weak_ptr<DisplayLayer>(layer)](const RECT& changed) {
-        if (auto drawnLayer = weak.lock())
-            Desktop::Get().InvalidateLayer(*drawnLayer, changed);
-    };
     return CreateSurfaceDC(target);
 }
 
@@ -230,6 +220,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     *paint = PAINTSTRUCT {};
     RECT update { 0, 0, 0, 0 };
     bool erase = false;
+    bool framed = false;
     {
         std::lock_guard<std::mutex> guard(UserLock());
         Window* w = WindowManager::Get().Find(hwnd);
@@ -239,8 +230,13 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
             update = w->update;
             erase = w->erase;
         }
+        RECT insets = WindowManager::Insets(w->style, w->exStyle);
+        framed = !RectEmpty(RECT { 0, 0, insets.left + insets.right, insets.top + insets.bottom });
         ValidateLocked(w, nullptr);
     }
+    // An update that erases (a window shown, sized or invalidated whole) repaints the frame.
+    if (framed && erase)
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
     RECT visible;
     HDC dc = MakeDC(hwnd, false, &update, &visible);
     if (!dc)

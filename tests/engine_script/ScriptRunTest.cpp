@@ -37,8 +37,16 @@ protected:
     // Loads the body as a new script with the parameters and executes it with the arguments.
     std::string Run(const std::string& body, const char* arguments = "", const char* parameters = "")
     {
-        std::string name = "t" + std::to_string(++m_scripts);
-        EXPECT_EQ(Load("脚本开始 " + name + "(" + parameters + "); " + body + " 脚本结束;"), 1) << body;
+        std::string name = "t";
+        name += std::to_string(++m_scripts);
+        std::string source = "脚本开始 ";
+        source += name;
+        source += "(";
+        source += parameters;
+        source += "); ";
+        source += body;
+        source += " 脚本结束;";
+        EXPECT_EQ(Load(source), 1) << body;
         ScriptValue result = engine.Execute(name.c_str(), arguments);
         return result.GetText().Str();
     }

@@ -31,12 +31,7 @@ TEST(Screenshot, PaintedLayerShowsInTheDesktopPng)
     desktop.Restack({ layer });
     desktop.ShowLayer(*layer, true);
 
-    SurfaceDCTarget target;
-    target.surface = &layer->GetSurface();
-    target.clip = RECT { 0, 0, 200, 100 };
-    target.lock = &layer->SurfaceLock();
-    target.drawn = [&](const RECT& r) { desktop.InvalidateLayer(*layer, r); };
-    HDC dc = CreateSurfaceDC(target);
+    HDC dc = CreateSurfaceDC(LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, 200, 100 }));
     RECT all { 0, 0, 200, 100 };
     HBRUSH felt = CreateSolidBrush(RGB(0, 100, 0));
     FillRect(dc, &all, felt);
@@ -109,6 +104,36 @@ TEST(Screenshot, WindowPaintsShapesAndTextThroughBeginPaint)
         for (int x = 360; x < 384; ++x)
             ink += at(x, y) == 0x0000A0u;
     EXPECT_GT(ink, 20);
+    PlatformClock::UseReal();
+}
+
+// A captioned window: WM_NCPAINT draws its frame, caption, title and close box where the
+// windowing layer lays them out.
+TEST(Screenshot, FramedWindowShowsItsCaption)
+{
+    MessagePump::UseManualClock();
+    MessagePump pump;
+    RecordingWindow window(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, nullptr, RECT { 100, 100, 400, 300 },
+        WS_EX_DLGMODALFRAME);
+    SetWindowTextA(window.Hwnd(), "掼蛋大厅");
+    SetActiveWindow(window.Hwnd());
+    InvalidateRect(window.Hwnd(), nullptr, TRUE);
+    pump.Pump();
+    Surface shot = Desktop::Get().Snapshot();
+    auto at = [&](int x, int y) { return shot.Row(y)[x] & 0xFFFFFFu; };
+    RECT client;
+    GetClientRect(window.Hwnd(), &client);
+    POINT origin { 0, 0 };
+    ClientToScreen(window.Hwnd(), &origin);
+    // The caption band above the client area starts in the active caption colour.
+    EXPECT_EQ(at(origin.x, origin.y - 2), ColorToPixel(GetSysColor(COLOR_ACTIVECAPTION)));
+    // The close box, in the face colour, at the caption's right end.
+    EXPECT_EQ(at(origin.x + client.right - 9, origin.y - 16), ColorToPixel(GetSysColor(COLOR_BTNFACE)));
+    int title = 0;
+    for (int y = origin.y - 18; y < origin.y; ++y)
+        for (int x = origin.x; x < origin.x + 100; ++x)
+            title += at(x, y) == ColorToPixel(GetSysColor(COLOR_CAPTIONTEXT));
+    EXPECT_GT(title, 30);
     PlatformClock::UseReal();
 }
 
