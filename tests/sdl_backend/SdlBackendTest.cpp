@@ -98,7 +98,8 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     SDL_PushEvent(&e);
     e = SDL_Event {};
     e.type = SDL_TEXTINPUT;
-    std::strcpy(e.text.text, "\xE4\xB8\xAD"); // UTF-8, as SDL delivers text
+    // UTF-8, as SDL delivers text; the letter comes as its key already and is left out.
+    std::strcpy(e.text.text, "a\xE4\xB8\xAD,");
     SDL_PushEvent(&e);
     e = SDL_Event {};
     e.type = SDL_KEYDOWN;
@@ -112,7 +113,7 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     EXPECT_EQ(sink.events[0].x, 30);
     EXPECT_EQ(sink.events[0].y, 40);
     EXPECT_EQ(sink.events[1].kind, InputEvent::Kind::Text);
-    EXPECT_EQ(sink.events[1].text, "\xE4\xB8\xAD");
+    EXPECT_EQ(sink.events[1].text, "\xE4\xB8\xAD,");
     EXPECT_EQ(sink.events[2].vk, 0x0Du);
 
     e = SDL_Event {};
