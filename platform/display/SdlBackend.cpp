@@ -5,8 +5,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -101,6 +103,22 @@ SDL_SystemCursor SystemCursor(int shape)
     default:
         return SDL_SYSTEM_CURSOR_ARROW;
     }
+}
+
+// Text as typed, less what the key events already bring: TranslateMessage makes the WM_CHAR
+// of letters, digits (and their shifted signs) and the space from WM_KEYDOWN, so only the
+// other characters (punctuation, what an input method composes) travel as text.
+std::string TextBeyondKeys(const char* utf8)
+{
+    static const char kFromKeys[] = " )!@#$%^&*(";
+    std::string out;
+    for (const char* p = utf8; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        bool fromKey = c < 0x80 && (std::isalnum(c) || std::strchr(kFromKeys, c));
+        if (!fromKey)
+            out += *p;
+    }
+    return out;
 }
 
 int ButtonOf(Uint8 button)
@@ -213,7 +231,9 @@ bool SdlBackend::PumpEvents(Desktop& desktop)
             break;
         case SDL_TEXTINPUT:
             in.kind = InputEvent::Kind::Text;
-            in.text = e.text.text;
+            in.text = TextBeyondKeys(e.text.text);
+            if (in.text.empty())
+                continue;
             break;
         default:
             continue;

@@ -136,6 +136,23 @@ HDC CreateSurfaceDC(const SurfaceDCTarget& target)
     return AddDC(std::move(dc));
 }
 
+SurfaceDCTarget LayerDCTarget(const std::shared_ptr<DisplayLayer>& layer, POINT origin, RECT clip)
+{
+    SurfaceDCTarget target;
+    if (!layer)
+        return target;
+    target.surface = &layer->GetSurface();
+    target.origin = origin;
+    target.clip = clip;
+    target.lock = &layer->SurfaceLock();
+    target.owner = layer;
+    target.drawn = [weak = std::weak_ptr<DisplayLayer>(layer)](const RECT& changed) {
+        if (auto drawn = weak.lock())
+            Desktop::Get().InvalidateLayer(*drawn, changed);
+    };
+    return target;
+}
+
 HWND WindowFromDC(HDC hdc)
 {
     auto dc = FindDC(hdc);

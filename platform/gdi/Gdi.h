@@ -14,6 +14,7 @@
 #include <mutex>
 
 struct Surface;
+class DisplayLayer;
 
 // What a DC on a window's (or the desktop's) surface draws into: device (0, 0) is origin on
 // the surface and nothing is drawn outside clip (surface coordinates). lock, when given, is
@@ -31,6 +32,9 @@ struct SurfaceDCTarget {
 };
 // The windowing layer's GetDC and BeginPaint make their DCs here; DeleteDC frees one.
 HDC CreateSurfaceDC(const SurfaceDCTarget& target);
+// The target on a layer of the desktop: its surface under its lock, kept alive by the DC,
+// each change told to the compositor (Desktop::InvalidateLayer).
+SurfaceDCTarget LayerDCTarget(const std::shared_ptr<DisplayLayer>& layer, POINT origin, RECT clip);
 inline HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
 {
     SurfaceDCTarget target;

@@ -1,10 +1,504 @@
-// Windows of other processes. Until this process joins a bridge it knows none.
+#include "platform/user/Bridge.h"
+
+#include "platform/user/BridgeFolder.h"
+#include "platform/user/BridgeWire.h"
 #include "platform/user/WindowManager.h"
 
-BOOL RemoteIsWindow(HWND) { return FALSE; }
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <set>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
-HWND RemoteFindWindow(LPCSTR, LPCSTR) { return nullptr; }
+namespace {
 
-bool RemotePost(HWND, UINT, WPARAM, LPARAM) { return false; }
+struct BridgeState {
+    std::mutex lock;
+    bool started { false };
+    std::string folder;
+    std::string socketPath;
+    int listenFd { -1 };
+    int stopPipe[2] { -1, -1 };
+    HANDLE listener { nullptr };
+    std::set<uint32_t> published;
+    std::set<UINT> allowed;
+};
 
-bool RemoteSend(HWND, UINT, WPARAM, LPARAM, DWORD, LRESULT*) { return false; }
+BridgeState& State()
+{
+    static BridgeState* state = new BridgeState;
+    return *state;
+}
+
+std::string WindowFile(const std::string& folder, uint32_t id) { return folder + "/win-" + std::to_string(id); }
+
+std::string SocketPathOf(const std::string& folder, long pid)
+{
+    return folder + "/bridge-" + std::to_string(pid) + ".sock";
+}
+
+bool ReadAll(int fd, void* data, size_t size)
+{
+    auto* p = static_cast<uint8_t*>(data);
+    while (size) {
+        ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size) {
+        ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool PeerIsSameUser(int fd, pid_t* pid)
+{
+    ucred cred {};
+    socklen_t length = sizeof(cred);
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return false;
+    if (pid)
+        *pid = cred.pid;
+    return cred.uid == getuid();
+}
+
+bool Allowed(UINT message)
+{
+    if (message == WM_COPYDATA)
+        return true;
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().allowed.count(message) != 0;
+}
+
+bool Published(uint32_t id)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().published.count(id) != 0;
+}
+
+void SetTimeouts(int fd, DWORD timeoutMs)
+{
+    if (timeoutMs == INFINITE)
+        return;
+    double seconds = PlatformClock::RealSecondsFor(timeoutMs);
+    if (seconds < 0)
+        return;
+    seconds += 1.0;
+    timeval tv { static_cast<time_t>(seconds), static_cast<suseconds_t>((seconds - static_cast<time_t>(seconds)) * 1e6) };
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+}
+
+// One request of a peer, on a thread of its own (a send may wait for a while).
+DWORD ServeConnection(LPVOID parameter)
+{
+    int fd = static_cast<int>(reinterpret_cast<intptr_t>(parameter));
+    pid_t peer = 0;
+    BridgeRequest request {};
+    BridgeReply reply { kBridgeMagic, 0, 0 };
+    std::vector<uint8_t> data;
+    if (!PeerIsSameUser(fd, &peer)) {
+        PlatformTrace("bridge: refused a connection of another user (pid %d)", static_cast<int>(peer));
+        close(fd);
+        return 0;
+    }
+    if (!ReadAll(fd, &request, sizeof(request)) || request.magic != kBridgeMagic || request.dataLength > kBridgeMaxData) {
+        close(fd);
+        return 0;
+    }
+    data.resize(request.dataLength);
+    if (!data.empty() && !ReadAll(fd, data.data(), data.size())) {
+        close(fd);
+        return 0;
+    }
+    HWND hwnd = IdToHandle<HWND>(request.hwnd);
+    bool reachable = Published(request.hwnd) && IsWindow(hwnd);
+    switch (request.kind) {
+    case kBridgeIsWindow:
+        reply.ok = reachable;
+        break;
+    case kBridgePost:
+    case kBridgeSend:
+        if (!reachable || !Allowed(request.message)) {
+            PlatformTrace("bridge: dropped message 0x%X to window %u from pid %d", request.message, request.hwnd,
+                static_cast<int>(peer));
+            break;
+        }
+        if (request.kind == kBridgePost) {
+            reply.ok = PostMessage(hwnd, request.message, static_cast<WPARAM>(request.wParam),
+                static_cast<LPARAM>(request.lParam));
+        } else {
+            COPYDATASTRUCT copy { static_cast<ULONG_PTR>(request.copyDataCode), static_cast<DWORD>(data.size()),
+                data.empty() ? nullptr : data.data() };
+            LPARAM lParam = request.message == WM_COPYDATA ? reinterpret_cast<LPARAM>(&copy)
+                                                           : static_cast<LPARAM>(request.lParam);
+            DWORD_PTR result = 0;
+            reply.ok = SendMessageTimeout(hwnd, request.message, static_cast<WPARAM>(request.wParam), lParam,
+                           SMTO_NORMAL, request.timeoutMs, &result)
+                != 0;
+            reply.result = static_cast<int64_t>(result);
+        }
+        break;
+    default:
+        break;
+    }
+    WriteAll(fd, &reply, sizeof(reply));
+    close(fd);
+    return 0;
+}
+
+DWORD Listen(LPVOID)
+{
+    BridgeState& s = State();
+    for (;;) {
+        pollfd fds[2] = { { s.listenFd, POLLIN, 0 }, { s.stopPipe[0], POLLIN, 0 } };
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents)
+            break;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        HANDLE thread = CreateThread(nullptr, 0, &ServeConnection, reinterpret_cast<LPVOID>(static_cast<intptr_t>(fd)), 0, nullptr);
+        if (thread)
+            CloseHandle(thread);
+        else
+            close(fd);
+    }
+    return 0;
+}
+
+// Opens the socket; *startListener tells the caller to start the listener, which it does with the
+// bridge's lock released (a new thread's queue is attached under the windowing lock).
+bool StartLocked(BridgeState& s, bool* startListener)
+{
+    *startListener = false;
+    if (s.started)
+        return true;
+    s.folder = BridgeFolder();
+    if (s.folder.empty())
+        return false;
+    s.socketPath = SocketPathOf(s.folder, static_cast<long>(getpid()));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (s.socketPath.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, s.socketPath.c_str(), s.socketPath.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    unlink(s.socketPath.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0
+        || pipe2(s.stopPipe, O_CLOEXEC) != 0) {
+        close(fd);
+        return false;
+    }
+    s.listenFd = fd;
+    s.started = true;
+    *startListener = true;
+    return true;
+}
+
+bool Start()
+{
+    BridgeState& s = State();
+    bool startListener;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (!StartLocked(s, &startListener))
+            return false;
+    }
+    if (!startListener)
+        return true;
+    HANDLE listener = CreateThread(nullptr, 0, &Listen, nullptr, 0, nullptr);
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.listener = listener;
+    }
+    static std::once_flag hook;
+    std::call_once(hook, [] { AddShutdownHook(&StopBridge); });
+    return listener != nullptr;
+}
+
+// The socket of the process that published a window; empty when none did.
+std::string PeerSocketOf(uint32_t id, std::string* windowFile)
+{
+    std::string folder = BridgeFolder();
+    if (folder.empty())
+        return {};
+    *windowFile = WindowFile(folder, id);
+    FILE* file = std::fopen(windowFile->c_str(), "r");
+    if (!file)
+        return {};
+    long pid = 0;
+    bool read = std::fscanf(file, "%ld", &pid) == 1;
+    std::fclose(file);
+    if (!read || pid <= 0 || pid == static_cast<long>(getpid()))
+        return {};
+    return SocketPathOf(folder, pid);
+}
+
+// One request to the process that published window id; false when it cannot be reached.
+bool Transact(uint32_t id, BridgeRequest request, const std::vector<uint8_t>& data, DWORD timeoutMs, BridgeReply* reply)
+{
+    std::string windowFile;
+    std::string path = PeerSocketOf(id, &windowFile);
+    if (path.empty())
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        // Its process is gone: the publication is stale.
+        if (errno == ECONNREFUSED || errno == ENOENT)
+            unlink(windowFile.c_str());
+        close(fd);
+        return false;
+    }
+    bool ok = PeerIsSameUser(fd, nullptr);
+    SetTimeouts(fd, timeoutMs);
+    request.magic = kBridgeMagic;
+    request.hwnd = id;
+    request.dataLength = static_cast<uint32_t>(data.size());
+    ok = ok && WriteAll(fd, &request, sizeof(request)) && (data.empty() || WriteAll(fd, data.data(), data.size()))
+        && ReadAll(fd, reply, sizeof(*reply)) && reply->magic == kBridgeMagic;
+    close(fd);
+    return ok;
+}
+
+struct RemoteCall {
+    std::shared_ptr<SentMessage> sent;
+    uint32_t id;
+    BridgeRequest request;
+    std::vector<uint8_t> data;
+    DWORD timeoutMs;
+};
+
+// Talks to the peer off the calling thread, so the caller can go on handling what is sent
+// to its own windows meanwhile (the hall answers a registration inside its handler).
+DWORD RunRemoteCall(LPVOID parameter)
+{
+    std::unique_ptr<RemoteCall> call(static_cast<RemoteCall*>(parameter));
+    BridgeReply reply {};
+    bool ok = Transact(call->id, call->request, call->data, call->timeoutMs, &reply) && reply.ok;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        call->sent->result = static_cast<LRESULT>(reply.result);
+        call->sent->failed = !ok;
+        call->sent->done = true;
+    }
+    WakeQueues();
+    return 0;
+}
+
+} // namespace
+
+BOOL PublishWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    char className[256] = {};
+    GetClassName(hwnd, className, sizeof(className));
+    if (!Start())
+        return FALSE;
+    BridgeState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    uint32_t id = HandleToId(hwnd);
+    std::string file = WindowFile(s.folder, id);
+    std::string temp = file + ".new";
+    FILE* out = std::fopen(temp.c_str(), "w");
+    if (!out)
+        return FALSE;
+    std::fprintf(out, "%ld %s\n", static_cast<long>(getpid()), className);
+    std::fclose(out);
+    if (std::rename(temp.c_str(), file.c_str()) != 0)
+        return FALSE;
+    s.published.insert(id);
+    return TRUE;
+}
+
+BOOL UnpublishWindow(HWND hwnd)
+{
+    BridgeState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    uint32_t id = HandleToId(hwnd);
+    if (!s.published.erase(id))
+        return FALSE;
+    unlink(WindowFile(s.folder, id).c_str());
+    return TRUE;
+}
+
+void BridgeWindowGone(HWND hwnd)
+{
+    BridgeState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    uint32_t id = HandleToId(hwnd);
+    if (s.published.erase(id))
+        unlink(WindowFile(s.folder, id).c_str());
+}
+
+void AllowCrossProcessMessage(UINT message)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().allowed.insert(message);
+}
+
+std::string BridgeSocketPath()
+{
+    Start();
+    BridgeState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.socketPath;
+}
+
+void StopBridge()
+{
+    BridgeState& s = State();
+    HANDLE listener;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (!s.started)
+            return;
+        s.started = false;
+        for (uint32_t id : s.published)
+            unlink(WindowFile(s.folder, id).c_str());
+        s.published.clear();
+        char stop = 1;
+        if (write(s.stopPipe[1], &stop, 1) != 1)
+            PlatformTrace("bridge: could not stop the listener");
+        listener = s.listener;
+        s.listener = nullptr;
+    }
+    if (listener) {
+        WaitForSingleObject(listener, INFINITE);
+        CloseHandle(listener);
+    }
+    std::lock_guard<std::mutex> guard(s.lock);
+    close(s.listenFd);
+    close(s.stopPipe[0]);
+    close(s.stopPipe[1]);
+    s.listenFd = -1;
+    unlink(s.socketPath.c_str());
+}
+
+BOOL RemoteIsWindow(HWND hwnd)
+{
+    BridgeReply reply {};
+    BridgeRequest request {};
+    request.kind = kBridgeIsWindow;
+    return Transact(HandleToId(hwnd), request, {}, 5000, &reply) && reply.ok;
+}
+
+HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName)
+{
+    // Published windows are found by class; a title is known only in their own process.
+    if (!className || IS_INTRESOURCE(className) || windowName)
+        return nullptr;
+    std::string folder = BridgeFolder();
+    DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (!dir)
+        return nullptr;
+    std::vector<uint32_t> candidates;
+    std::string wanted = ClassKey(className);
+    while (dirent* entry = readdir(dir)) {
+        unsigned long id = 0;
+        char rest = 0;
+        if (std::sscanf(entry->d_name, "win-%lu%c", &id, &rest) != 1)
+            continue;
+        FILE* file = std::fopen((folder + "/" + entry->d_name).c_str(), "r");
+        if (!file)
+            continue;
+        long pid = 0;
+        char cls[256] = {};
+        bool read = std::fscanf(file, "%ld %255[^\n]", &pid, cls) == 2;
+        std::fclose(file);
+        if (read && ClassKey(cls) == wanted)
+            candidates.push_back(static_cast<uint32_t>(id));
+    }
+    closedir(dir);
+    for (uint32_t id : candidates) {
+        HWND hwnd = IdToHandle<HWND>(id);
+        if (RemoteIsWindow(hwnd))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+bool RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    BridgeRequest request {};
+    request.kind = kBridgePost;
+    request.message = message;
+    request.wParam = wParam;
+    request.lParam = lParam;
+    BridgeReply reply {};
+    return Transact(HandleToId(hwnd), request, {}, 5000, &reply) && reply.ok;
+}
+
+bool RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
+{
+    auto call = std::make_unique<RemoteCall>();
+    call->sent = std::make_shared<SentMessage>();
+    call->id = HandleToId(hwnd);
+    call->request.kind = kBridgeSend;
+    call->request.message = message;
+    call->request.wParam = wParam;
+    call->request.timeoutMs = timeoutMs;
+    if (message == WM_COPYDATA) {
+        const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!copy || copy->cbData > kBridgeMaxData)
+            return false;
+        const auto* bytes = static_cast<const uint8_t*>(copy->lpData);
+        call->data.assign(bytes, bytes + (bytes ? copy->cbData : 0));
+        call->request.copyDataCode = copy->dwData;
+    } else {
+        call->request.lParam = lParam;
+    }
+    auto sent = call->sent;
+    auto queue = WindowManager::Get().CurrentQueue();
+    HANDLE thread = CreateThread(nullptr, 0, &RunRemoteCall, call.get(), 0, nullptr);
+    if (!thread)
+        return false;
+    call.release();
+    CloseHandle(thread);
+    if (!WaitForSentReply(queue, sent, timeoutMs, result))
+        return false;
+    std::lock_guard<std::mutex> guard(UserLock());
+    if (sent->failed) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    return true;
+}

@@ -13,7 +13,10 @@ bool OwnPrivateFolder(const std::string& path)
         if (mkdir(path.c_str(), 0700) != 0 || lstat(path.c_str(), &info) != 0)
             return false;
     }
-    return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return false;
+    // A folder of our own that others could enter is closed again rather than given up.
+    return (info.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
 }
 
 } // namespace

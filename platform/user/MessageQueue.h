@@ -27,9 +27,8 @@ struct SentMessage {
     // the receiver reads it.
     COPYDATASTRUCT copyData {};
     std::vector<uint8_t> copyBytes;
-    // Called once with the result when the message was handled (messages from the bridge).
-    void (*onDone)(SentMessage&) { nullptr };
-    uint64_t bridgeToken { 0 };
+    // A message for another process that could not be delivered.
+    bool failed { false };
 };
 
 struct QueueTimer {

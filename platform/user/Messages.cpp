@@ -77,23 +77,21 @@ bool PostToQueue(const std::shared_ptr<MessageQueue>& queue, HWND hwnd, UINT mes
 
 void FinishSent(const std::shared_ptr<SentMessage>& message, LRESULT result)
 {
-    bool first = false;
     {
         std::lock_guard<std::mutex> guard(UserLock());
         if (!message->done) {
             message->result = result;
             message->done = true;
-            first = true;
         }
     }
-    if (first && message->onDone)
-        message->onDone(*message);
     WakeQueues();
 }
 
-// Waits for the reply to a message sent to another thread, handling meanwhile what other
-// threads send to this one (so two threads sending to each other do not deadlock).
-bool WaitForReply(const std::shared_ptr<MessageQueue>& queue, const std::shared_ptr<SentMessage>& message,
+} // namespace
+
+// Two threads (or processes) sending to each other do not deadlock: each handles the
+// other's send while it waits.
+bool WaitForSentReply(const std::shared_ptr<MessageQueue>& queue, const std::shared_ptr<SentMessage>& message,
     DWORD timeoutMs, LRESULT* result)
 {
     const bool infinite = timeoutMs == INFINITE;
@@ -124,8 +122,6 @@ bool WaitForReply(const std::shared_ptr<MessageQueue>& queue, const std::shared_
     }
 }
 
-} // namespace
-
 bool WindowPassesFilter(HWND target, HWND filter)
 {
     if (!filter)
@@ -144,6 +140,12 @@ bool WindowPassesFilter(HWND target, HWND filter)
 }
 
 void WakeQueues() { NotifyWaiters(); }
+
+bool IsLocalWindow(HWND hwnd)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    return WindowManager::Get().Find(hwnd) != nullptr;
+}
 
 LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -190,10 +192,8 @@ bool SendMessageCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWOR
         std::lock_guard<std::mutex> guard(UserLock());
         Window* w = WindowManager::Get().Find(hwnd);
         if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return false;
-        }
-        if (w->queue && w->queue != queue) {
+            sent.reset();
+        } else if (w->queue && w->queue != queue) {
             if (!w->queue->Alive()) {
                 SetLastError(ERROR_INVALID_WINDOW_HANDLE);
                 return false;
@@ -217,6 +217,12 @@ bool SendMessageCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWOR
             sent.reset();
         }
     }
+    if (!sent && !IsLocalWindow(hwnd)) {
+        if (RemoteSend(hwnd, message, wParam, lParam, timeoutMs, result))
+            return true;
+        SetLastError(GetLastError() == ERROR_TIMEOUT ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
     if (!sent) {
         LRESULT r = CallProcedure(hwnd, message, wParam, lParam);
         if (result)
@@ -224,7 +230,7 @@ bool SendMessageCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWOR
         return true;
     }
     WakeQueues();
-    return WaitForReply(queue, sent, timeoutMs, result);
+    return WaitForSentReply(queue, sent, timeoutMs, result);
 }
 
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
@@ -330,6 +336,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return PostThreadMessage(GetCurrentThreadId(), message, wParam, lParam);
     WindowManager& wm = WindowManager::Get();
     bool posted = false;
+    bool remote = false;
     {
         std::lock_guard<std::mutex> guard(UserLock());
         if (hwnd == HWND_BROADCAST) {
@@ -337,8 +344,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 posted = PostToQueue(w->queue, w->hwnd, message, wParam, lParam) || posted;
         } else if (Window* w = wm.Find(hwnd)) {
             posted = PostToQueue(w->queue, hwnd, message, wParam, lParam);
+        } else {
+            remote = true;
         }
     }
+    if (remote)
+        posted = RemotePost(hwnd, message, wParam, lParam);
     if (!posted) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

@@ -38,18 +38,8 @@ HDC MakeDC(HWND hwnd, bool wholeWindow, const RECT* limit, RECT* clientUpdate)
         if (clientUpdate)
             *clientUpdate = RectOffset(clip, -origin.x, -origin.y);
     }
-    // The DC draws under the layer's surface lock and tells the compositor what it changed.
-    SurfaceDCTarget target;
-    target.surface = &layer->GetSurface();
-    target.origin = origin;
-    target.clip = clip;
-    target.lock = &layer->SurfaceLock();
-    target.owner = layer;
+    SurfaceDCTarget target = LayerDCTarget(layer, origin, clip);
     target.window = hwnd;
-    target.drawn = [weak = std::weak_ptr<DisplayLayer>(layer)](const RECT& changed) {
-        if (auto drawnLayer = weak.lock())
-            Desktop::Get().InvalidateLayer(*drawnLayer, changed);
-    };
     return CreateSurfaceDC(target);
 }
 

@@ -32,10 +32,6 @@ void EndQueueHook(ThreadRecord& record)
         for (auto& message : dropped)
             message->done = true;
     }
-    for (auto& message : dropped) {
-        if (message->onDone)
-            message->onDone(*message);
-    }
     WakeQueues();
 }
 
@@ -131,6 +127,7 @@ std::unique_ptr<Window> WindowManager::Remove(HWND hwnd)
     }
     if (w->queue)
         w->queue->ForgetWindow(hwnd);
+    BridgeWindowGone(hwnd);
     if (w->layer)
         ::Desktop::Get().DetachLayer(*w->layer);
     if (focus == hwnd)

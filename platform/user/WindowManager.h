@@ -143,8 +143,13 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // SendMessage's core: direct on the owner thread, queued and waited for across threads.
 // Returns false on a time-out or when the window or its thread is gone.
 bool SendMessageCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result);
+// Waits for a sent message's reply, handling meanwhile what other threads send to this one;
+// false on the time-out.
+bool WaitForSentReply(const std::shared_ptr<MessageQueue>& queue, const std::shared_ptr<SentMessage>& message,
+    DWORD timeoutMs, LRESULT* result);
 // Handles the messages other threads sent to this thread; true when there were any.
 bool ProcessIncomingSends(const std::shared_ptr<MessageQueue>& queue);
+bool IsLocalWindow(HWND hwnd);
 // Wakes the threads waiting in the windowing layer (after a change, lock released).
 void WakeQueues();
 
@@ -167,6 +172,8 @@ BOOL RemoteIsWindow(HWND hwnd);
 HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName);
 bool RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result);
+// Takes a destroyed window's publication back.
+void BridgeWindowGone(HWND hwnd);
 
 // The next window id: unique across the processes of a run (WindowIds.cpp).
 uint32_t NextWindowId();

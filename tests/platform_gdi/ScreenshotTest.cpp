@@ -31,12 +31,7 @@ TEST(Screenshot, PaintedLayerShowsInTheDesktopPng)
     desktop.Restack({ layer });
     desktop.ShowLayer(*layer, true);
 
-    SurfaceDCTarget target;
-    target.surface = &layer->GetSurface();
-    target.clip = RECT { 0, 0, 200, 100 };
-    target.lock = &layer->SurfaceLock();
-    target.drawn = [&](const RECT& r) { desktop.InvalidateLayer(*layer, r); };
-    HDC dc = CreateSurfaceDC(target);
+    HDC dc = CreateSurfaceDC(LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, 200, 100 }));
     RECT all { 0, 0, 200, 100 };
     HBRUSH felt = CreateSolidBrush(RGB(0, 100, 0));
     FillRect(dc, &all, felt);

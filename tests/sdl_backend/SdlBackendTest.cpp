@@ -1,5 +1,6 @@
 // Runs under xvfb-run (see CMakeLists.txt): the SDL window against the headless composition.
 #include "platform/display/Desktop.h"
+#include "platform/display/DisplayLoop.h"
 #include "platform/display/SdlBackend.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
@@ -25,11 +26,7 @@ std::shared_ptr<DisplayLayer> PaintedLayer(Desktop& desktop)
 {
     auto layer = desktop.CreateLayer();
     desktop.PlaceLayer(*layer, POINT { 100, 80 }, 240, 120);
-    SurfaceDCTarget target;
-    target.surface = &layer->GetSurface();
-    target.clip = RECT { 0, 0, 240, 120 };
-    target.lock = &layer->SurfaceLock();
-    HDC dc = CreateSurfaceDC(target);
+    HDC dc = CreateSurfaceDC(LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, 240, 120 }));
     RECT all { 0, 0, 240, 120 };
     HBRUSH green = CreateSolidBrush(RGB(20, 120, 60));
     FillRect(dc, &all, green);
@@ -73,12 +70,7 @@ TEST_F(SdlBackendTest, WindowShowsTheHeadlessComposition)
     EXPECT_EQ(differing, 0u);
 
     // A later change reaches the window through the changed rectangle alone.
-    SurfaceDCTarget target;
-    target.surface = &layer->GetSurface();
-    target.clip = RECT { 0, 0, 240, 120 };
-    target.lock = &layer->SurfaceLock();
-    target.drawn = [&](const RECT& r) { desktop.InvalidateLayer(*layer, r); };
-    HDC dc = CreateSurfaceDC(target);
+    HDC dc = CreateSurfaceDC(LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, 240, 120 }));
     SetPixel(dc, 5, 5, RGB(255, 0, 0));
     DeleteDC(dc);
     desktop.Compose();
@@ -106,7 +98,8 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     SDL_PushEvent(&e);
     e = SDL_Event {};
     e.type = SDL_TEXTINPUT;
-    std::strcpy(e.text.text, "\xE4\xB8\xAD"); // UTF-8, as SDL delivers text
+    // UTF-8, as SDL delivers text; the letter comes as its key already and is left out.
+    std::strcpy(e.text.text, "a\xE4\xB8\xAD,");
     SDL_PushEvent(&e);
     e = SDL_Event {};
     e.type = SDL_KEYDOWN;
@@ -120,7 +113,7 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     EXPECT_EQ(sink.events[0].x, 30);
     EXPECT_EQ(sink.events[0].y, 40);
     EXPECT_EQ(sink.events[1].kind, InputEvent::Kind::Text);
-    EXPECT_EQ(sink.events[1].text, "\xE4\xB8\xAD");
+    EXPECT_EQ(sink.events[1].text, "\xE4\xB8\xAD,");
     EXPECT_EQ(sink.events[2].vk, 0x0Du);
 
     e = SDL_Event {};
@@ -157,6 +150,19 @@ TEST_F(SdlBackendTest, ClosingTheWindowSendsWmCloseToTheFrontTopLevelWindow)
     EXPECT_EQ(front.Count(WM_CLOSE), 1);
     EXPECT_EQ(back.Count(WM_CLOSE), 0);
     PlatformClock::UseReal();
+}
+
+TEST_F(SdlBackendTest, DisplayLoopShowsTheDesktopUntilStopped)
+{
+    setenv("VINQ_DISPLAY", "headless", 1);
+    EXPECT_FALSE(StartDisplayLoop());
+    EXPECT_STREQ(Desktop::Get().Backend().Name(), "headless");
+    unsetenv("VINQ_DISPLAY");
+    ASSERT_TRUE(StartDisplayLoop());
+    EXPECT_TRUE(StartDisplayLoop());
+    EXPECT_STREQ(Desktop::Get().Backend().Name(), "sdl");
+    StopDisplayLoop();
+    EXPECT_STREQ(Desktop::Get().Backend().Name(), "headless");
 }
 
 TEST_F(SdlBackendTest, DisplaySettingChoosesTheBackend)

@@ -1,0 +1,23 @@
+// Messages across processes: a process publishes chosen top-level windows (the frame, the
+// hall's window, the wait box) on a Unix-domain socket in the bridge folder, and IsWindow,
+// FindWindow (by class), PostMessage, SendMessage(Timeout) and WM_COPYDATA reach them from
+// the other processes of the run. Only connections of the same user are served, and only
+// WM_COPYDATA and the messages allowed here cross; anything else is dropped and traced.
+// Any thread may call these.
+#pragma once
+
+#include "platform/user/WinUser.h"
+
+#include <string>
+
+// Makes a top-level window of this process reachable from others (starts the bridge).
+BOOL PublishWindow(HWND hwnd);
+BOOL UnpublishWindow(HWND hwnd);
+// Lets a message number (integer parameters only) cross processes.
+void AllowCrossProcessMessage(UINT message);
+
+// This process's socket (its path, for tests of the peer check).
+std::string BridgeSocketPath();
+
+// Stops serving (also done at shut-down) and takes this process's publications back.
+void StopBridge();

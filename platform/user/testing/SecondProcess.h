@@ -1,0 +1,30 @@
+// Starts a second program of the test run (a peer that owns a published window), reads the
+// window id it prints as its first line, and ends it when the test is done.
+#pragma once
+
+#include "platform/user/User.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class SecondProcess {
+public:
+    SecondProcess() = default;
+    ~SecondProcess();
+    SecondProcess(const SecondProcess&) = delete;
+    SecondProcess& operator=(const SecondProcess&) = delete;
+
+    // Runs program with args and waits (up to ten seconds) for its first output line.
+    bool Start(const std::string& program, const std::vector<std::string>& args);
+    // The first line, and the window id it starts with.
+    const std::string& FirstLine() const { return m_line; }
+    HWND Window() const;
+    // Waits for the program to end; its exit code, or -1.
+    int Wait();
+
+private:
+    pid_t m_pid { -1 };
+    int m_out { -1 };
+    std::string m_line;
+};
