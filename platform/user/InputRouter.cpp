@@ -274,14 +274,20 @@ void InputRouter::Button(const InputEvent& event, bool down)
     if (hit != HTCLIENT) {
         if (button != InputEvent::Left)
             return;
-        if (down) {
-            m_pressedClose = hit == HTCLOSE ? target : nullptr;
-            if (hit == HTCAPTION)
-                SendMessage(target, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
-        } else if (hit == HTCLOSE && m_pressedClose == target) {
-            m_pressedClose = nullptr;
-            PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(screen.x, screen.y));
+        bool closeClicked = false;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (down) {
+                m_pressedClose = hit == HTCLOSE ? target : nullptr;
+            } else {
+                closeClicked = hit == HTCLOSE && m_pressedClose == target;
+                m_pressedClose = nullptr;
+            }
         }
+        if (down && hit == HTCAPTION)
+            SendMessage(target, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        if (closeClicked)
+            PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(screen.x, screen.y));
         return;
     }
     if (down) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -333,4 +336,61 @@ TEST_F(SocketClientTest, AnOwnerWindowTakesThePushesAlone)
     EXPECT_EQ(toThread, 0) << "the same records never go to two receivers";
     m_client.Close();
     DestroyWindow(owner);
+}
+
+namespace {
+
+// Reads exactly n bytes from a host socket within 3 s.
+bool ReadExactly(int fd, BYTE* out, size_t n)
+{
+    size_t got = 0;
+    while (got < n) {
+        pollfd p { fd, POLLIN, 0 };
+        if (::poll(&p, 1, 3000) <= 0)
+            return false;
+        ssize_t r = ::recv(fd, out + got, n - got, 0);
+        if (r <= 0)
+            return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(SocketClientTest, EncodedSizeDecidesTheFrames)
+{
+    // Without cipher and compression the body is the serialised message plus two layer heads.
+    m_client.SetCodecParams(nullptr, 0, 0, 0);
+    ASSERT_TRUE(ConnectClient());
+    int fd = m_listener.Accept(3000);
+    ASSERT_GE(fd, 0);
+    BYTE greeting[4 + sizeof kGreeting];
+    ASSERT_TRUE(ReadExactly(fd, greeting, sizeof greeting));
+    const std::pair<int, std::vector<std::pair<int, int>>> cases[] = {
+        { 4000, { { 4056, 1 } } },
+        { 4001, { { 4056, 0 }, { 57, 1 } } },
+    };
+    int messageNo = 0;
+    for (const auto& [encoded, frames] : cases) {
+        Bytes data(encoded - 28 - 40, 5);
+        NetRoute route;
+        NetMessage message;
+        message.header.nCode = 77;
+        message.nDataLen = static_cast<int32_t>(data.size());
+        message.pData = data.data();
+        ASSERT_TRUE(m_client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0));
+        ++messageNo;
+        int index = 0;
+        for (const auto& [length, last] : frames) {
+            Bytes frame(4 + length);
+            ASSERT_TRUE(ReadExactly(fd, frame.data(), frame.size()));
+            EXPECT_EQ(GetInt(frame.data()), length);
+            EXPECT_EQ(GetInt(frame.data() + 4 + 24), messageNo);
+            EXPECT_EQ(GetInt(frame.data() + 4 + 28), ++index);
+            EXPECT_EQ(GetInt(frame.data() + 4 + 32), last);
+            EXPECT_EQ(GetInt(frame.data() + 4 + 8), 1) << "every frame carries a CRC";
+        }
+    }
+    ::close(fd);
 }
