@@ -417,3 +417,27 @@ BOOL TrackLeaveRequest(const TRACKMOUSEEVENT& request)
 BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT track) { return TrackMouseEvent(track); }
 
 UINT GetDoubleClickTime() { return kDoubleClickMs; }
+
+HWND WindowFromPoint(POINT point)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    Window* w = HitWindowLocked(point);
+    return w ? w->hwnd : nullptr;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    WindowManager& wm = WindowManager::Get();
+    Window* p = wm.Find(parent);
+    if (!p)
+        return nullptr;
+    RECT client = wm.ClientRect(p);
+    if (!PtInRect(&client, point))
+        return nullptr;
+    for (Window* child : p->children) {
+        if (PtInRect(&child->rect, point))
+            return child->hwnd;
+    }
+    return parent;
+}

@@ -14,6 +14,7 @@ bool MessageQueue::Post(const MSG& msg)
     if (!m_alive)
         return false;
     m_posted.push_back(msg);
+    m_arrived |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     ++m_generation;
     return true;
 }
@@ -21,6 +22,12 @@ bool MessageQueue::Post(const MSG& msg)
 void MessageQueue::PostInput(const MSG& msg)
 {
     m_input.push_back(msg);
+    if (msg.message == WM_MOUSEMOVE)
+        m_arrived |= QS_MOUSEMOVE;
+    else if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+        m_arrived |= QS_MOUSEBUTTON;
+    else
+        m_arrived |= QS_KEY;
     ++m_generation;
 }
 
@@ -28,6 +35,7 @@ void MessageQueue::PostQuit(int exitCode)
 {
     m_quit = true;
     m_quitCode = exitCode;
+    m_arrived |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     ++m_generation;
 }
 

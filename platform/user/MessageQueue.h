@@ -52,7 +52,11 @@ public:
     bool Post(const MSG& msg);
     void PostInput(const MSG& msg);
     void PostQuit(int exitCode);
-    void Send(std::shared_ptr<SentMessage> message) { m_incoming.push_back(std::move(message)); }
+    void Send(std::shared_ptr<SentMessage> message)
+    {
+        m_incoming.push_back(std::move(message));
+        m_arrived |= QS_SENDMESSAGE;
+    }
     std::shared_ptr<SentMessage> TakeIncoming();
     bool HasIncoming() const { return !m_incoming.empty(); }
     // Messages still waiting for this thread when it ends are answered with 0.
@@ -77,6 +81,14 @@ public:
     UINT_PTR NextThreadTimerId() { return ++m_lastThreadTimerId; }
 
     DWORD Status() const;
+    // The kinds of messages that arrived since the last look (GetQueueStatus's low word);
+    // taking them starts a new count.
+    DWORD TakeArrived()
+    {
+        DWORD arrived = m_arrived;
+        m_arrived = 0;
+        return arrived;
+    }
     uint64_t Generation() const { return m_generation; }
     void Touch() { ++m_generation; }
 
@@ -98,6 +110,7 @@ private:
     std::vector<QueueTimer> m_timers;
     UINT_PTR m_lastThreadTimerId { 0x7FFF0000 };
     uint64_t m_generation { 0 };
+    DWORD m_arrived { 0 };
     std::vector<std::shared_ptr<SentMessage>> m_handling;
 };
 

@@ -24,6 +24,7 @@ DWORD QueueStatusLocked(const MessageQueue& queue)
 // handled before this is called.
 bool PeekLocked(MessageQueue& queue, MSG* msg, HWND filter, UINT first, UINT last, bool remove)
 {
+    queue.TakeArrived();
     if (queue.TakePosted(msg, filter, first, last, remove) || queue.TakeQuit(msg, first, last, remove)
         || queue.TakeInput(msg, filter, first, last, remove)) {
         if (remove) {
@@ -478,7 +479,9 @@ DWORD GetQueueStatus(UINT flags)
     auto queue = WindowManager::Get().CurrentQueue();
     std::lock_guard<std::mutex> guard(UserLock());
     DWORD status = QueueStatusLocked(*queue) & flags;
-    return MAKELONG(status, status);
+    // Timers and paints count as arrived while they are pending.
+    DWORD arrived = (queue->TakeArrived() | (status & (QS_TIMER | QS_PAINT))) & status;
+    return MAKELONG(arrived, status);
 }
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask)

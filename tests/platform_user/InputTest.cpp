@@ -250,6 +250,10 @@ TEST_F(InputTest, TheDriverClicksAtClientPointsAndListsTheTree)
     RecordingWindow button(WS_CHILD | WS_VISIBLE, frame.Hwnd(), RECT { 20, 30, 80, 60 }, 0, 1008);
     SetWindowText(button.Hwnd(), "OK");
     EXPECT_EQ(DesktopDriver::FindById(frame.Hwnd(), 1008), button.Hwnd());
+    EXPECT_EQ(WindowFromPoint(POINT { 230, 240 }), button.Hwnd());
+    EXPECT_EQ(WindowFromPoint(POINT { 300, 300 }), frame.Hwnd());
+    EXPECT_EQ(ChildWindowFromPoint(frame.Hwnd(), POINT { 25, 35 }), button.Hwnd());
+    EXPECT_EQ(ChildWindowFromPoint(frame.Hwnd(), POINT { 150, 150 }), frame.Hwnd());
     EXPECT_EQ(DesktopDriver::FindByText("OK"), button.Hwnd());
     auto tree = DesktopDriver::Tree();
     auto it = std::find_if(tree.begin(), tree.end(), [&](const WindowInfo& i) { return i.hwnd == button.Hwnd(); });

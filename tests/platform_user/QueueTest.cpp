@@ -351,3 +351,26 @@ TEST_F(UserTest, ReplyMessageReleasesTheSenderEarly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UserTest, QueueStatusTellsWhatIsThereAndWhatIsNew)
+{
+    RecordingWindow window;
+    DrainQueue();
+    PostMessage(window.Hwnd(), WM_USER, 0, 0);
+    DWORD status = GetQueueStatus(QS_ALLINPUT);
+    EXPECT_EQ(HIWORD(status) & QS_POSTMESSAGE, static_cast<DWORD>(QS_POSTMESSAGE));
+    EXPECT_EQ(LOWORD(status) & QS_POSTMESSAGE, static_cast<DWORD>(QS_POSTMESSAGE));
+    status = GetQueueStatus(QS_ALLINPUT);
+    EXPECT_EQ(HIWORD(status) & QS_POSTMESSAGE, static_cast<DWORD>(QS_POSTMESSAGE));
+    EXPECT_EQ(LOWORD(status) & QS_POSTMESSAGE, 0u);
+    SetTimer(window.Hwnd(), 1, 10, nullptr);
+    PlatformClock::Advance(10);
+    EXPECT_EQ(HIWORD(GetQueueStatus(QS_TIMER)), static_cast<DWORD>(QS_TIMER));
+    DrainQueue();
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+    KillTimer(window.Hwnd(), 1);
+}
+
+} // namespace
