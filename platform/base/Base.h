@@ -3,6 +3,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/base/CString.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
 #include "platform/base/Gbk.h"

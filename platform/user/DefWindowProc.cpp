@@ -12,6 +12,9 @@
 
 namespace {
 
+// WS_POPUP with WS_CHILD is an owned popup, not a child.
+bool IsChildStyle(DWORD style) { return (style & WS_CHILD) && !(style & WS_POPUP); }
+
 LRESULT HitTest(HWND hwnd, POINT screen)
 {
     std::lock_guard<std::mutex> guard(UserLock());
@@ -117,7 +120,7 @@ void SendSizeAndMove(HWND hwnd, const WINDOWPOS* pos)
         POINT origin { 0, 0 };
         ClientToScreen(hwnd, &origin);
         DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-        if ((style & WS_CHILD) && GetParent(hwnd))
+        if (IsChildStyle(style) && GetParent(hwnd))
             ScreenToClient(GetParent(hwnd), &origin);
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     }
@@ -173,7 +176,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR: {
         // The parent decides first; then the class cursor in the client area.
         DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-        HWND parent = (style & WS_CHILD) ? GetParent(hwnd) : nullptr;
+        HWND parent = IsChildStyle(style) ? GetParent(hwnd) : nullptr;
         if (parent && SendMessage(parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
         if (LOWORD(lParam) == HTCLIENT) {
@@ -188,7 +191,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEACTIVATE: {
         DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-        HWND parent = (style & WS_CHILD) ? GetParent(hwnd) : nullptr;
+        HWND parent = IsChildStyle(style) ? GetParent(hwnd) : nullptr;
         if (parent) {
             LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam);
             if (answer)
@@ -247,7 +250,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEWHEEL: {
         DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
-        HWND parent = (style & WS_CHILD) ? GetParent(hwnd) : nullptr;
+        HWND parent = IsChildStyle(style) ? GetParent(hwnd) : nullptr;
         return parent ? SendMessage(parent, WM_MOUSEWHEEL, wParam, lParam) : 0;
     }
     case WM_CANCELMODE:

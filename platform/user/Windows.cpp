@@ -264,13 +264,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             height = (work.bottom - work.top) * 3 / 4;
         }
         window->rect = RECT { x, y, x + std::max(width, 0), y + std::max(height, 0) };
-        if ((style & WS_CHILD) && parentWindow) {
+        // WS_POPUP with WS_CHILD is an owned popup in screen coordinates (the face picker).
+        if ((style & WS_CHILD) && !(style & WS_POPUP) && parentWindow) {
             window->parent = parentWindow;
             window->controlId = reinterpret_cast<LONG_PTR>(menu);
             if (exStyle & WS_EX_LAYERED)
                 window->layer = ::Desktop::Get().CreateLayer();
         } else {
-            window->style &= ~WS_CHILD;
+            if (!(style & WS_POPUP))
+                window->style &= ~WS_CHILD;
             window->owner = parentWindow ? wm.TopLevelOf(parentWindow) : nullptr;
             window->menu = menu;
             if (!messageOnly)
@@ -316,10 +318,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     GetWindowRect(hwnd, &rect);
     POINT origin { 0, 0 };
     ClientToScreen(hwnd, &origin);
-    if (HWND p = GetParent(hwnd); p && (requestedStyle & WS_CHILD))
+    const bool isChild = (requestedStyle & WS_CHILD) && !(requestedStyle & WS_POPUP);
+    if (HWND p = GetParent(hwnd); p && isChild)
         ScreenToClient(p, &origin);
     SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-    if ((requestedStyle & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY) && parent)
+    if (isChild && !(exStyle & WS_EX_NOPARENTNOTIFY) && parent)
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(reinterpret_cast<uintptr_t>(menu))),
             reinterpret_cast<LPARAM>(hwnd));
     {
@@ -647,8 +650,8 @@ HWND GetParent(HWND hwnd)
     Window* w = WindowManager::Get().Find(hwnd);
     if (!w)
         return nullptr;
-    if (w->style & WS_CHILD)
-        return w->parent ? w->parent->hwnd : nullptr;
+    if (w->parent)
+        return w->parent->hwnd;
     return w->owner ? w->owner->hwnd : nullptr;
 }
 
@@ -743,7 +746,7 @@ HWND GetWindow(HWND hwnd, UINT cmd)
         return w->children.empty() ? nullptr : w->children.front()->hwnd;
     }
     if (cmd == GW_OWNER)
-        return (w->style & WS_CHILD) || !w->owner ? nullptr : w->owner->hwnd;
+        return w->parent || !w->owner ? nullptr : w->owner->hwnd;
     const std::vector<Window*>& siblings = w->parent ? w->parent->children : wm.TopLevels();
     auto it = std::find(siblings.begin(), siblings.end(), w);
     if (it == siblings.end())
@@ -781,7 +784,7 @@ int GetDlgCtrlID(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     Window* w = WindowManager::Get().Find(hwnd);
-    return w && (w->style & WS_CHILD) ? static_cast<int>(w->controlId) : 0;
+    return w && w->parent ? static_cast<int>(w->controlId) : 0;
 }
 
 namespace {

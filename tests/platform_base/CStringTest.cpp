@@ -1,5 +1,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/Format.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/Gbk.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +120,20 @@ TEST(Format, BoundedAndTranslated)
     EXPECT_EQ(PlatformSnprintf(buf, sizeof buf, "%I64d", static_cast<long long>(1234567890123LL)), 13);
     EXPECT_STREQ(buf, "1234567");
     EXPECT_EQ(TranslateFormat("%5I64u %%I64d %s"), std::string("%5llu %%I64d %s"));
+}
+
+TEST(ErrorText, SystemTextsForTheLastError)
+{
+    char text[128];
+    ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND, 0,
+                  text, sizeof text, nullptr),
+        0u);
+    EXPECT_STREQ(text, "系统找不到指定的文件。\r\n");
+    char* allocated = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, 123456, 0,
+        reinterpret_cast<LPSTR>(&allocated), 0, nullptr);
+    ASSERT_NE(allocated, nullptr);
+    EXPECT_EQ(std::string(allocated, n), std::string("未知错误 (123456)。\r\n"));
+    LocalFree(allocated);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, text, 4, nullptr), 0u);
 }

@@ -2,7 +2,9 @@
 
 #include "platform/display/Desktop.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/user/testing/DesktopDriver.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -236,6 +238,33 @@ TEST_F(InputTest, CaptionDragMovesTheWindowAndCloseBoxCloses)
     Click(close.x, close.y);
     pump.Pump();
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InputTest, TheDriverClicksAtClientPointsAndListsTheTree)
+{
+    RecordingWindow frame(WS_POPUP | WS_VISIBLE, nullptr, RECT { 200, 200, 400, 400 });
+    RecordingWindow button(WS_CHILD | WS_VISIBLE, frame.Hwnd(), RECT { 20, 30, 80, 60 }, 0, 1008);
+    SetWindowText(button.Hwnd(), "OK");
+    EXPECT_EQ(DesktopDriver::FindById(frame.Hwnd(), 1008), button.Hwnd());
+    EXPECT_EQ(DesktopDriver::FindByText("OK"), button.Hwnd());
+    auto tree = DesktopDriver::Tree();
+    auto it = std::find_if(tree.begin(), tree.end(), [&](const WindowInfo& i) { return i.hwnd == button.Hwnd(); });
+    ASSERT_NE(it, tree.end());
+    EXPECT_EQ(it->depth, 1);
+    EXPECT_EQ(it->controlId, 1008);
+    EXPECT_EQ(it->className, RecordingWindow::ClassName());
+    EXPECT_TRUE(it->visible);
+    EXPECT_EQ(it->rect.left, 220);
+    button.Clear();
+    DesktopDriver::ClickClient(button.Hwnd(), POINT { 5, 6 });
+    pump.Pump();
+    auto down = button.Messages({ WM_LBUTTONDOWN });
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].lParam, MAKELPARAM(5, 6));
 }
 
 } // namespace

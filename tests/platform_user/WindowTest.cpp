@@ -198,6 +198,23 @@ TEST_F(UserTest, ClientAreaAndCoordinatesAccountForTheFrame)
     EXPECT_TRUE(IsChild(frame.Hwnd(), pane.Hwnd()));
 }
 
+TEST_F(UserTest, PopupWithTheChildBitIsAnOwnedPopupInScreenCoordinates)
+{
+    RecordingWindow frame(WS_POPUP | WS_VISIBLE, nullptr, RECT { 100, 100, 400, 400 });
+    RecordingWindow picker(WS_POPUP | WS_CHILD | WS_VISIBLE, frame.Hwnd(), RECT { 150, 160, 250, 260 });
+    RECT r;
+    GetWindowRect(picker.Hwnd(), &r);
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.top, 160);
+    EXPECT_FALSE(IsChild(frame.Hwnd(), picker.Hwnd()));
+    EXPECT_EQ(GetParent(picker.Hwnd()), frame.Hwnd());
+    EXPECT_EQ(GetWindow(picker.Hwnd(), GW_OWNER), frame.Hwnd());
+    EXPECT_TRUE(GetWindowLongPtr(picker.Hwnd(), GWL_STYLE) & WS_CHILD);
+    // Owned popups stay above their owner.
+    SetWindowPos(frame.Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(frame.Hwnd(), GW_HWNDPREV), picker.Hwnd());
+}
+
 TEST_F(UserTest, TextGoesThroughTheSubclassChain)
 {
     static WNDPROC original = nullptr;
