@@ -217,6 +217,14 @@ void RasterBlit(DrawScope& dst, const RECT& dstRect, bool flipX, bool flipY, con
         int dy = src->rect.top - dstRect.top;
         int left = std::max<int>(r.left, -dx);
         int right = std::min<int>(r.right, source->width - dx);
+        int top = std::max<int>(r.top, -dy);
+        int bottom = std::min<int>(r.bottom, source->height - dy);
+        // Whole rows of equally wide surfaces are one block of memory.
+        if (left == 0 && dx == 0 && right == target.width && source->width == target.width && top < bottom) {
+            std::memmove(target.Row(top), source->Row(top + dy), static_cast<size_t>(bottom - top) * target.width * 4);
+            dst.Touch(r);
+            return;
+        }
         for (int y = r.top; y < r.bottom && left < right; ++y) {
             int sy = y + dy;
             if (sy >= 0 && sy < source->height)

@@ -140,6 +140,22 @@ TEST(Blit, OverlappingCopyWithinOneBitmap)
     EXPECT_EQ(c.Pixels(), (std::vector<uint32_t> { 1, 1, 2, 3 }));
 }
 
+TEST(Blit, WholeRowsMoveAsOneBlock)
+{
+    Canvas src(2, 3), dst(2, 3);
+    std::vector<uint32_t> pixels = { 1, 2, 3, 4, 5, 6 };
+    SetBitmapBits(src.bitmap, 24, pixels.data());
+    dst.Fill(9);
+    // One row down: the last source row falls off the destination, the first row stays.
+    BitBlt(dst.dc, 0, 1, 2, 3, src.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(dst.Pixels(), (std::vector<uint32_t> { 9, 9, 1, 2, 3, 4 }));
+    // The source reaches past its top: those rows are left alone.
+    BitBlt(dst.dc, 0, 0, 2, 3, src.dc, 0, -1, SRCCOPY);
+    EXPECT_EQ(dst.Pixels(), (std::vector<uint32_t> { 9, 9, 1, 2, 3, 4 }));
+    BitBlt(dst.dc, 0, 0, 2, 3, src.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(dst.Pixels(), pixels);
+}
+
 TEST(Blit, PatternBrushFollowsBrushOrigin)
 {
     const uint8_t bits[4] = { 0x80, 0, 0x40, 0 }; // 2x2: white at (0,0) and (1,1)
