@@ -80,6 +80,32 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+void AppendUtf16(std::u16string& out, char32_t cp)
+{
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(cp);
+    }
+}
+
+std::u32string Utf16ToUtf32(std::u16string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        out += c;
+    }
+    return out;
+}
+
 std::u32string Utf8ToUtf32(std::string_view utf8)
 {
     std::u32string out;
@@ -224,31 +250,12 @@ std::string Utf8ToGbk(std::string_view utf8) { return Utf32ToGbk(Utf8ToUtf32(utf
 std::u16string GbkToUtf16(std::string_view gbk)
 {
     std::u16string out;
-    for (char32_t cp : GbkToUtf32(gbk)) {
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
+    for (char32_t cp : GbkToUtf32(gbk))
+        AppendUtf16(out, cp);
     return out;
 }
 
-std::string Utf16ToGbk(std::u16string_view text)
-{
-    std::u32string wide;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        wide += c;
-    }
-    return Utf32ToGbk(wide);
-}
+std::string Utf16ToGbk(std::u16string_view text) { return Utf32ToGbk(Utf16ToUtf32(text)); }
 
 int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR multiByte, int cbMultiByte, LPWSTR wide, int cchWide)
 {
@@ -260,15 +267,8 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR multiByte, int cbMultiByte,
     std::string_view in(multiByte, len);
     std::u16string out;
     if (codePage == CP_UTF8) {
-        for (char32_t cp : Utf8ToUtf32(in)) {
-            if (cp >= 0x10000) {
-                cp -= 0x10000;
-                out += static_cast<char16_t>(0xD800 + (cp >> 10));
-                out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-            } else {
-                out += static_cast<char16_t>(cp);
-            }
-        }
+        for (char32_t cp : Utf8ToUtf32(in))
+            AppendUtf16(out, cp);
     } else {
         out = GbkToUtf16(in);
     }
@@ -300,16 +300,7 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int cchWide, LPSTR m
     std::u16string_view in(reinterpret_cast<const char16_t*>(wide), len);
     std::string out;
     if (codePage == CP_UTF8) {
-        std::u32string cps;
-        for (size_t i = 0; i < in.size(); ++i) {
-            char32_t c = in[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < in.size()) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-                ++i;
-            }
-            cps += c;
-        }
-        for (char32_t cp : cps)
+        for (char32_t cp : Utf16ToUtf32(in))
             AppendUtf8(out, cp);
     } else {
         out = Utf16ToGbk(in);

@@ -112,6 +112,11 @@ TEST(Gbk, ConversionsRoundTripAndSurviveBadBytes)
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, wide, -1, back, 8, nullptr, nullptr), 4);
     EXPECT_STREQ(back, "游a");
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "游a", -1, nullptr, 0), 3);
+    // UTF-8 beyond the BMP travels as a surrogate pair and comes back whole.
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, wide, 8), 2);
+    EXPECT_EQ(wide[0], 0xD83D);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, 2, back, 8, nullptr, nullptr), 4);
+    EXPECT_EQ(std::string(back, 4), std::string("\xF0\x9F\x98\x80"));
 }
 
 TEST(Format, BoundedAndTranslated)
