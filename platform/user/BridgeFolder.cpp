@@ -19,9 +19,7 @@ bool OwnPrivateFolder(const std::string& path)
     return (info.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
 }
 
-} // namespace
-
-std::string BridgeFolder()
+std::string FindBridgeFolder()
 {
     if (const char* dir = std::getenv("VINQ_BRIDGE_DIR"); dir && *dir)
         return OwnPrivateFolder(dir) ? std::string(dir) : std::string();
@@ -33,4 +31,13 @@ std::string BridgeFolder()
     const char* tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vinq-" + std::to_string(getuid());
     return OwnPrivateFolder(path) ? path : std::string();
+}
+
+} // namespace
+
+std::string BridgeFolder()
+{
+    // Every process of a run looks once; IsWindow of a gone window asks here each time.
+    static const std::string folder = FindBridgeFolder();
+    return folder;
 }
