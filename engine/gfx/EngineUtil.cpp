@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/CString.h"
 #include "platform/base/Clock.h"
+#include "platform/base/ErrorText.h"
 #include "platform/base/Files.h"
 #include "platform/base/Paths.h"
+#include "platform/user/WinUser.h"
 
 namespace {
 
@@ -256,4 +259,15 @@ int HashX31(const char* text)
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         h = h * 31 + *p;
     return static_cast<int>(h);
+}
+
+void ShowLastErrorBox(const char* what)
+{
+    DWORD error = GetLastError();
+    char system[512] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), system, sizeof system, nullptr);
+    CString text;
+    text.Format("%s 由于以下错误而失败: %s", what ? what : "", system);
+    MessageBox(nullptr, text, "错误", MB_OK | MB_ICONERROR);
 }

@@ -18,6 +18,10 @@ std::string FormatGameLogLine(const SYSTEMTIME& now, const char* text);
 // "Game%d%02d%02d.log" of the given day.
 std::string GameLogFileName(const SYSTEMTIME& now);
 
+// A box "<what> 由于以下错误而失败: <system text>" for the calling thread's last error,
+// caption "错误", error icon.
+void ShowLastErrorBox(const char* what);
+
 // The program directory with its trailing backslash, in the Windows form.
 const char* GetEngineModuleDir();
 std::string ModulePath(const char* fileName);

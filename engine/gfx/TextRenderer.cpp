@@ -20,6 +20,7 @@ void TextRenderer::Init(std::unique_ptr<GlyphSurface> surface)
     m_surface = std::move(surface);
     if (!m_surface || !m_surface->IsValid()) {
         WriteGameLog("%s", "字体创建错误，m_hBitmap==NULL||m_data==NULL");
+        ShowLastErrorBox("字体创建");
         m_surface.reset();
     }
     SetColor(0xff7d327d);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/gfx/EngineUtil.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/WinUser.h"
 
 namespace {
 
@@ -140,3 +142,18 @@ TEST(BlockPool, FirstBlockRecordsItsFreeSize)
 }
 
 } // namespace
+
+TEST(EngineUtil, LastErrorBoxNamesWhatFailedAndWhy)
+{
+    std::vector<std::string> boxes;
+    SetMessageBoxHook([&](HWND, LPCSTR text, LPCSTR caption, UINT type) {
+        boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type & MB_ICONMASK));
+        return IDOK;
+    });
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    ShowLastErrorBox("字体创建");
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], std::string("错误|字体创建 由于以下错误而失败: 系统找不到指定的文件。\r\n|")
+            + std::to_string(MB_ICONERROR));
+}

@@ -2,10 +2,14 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/gfx/TextRenderer.h"
 #include "tests/engine_gfx/FakeGlyphSurface.h"
 #include "tests/engine_gfx/GfxTestUtil.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/WinUser.h"
 
 namespace {
 
@@ -228,4 +232,18 @@ TEST(TextRenderer, TheManagersRendererIsReady)
     text->MeasureText(0, 0, "ab", &w, &h);
     EXPECT_EQ(w, 12);
     EXPECT_EQ(h, 12);
+}
+
+TEST(TextRenderer, MissingGlyphSurfaceIsReportedInABox)
+{
+    std::vector<std::string> boxes;
+    SetMessageBoxHook([&](HWND, LPCSTR text, LPCSTR, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    TextRenderer text;
+    text.Init(nullptr);
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("字体创建 由于以下错误而失败: ", 0), 0u);
 }
