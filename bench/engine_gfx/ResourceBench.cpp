@@ -80,14 +80,14 @@ BENCHMARK(FindIdByName);
 
 std::vector<uint8_t> Png(int w, int h, bool alpha)
 {
-    PngSpec spec;
-    spec.width = w, spec.height = h;
-    spec.colourType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    PngFixture fixture;
+    fixture.width = w, fixture.height = h;
+    fixture.colourType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     int channels = alpha ? 4 : 3;
-    spec.pixels.resize(size_t(w) * h * channels);
-    for (size_t i = 0; i < spec.pixels.size(); ++i)
-        spec.pixels[i] = static_cast<uint8_t>((i / channels % w) * 3 + (i / channels / w));
-    return MakePng(spec);
+    fixture.pixels.resize(size_t(w) * h * channels);
+    for (size_t i = 0; i < fixture.pixels.size(); ++i)
+        fixture.pixels[i] = static_cast<uint8_t>((i / channels % w) * 3 + (i / channels / w));
+    return MakePng(fixture);
 }
 
 void DecodePng(benchmark::State& state, int w, int h, bool alpha)

@@ -2,7 +2,7 @@
 #include "platform/display/Rect.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowFrame.h"
-#include "platform/user/InputRouter.h"
+#include "platform/user/WindowInputRouter.h"
 #include "platform/user/SystemMetrics.h"
 #include "platform/user/WindowManager.h"
 
@@ -19,7 +19,7 @@ LRESULT HitTest(HWND hwnd, POINT screen)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
-    Window* w = wm.Find(hwnd);
+    WindowRecord* w = wm.Find(hwnd);
     if (!w)
         return HTNOWHERE;
     RECT rect = wm.ScreenRect(w);
@@ -46,7 +46,7 @@ void PaintFrame(HWND hwnd)
     {
         std::lock_guard<std::mutex> guard(UserLock());
         WindowManager& wm = WindowManager::Get();
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w)
             return;
         RECT screen = wm.ScreenRect(w);
@@ -129,7 +129,7 @@ void SendSizeAndMove(HWND hwnd, const WINDOWPOS* pos)
 LRESULT CopyText(HWND hwnd, WPARAM size, LPSTR out)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !out || size == 0)
         return 0;
     size_t n = std::min(w->text.size(), static_cast<size_t>(size) - 1);
@@ -158,7 +158,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
     case WM_SETTEXT: {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w)
             return FALSE;
         w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
@@ -168,7 +168,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return CopyText(hwnd, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH: {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
     case WM_NCHITTEST:
@@ -230,7 +230,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_MOVE: {
             POINT at;
             GetCursorPos(&at);
-            InputRouter::Get().BeginCaptionDrag(hwnd, at);
+            WindowInputRouter::Get().BeginCaptionDrag(hwnd, at);
             return 0;
         }
         default:
@@ -238,7 +238,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCAPTION)
-            InputRouter::Get().BeginCaptionDrag(hwnd, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+            WindowInputRouter::Get().BeginCaptionDrag(hwnd, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
         return 0;
     case WM_WINDOWPOSCHANGING:
         if (lParam)

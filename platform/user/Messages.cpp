@@ -132,7 +132,7 @@ bool WindowPassesFilter(HWND target, HWND filter)
     if (target == filter)
         return true;
     WindowManager& wm = WindowManager::Get();
-    for (Window* w = wm.Find(target); w && !WindowManager::IsTopLevel(w);) {
+    for (WindowRecord* w = wm.Find(target); w && !WindowManager::IsTopLevel(w);) {
         w = w->parent;
         if (w && w->hwnd == filter)
             return true;
@@ -153,7 +153,7 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     WNDPROC proc = nullptr;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w)
             return 0;
         proc = w->proc;
@@ -191,7 +191,7 @@ bool SendMessageCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWOR
     auto sent = std::make_shared<SentMessage>();
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w) {
             sent.reset();
         } else if (w->queue && w->queue != queue) {
@@ -313,7 +313,7 @@ LRESULT DispatchMessage(const MSG* msg)
     {
         auto queue = wm.CurrentQueue();
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = wm.Find(msg->hwnd);
+        WindowRecord* w = wm.Find(msg->hwnd);
         if (!w || w->queue != queue) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
@@ -323,7 +323,7 @@ LRESULT DispatchMessage(const MSG* msg)
     if (msg->message == WM_PAINT) {
         // A procedure that did not paint would get WM_PAINT for ever.
         std::lock_guard<std::mutex> guard(UserLock());
-        if (Window* w = wm.Find(msg->hwnd))
+        if (WindowRecord* w = wm.Find(msg->hwnd))
             ValidateLocked(w, nullptr);
     }
     return result;
@@ -341,9 +341,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         std::lock_guard<std::mutex> guard(UserLock());
         if (hwnd == HWND_BROADCAST) {
-            for (Window* w : wm.TopLevels())
+            for (WindowRecord* w : wm.TopLevels())
                 posted = PostToQueue(w->queue, w->hwnd, message, wParam, lParam) || posted;
-        } else if (Window* w = wm.Find(hwnd)) {
+        } else if (WindowRecord* w = wm.Find(hwnd)) {
             posted = PostToQueue(w->queue, hwnd, message, wParam, lParam);
         } else {
             remote = true;
@@ -423,7 +423,7 @@ BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     auto queue = WindowManager::Get().CurrentQueue();
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;

@@ -8,11 +8,11 @@
 
 namespace {
 
-bool NeedsPaint(const WindowManager& wm, const Window* w)
+bool NeedsPaint(const WindowManager& wm, const WindowRecord* w)
 {
     if (!w->hasUpdate || w->destroying || !wm.IsVisible(w))
         return false;
-    for (const Window* a = w; a; a = WindowManager::IsTopLevel(a) ? nullptr : a->parent) {
+    for (const WindowRecord* a = w; a; a = WindowManager::IsTopLevel(a) ? nullptr : a->parent) {
         if (a->minimized)
             return false;
     }
@@ -27,7 +27,7 @@ HDC MakeDC(HWND hwnd, bool wholeWindow, const RECT* limit, RECT* clientUpdate)
     {
         std::lock_guard<std::mutex> guard(UserLock());
         WindowManager& wm = WindowManager::Get();
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w)
             return nullptr;
         layer = wm.DrawLayer(w, &origin, &clip, wholeWindow);
@@ -53,7 +53,7 @@ void PaintTree(HWND hwnd)
     {
         std::lock_guard<std::mutex> guard(UserLock());
         WindowManager& wm = WindowManager::Get();
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w)
             return;
         paint = NeedsPaint(wm, w);
@@ -63,7 +63,7 @@ void PaintTree(HWND hwnd)
     if (paint) {
         SendMessage(hwnd, WM_PAINT, 0, 0);
         std::lock_guard<std::mutex> guard(UserLock());
-        if (Window* w = WindowManager::Get().Find(hwnd))
+        if (WindowRecord* w = WindowManager::Get().Find(hwnd))
             ValidateLocked(w, nullptr);
     }
     for (HWND child : children)
@@ -77,14 +77,14 @@ bool QueueHasPaint(const MessageQueue& queue, HWND filter) { return NextPaintWin
 HWND NextPaintWindow(const MessageQueue& queue, HWND filter)
 {
     const WindowManager& wm = WindowManager::Get();
-    const Window* best = nullptr;
+    const WindowRecord* best = nullptr;
     for (const auto& entry : wm.All()) {
-        const Window* w = entry.second.get();
+        const WindowRecord* w = entry.second.get();
         if (w->queue.get() != &queue || !NeedsPaint(wm, w) || !WindowPassesFilter(w->hwnd, filter))
             continue;
         // Parents paint before their children, which draw over them.
-        const Window* top = w;
-        for (const Window* a = w; !WindowManager::IsTopLevel(a) && a->parent;) {
+        const WindowRecord* top = w;
+        for (const WindowRecord* a = w; !WindowManager::IsTopLevel(a) && a->parent;) {
             a = a->parent;
             if (a->queue.get() == &queue && NeedsPaint(wm, a))
                 top = a;
@@ -95,7 +95,7 @@ HWND NextPaintWindow(const MessageQueue& queue, HWND filter)
     return best ? best->hwnd : nullptr;
 }
 
-void InvalidateLocked(Window* w, const RECT* rect, bool erase, bool children)
+void InvalidateLocked(WindowRecord* w, const RECT* rect, bool erase, bool children)
 {
     WindowManager& wm = WindowManager::Get();
     RECT client = wm.ClientRect(w);
@@ -109,7 +109,7 @@ void InvalidateLocked(Window* w, const RECT* rect, bool erase, bool children)
         w->queue->Touch();
     if (!children)
         return;
-    for (Window* child : w->children) {
+    for (WindowRecord* child : w->children) {
         if (!(child->style & WS_VISIBLE))
             continue;
         RECT insets = WindowManager::Insets(child->style, child->exStyle);
@@ -120,7 +120,7 @@ void InvalidateLocked(Window* w, const RECT* rect, bool erase, bool children)
     }
 }
 
-void ValidateLocked(Window* w, const RECT* rect)
+void ValidateLocked(WindowRecord* w, const RECT* rect)
 {
     if (!w->hasUpdate)
         return;
@@ -151,7 +151,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
     BOOL any;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w)
             return FALSE;
         any = w->hasUpdate;
@@ -163,7 +163,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
         HDC dc = GetDC(hwnd);
         if (SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)) {
             std::lock_guard<std::mutex> guard(UserLock());
-            if (Window* w = WindowManager::Get().Find(hwnd))
+            if (WindowRecord* w = WindowManager::Get().Find(hwnd))
                 w->erase = false;
         }
         ReleaseDC(hwnd, dc);
@@ -178,10 +178,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
         std::lock_guard<std::mutex> guard(UserLock());
         WindowManager& wm = WindowManager::Get();
         if (!hwnd) {
-            for (Window* w : wm.TopLevels())
+            for (WindowRecord* w : wm.TopLevels())
                 targets.push_back(w->hwnd);
         } else {
-            Window* w = wm.Find(hwnd);
+            WindowRecord* w = wm.Find(hwnd);
             if (!w) {
                 SetLastError(ERROR_INVALID_WINDOW_HANDLE);
                 return FALSE;
@@ -190,7 +190,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
         }
         bool children = (flags & RDW_ALLCHILDREN) || !(flags & RDW_NOCHILDREN);
         for (HWND target : targets) {
-            Window* w = wm.Find(target);
+            WindowRecord* w = wm.Find(target);
             if (flags & RDW_INVALIDATE)
                 InvalidateLocked(w, hwnd ? rect : nullptr, (flags & RDW_ERASE) != 0, children);
             else if (flags & RDW_VALIDATE)
@@ -223,7 +223,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     bool framed = false;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w)
             return nullptr;
         if (w->hasUpdate) {

@@ -110,7 +110,7 @@ BOOL SetSysColors(int count, const int* indices, const COLORREF* colors)
     std::vector<HWND> tops;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        for (Window* w : WindowManager::Get().TopLevels())
+        for (WindowRecord* w : WindowManager::Get().TopLevels())
             tops.push_back(w->hwnd);
     }
     for (HWND hwnd : tops)

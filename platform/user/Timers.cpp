@@ -9,7 +9,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
     {
         std::lock_guard<std::mutex> guard(UserLock());
         if (hwnd) {
-            Window* w = wm.Find(hwnd);
+            WindowRecord* w = wm.Find(hwnd);
             // A window's timers run on the window's own thread.
             if (!w || w->queue != queue) {
                 SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -38,7 +38,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     std::lock_guard<std::mutex> guard(UserLock());
     std::shared_ptr<MessageQueue> owner = queue;
     if (hwnd) {
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;

@@ -2,7 +2,7 @@
 
 #include "platform/display/Desktop.h"
 #include "platform/display/Rect.h"
-#include "platform/user/InputRouter.h"
+#include "platform/user/WindowInputRouter.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ void EndQueueHook(ThreadRecord& record)
         queue->MarkDead();
         dropped = queue->DropIncoming();
         WindowManager& wm = WindowManager::Get();
-        for (Window* w : wm.WindowsOf(queue.get())) {
+        for (WindowRecord* w : wm.WindowsOf(queue.get())) {
             if (wm.Find(w->hwnd))
                 wm.Remove(w->hwnd);
         }
@@ -68,14 +68,14 @@ WindowManager& WindowManager::Get()
 {
     static WindowManager* manager = [] {
         auto* made = new WindowManager;
-        ::Desktop::Get().SetInputSink(&InputRouter::Get());
+        ::Desktop::Get().SetInputSink(&WindowInputRouter::Get());
         return made;
     }();
     (void)g_hooksRegistered;
     return *manager;
 }
 
-Window* WindowManager::Find(HWND hwnd) const
+WindowRecord* WindowManager::Find(HWND hwnd) const
 {
     auto it = m_windows.find(HandleToId(hwnd));
     return it == m_windows.end() ? nullptr : it->second.get();
@@ -97,22 +97,22 @@ std::shared_ptr<WindowClass> WindowManager::LookupClass(const char* name) const
     return it == m_classes.end() ? nullptr : it->second;
 }
 
-Window* WindowManager::Add(std::unique_ptr<Window> window)
+WindowRecord* WindowManager::Add(std::unique_ptr<WindowRecord> window)
 {
-    Window* w = window.get();
+    WindowRecord* w = window.get();
     m_windows.emplace(HandleToId(w->hwnd), std::move(window));
     return w;
 }
 
-std::unique_ptr<Window> WindowManager::Remove(HWND hwnd)
+std::unique_ptr<WindowRecord> WindowManager::Remove(HWND hwnd)
 {
     auto it = m_windows.find(HandleToId(hwnd));
     if (it == m_windows.end())
         return nullptr;
-    std::unique_ptr<Window> window = std::move(it->second);
+    std::unique_ptr<WindowRecord> window = std::move(it->second);
     m_windows.erase(it);
-    Window* w = window.get();
-    for (Window* child : std::vector<Window*>(w->children)) {
+    WindowRecord* w = window.get();
+    for (WindowRecord* child : std::vector<WindowRecord*>(w->children)) {
         if (Find(child->hwnd))
             Remove(child->hwnd);
     }
@@ -141,9 +141,9 @@ std::unique_ptr<Window> WindowManager::Remove(HWND hwnd)
     return window;
 }
 
-std::vector<Window*> WindowManager::WindowsOf(const MessageQueue* queue) const
+std::vector<WindowRecord*> WindowManager::WindowsOf(const MessageQueue* queue) const
 {
-    std::vector<Window*> result;
+    std::vector<WindowRecord*> result;
     for (const auto& entry : m_windows) {
         if (entry.second->queue.get() == queue)
             result.push_back(entry.second.get());
@@ -151,11 +151,11 @@ std::vector<Window*> WindowManager::WindowsOf(const MessageQueue* queue) const
     return result;
 }
 
-Window* WindowManager::Desktop()
+WindowRecord* WindowManager::Desktop()
 {
-    if (Window* existing = Find(m_desktop))
+    if (WindowRecord* existing = Find(m_desktop))
         return existing;
-    auto window = std::make_unique<Window>();
+    auto window = std::make_unique<WindowRecord>();
     window->hwnd = IdToHandle<HWND>(NextWindowId());
     window->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
     window->rect = RECT { 0, 0, ::Desktop::Get().Width(), ::Desktop::Get().Height() };
@@ -165,14 +165,14 @@ Window* WindowManager::Desktop()
     return Add(std::move(window));
 }
 
-Window* WindowManager::TopLevelOf(Window* w) const
+WindowRecord* WindowManager::TopLevelOf(WindowRecord* w) const
 {
     while (w && !IsTopLevel(w))
         w = w->parent;
     return w;
 }
 
-bool WindowManager::IsVisible(const Window* w) const
+bool WindowManager::IsVisible(const WindowRecord* w) const
 {
     for (; w; w = IsTopLevel(w) ? nullptr : w->parent) {
         if (!(w->style & WS_VISIBLE))
@@ -206,7 +206,7 @@ RECT WindowManager::Insets(DWORD style, DWORD exStyle)
     return insets;
 }
 
-RECT WindowManager::ClientRect(const Window* w) const
+RECT WindowManager::ClientRect(const WindowRecord* w) const
 {
     RECT insets = Insets(w->style, w->exStyle);
     RECT rect = ScreenRect(w);
@@ -215,7 +215,7 @@ RECT WindowManager::ClientRect(const Window* w) const
     return RECT { 0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0) };
 }
 
-RECT WindowManager::ScreenRect(const Window* w) const
+RECT WindowManager::ScreenRect(const WindowRecord* w) const
 {
     if (w->hwnd == m_desktop)
         return RECT { 0, 0, ::Desktop::Get().Width(), ::Desktop::Get().Height() };
@@ -225,16 +225,16 @@ RECT WindowManager::ScreenRect(const Window* w) const
     return RectOffset(w->rect, origin.x, origin.y);
 }
 
-POINT WindowManager::ClientOrigin(const Window* w) const
+POINT WindowManager::ClientOrigin(const WindowRecord* w) const
 {
     RECT screen = ScreenRect(w);
     RECT insets = Insets(w->style, w->exStyle);
     return POINT { screen.left + insets.left, screen.top + insets.top };
 }
 
-std::shared_ptr<DisplayLayer> WindowManager::DrawLayer(const Window* w, POINT* clientOrigin, RECT* clip, bool wholeWindow) const
+std::shared_ptr<DisplayLayer> WindowManager::DrawLayer(const WindowRecord* w, POINT* clientOrigin, RECT* clip, bool wholeWindow) const
 {
-    const Window* owner = w;
+    const WindowRecord* owner = w;
     while (owner && !owner->layer)
         owner = IsTopLevel(owner) ? nullptr : owner->parent;
     if (!owner)
@@ -249,8 +249,8 @@ std::shared_ptr<DisplayLayer> WindowManager::DrawLayer(const Window* w, POINT* c
     }
     origin.x -= layerScreen.left;
     origin.y -= layerScreen.top;
-    for (const Window* a = w; a != owner; a = a->parent) {
-        const Window* p = a->parent;
+    for (const WindowRecord* a = w; a != owner; a = a->parent) {
+        const WindowRecord* p = a->parent;
         POINT po = ClientOrigin(p);
         RECT parentClient = RectOffset(ClientRect(p), po.x - layerScreen.left, po.y - layerScreen.top);
         visible = RectIntersection(visible, parentClient);
@@ -262,7 +262,7 @@ std::shared_ptr<DisplayLayer> WindowManager::DrawLayer(const Window* w, POINT* c
     return owner->layer;
 }
 
-void WindowManager::SyncLayer(Window* w)
+void WindowManager::SyncLayer(WindowRecord* w)
 {
     ::Desktop& desktop = ::Desktop::Get();
     if (w->layer) {
@@ -270,7 +270,7 @@ void WindowManager::SyncLayer(Window* w)
         bool child = !IsTopLevel(w);
         POINT origin { screen.left, screen.top };
         if (child) {
-            Window* top = TopLevelOf(w);
+            WindowRecord* top = TopLevelOf(w);
             if (top && top->layer) {
                 origin.x -= top->rect.left;
                 origin.y -= top->rect.top;
@@ -288,14 +288,14 @@ void WindowManager::SyncLayer(Window* w)
         BYTE alpha = (w->layeredFlags & LWA_ALPHA) ? w->layeredAlpha : 255;
         desktop.SetLayerKey(*w->layer, keyed, w->layeredKey, alpha);
     }
-    for (Window* child : w->children)
+    for (WindowRecord* child : w->children)
         SyncLayer(child);
 }
 
 void WindowManager::Restack()
 {
     std::vector<std::shared_ptr<DisplayLayer>> stack;
-    for (Window* w : m_topLevels) {
+    for (WindowRecord* w : m_topLevels) {
         if (w->layer)
             stack.push_back(w->layer);
     }

@@ -35,17 +35,17 @@ struct WindowClass {
     bool system { false };
 };
 
-struct Window {
+struct WindowRecord {
     HWND hwnd { nullptr };
     std::shared_ptr<WindowClass> cls;
     WNDPROC proc { nullptr };
     DWORD style { 0 };
     DWORD exStyle { 0 };
     std::shared_ptr<MessageQueue> queue;
-    Window* parent { nullptr };
-    Window* owner { nullptr };
+    WindowRecord* parent { nullptr };
+    WindowRecord* owner { nullptr };
     // Children in z order, topmost first.
-    std::vector<Window*> children;
+    std::vector<WindowRecord*> children;
     // Window rectangle: in the parent's client coordinates for a child, screen for others.
     RECT rect { 0, 0, 0, 0 };
     std::string text;
@@ -79,38 +79,38 @@ class WindowManager {
 public:
     static WindowManager& Get();
 
-    Window* Find(HWND hwnd) const;
-    Window* FindClass(const char* name) const;
+    WindowRecord* Find(HWND hwnd) const;
+    WindowRecord* FindClass(const char* name) const;
     std::shared_ptr<WindowClass> LookupClass(const char* name) const;
     std::unordered_map<std::string, std::shared_ptr<WindowClass>>& Classes() { return m_classes; }
     ATOM NextAtom() { return ++m_lastAtom; }
 
-    Window* Add(std::unique_ptr<Window> window);
-    std::unique_ptr<Window> Remove(HWND hwnd);
-    std::vector<Window*> WindowsOf(const MessageQueue* queue) const;
-    const std::unordered_map<uint32_t, std::unique_ptr<Window>>& All() const { return m_windows; }
+    WindowRecord* Add(std::unique_ptr<WindowRecord> window);
+    std::unique_ptr<WindowRecord> Remove(HWND hwnd);
+    std::vector<WindowRecord*> WindowsOf(const MessageQueue* queue) const;
+    const std::unordered_map<uint32_t, std::unique_ptr<WindowRecord>>& All() const { return m_windows; }
 
     // Top-levels (and owned popups), topmost first.
-    std::vector<Window*>& TopLevels() { return m_topLevels; }
-    Window* Desktop();
+    std::vector<WindowRecord*>& TopLevels() { return m_topLevels; }
+    WindowRecord* Desktop();
 
     // Geometry.
-    static bool IsTopLevel(const Window* w) { return !(w->style & WS_CHILD) || !w->parent; }
-    Window* TopLevelOf(Window* w) const;
-    bool IsVisible(const Window* w) const;
-    bool IsEnabled(const Window* w) const { return !(w->style & WS_DISABLED); }
+    static bool IsTopLevel(const WindowRecord* w) { return !(w->style & WS_CHILD) || !w->parent; }
+    WindowRecord* TopLevelOf(WindowRecord* w) const;
+    bool IsVisible(const WindowRecord* w) const;
+    bool IsEnabled(const WindowRecord* w) const { return !(w->style & WS_DISABLED); }
     // Non-client edges between the window rectangle and the client area.
     static RECT Insets(DWORD style, DWORD exStyle);
-    RECT ClientRect(const Window* w) const;
+    RECT ClientRect(const WindowRecord* w) const;
     // Screen position of a window's rectangle and of its client origin.
-    RECT ScreenRect(const Window* w) const;
-    POINT ClientOrigin(const Window* w) const;
+    RECT ScreenRect(const WindowRecord* w) const;
+    POINT ClientOrigin(const WindowRecord* w) const;
     // Where a window draws: the layer it draws into, the client origin in that layer's
     // surface, and the part of the surface its ancestors leave visible.
-    std::shared_ptr<DisplayLayer> DrawLayer(const Window* w, POINT* clientOrigin, RECT* clip, bool wholeWindow = false) const;
+    std::shared_ptr<DisplayLayer> DrawLayer(const WindowRecord* w, POINT* clientOrigin, RECT* clip, bool wholeWindow = false) const;
     // The composed stack of top-level layers, topmost first, after any change.
     void Restack();
-    void SyncLayer(Window* w);
+    void SyncLayer(WindowRecord* w);
 
     // The thread queues.
     std::shared_ptr<MessageQueue> CurrentQueue();
@@ -127,9 +127,9 @@ public:
 
 private:
     WindowManager() = default;
-    std::unordered_map<uint32_t, std::unique_ptr<Window>> m_windows;
+    std::unordered_map<uint32_t, std::unique_ptr<WindowRecord>> m_windows;
     std::unordered_map<std::string, std::shared_ptr<WindowClass>> m_classes;
-    std::vector<Window*> m_topLevels;
+    std::vector<WindowRecord*> m_topLevels;
     ATOM m_lastAtom { 0xC000 };
     HWND m_desktop { nullptr };
 };
@@ -156,12 +156,12 @@ void WakeQueues();
 // Painting (paint.cpp), under UserLock.
 bool QueueHasPaint(const MessageQueue& queue, HWND filter);
 HWND NextPaintWindow(const MessageQueue& queue, HWND filter);
-void InvalidateLocked(Window* w, const RECT* rect, bool erase, bool children);
-void ValidateLocked(Window* w, const RECT* rect);
+void InvalidateLocked(WindowRecord* w, const RECT* rect, bool erase, bool children);
+void ValidateLocked(WindowRecord* w, const RECT* rect);
 
 // Window placement (WindowPos.cpp). Puts a top-level at the top of its band (topmost or
 // not), or after a given window; owned popups stay above their owner. Under UserLock.
-void PlaceInZOrderLocked(Window* w, HWND insertAfter);
+void PlaceInZOrderLocked(WindowRecord* w, HWND insertAfter);
 // Activates the topmost visible enabled top-level after the active one went away.
 void ActivateNext();
 // Activation by a mouse click (WA_CLICKACTIVE).

@@ -7,29 +7,29 @@
 
 namespace {
 
-bool IsTopmost(const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }
+bool IsTopmost(const WindowRecord* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }
 
 // Moves w and, above it, the popups it owns.
-void RaiseOwnedLocked(Window* w)
+void RaiseOwnedLocked(WindowRecord* w)
 {
     auto& tops = WindowManager::Get().TopLevels();
-    std::vector<Window*> owned;
-    for (Window* top : tops) {
+    std::vector<WindowRecord*> owned;
+    for (WindowRecord* top : tops) {
         if (top->owner == w)
             owned.push_back(top);
     }
-    for (Window* popup : owned) {
+    for (WindowRecord* popup : owned) {
         tops.erase(std::remove(tops.begin(), tops.end(), popup), tops.end());
         auto at = std::find(tops.begin(), tops.end(), w);
         // Stay in the topmost band if the popup is topmost and the owner is not.
         if (IsTopmost(popup) && !IsTopmost(w))
-            at = std::find_if(tops.begin(), tops.end(), [](Window* t) { return !IsTopmost(t); });
+            at = std::find_if(tops.begin(), tops.end(), [](WindowRecord* t) { return !IsTopmost(t); });
         tops.insert(at, popup);
         RaiseOwnedLocked(popup);
     }
 }
 
-void ReorderChildLocked(Window* w, HWND insertAfter)
+void ReorderChildLocked(WindowRecord* w, HWND insertAfter)
 {
     auto& siblings = w->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
@@ -38,7 +38,7 @@ void ReorderChildLocked(Window* w, HWND insertAfter)
     } else if (insertAfter == HWND_BOTTOM) {
         siblings.push_back(w);
     } else {
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](Window* s) { return s->hwnd == insertAfter; });
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](WindowRecord* s) { return s->hwnd == insertAfter; });
         siblings.insert(it == siblings.end() ? siblings.begin() : it + 1, w);
     }
     if (w->layer)
@@ -55,7 +55,7 @@ void SetActive(HWND hwnd, bool byClick);
 
 } // namespace
 
-void PlaceInZOrderLocked(Window* w, HWND insertAfter)
+void PlaceInZOrderLocked(WindowRecord* w, HWND insertAfter)
 {
     auto& tops = WindowManager::Get().TopLevels();
     tops.erase(std::remove(tops.begin(), tops.end(), w), tops.end());
@@ -64,14 +64,14 @@ void PlaceInZOrderLocked(Window* w, HWND insertAfter)
     else if (insertAfter == HWND_NOTOPMOST)
         w->exStyle &= ~WS_EX_TOPMOST;
     auto bandStart = IsTopmost(w) ? tops.begin()
-                                  : std::find_if(tops.begin(), tops.end(), [](Window* t) { return !IsTopmost(t); });
-    auto bandEnd = IsTopmost(w) ? std::find_if(tops.begin(), tops.end(), [](Window* t) { return !IsTopmost(t); })
+                                  : std::find_if(tops.begin(), tops.end(), [](WindowRecord* t) { return !IsTopmost(t); });
+    auto bandEnd = IsTopmost(w) ? std::find_if(tops.begin(), tops.end(), [](WindowRecord* t) { return !IsTopmost(t); })
                                 : tops.end();
     auto at = bandStart;
     if (insertAfter == HWND_BOTTOM) {
         at = bandEnd;
     } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
-        auto it = std::find_if(tops.begin(), tops.end(), [&](Window* t) { return t->hwnd == insertAfter; });
+        auto it = std::find_if(tops.begin(), tops.end(), [&](WindowRecord* t) { return t->hwnd == insertAfter; });
         if (it != tops.end())
             at = std::clamp(it + 1, bandStart, bandEnd);
     }
@@ -85,7 +85,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     PosChange change;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w || w == wm.Desktop()) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -107,7 +107,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool changed = false;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w)
             return FALSE;
         WINDOWPOS& p = change.pos;
@@ -213,7 +213,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     RECT work = ::Desktop::Get().WorkArea();
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -246,7 +246,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
             SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
         {
             std::lock_guard<std::mutex> guard(UserLock());
-            if (Window* w = wm.Find(hwnd)) {
+            if (WindowRecord* w = wm.Find(hwnd)) {
                 w->minimized = true;
                 w->style |= WS_VISIBLE | WS_MINIMIZE;
                 wm.SyncLayer(w);
@@ -267,7 +267,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
             SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
         {
             std::lock_guard<std::mutex> guard(UserLock());
-            if (Window* w = wm.Find(hwnd)) {
+            if (WindowRecord* w = wm.Find(hwnd)) {
                 if (!w->maximized && !w->minimized)
                     w->normalRect = w->rect;
                 w->maximized = true;
@@ -299,7 +299,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
             bool backToMaximized = wasMinimized && wasMaximized && cmd != SW_RESTORE && cmd != SW_SHOWNORMAL;
             {
                 std::lock_guard<std::mutex> guard(UserLock());
-                if (Window* w = wm.Find(hwnd)) {
+                if (WindowRecord* w = wm.Find(hwnd)) {
                     w->minimized = false;
                     w->style &= ~WS_MINIMIZE;
                     if (!backToMaximized) {
@@ -333,7 +333,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     bool wasDisabled;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w)
             return FALSE;
         wasDisabled = (w->style & WS_DISABLED) != 0;
@@ -367,7 +367,7 @@ void SetActive(HWND hwnd, bool byClick)
         if (old == hwnd)
             return;
         wm.active = hwnd;
-        if (Window* w = wm.Find(hwnd)) {
+        if (WindowRecord* w = wm.Find(hwnd)) {
             PlaceInZOrderLocked(w, HWND_TOP);
             wm.Restack();
         }
@@ -393,7 +393,7 @@ void ActivateNext()
     {
         std::lock_guard<std::mutex> guard(UserLock());
         WindowManager& wm = WindowManager::Get();
-        for (Window* w : wm.TopLevels()) {
+        for (WindowRecord* w : wm.TopLevels()) {
             if (w->layer && !w->destroying && wm.IsVisible(w) && !w->minimized && !(w->style & WS_DISABLED)
                 && !(w->exStyle & WS_EX_TOOLWINDOW) && w->layer->Visible() && w->rect.right > w->rect.left) {
                 next = w->hwnd;
@@ -416,7 +416,7 @@ HWND SetActiveWindow(HWND hwnd)
     {
         std::lock_guard<std::mutex> guard(UserLock());
         WindowManager& wm = WindowManager::Get();
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (hwnd && (!w || !WindowManager::IsTopLevel(w)))
             return nullptr;
     }
@@ -450,10 +450,10 @@ HWND SetFocus(HWND hwnd)
         std::lock_guard<std::mutex> guard(UserLock());
         old = wm.focus;
         if (hwnd) {
-            Window* w = wm.Find(hwnd);
+            WindowRecord* w = wm.Find(hwnd);
             if (!w || (w->style & WS_DISABLED) || w == wm.Desktop())
                 return nullptr;
-            for (Window* a = w; a; a = WindowManager::IsTopLevel(a) ? nullptr : a->parent) {
+            for (WindowRecord* a = w; a; a = WindowManager::IsTopLevel(a) ? nullptr : a->parent) {
                 if (a->minimized)
                     return nullptr;
             }
@@ -522,7 +522,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
 {
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
-    Window* w = wm.Find(hwnd);
+    WindowRecord* w = wm.Find(hwnd);
     if (!w || !(w->exStyle & WS_EX_LAYERED)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -537,7 +537,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !(w->exStyle & WS_EX_LAYERED))
         return FALSE;
     if (key)

@@ -70,7 +70,7 @@ void DestroyTree(HWND hwnd)
     std::vector<HWND> children;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w)
             return;
         w->destroying = true;
@@ -83,8 +83,8 @@ void DestroyTree(HWND hwnd)
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        if (Window* w = WindowManager::Get().Find(hwnd)) {
-            for (Window* child : w->children)
+        if (WindowRecord* w = WindowManager::Get().Find(hwnd)) {
+            for (WindowRecord* child : w->children)
                 children.push_back(child->hwnd);
         }
     }
@@ -168,7 +168,7 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASSA* wc)
 int GetClassName(HWND hwnd, LPSTR name, int size)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !name || size <= 0)
         return 0;
     std::string cls = w->cls ? w->cls->name : "#32769";
@@ -181,7 +181,7 @@ int GetClassName(HWND hwnd, LPSTR name, int size)
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !w->cls)
         return 0;
     switch (index) {
@@ -199,7 +199,7 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index)
 ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !w->cls)
         return 0;
     ULONG_PTR old = 0;
@@ -237,14 +237,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             return nullptr;
         }
         const bool messageOnly = parent == HWND_MESSAGE;
-        Window* parentWindow = messageOnly ? nullptr : wm.Find(parent);
+        WindowRecord* parentWindow = messageOnly ? nullptr : wm.Find(parent);
         if ((style & WS_CHILD) && !parentWindow) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
         if (parentWindow == wm.Desktop())
             parentWindow = nullptr;
-        auto window = std::make_unique<Window>();
+        auto window = std::make_unique<WindowRecord>();
         window->hwnd = IdToHandle<HWND>(NextWindowId());
         window->cls = cls;
         window->proc = cls->proc;
@@ -279,7 +279,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                 window->layer = ::Desktop::Get().CreateLayer();
         }
         window->normalRect = window->rect;
-        Window* w = wm.Add(std::move(window));
+        WindowRecord* w = wm.Add(std::move(window));
         if (w->parent)
             w->parent->children.push_back(w);
         else if (w->layer)
@@ -327,7 +327,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             reinterpret_cast<LPARAM>(hwnd));
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        if (Window* w = wm.Find(hwnd))
+        if (WindowRecord* w = wm.Find(hwnd))
             w->created = true;
     }
     if (requestedStyle & WS_VISIBLE)
@@ -355,7 +355,7 @@ BOOL DestroyWindow(HWND hwnd)
     bool wasActive;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w || w == wm.Desktop()) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -367,7 +367,7 @@ BOOL DestroyWindow(HWND hwnd)
         }
         if (w->destroying)
             return TRUE;
-        for (Window* top : wm.TopLevels()) {
+        for (WindowRecord* top : wm.TopLevels()) {
             if (top->owner == w)
                 owned.push_back(top->hwnd);
         }
@@ -387,7 +387,7 @@ BOOL DestroyWindow(HWND hwnd)
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -426,7 +426,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
     bool visibilityChanged = false;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = wm.Find(hwnd);
+        WindowRecord* w = wm.Find(hwnd);
         if (!w) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
@@ -492,7 +492,7 @@ LONG GetWindowLong(HWND hwnd, int index)
 {
     if (index >= 0) {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size())
             return 0;
         LONG value;
@@ -506,7 +506,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value)
 {
     if (index >= 0) {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = WindowManager::Get().Find(hwnd);
+        WindowRecord* w = WindowManager::Get().Find(hwnd);
         if (!w || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size())
             return 0;
         LONG old;
@@ -542,28 +542,28 @@ BOOL IsWindow(HWND hwnd)
 BOOL IsWindowVisible(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     return w && WindowManager::Get().IsVisible(w);
 }
 
 BOOL IsIconic(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     return w && w->minimized;
 }
 
 BOOL IsZoomed(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     return w && w->maximized;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     while (w && !WindowManager::IsTopLevel(w)) {
         w = w->parent;
         if (w && w->hwnd == parent)
@@ -575,14 +575,14 @@ BOOL IsChild(HWND parent, HWND hwnd)
 BOOL IsWindowEnabled(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     return w && !(w->style & WS_DISABLED);
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !rect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -594,7 +594,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
 BOOL GetClientRect(HWND hwnd, LPRECT rect)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !rect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -606,7 +606,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
 BOOL ClientToScreen(HWND hwnd, LPPOINT point)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !point)
         return FALSE;
     POINT origin = WindowManager::Get().ClientOrigin(w);
@@ -618,7 +618,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point)
 BOOL ScreenToClient(HWND hwnd, LPPOINT point)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !point)
         return FALSE;
     POINT origin = WindowManager::Get().ClientOrigin(w);
@@ -647,7 +647,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
 HWND GetParent(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w)
         return nullptr;
     if (w->parent)
@@ -659,7 +659,7 @@ HWND GetAncestor(HWND hwnd, UINT flags)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
-    Window* w = wm.Find(hwnd);
+    WindowRecord* w = wm.Find(hwnd);
     if (!w)
         return nullptr;
     switch (flags) {
@@ -668,7 +668,7 @@ HWND GetAncestor(HWND hwnd, UINT flags)
     case GA_ROOT:
         return wm.TopLevelOf(w)->hwnd;
     case GA_ROOTOWNER: {
-        Window* root = wm.TopLevelOf(w);
+        WindowRecord* root = wm.TopLevelOf(w);
         while (root->owner)
             root = wm.TopLevelOf(root->owner);
         return root->hwnd;
@@ -684,15 +684,15 @@ HWND SetParent(HWND hwnd, HWND parent)
     HWND old = nullptr;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        Window* w = wm.Find(hwnd);
-        Window* p = parent ? wm.Find(parent) : nullptr;
+        WindowRecord* w = wm.Find(hwnd);
+        WindowRecord* p = parent ? wm.Find(parent) : nullptr;
         if (!w || (parent && !p) || w == wm.Desktop()) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
         if (p == wm.Desktop())
             p = nullptr;
-        for (Window* a = p; a; a = a->parent) {
+        for (WindowRecord* a = p; a; a = a->parent) {
             if (a == w) {
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return nullptr;
@@ -737,7 +737,7 @@ HWND GetWindow(HWND hwnd, UINT cmd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
-    Window* w = wm.Find(hwnd);
+    WindowRecord* w = wm.Find(hwnd);
     if (!w)
         return nullptr;
     if (cmd == GW_CHILD) {
@@ -747,7 +747,7 @@ HWND GetWindow(HWND hwnd, UINT cmd)
     }
     if (cmd == GW_OWNER)
         return w->parent || !w->owner ? nullptr : w->owner->hwnd;
-    const std::vector<Window*>& siblings = w->parent ? w->parent->children : wm.TopLevels();
+    const std::vector<WindowRecord*>& siblings = w->parent ? w->parent->children : wm.TopLevels();
     auto it = std::find(siblings.begin(), siblings.end(), w);
     if (it == siblings.end())
         return nullptr;
@@ -770,10 +770,10 @@ HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd ? hwnd : GetDesktopWindow()
 HWND GetDlgItem(HWND dialog, int id)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(dialog);
+    WindowRecord* w = WindowManager::Get().Find(dialog);
     if (!w)
         return nullptr;
-    for (Window* child : w->children) {
+    for (WindowRecord* child : w->children) {
         if (child->controlId == id)
             return child->hwnd;
     }
@@ -783,7 +783,7 @@ HWND GetDlgItem(HWND dialog, int id)
 int GetDlgCtrlID(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     return w && w->parent ? static_cast<int>(w->controlId) : 0;
 }
 
@@ -793,10 +793,10 @@ std::vector<HWND> ChildrenOf(HWND parent, bool deep)
 {
     std::vector<HWND> result;
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(parent);
+    WindowRecord* w = WindowManager::Get().Find(parent);
     if (!w)
         return result;
-    std::vector<Window*> pending(w->children.begin(), w->children.end());
+    std::vector<WindowRecord*> pending(w->children.begin(), w->children.end());
     for (size_t i = 0; i < pending.size(); ++i) {
         result.push_back(pending[i]->hwnd);
         if (deep)
@@ -826,7 +826,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
     std::vector<HWND> tops;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        for (Window* w : WindowManager::Get().TopLevels())
+        for (WindowRecord* w : WindowManager::Get().TopLevels())
             tops.push_back(w->hwnd);
     }
     for (HWND hwnd : tops) {
@@ -843,7 +843,7 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
     std::vector<HWND> tops;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        for (Window* w : WindowManager::Get().TopLevels()) {
+        for (WindowRecord* w : WindowManager::Get().TopLevels()) {
             if (w->queue && w->queue->ThreadId() == threadId)
                 tops.push_back(w->hwnd);
         }
@@ -894,7 +894,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName)
         std::lock_guard<std::mutex> guard(UserLock());
         WindowManager& wm = WindowManager::Get();
         std::string key = className && !IS_INTRESOURCE(className) ? ClassKey(className) : std::string();
-        for (Window* w : wm.TopLevels()) {
+        for (WindowRecord* w : wm.TopLevels()) {
             if (w->destroying || !w->cls)
                 continue;
             if (className && ClassKey(w->cls->name.c_str()) != key)
@@ -918,7 +918,7 @@ HWND GetDesktopWindow()
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w)
         return 0;
     if (processId)

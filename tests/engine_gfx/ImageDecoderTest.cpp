@@ -70,9 +70,9 @@ TEST(ImageDecoder, RowsComeOutTopDown)
         EXPECT_EQ(d.Bgra(0, 0), Opaque(RED)) << topDown;
         EXPECT_EQ(d.Bgra(1, 2), Opaque(BLUE)) << topDown;
     }
-    PngSpec spec;
-    spec.width = 1, spec.height = 2, spec.pixels = { 255, 0, 0, 0, 0, 255 };
-    Decoded png(MakePng(spec), ".png");
+    PngFixture fixture;
+    fixture.width = 1, fixture.height = 2, fixture.pixels = { 255, 0, 0, 0, 0, 255 };
+    Decoded png(MakePng(fixture), ".png");
     EXPECT_EQ(png.Bgra(0, 0), Opaque(RED));
     EXPECT_EQ(png.Bgra(0, 1), Opaque(BLUE));
     Decoded tga(MakeTga(1, 2, 24, { 0, 0, 255, 255, 0, 0 }, false, false), ".tga");
@@ -170,11 +170,11 @@ TEST(ImageDecoder, GifFramesAreComposedOnTheScreen)
 
 TEST(ImageDecoder, PalettePngWithOneClearEntryHasATransparentIndex)
 {
-    PngSpec spec;
-    spec.width = 2, spec.colourType = PNG_COLOR_TYPE_PALETTE, spec.pixels = { 0, 2 };
-    spec.palette = { RED, GREEN, BLUE };
-    spec.trns = { 255, 255, 0 };
-    Decoded d(MakePng(spec), ".png");
+    PngFixture fixture;
+    fixture.width = 2, fixture.colourType = PNG_COLOR_TYPE_PALETTE, fixture.pixels = { 0, 2 };
+    fixture.palette = { RED, GREEN, BLUE };
+    fixture.trns = { 255, 255, 0 };
+    Decoded d(MakePng(fixture), ".png");
     EXPECT_EQ(d.image.flags, IMAGE_TRANSPARENT | IMAGE_PALETTE);
     EXPECT_EQ(d.image.transparent, 2u);
     EXPECT_EQ(d.image.paletteCount, 256);
@@ -183,11 +183,11 @@ TEST(ImageDecoder, PalettePngWithOneClearEntryHasATransparentIndex)
 
 TEST(ImageDecoder, PalettePngWithSeveralAlphasKeepsIndexAndAlpha)
 {
-    PngSpec spec;
-    spec.width = 3, spec.colourType = PNG_COLOR_TYPE_PALETTE, spec.pixels = { 0, 1, 2 };
-    spec.palette = { RED, GREEN, BLUE };
-    spec.trns = { 0, 128 };
-    Decoded d(MakePng(spec), ".png");
+    PngFixture fixture;
+    fixture.width = 3, fixture.colourType = PNG_COLOR_TYPE_PALETTE, fixture.pixels = { 0, 1, 2 };
+    fixture.palette = { RED, GREEN, BLUE };
+    fixture.trns = { 0, 128 };
+    Decoded d(MakePng(fixture), ".png");
     EXPECT_EQ(d.image.flags, IMAGE_TRANSPARENT | IMAGE_PALETTE | IMAGE_ALPHA);
     EXPECT_EQ(d.image.byteSize, 6u);
     EXPECT_EQ(d.Index(1, 0), 1);
@@ -198,14 +198,14 @@ TEST(ImageDecoder, PalettePngWithSeveralAlphasKeepsIndexAndAlpha)
 
 TEST(ImageDecoder, TrueColourPngTakesItsKeyOnlyFromTrns)
 {
-    PngSpec spec;
-    spec.width = 2, spec.pixels = { 255, 0, 255, 10, 20, 30 };
-    Decoded plain(MakePng(spec), ".png");
+    PngFixture fixture;
+    fixture.width = 2, fixture.pixels = { 255, 0, 255, 10, 20, 30 };
+    Decoded plain(MakePng(fixture), ".png");
     EXPECT_EQ(plain.image.flags, 0) << "magenta is no key for a PNG";
     EXPECT_EQ(plain.Bgra(0, 0), Opaque(MAGENTA));
 
-    spec.trns = { 10, 20, 30 };
-    Decoded keyed(MakePng(spec), ".png");
+    fixture.trns = { 10, 20, 30 };
+    Decoded keyed(MakePng(fixture), ".png");
     EXPECT_EQ(keyed.image.flags, IMAGE_TRANSPARENT);
     EXPECT_EQ(keyed.image.transparent, uint32_t(RGB(10, 20, 30)));
     EXPECT_EQ(keyed.image.pixels[7], 0);
@@ -214,9 +214,9 @@ TEST(ImageDecoder, TrueColourPngTakesItsKeyOnlyFromTrns)
 
 TEST(ImageDecoder, RgbaPngKeepsItsAlpha)
 {
-    PngSpec spec;
-    spec.width = 1, spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA, spec.pixels = { 1, 2, 3, 99 };
-    Decoded d(MakePng(spec), ".png");
+    PngFixture fixture;
+    fixture.width = 1, fixture.colourType = PNG_COLOR_TYPE_RGB_ALPHA, fixture.pixels = { 1, 2, 3, 99 };
+    Decoded d(MakePng(fixture), ".png");
     EXPECT_EQ(d.image.flags, IMAGE_TRANSPARENT | IMAGE_ALPHA);
     EXPECT_EQ(d.Bgra(0, 0), 0x63010203u);
 }
@@ -229,9 +229,9 @@ TEST(ImageDecoder, GreyscaleJpegAndPngAre256Greys)
     EXPECT_EQ(jpeg.image.palette[200 * 3], 200);
     EXPECT_NEAR(jpeg.Index(3, 3), 200, 2);
 
-    PngSpec spec;
-    spec.width = 8, spec.colourType = PNG_COLOR_TYPE_GRAY, spec.depth = 1, spec.pixels = { 0x80 };
-    Decoded png(MakePng(spec), ".png");
+    PngFixture fixture;
+    fixture.width = 8, fixture.colourType = PNG_COLOR_TYPE_GRAY, fixture.depth = 1, fixture.pixels = { 0x80 };
+    Decoded png(MakePng(fixture), ".png");
     EXPECT_EQ(png.image.paletteCount, 256);
     EXPECT_EQ(png.Index(0, 0), 255);
     EXPECT_EQ(png.Index(1, 0), 0);
@@ -352,11 +352,11 @@ TEST_F(ImageFileTest, LoadImageFromAPackAndFromALooseFile)
 {
     std::string pack = dir + "images.zvr";
     {
-        PngSpec spec;
-        spec.width = 1, spec.pixels = { 1, 2, 3 };
+        PngFixture fixture;
+        fixture.width = 1, fixture.pixels = { 1, 2, 3 };
         PackWriter writer;
         std::string error;
-        ASSERT_TRUE(writer.Add({ "dot", ".png", MakePng(spec) }, &error));
+        ASSERT_TRUE(writer.Add({ "dot", ".png", MakePng(fixture) }, &error));
         ASSERT_TRUE(writer.Add({ "odd", ".pcx", Bytes("pcx") }, &error));
         ASSERT_TRUE(writer.Write(pack, &error));
     }

@@ -106,7 +106,7 @@ std::vector<uint8_t> MakeBmpIndexed(int w, int h, int bits, const std::vector<ui
     return out;
 }
 
-std::vector<uint8_t> MakePng(const PngSpec& spec)
+std::vector<uint8_t> MakePng(const PngFixture& fixture)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -118,28 +118,28 @@ std::vector<uint8_t> MakePng(const PngSpec& spec)
             v->insert(v->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.depth, fixture.colourType, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (const Rgb& c : spec.palette)
+    for (const Rgb& c : fixture.palette)
         palette.push_back({ c.r, c.g, c.b });
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_color_16 key {};
-    if (!spec.trns.empty()) {
-        if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (!fixture.trns.empty()) {
+        if (fixture.colourType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, fixture.trns.data(), static_cast<int>(fixture.trns.size()), nullptr);
         } else {
-            key.gray = spec.trns[0];
-            if (spec.trns.size() >= 3)
-                key.red = spec.trns[0], key.green = spec.trns[1], key.blue = spec.trns[2];
+            key.gray = fixture.trns[0];
+            if (fixture.trns.size() >= 3)
+                key.red = fixture.trns[0], key.green = fixture.trns[1], key.blue = fixture.trns[2];
             png_set_tRNS(png, info, nullptr, 0, &key);
         }
     }
     png_write_info(png, info);
     size_t rowBytes = png_get_rowbytes(png, info);
-    for (int y = 0; y < spec.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(&spec.pixels[y * rowBytes]));
+    for (int y = 0; y < fixture.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(&fixture.pixels[y * rowBytes]));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -16,7 +16,7 @@ std::vector<uint8_t> MakeBmp24(int w, int h, const std::vector<Rgb>& pixels, boo
 std::vector<uint8_t> MakeBmpIndexed(int w, int h, int bits, const std::vector<uint8_t>& indices,
     const std::vector<Rgb>& palette);
 
-struct PngSpec {
+struct PngFixture {
     int width { 1 };
     int height { 1 };
     int colourType { 2 }; // PNG_COLOR_TYPE_*
@@ -25,7 +25,7 @@ struct PngSpec {
     std::vector<Rgb> palette;
     std::vector<uint8_t> trns;  // palette alphas, or the grey / colour key as 16-bit values
 };
-std::vector<uint8_t> MakePng(const PngSpec& spec);
+std::vector<uint8_t> MakePng(const PngFixture& fixture);
 
 struct GifFrameSpec {
     int left { 0 }, top { 0 }, width { 1 }, height { 1 };

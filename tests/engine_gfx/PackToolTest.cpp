@@ -28,11 +28,11 @@ TEST_F(PackToolTest, WritesPacksPpsAndPalettesTheEngineReads)
     std::string assets = dir + "assets/";
     std::filesystem::create_directories(in);
     std::filesystem::create_directories(assets + "sub");
-    PngSpec indexed;
+    PngFixture indexed;
     indexed.width = 2, indexed.colourType = PNG_COLOR_TYPE_PALETTE, indexed.pixels = { 0, 1 };
     indexed.palette = { { 10, 20, 30 }, { 40, 50, 60 } };
     WriteFile(in + "pal.png", MakePng(indexed));
-    PngSpec colour;
+    PngFixture colour;
     colour.width = 2, colour.pixels = { 1, 2, 3, 4, 5, 6 };
     WriteFile(in + "card.png", MakePng(colour));
     WriteFile(assets + "sub/rules.txt", Bytes("rules"));

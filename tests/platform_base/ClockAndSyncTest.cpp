@@ -13,7 +13,6 @@ class ManualClock : public ::testing::Test {
 protected:
     void SetUp() override { PlatformClock::UseManual(5000); }
     void TearDown() override { PlatformClock::UseReal(); }
-
 };
 
 // Spins (in real time) until count threads are blocked in platform waits.

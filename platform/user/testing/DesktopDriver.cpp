@@ -26,7 +26,7 @@ void Describe(HWND hwnd, int depth, std::vector<WindowInfo>* out)
     {
         // Read as stored: a window of a thread that is not pumping cannot answer WM_GETTEXT.
         std::lock_guard<std::mutex> guard(UserLock());
-        if (Window* w = WindowManager::Get().Find(hwnd))
+        if (WindowRecord* w = WindowManager::Get().Find(hwnd))
             info.text = w->text;
     }
     GetWindowRect(hwnd, &info.rect);

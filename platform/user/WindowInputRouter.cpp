@@ -1,4 +1,4 @@
-#include "platform/user/InputRouter.h"
+#include "platform/user/WindowInputRouter.h"
 
 #include "platform/display/Desktop.h"
 #include "platform/display/Rect.h"
@@ -18,29 +18,29 @@ const int kButtonKey[] = { VK_LBUTTON, VK_RBUTTON, VK_MBUTTON };
 // Hit test over the window tree, under UserLock: the deepest visible, enabled window at
 // the point, skipping colour-key pixels of layered windows. A disabled top-level (the owner
 // of a modal box) takes the hit and refuses it.
-Window* HitWindowLocked(POINT screen)
+WindowRecord* HitWindowLocked(POINT screen)
 {
     WindowManager& wm = WindowManager::Get();
     Desktop& desktop = Desktop::Get();
-    auto transparent = [&](Window* w) {
+    auto transparent = [&](WindowRecord* w) {
         if (!w->layer || !(w->layeredFlags & LWA_COLORKEY))
             return false;
         RECT layerRect = wm.ScreenRect(w);
         return desktop.IsTransparentAt(*w->layer, POINT { screen.x - layerRect.left, screen.y - layerRect.top });
     };
-    for (Window* top : wm.TopLevels()) {
+    for (WindowRecord* top : wm.TopLevels()) {
         RECT r = wm.ScreenRect(top);
         if (!top->layer || !(top->style & WS_VISIBLE) || top->minimized || top->destroying || !PtInRect(&r, screen)
             || transparent(top))
             continue;
-        Window* hit = top;
+        WindowRecord* hit = top;
         for (bool deeper = true; deeper && !(hit->style & WS_DISABLED);) {
             deeper = false;
             POINT origin = wm.ClientOrigin(hit);
             RECT client = RectOffset(wm.ClientRect(hit), origin.x, origin.y);
             if (!PtInRect(&client, screen))
                 break;
-            for (Window* child : hit->children) {
+            for (WindowRecord* child : hit->children) {
                 RECT cr = wm.ScreenRect(child);
                 if (!(child->style & WS_VISIBLE) || (child->style & WS_DISABLED) || !PtInRect(&cr, screen) || transparent(child))
                     continue;
@@ -73,7 +73,7 @@ WPARAM MouseKeys()
 
 bool PostInputLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen)
 {
-    Window* w = WindowManager::Get().Find(hwnd);
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
     if (!w || !w->queue || !w->queue->Alive())
         return false;
     w->queue->PostInput(MSG { hwnd, message, wParam, lParam, GetTickCount(), screen });
@@ -84,13 +84,13 @@ BOOL TrackLeaveRequest(const TRACKMOUSEEVENT& request);
 
 } // namespace
 
-InputRouter& InputRouter::Get()
+WindowInputRouter& WindowInputRouter::Get()
 {
-    static InputRouter* router = new InputRouter;
+    static WindowInputRouter* router = new WindowInputRouter;
     return *router;
 }
 
-void InputRouter::OnInput(const InputEvent& event)
+void WindowInputRouter::OnInput(const InputEvent& event)
 {
     switch (event.kind) {
     case InputEvent::Kind::MouseMove:
@@ -121,12 +121,12 @@ void InputRouter::OnInput(const InputEvent& event)
     WakeQueues();
 }
 
-void InputRouter::CloseFront()
+void WindowInputRouter::CloseFront()
 {
     HWND front = nullptr;
     {
         std::lock_guard<std::mutex> guard(UserLock());
-        for (Window* top : WindowManager::Get().TopLevels()) {
+        for (WindowRecord* top : WindowManager::Get().TopLevels()) {
             if ((top->style & WS_VISIBLE) && !top->destroying) {
                 front = top->hwnd;
                 break;
@@ -137,7 +137,7 @@ void InputRouter::CloseFront()
         PostMessage(front, WM_CLOSE, 0, 0);
 }
 
-HWND InputRouter::MouseTarget(POINT screen, LRESULT* hit)
+HWND WindowInputRouter::MouseTarget(POINT screen, LRESULT* hit)
 {
     HWND target;
     {
@@ -147,18 +147,18 @@ HWND InputRouter::MouseTarget(POINT screen, LRESULT* hit)
             *hit = HTCLIENT;
             return wm.capture;
         }
-        Window* w = HitWindowLocked(screen);
+        WindowRecord* w = HitWindowLocked(screen);
         target = w ? w->hwnd : nullptr;
     }
     *hit = target ? SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) : HTNOWHERE;
     return target;
 }
 
-void InputRouter::PostMouse(HWND hwnd, UINT message, POINT screen, WPARAM extra)
+void WindowInputRouter::PostMouse(HWND hwnd, UINT message, POINT screen, WPARAM extra)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
-    Window* w = wm.Find(hwnd);
+    WindowRecord* w = wm.Find(hwnd);
     if (!w)
         return;
     POINT origin = wm.ClientOrigin(w);
@@ -166,20 +166,20 @@ void InputRouter::PostMouse(HWND hwnd, UINT message, POINT screen, WPARAM extra)
     PostInputLocked(hwnd, message, MouseKeys() | extra, lParam, screen);
 }
 
-void InputRouter::TrackLeave(HWND now)
+void WindowInputRouter::TrackLeave(HWND now)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
     if (wm.hover == now)
         return;
-    if (Window* old = wm.Find(wm.hover); old && old->trackLeave) {
+    if (WindowRecord* old = wm.Find(wm.hover); old && old->trackLeave) {
         old->trackLeave = false;
         PostInputLocked(old->hwnd, WM_MOUSELEAVE, 0, 0, wm.cursor);
     }
     wm.hover = now;
 }
 
-void InputRouter::MouseMove(POINT screen)
+void WindowInputRouter::MouseMove(POINT screen)
 {
     HWND moving;
     POINT grab;
@@ -209,7 +209,7 @@ void InputRouter::MouseMove(POINT screen)
         PostMouse(target, WM_MOUSEMOVE, screen);
 }
 
-void InputRouter::BeginCaptionDrag(HWND hwnd, POINT screen)
+void WindowInputRouter::BeginCaptionDrag(HWND hwnd, POINT screen)
 {
     HWND top = GetAncestor(hwnd, GA_ROOT);
     RECT r;
@@ -223,7 +223,7 @@ void InputRouter::BeginCaptionDrag(HWND hwnd, POINT screen)
     SendMessage(top, WM_ENTERSIZEMOVE, 0, 0);
 }
 
-void InputRouter::Button(const InputEvent& event, bool down)
+void WindowInputRouter::Button(const InputEvent& event, bool down)
 {
     int button = event.button >= 0 && event.button <= 2 ? event.button : 0;
     POINT screen { event.x, event.y };
@@ -294,7 +294,7 @@ void InputRouter::Button(const InputEvent& event, bool down)
         bool dbl = false;
         {
             std::lock_guard<std::mutex> guard(UserLock());
-            Window* w = WindowManager::Get().Find(target);
+            WindowRecord* w = WindowManager::Get().Find(target);
             bool classWants = w && w->cls && (w->cls->style & CS_DBLCLKS);
             uint64_t now = PlatformClock::NowMs();
             std::lock_guard<std::mutex> own(m_lock);
@@ -313,7 +313,7 @@ void InputRouter::Button(const InputEvent& event, bool down)
     }
 }
 
-void InputRouter::Wheel(const InputEvent& event)
+void WindowInputRouter::Wheel(const InputEvent& event)
 {
     HWND target = GetFocus();
     if (!target)
@@ -325,7 +325,7 @@ void InputRouter::Wheel(const InputEvent& event)
     PostInputLocked(target, WM_MOUSEWHEEL, wParam, MAKELPARAM(event.x, event.y), POINT { event.x, event.y });
 }
 
-void InputRouter::Key(const InputEvent& event, bool down)
+void WindowInputRouter::Key(const InputEvent& event, bool down)
 {
     UINT vk = event.vk & 0xFF;
     bool wasDown;
@@ -366,7 +366,7 @@ void InputRouter::Key(const InputEvent& event, bool down)
     PostInputLocked(target, message, vk, static_cast<LPARAM>(static_cast<uint32_t>(lParam)), WindowManager::Get().cursor);
 }
 
-void InputRouter::Text(const InputEvent& event)
+void WindowInputRouter::Text(const InputEvent& event)
 {
     HWND target = GetFocus();
     if (!target)
@@ -394,7 +394,7 @@ BOOL TrackLeaveRequest(const TRACKMOUSEEVENT& request)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
-    Window* w = wm.Find(request.hwndTrack);
+    WindowRecord* w = wm.Find(request.hwndTrack);
     if (!w)
         return FALSE;
     if (!(request.dwFlags & TME_LEAVE))
@@ -421,7 +421,7 @@ UINT GetDoubleClickTime() { return kDoubleClickMs; }
 HWND WindowFromPoint(POINT point)
 {
     std::lock_guard<std::mutex> guard(UserLock());
-    Window* w = HitWindowLocked(point);
+    WindowRecord* w = HitWindowLocked(point);
     return w ? w->hwnd : nullptr;
 }
 
@@ -429,13 +429,13 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
-    Window* p = wm.Find(parent);
+    WindowRecord* p = wm.Find(parent);
     if (!p)
         return nullptr;
     RECT client = wm.ClientRect(p);
     if (!PtInRect(&client, point))
         return nullptr;
-    for (Window* child : p->children) {
+    for (WindowRecord* child : p->children) {
         if (PtInRect(&child->rect, point))
             return child->hwnd;
     }

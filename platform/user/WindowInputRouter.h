@@ -12,16 +12,16 @@
 #include <cstdint>
 #include <mutex>
 
-class InputRouter : public InputSink {
+class WindowInputRouter : public InputSink {
 public:
-    static InputRouter& Get();
+    static WindowInputRouter& Get();
     void OnInput(const InputEvent& event) override;
     // The caption drag that DefWindowProc starts on WM_NCLBUTTONDOWN with HTCAPTION: the
     // window follows the mouse until the left button goes up.
     void BeginCaptionDrag(HWND hwnd, POINT screen);
 
 private:
-    InputRouter() = default;
+    WindowInputRouter() = default;
     void MouseMove(POINT screen);
     void Button(const InputEvent& event, bool down);
     void Wheel(const InputEvent& event);
