@@ -82,7 +82,12 @@ function(vinq_fuzz target)
   add_executable(${target} ${ARG_SOURCE})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
   if(VINQ_AFL)
+    # The assembler's probes start a fork server of their own at the first probe unless they
+    # find a map already set up. Under a sanitizer probes run in static initialisers, so that
+    # server would take over before the driver's deferred, persistent one and every input
+    # would hang. Pointing the probes' map at the runtime's keeps one server, the driver's.
     target_link_libraries(${target} PRIVATE /usr/lib/afl/libAFLDriver.a /usr/lib/afl/afl-compiler-rt.o)
+    target_link_options(${target} PRIVATE -Wl,--defsym=__afl_global_area_ptr=__afl_area_ptr)
   else()
     target_link_libraries(${target} PRIVATE vinq_fuzz_replay)
     add_test(NAME fuzz.${target} COMMAND ${target} ${ARG_CORPUS})
