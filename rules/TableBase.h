@@ -439,6 +439,7 @@ protected:
     BOOL ScoreOutOfRange() const;
     // The deposit base for parameter a; positiveOnly looks only at positive deposits for the caps.
     int DepositBaseFor(int a, bool positiveOnly);
+    void ClearStartState();
     void ClearRoundState();
 
     int m_nRoomId { 0 };
