@@ -394,25 +394,24 @@ int CTableBase::OthersCount(int team) const
 
 int CTableBase::NextTeammate(int chair, int team) const
 {
-    int c = chair;
-    for (int i = 0; i < m_nChairCount; ++i) {
-        c = GetNextTurnChair(c);
-        if (c == chair)
-            break;
-        if (m_nTeams[c] == team)
-            return c;
-    }
-    return -1;
+    return NextChairOf(chair, team, true);
 }
 
 int CTableBase::NextOpponent(int chair, int team) const
+{
+    return NextChairOf(chair, team, false);
+}
+
+// The next chair in turn order after chair whose team is (or, with sameTeam false, is not)
+// team; -1 when the round comes back to chair first.
+int CTableBase::NextChairOf(int chair, int team, bool sameTeam) const
 {
     int c = chair;
     for (int i = 0; i < m_nChairCount; ++i) {
         c = GetNextTurnChair(c);
         if (c == chair)
             break;
-        if (m_nTeams[c] != team)
+        if ((m_nTeams[c] == team) == sameTeam)
             return c;
     }
     return -1;
