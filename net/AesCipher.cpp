@@ -86,6 +86,31 @@ uint32_t InverseMixWord(uint32_t w)
         ^ g_tables.decrypt[2][s[(w >> 16) & 0xFF]] ^ g_tables.decrypt[3][s[w >> 24]];
 }
 
+// One block through the rounds. Byte k of an output column comes from column
+// c + k * step: step 1 shifts rows left (encrypt), step 3 shifts them right (decrypt).
+template <int step>
+void CipherBlock(const uint32_t (&tables)[4][256], const BYTE* sb, const uint32_t* rk, int rounds,
+    const BYTE* in, BYTE* out)
+{
+    uint32_t s[4], t[4];
+    for (int c = 0; c < 4; ++c)
+        s[c] = LoadWord(in + 4 * c) ^ rk[c];
+    for (int round = 1; round < rounds; ++round) {
+        rk += 4;
+        for (int c = 0; c < 4; ++c)
+            t[c] = tables[0][s[c] & 0xFF] ^ tables[1][(s[(c + step) & 3] >> 8) & 0xFF]
+                ^ tables[2][(s[(c + 2 * step) & 3] >> 16) & 0xFF] ^ tables[3][s[(c + 3 * step) & 3] >> 24] ^ rk[c];
+        std::memcpy(s, t, sizeof s);
+    }
+    rk += 4;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t w = sb[s[c] & 0xFF] | (uint32_t(sb[(s[(c + step) & 3] >> 8) & 0xFF]) << 8)
+            | (uint32_t(sb[(s[(c + 2 * step) & 3] >> 16) & 0xFF]) << 16)
+            | (uint32_t(sb[s[(c + 3 * step) & 3] >> 24]) << 24);
+        StoreWord(out + 4 * c, w ^ rk[c]);
+    }
+}
+
 } // namespace
 
 void AesBuildTables()
@@ -140,48 +165,12 @@ BOOL CAesCipher::SetKey(const BYTE* key, int keyBits)
 
 void CAesCipher::EncryptBlock(const BYTE* in, BYTE* out) const
 {
-    const auto& te = g_tables.encrypt;
-    const uint32_t* rk = m_encryptKeys;
-    uint32_t s[4], t[4];
-    for (int c = 0; c < 4; ++c)
-        s[c] = LoadWord(in + 4 * c) ^ rk[c];
-    for (int round = 1; round < m_rounds; ++round) {
-        rk += 4;
-        for (int c = 0; c < 4; ++c)
-            t[c] = te[0][s[c] & 0xFF] ^ te[1][(s[(c + 1) & 3] >> 8) & 0xFF] ^ te[2][(s[(c + 2) & 3] >> 16) & 0xFF]
-                ^ te[3][s[(c + 3) & 3] >> 24] ^ rk[c];
-        std::memcpy(s, t, sizeof s);
-    }
-    rk += 4;
-    const BYTE* sb = g_tables.sbox;
-    for (int c = 0; c < 4; ++c) {
-        uint32_t w = sb[s[c] & 0xFF] | (uint32_t(sb[(s[(c + 1) & 3] >> 8) & 0xFF]) << 8)
-            | (uint32_t(sb[(s[(c + 2) & 3] >> 16) & 0xFF]) << 16) | (uint32_t(sb[s[(c + 3) & 3] >> 24]) << 24);
-        StoreWord(out + 4 * c, w ^ rk[c]);
-    }
+    CipherBlock<1>(g_tables.encrypt, g_tables.sbox, m_encryptKeys, m_rounds, in, out);
 }
 
 void CAesCipher::DecryptBlock(const BYTE* in, BYTE* out) const
 {
-    const auto& td = g_tables.decrypt;
-    const uint32_t* rk = m_decryptKeys;
-    uint32_t s[4], t[4];
-    for (int c = 0; c < 4; ++c)
-        s[c] = LoadWord(in + 4 * c) ^ rk[c];
-    for (int round = 1; round < m_rounds; ++round) {
-        rk += 4;
-        for (int c = 0; c < 4; ++c)
-            t[c] = td[0][s[c] & 0xFF] ^ td[1][(s[(c + 3) & 3] >> 8) & 0xFF] ^ td[2][(s[(c + 2) & 3] >> 16) & 0xFF]
-                ^ td[3][s[(c + 1) & 3] >> 24] ^ rk[c];
-        std::memcpy(s, t, sizeof s);
-    }
-    rk += 4;
-    const BYTE* ib = g_tables.inverseSbox;
-    for (int c = 0; c < 4; ++c) {
-        uint32_t w = ib[s[c] & 0xFF] | (uint32_t(ib[(s[(c + 3) & 3] >> 8) & 0xFF]) << 8)
-            | (uint32_t(ib[(s[(c + 2) & 3] >> 16) & 0xFF]) << 16) | (uint32_t(ib[s[(c + 1) & 3] >> 24]) << 24);
-        StoreWord(out + 4 * c, w ^ rk[c]);
-    }
+    CipherBlock<3>(g_tables.decrypt, g_tables.inverseSbox, m_decryptKeys, m_rounds, in, out);
 }
 
 BOOL CAesCipher::AesEncryptEcb(const BYTE* in, int length, BYTE* out, int* outLength) const

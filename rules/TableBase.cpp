@@ -40,21 +40,27 @@ void CTableBase::ResetMembers(int full)
         std::fill(std::begin(m_nChairValues), std::end(m_nChairValues), 0);
         std::fill(std::begin(m_nFlagsA), std::end(m_nFlagsA), 0);
         std::fill(std::begin(m_nFlagsB), std::end(m_nFlagsB), 0);
-        m_bAllFlag2 = m_bAllFlag4 = m_bAllFlag4000 = 0;
-        std::fill(std::begin(m_nStartExtra), std::end(m_nStartExtra), 0);
-        m_params = StartParams {};
-        m_nMultiplier = 0;
-        m_nDepositBase = 0;
-        m_bRoundFlag = 0;
-        m_nBout = 0;
-        m_nStartChair = 0;
+        ClearStartState();
         std::fill(std::begin(m_nTeams), std::end(m_nTeams), -1);
-        m_nUserIdResult = 0;
         std::fill(std::begin(m_dwReadyTick), std::end(m_dwReadyTick), 0);
         m_dwResetTick = GetTickCount();
         std::fill(m_seatBuffer.begin(), m_seatBuffer.end(), 0);
     }
     ClearRoundState();
+}
+
+// What a game start set: its flags, parameters, stakes and bout.
+void CTableBase::ClearStartState()
+{
+    m_bAllFlag2 = m_bAllFlag4 = m_bAllFlag4000 = 0;
+    std::fill(std::begin(m_nStartExtra), std::end(m_nStartExtra), 0);
+    m_params = StartParams {};
+    m_nMultiplier = 0;
+    m_nDepositBase = 0;
+    m_bRoundFlag = 0;
+    m_nBout = 0;
+    m_nStartChair = 0;
+    m_nUserIdResult = 0;
 }
 
 void CTableBase::ClearRoundState()
@@ -94,15 +100,7 @@ void CTableBase::ResetChair(int chair)
 
 void CTableBase::ResetTable()
 {
-    m_bAllFlag2 = m_bAllFlag4 = m_bAllFlag4000 = 0;
-    std::fill(std::begin(m_nStartExtra), std::end(m_nStartExtra), 0);
-    m_params = StartParams {};
-    m_nMultiplier = 0;
-    m_nDepositBase = 0;
-    m_bRoundFlag = 0;
-    m_nBout = 0;
-    m_nStartChair = 0;
-    m_nUserIdResult = 0;
+    ClearStartState();
     m_dwState = 0;
     m_dwStateTick = GetTickCount();
     m_nActiveChair = -1;
@@ -396,25 +394,24 @@ int CTableBase::OthersCount(int team) const
 
 int CTableBase::NextTeammate(int chair, int team) const
 {
-    int c = chair;
-    for (int i = 0; i < m_nChairCount; ++i) {
-        c = GetNextTurnChair(c);
-        if (c == chair)
-            break;
-        if (m_nTeams[c] == team)
-            return c;
-    }
-    return -1;
+    return NextChairOf(chair, team, true);
 }
 
 int CTableBase::NextOpponent(int chair, int team) const
+{
+    return NextChairOf(chair, team, false);
+}
+
+// The next chair in turn order after chair whose team is (or, with sameTeam false, is not)
+// team; -1 when the round comes back to chair first.
+int CTableBase::NextChairOf(int chair, int team, bool sameTeam) const
 {
     int c = chair;
     for (int i = 0; i < m_nChairCount; ++i) {
         c = GetNextTurnChair(c);
         if (c == chair)
             break;
-        if (m_nTeams[c] != team)
+        if ((m_nTeams[c] == team) == sameTeam)
             return c;
     }
     return -1;

@@ -439,6 +439,8 @@ protected:
     BOOL ScoreOutOfRange() const;
     // The deposit base for parameter a; positiveOnly looks only at positive deposits for the caps.
     int DepositBaseFor(int a, bool positiveOnly);
+    int NextChairOf(int chair, int team, bool sameTeam) const;
+    void ClearStartState();
     void ClearRoundState();
 
     int m_nRoomId { 0 };

@@ -14,6 +14,16 @@ int TruncToInt(double v)
     return static_cast<int>(v);
 }
 
+// The picture anim shows becomes frame f of seq.
+void ShowFrame(Animation* anim, const AnimationSequence& seq, const AnimationFrame& f)
+{
+    anim->imageId = f.imageId;
+    anim->srcX = f.srcX;
+    anim->srcY = f.srcY;
+    anim->srcW = seq.frameWidth;
+    anim->srcH = seq.frameHeight;
+}
+
 } // namespace
 
 void AnimateFrameSequence(Animation* anim, unsigned now)
@@ -58,23 +68,14 @@ void AnimateFrameSequence(Animation* anim, unsigned now)
     }
     if (seq->totalDuration <= 0) {
         if (seq->frames && anim->frameIndex >= 0 && anim->frameIndex < seq->frameCount) {
-            const AnimationFrame& f = seq->frames[anim->frameIndex];
-            anim->imageId = f.imageId;
-            anim->srcX = f.srcX;
-            anim->srcY = f.srcY;
-            anim->srcW = seq->frameWidth;
-            anim->srcH = seq->frameHeight;
+            ShowFrame(anim, *seq, seq->frames[anim->frameIndex]);
         }
         return;
     }
     while (seq->frames && anim->frameIndex >= 0 && anim->frameIndex < seq->frameCount) {
         const AnimationFrame& f = seq->frames[anim->frameIndex];
         if (anim->elapsed + f.duration > t) {
-            anim->imageId = f.imageId;
-            anim->srcX = f.srcX;
-            anim->srcY = f.srcY;
-            anim->srcW = seq->frameWidth;
-            anim->srcH = seq->frameHeight;
+            ShowFrame(anim, *seq, f);
             return;
         }
         anim->elapsed += f.duration;

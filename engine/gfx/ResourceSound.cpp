@@ -41,27 +41,23 @@ HMODULE ResourceManager::LoadBass()
         return nullptr;
     BassFunctions& bass = GetBassFunctions();
     bass = BassFunctions {};
+    Resolve(module, "BASS_Start", &bass.Start);
+    Resolve(module, "BASS_SampleFree", &bass.SampleFree);
+    Resolve(module, "BASS_Stop", &bass.Stop);
+    Resolve(module, "BASS_Free", &bass.Free);
     if (GetProcAddress(module, "BASS_SamplePlayEx")) {
         m_flags |= MANAGER_BASS_OLD_CALLS;
         Resolve(module, "BASS_Init", &bass.InitOld);
-        Resolve(module, "BASS_Start", &bass.Start);
         Resolve(module, "BASS_SampleLoad", &bass.SampleLoadOld);
-        Resolve(module, "BASS_SampleFree", &bass.SampleFree);
         Resolve(module, "BASS_SamplePlayEx", &bass.SamplePlayEx);
-        Resolve(module, "BASS_Stop", &bass.Stop);
-        Resolve(module, "BASS_Free", &bass.Free);
         if (bass.InitOld)
             bass.InitOld(-1, 44100, 0, nullptr);
     } else {
         m_flags &= ~MANAGER_BASS_OLD_CALLS;
         Resolve(module, "BASS_Init", &bass.Init);
-        Resolve(module, "BASS_Start", &bass.Start);
         Resolve(module, "BASS_SampleLoad", &bass.SampleLoad);
         Resolve(module, "BASS_SampleGetChannel", &bass.SampleGetChannel);
         Resolve(module, "BASS_ChannelPlay", &bass.ChannelPlay);
-        Resolve(module, "BASS_SampleFree", &bass.SampleFree);
-        Resolve(module, "BASS_Stop", &bass.Stop);
-        Resolve(module, "BASS_Free", &bass.Free);
         if (bass.Init)
             bass.Init(-1, 44100, 0, nullptr, nullptr);
     }

@@ -165,15 +165,8 @@ int ScriptValue::CharAt(int index) const
 
 int ScriptValue::FindOutsideQuotes(char ch, int start) const
 {
-    const std::string& text = m_text.Str();
-    bool quoted = false;
-    for (size_t i = start > 0 ? static_cast<size_t>(start) : 0; i < text.size(); ++i) {
-        if (text[i] == ch && !quoted)
-            return static_cast<int>(i);
-        if (text[i] == '"')
-            quoted = !quoted;
-    }
-    return m_text.GetLength();
+    int found = ::FindOutsideQuotes(m_text.Str(), ch, start);
+    return found < 0 ? m_text.GetLength() : found;
 }
 
 void ScriptValue::AssignString(const CString& text)
@@ -302,4 +295,16 @@ bool ScriptValue::Less(const ScriptValue& a, const ScriptValue& b)
 bool ScriptValue::EqualsText(LPCSTR text) const
 {
     return m_text.Str() == (text ? text : "");
+}
+
+int FindOutsideQuotes(std::string_view text, char ch, int start)
+{
+    bool quoted = false;
+    for (size_t i = start > 0 ? static_cast<size_t>(start) : 0; i < text.size(); ++i) {
+        if (text[i] == ch && !quoted)
+            return static_cast<int>(i);
+        if (text[i] == '"')
+            quoted = !quoted;
+    }
+    return -1;
 }

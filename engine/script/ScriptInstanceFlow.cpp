@@ -24,6 +24,32 @@ size_t OpenerAt(std::string_view text, size_t i)
     return 0;
 }
 
+// Walks the text from `from`, outside quotes, counting the openers it passes, and hands
+// every "}" to onClose with the count before it; onClose answers true to end the walk.
+template <class OnClose>
+bool ScanClosers(std::string_view text, size_t from, OnClose onClose)
+{
+    bool quoted = false;
+    int counter = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (size_t opener = OpenerAt(text, i)) {
+            ++counter;
+            i += opener - 1;
+            continue;
+        }
+        if (c == '}' && onClose(i, counter))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ScriptInstance::PushBlock(unsigned entry)
@@ -39,32 +65,15 @@ bool ScriptInstance::PushBlock(unsigned entry)
 bool ScriptInstance::SkipBlock(bool leaveEnclosing)
 {
     std::string_view text = GetText();
-    bool quoted = false;
-    int counter = 0;
-    for (size_t i = m_position; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted)
-            continue;
-        if (size_t opener = OpenerAt(text, i)) {
-            ++counter;
-            i += opener - 1;
-            continue;
-        }
-        if (c != '}')
-            continue;
+    return ScanClosers(text, m_position, [&](size_t i, int& counter) {
         bool stop = leaveEnclosing ? counter == 0 : counter == 1;
         --counter;
         if (!stop)
-            continue;
+            return false;
         int semicolon = FindOutsideQuotes(text, ';', static_cast<int>(i + 1));
         m_position = semicolon < 0 ? static_cast<unsigned>(text.size()) : static_cast<unsigned>(semicolon + 1);
         return true;
-    }
-    return false;
+    });
 }
 
 bool ScriptInstance::ConditionHolds()
@@ -176,33 +185,24 @@ int ScriptInstance::DoBreak()
     if (m_depth == 0)
         return SCRIPT_NEXT;
     std::string_view text = GetText();
-    bool quoted = false;
-    int counter = 0;
-    for (size_t i = m_position; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted)
-            continue;
-        if (size_t opener = OpenerAt(text, i)) {
-            ++counter;
-            i += opener - 1;
-            continue;
-        }
-        if (c != '}' || --counter >= 0)
-            continue;
+    bool left = false;
+    ScanClosers(text, m_position, [&](size_t i, int& counter) {
+        if (--counter >= 0)
+            return false;
         if (m_depth == 0)
-            break;
+            return true;
         if (m_blocks[m_depth - 1] != 0) {
             m_position = static_cast<unsigned>(i + 1);
             --m_depth;
-            return SCRIPT_NEXT;
+            left = true;
+            return true;
         }
         --m_depth;
         counter = 0;
-    }
+        return false;
+    });
+    if (left)
+        return SCRIPT_NEXT;
     m_position = static_cast<unsigned>(text.size());
     Fail("跳出失败!%s", Rest());
     return SCRIPT_FAILED;

@@ -267,18 +267,6 @@ bool IsUnaryContext(std::string_view text, int index)
     return IsOperatorChar(c) || c == '(' || c == ',';
 }
 
-int FindOutsideQuotes(std::string_view text, char ch, int start)
-{
-    bool quoted = false;
-    for (size_t i = start > 0 ? static_cast<size_t>(start) : 0; i < text.size(); ++i) {
-        if (text[i] == ch && !quoted)
-            return static_cast<int>(i);
-        if (text[i] == '"')
-            quoted = !quoted;
-    }
-    return -1;
-}
-
 ScriptToken NextToken(std::string_view text, int& consumed)
 {
     ScriptToken token;

@@ -47,8 +47,6 @@ int CountArguments(std::string_view text);
 int FindClosingParen(std::string_view text);
 bool HasAssignment(std::string_view text);
 bool IsUnaryContext(std::string_view text, int index);
-// First index at or after start of ch outside double quotes, or -1.
-int FindOutsideQuotes(std::string_view text, char ch, int start = 0);
 
 // A token of no bytes marks text that starts no token (a lone '!' or '=').
 ScriptToken NextToken(std::string_view text, int& consumed);

@@ -3,6 +3,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/SysColors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int kColorBtnShadow = 16;
-constexpr int kColorBtnHighlight = 20;
 constexpr int kStandardIconSize = 32;
 
 bool AnyAlpha(const Surface& s)
@@ -227,8 +226,8 @@ void DrawIconImage(DrawScope& scope, const IconImage& source, const RECT& dstRec
 void DrawIconImageDisabled(DrawScope& scope, const IconImage& image, POINT at)
 {
     RECT clip = scope.DC().ClipRect();
-    uint32_t light = scope.DC().Pixel(GdiSysColor(kColorBtnHighlight));
-    uint32_t shadow = scope.DC().Pixel(GdiSysColor(kColorBtnShadow));
+    uint32_t light = scope.DC().Pixel(GdiSysColor(COLOR_BTNHIGHLIGHT));
+    uint32_t shadow = scope.DC().Pixel(GdiSysColor(COLOR_BTNSHADOW));
     // The shape is the image's darker opaque pixels, so inner detail survives the greying.
     auto inShape = [&](int x, int y) {
         if (!Opaque(image, x, y))
@@ -405,9 +404,9 @@ BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC, LPARAM data, WPARAM wData,
         if (flags & DSS_DISABLED) {
             RECT shifted = r;
             OffsetRect(&shifted, 1, 1);
-            SetTextColor(hdc, GdiSysColor(kColorBtnHighlight));
+            SetTextColor(hdc, GdiSysColor(COLOR_BTNHIGHLIGHT));
             DrawTextA(hdc, text, length, &shifted, format);
-            SetTextColor(hdc, GdiSysColor(kColorBtnShadow));
+            SetTextColor(hdc, GdiSysColor(COLOR_BTNSHADOW));
         }
         DrawTextA(hdc, text, length, &r, format);
         SetTextColor(hdc, oldColor);

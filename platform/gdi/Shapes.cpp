@@ -1,18 +1,13 @@
 // Lines, rectangles, ellipses, pixels, focus rectangles and edges.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/SysColors.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-constexpr int kColorBtnFace = 15;
-constexpr int kColorBtnShadow = 16;
-constexpr int kColorBtnHighlight = 20;
-constexpr int kColorDkShadow = 21;
-constexpr int kColor3dLight = 22;
 
 // A binary raster operation: bit i of (rop2 - 1) is the result for pen bit (i & 2) and
 // destination bit (i & 1).
@@ -306,15 +301,15 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags)
     UINT outer = edge & BDR_OUTER;
     UINT inner = edge & BDR_INNER;
     if (outer & BDR_RAISEDOUTER)
-        EdgeRing(scope, r, flags, kColor3dLight, kColorDkShadow);
+        EdgeRing(scope, r, flags, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
     else if (outer & BDR_SUNKENOUTER)
-        EdgeRing(scope, r, flags, kColorBtnShadow, kColorBtnHighlight);
+        EdgeRing(scope, r, flags, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     if (inner & BDR_RAISEDINNER)
-        EdgeRing(scope, r, flags, kColorBtnHighlight, kColorBtnShadow);
+        EdgeRing(scope, r, flags, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
     else if (inner & BDR_SUNKENINNER)
-        EdgeRing(scope, r, flags, kColorDkShadow, kColor3dLight);
+        EdgeRing(scope, r, flags, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
     if (flags & BF_MIDDLE)
-        FillLogical(scope, r, kColorBtnFace);
+        FillLogical(scope, r, COLOR_BTNFACE);
     if (flags & BF_ADJUST)
         *rect = r;
     return TRUE;

@@ -2,24 +2,12 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/SysColors.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kColorActiveCaption = 2;
-constexpr int kColorInactiveCaption = 3;
-constexpr int kColorWindow = 5;
-constexpr int kColorWindowFrame = 6;
-constexpr int kColorWindowText = 8;
-constexpr int kColorCaptionText = 9;
-constexpr int kColorBtnFace = 15;
-constexpr int kColorBtnShadow = 16;
-constexpr int kColorBtnText = 18;
-constexpr int kColorBtnHighlight = 20;
-constexpr int kColorInactiveCaptionText = 19;
-constexpr int kColorGradientActive = 27;
-constexpr int kColorGradientInactive = 28;
 constexpr int kMessageMargin = 16;
 constexpr int kMessageIconLeft = 16;
 constexpr int kMessageIconSize = 32;
@@ -43,10 +31,10 @@ void HorizontalGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to)
 
 void DrawCloseBox(HDC dc, RECT box)
 {
-    Fill(dc, box, kColorBtnFace);
+    Fill(dc, box, COLOR_BTNFACE);
     RECT edge = box;
     DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
-    HPEN pen = CreatePen(PS_SOLID, 1, GdiSysColor(kColorBtnText));
+    HPEN pen = CreatePen(PS_SOLID, 1, GdiSysColor(COLOR_BTNTEXT));
     HGDIOBJ old = SelectObject(dc, pen);
     int size = std::min(box.right - box.left, box.bottom - box.top);
     int inset = size / 4 + 1;
@@ -70,27 +58,27 @@ void DrawWindowFrame(HDC dc, const WindowFrameParts& p)
     const RECT& w = p.window;
     const RECT& c = p.client;
     // The non-client band around the client area, in the face colour.
-    Fill(dc, RECT { w.left, w.top, w.right, c.top }, kColorBtnFace);
-    Fill(dc, RECT { w.left, c.bottom, w.right, w.bottom }, kColorBtnFace);
-    Fill(dc, RECT { w.left, c.top, c.left, c.bottom }, kColorBtnFace);
-    Fill(dc, RECT { c.right, c.top, w.right, c.bottom }, kColorBtnFace);
+    Fill(dc, RECT { w.left, w.top, w.right, c.top }, COLOR_BTNFACE);
+    Fill(dc, RECT { w.left, c.bottom, w.right, w.bottom }, COLOR_BTNFACE);
+    Fill(dc, RECT { w.left, c.top, c.left, c.bottom }, COLOR_BTNFACE);
+    Fill(dc, RECT { c.right, c.top, w.right, c.bottom }, COLOR_BTNFACE);
     RECT edge = w;
     if (p.thickFrame) {
         DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
     } else if (p.border) {
-        HBRUSH frame = CreateSolidBrush(GdiSysColor(kColorWindowFrame));
+        HBRUSH frame = CreateSolidBrush(GdiSysColor(COLOR_WINDOWFRAME));
         FrameRect(dc, &edge, frame);
         DeleteObject(frame);
     }
     if (!IsRectEmpty(&p.caption)) {
-        COLORREF from = GdiSysColor(p.active ? kColorActiveCaption : kColorInactiveCaption);
-        COLORREF to = GdiSysColor(p.active ? kColorGradientActive : kColorGradientInactive);
+        COLORREF from = GdiSysColor(p.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        COLORREF to = GdiSysColor(p.active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
         HorizontalGradient(dc, p.caption, from, to);
         if (p.title && *p.title) {
             HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
             HGDIOBJ oldFont = SelectObject(dc, font);
             int oldMode = SetBkMode(dc, TRANSPARENT);
-            COLORREF oldColor = SetTextColor(dc, GdiSysColor(p.active ? kColorCaptionText : kColorInactiveCaptionText));
+            COLORREF oldColor = SetTextColor(dc, GdiSysColor(p.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
             RECT text = p.caption;
             text.left += 4;
             if (!IsRectEmpty(&p.closeBox))
@@ -115,12 +103,12 @@ void DrawButtonFace(HDC dc, const ButtonFace& b)
 {
     RECT r = b.rect;
     if (b.isDefault) {
-        HBRUSH frame = CreateSolidBrush(GdiSysColor(kColorWindowFrame));
+        HBRUSH frame = CreateSolidBrush(GdiSysColor(COLOR_WINDOWFRAME));
         FrameRect(dc, &r, frame);
         DeleteObject(frame);
         InflateRect(&r, -1, -1);
     }
-    Fill(dc, r, kColorBtnFace);
+    Fill(dc, r, COLOR_BTNFACE);
     RECT edge = r;
     DrawEdge(dc, &edge, b.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     if (b.label && *b.label) {
@@ -134,11 +122,11 @@ void DrawButtonFace(HDC dc, const ButtonFace& b)
         if (b.disabled) {
             RECT shifted = text;
             OffsetRect(&shifted, 1, 1);
-            oldColor = SetTextColor(dc, GdiSysColor(kColorBtnHighlight));
+            oldColor = SetTextColor(dc, GdiSysColor(COLOR_BTNHIGHLIGHT));
             DrawTextA(dc, b.label, -1, &shifted, format);
-            SetTextColor(dc, GdiSysColor(kColorBtnShadow));
+            SetTextColor(dc, GdiSysColor(COLOR_BTNSHADOW));
         } else {
-            oldColor = SetTextColor(dc, GdiSysColor(kColorBtnText));
+            oldColor = SetTextColor(dc, GdiSysColor(COLOR_BTNTEXT));
         }
         DrawTextA(dc, b.label, -1, &text, format);
         SetTextColor(dc, oldColor);
@@ -164,7 +152,7 @@ RECT MessageBoxTextRect(HDC dc, const RECT& client, bool hasIcon, const char* te
 
 void DrawMessageBoxFace(HDC dc, const MessageBoxFace& face)
 {
-    Fill(dc, face.client, kColorBtnFace);
+    Fill(dc, face.client, COLOR_BTNFACE);
     if (face.icon)
         DrawIconEx(dc, face.client.left + kMessageIconLeft, face.client.top + kMessageMargin, face.icon, 0, 0, 0,
             nullptr, DI_NORMAL);
@@ -172,7 +160,7 @@ void DrawMessageBoxFace(HDC dc, const MessageBoxFace& face)
         RECT r = MessageBoxTextRect(dc, face.client, face.icon != nullptr, face.text);
         HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         int oldMode = SetBkMode(dc, TRANSPARENT);
-        COLORREF oldColor = SetTextColor(dc, GdiSysColor(kColorWindowText));
+        COLORREF oldColor = SetTextColor(dc, GdiSysColor(COLOR_WINDOWTEXT));
         DrawTextA(dc, face.text, -1, &r, DT_WORDBREAK | DT_NOPREFIX);
         SetTextColor(dc, oldColor);
         SetBkMode(dc, oldMode);
@@ -185,8 +173,8 @@ void DrawMessageBoxFace(HDC dc, const MessageBoxFace& face)
 int DefaultCtlColor(HDC dc, int kind)
 {
     bool field = kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX;
-    int face = field ? kColorWindow : kColorBtnFace;
-    SetTextColor(dc, GdiSysColor(kColorWindowText));
+    int face = field ? COLOR_WINDOW : COLOR_BTNFACE;
+    SetTextColor(dc, GdiSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GdiSysColor(face));
     return face;
 }

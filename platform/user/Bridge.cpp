@@ -43,11 +43,13 @@ std::string SocketPathOf(const std::string& folder, long pid)
     return folder + "/bridge-" + std::to_string(pid) + ".sock";
 }
 
-bool ReadAll(int fd, void* data, size_t size)
+// Repeats op until every byte has gone through; an interrupted call is retried, an error
+// or the peer closing fails.
+template <class Byte, class Op>
+bool TransferAll(Byte* p, size_t size, Op op)
 {
-    auto* p = static_cast<uint8_t*>(data);
     while (size) {
-        ssize_t n = read(fd, p, size);
+        ssize_t n = op(p, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -58,19 +60,15 @@ bool ReadAll(int fd, void* data, size_t size)
     return true;
 }
 
+bool ReadAll(int fd, void* data, size_t size)
+{
+    return TransferAll(static_cast<uint8_t*>(data), size, [fd](uint8_t* p, size_t n) { return read(fd, p, n); });
+}
+
 bool WriteAll(int fd, const void* data, size_t size)
 {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size) {
-        ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(static_cast<const uint8_t*>(data), size,
+        [fd](const uint8_t* p, size_t n) { return send(fd, p, n, MSG_NOSIGNAL); });
 }
 
 bool PeerIsSameUser(int fd, pid_t* pid)

@@ -99,6 +99,33 @@ void DestroyTree(HWND hwnd)
     }
 }
 
+// One of the window's rectangles, read under the lock; a bad handle sets the error.
+BOOL CopyWindowRect(HWND hwnd, LPRECT rect, RECT (WindowManager::*which)(const WindowRecord*) const)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    WindowManager& wm = WindowManager::Get();
+    WindowRecord* w = wm.Find(hwnd);
+    if (!w || !rect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *rect = (wm.*which)(w);
+    return TRUE;
+}
+
+// point moved by the client origin of hwnd: sign 1 to the screen, -1 back.
+BOOL MoveByClientOrigin(HWND hwnd, LPPOINT point, int sign)
+{
+    std::lock_guard<std::mutex> guard(UserLock());
+    WindowRecord* w = WindowManager::Get().Find(hwnd);
+    if (!w || !point)
+        return FALSE;
+    POINT origin = WindowManager::Get().ClientOrigin(w);
+    point->x += sign * origin.x;
+    point->y += sign * origin.y;
+    return TRUE;
+}
+
 } // namespace
 
 ATOM RegisterClassEx(const WNDCLASSEXA* wc)
@@ -581,50 +608,22 @@ BOOL IsWindowEnabled(HWND hwnd)
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect)
 {
-    std::lock_guard<std::mutex> guard(UserLock());
-    WindowRecord* w = WindowManager::Get().Find(hwnd);
-    if (!w || !rect) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    *rect = WindowManager::Get().ScreenRect(w);
-    return TRUE;
+    return CopyWindowRect(hwnd, rect, &WindowManager::ScreenRect);
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect)
 {
-    std::lock_guard<std::mutex> guard(UserLock());
-    WindowRecord* w = WindowManager::Get().Find(hwnd);
-    if (!w || !rect) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    *rect = WindowManager::Get().ClientRect(w);
-    return TRUE;
+    return CopyWindowRect(hwnd, rect, &WindowManager::ClientRect);
 }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point)
 {
-    std::lock_guard<std::mutex> guard(UserLock());
-    WindowRecord* w = WindowManager::Get().Find(hwnd);
-    if (!w || !point)
-        return FALSE;
-    POINT origin = WindowManager::Get().ClientOrigin(w);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
+    return MoveByClientOrigin(hwnd, point, 1);
 }
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point)
 {
-    std::lock_guard<std::mutex> guard(UserLock());
-    WindowRecord* w = WindowManager::Get().Find(hwnd);
-    if (!w || !point)
-        return FALSE;
-    POINT origin = WindowManager::Get().ClientOrigin(w);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
+    return MoveByClientOrigin(hwnd, point, -1);
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
