@@ -10,12 +10,7 @@ namespace {
 
 size_t CharLength(const std::string& s, size_t i) { return GbkCharLength(s, i); }
 
-char FoldAscii(char c, bool upper)
-{
-    if (upper)
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
+char FoldAscii(char c, bool upper) { return upper ? AsciiToUpper(c) : AsciiToLower(c); }
 
 // Whether the single-byte character ch is one of the (single-byte) targets.
 bool IsIn(char ch, LPCSTR targets)

@@ -23,6 +23,11 @@ inline size_t GbkCharLength(std::string_view text, size_t at)
 }
 BOOL IsDBCSLeadByte(BYTE c);
 
+// The one case fold of the system: ASCII letters only, so a trail byte of a two-byte
+// character is never changed when a caller steps over characters with GbkCharLength.
+inline char AsciiToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+inline char AsciiToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
 // The number of bytes of text (at most maxBytes) to keep so that no two-byte character is
 // split: a cut of "ab游" at 3 keeps 2.
 size_t GbkCutLength(const char* text, size_t maxBytes);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,38 +8,12 @@
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/TextRenderer.h"
 #include "tests/engine_gfx/TableFrame.h"
+#include "tests/support/SavePng.h"
 // Last: GDI's DrawState function would hide the engine's DrawState record above.
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CDC.h"
 
 namespace {
-
-bool SavePng(const std::string& path, const std::vector<uint32_t>& px, int w, int h)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-        PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = px[static_cast<size_t>(y) * w + x];
-            row[x * 3] = static_cast<uint8_t>(p >> 16);
-            row[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
-            row[x * 3 + 2] = static_cast<uint8_t>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return true;
-}
 
 // The screen: a memory DC with a 32-bit bitmap of the table's size.
 struct Screen {

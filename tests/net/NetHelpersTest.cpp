@@ -1,7 +1,7 @@
 #include "net/NetHelpers.h"
 #include "platform/base/Paths.h"
 
-#include "tests/platform_base/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 
-#include "tests/platform_base/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/base/Files.h"
 
 #include "platform/base/Paths.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/base/Paths.h"
 
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

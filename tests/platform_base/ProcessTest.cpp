@@ -2,7 +2,7 @@
 
 #include "platform/base/Paths.h"
 #include "platform/base/Sync.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
