@@ -1,6 +1,6 @@
 #include "platform/display/Desktop.h"
 
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/display/SurfacePng.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 // The default window procedure.
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowFrame.h"
 #include "platform/user/WindowInputRouter.h"

@@ -1,6 +1,6 @@
 #include "platform/user/MessageBox.h"
 
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowFrame.h"
 #include "platform/user/ModalLoop.h"

@@ -1,6 +1,6 @@
 // Update state, WM_PAINT, BeginPaint/EndPaint and the window DCs.
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/WindowManager.h"
 

@@ -1,7 +1,7 @@
 #include "platform/user/WindowInputRouter.h"
 
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/user/WindowManager.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Showing, moving, sizing and stacking windows; activation, focus, capture and enabling.
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Window classes, creating and destroying windows, the default procedure, window data,
 // texts and the window tree.
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 
 #include <algorithm>
 
