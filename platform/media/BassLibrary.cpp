@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "platform/base/Clock.h"
-#include "platform/base/Paths.h"
+#include "platform/base/Files.h"
 
 namespace {
 
@@ -81,21 +81,6 @@ bool WavLength(const std::vector<uint8_t>& b, uint64_t* ms)
     return false;
 }
 
-bool ReadFileBytes(const char* name, std::vector<uint8_t>* out)
-{
-    std::string path;
-    if (!PlatformMapPath(name, &path))
-        return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f)
-        return false;
-    uint8_t buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
-        out->insert(out->end(), buf, buf + n);
-    return true;
-}
-
 bool PlaybackEnded(const Library& lib, const Sample& s, const Playback& p)
 {
     if (!p.started)
@@ -154,7 +139,7 @@ HSAMPLE Load(Library& lib, BOOL mem, const void* file, QWORD offset, DWORD lengt
     if (mem) {
         const uint8_t* p = static_cast<const uint8_t*>(file) + offset;
         s.bytes.assign(p, p + length);
-    } else if (!ReadFileBytes(static_cast<const char*>(file), &s.bytes)) {
+    } else if (!vinq::base::ReadWholeFile(static_cast<const char*>(file), &s.bytes)) {
         return 0;
     }
     bool wav = WavLength(s.bytes, &s.lengthMs);

@@ -2,6 +2,7 @@
 
 #include "platform/user/BridgeFolder.h"
 #include "platform/user/BridgeWire.h"
+#include "platform/base/Transfer.h"
 #include "platform/user/WindowManager.h"
 
 #include <cerrno>
@@ -23,8 +24,9 @@ struct BridgeState {
     bool started { false };
     std::string folder;
     std::string socketPath;
-    int listenFd { -1 };
-    int stopPipe[2] { -1, -1 };
+    vinq::base::UniqueFd listenFd;
+    vinq::base::UniqueFd stopRead;
+    vinq::base::UniqueFd stopWrite;
     HANDLE listener { nullptr };
     std::set<uint32_t> published;
     std::set<UINT> allowed;
@@ -41,34 +43,6 @@ std::string WindowFile(const std::string& folder, uint32_t id) { return folder +
 std::string SocketPathOf(const std::string& folder, long pid)
 {
     return folder + "/bridge-" + std::to_string(pid) + ".sock";
-}
-
-// Repeats op until every byte has gone through; an interrupted call is retried, an error
-// or the peer closing fails.
-template <class Byte, class Op>
-bool TransferAll(Byte* p, size_t size, Op op)
-{
-    while (size) {
-        ssize_t n = op(p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, size_t size)
-{
-    return TransferAll(static_cast<uint8_t*>(data), size, [fd](uint8_t* p, size_t n) { return read(fd, p, n); });
-}
-
-bool WriteAll(int fd, const void* data, size_t size)
-{
-    return TransferAll(static_cast<const uint8_t*>(data), size,
-        [fd](const uint8_t* p, size_t n) { return send(fd, p, n, MSG_NOSIGNAL); });
 }
 
 bool PeerIsSameUser(int fd, pid_t* pid)
@@ -112,25 +86,22 @@ void SetTimeouts(int fd, DWORD timeoutMs)
 // One request of a peer, on a thread of its own (a send may wait for a while).
 DWORD ServeConnection(LPVOID parameter)
 {
-    int fd = static_cast<int>(reinterpret_cast<intptr_t>(parameter));
+    vinq::base::UniqueFd connection(static_cast<int>(reinterpret_cast<intptr_t>(parameter)));
+    int fd = connection.Get();
     pid_t peer = 0;
     BridgeRequest request {};
     BridgeReply reply { kBridgeMagic, 0, 0 };
     std::vector<uint8_t> data;
     if (!PeerIsSameUser(fd, &peer)) {
         PlatformTrace("bridge: refused a connection of another user (pid %d)", static_cast<int>(peer));
-        close(fd);
         return 0;
     }
-    if (!ReadAll(fd, &request, sizeof(request)) || request.magic != kBridgeMagic || request.dataLength > kBridgeMaxData) {
-        close(fd);
+    if (!vinq::base::ReadAll(fd, &request, sizeof(request)) || request.magic != kBridgeMagic
+        || request.dataLength > kBridgeMaxData)
         return 0;
-    }
     data.resize(request.dataLength);
-    if (!data.empty() && !ReadAll(fd, data.data(), data.size())) {
-        close(fd);
+    if (!data.empty() && !vinq::base::ReadAll(fd, data.data(), data.size()))
         return 0;
-    }
     HWND hwnd = IdToHandle<HWND>(request.hwnd);
     bool reachable = Published(request.hwnd) && IsWindow(hwnd);
     switch (request.kind) {
@@ -162,8 +133,7 @@ DWORD ServeConnection(LPVOID parameter)
     default:
         break;
     }
-    WriteAll(fd, &reply, sizeof(reply));
-    close(fd);
+    vinq::base::SendAll(fd, &reply, sizeof(reply));
     return 0;
 }
 
@@ -171,7 +141,7 @@ DWORD Listen(LPVOID)
 {
     BridgeState& s = State();
     for (;;) {
-        pollfd fds[2] = { { s.listenFd, POLLIN, 0 }, { s.stopPipe[0], POLLIN, 0 } };
+        pollfd fds[2] = { { s.listenFd.Get(), POLLIN, 0 }, { s.stopRead.Get(), POLLIN, 0 } };
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -181,7 +151,7 @@ DWORD Listen(LPVOID)
             break;
         if (!(fds[0].revents & POLLIN))
             continue;
-        int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = accept4(s.listenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
         HANDLE thread = CreateThread(nullptr, 0, &ServeConnection, reinterpret_cast<LPVOID>(static_cast<intptr_t>(fd)), 0, nullptr);
@@ -209,16 +179,17 @@ bool StartLocked(BridgeState& s, bool* startListener)
     if (s.socketPath.size() >= sizeof(address.sun_path))
         return false;
     std::memcpy(address.sun_path, s.socketPath.c_str(), s.socketPath.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    vinq::base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd)
         return false;
     unlink(s.socketPath.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0
-        || pipe2(s.stopPipe, O_CLOEXEC) != 0) {
-        close(fd);
+    int stopPipe[2];
+    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd.Get(), 16) != 0
+        || pipe2(stopPipe, O_CLOEXEC) != 0)
         return false;
-    }
-    s.listenFd = fd;
+    s.listenFd = std::move(fd);
+    s.stopRead.Reset(stopPipe[0]);
+    s.stopWrite.Reset(stopPipe[1]);
     s.started = true;
     *startListener = true;
     return true;
@@ -252,12 +223,11 @@ std::string PeerSocketOf(uint32_t id, std::string* windowFile)
     if (folder.empty())
         return {};
     *windowFile = WindowFile(folder, id);
-    FILE* file = std::fopen(windowFile->c_str(), "r");
+    vinq::base::UniqueFile file(std::fopen(windowFile->c_str(), "r"));
     if (!file)
         return {};
     long pid = 0;
-    bool read = std::fscanf(file, "%ld", &pid) == 1;
-    std::fclose(file);
+    bool read = std::fscanf(file.get(), "%ld", &pid) == 1;
     if (!read || pid <= 0 || pid == static_cast<long>(getpid()))
         return {};
     return SocketPathOf(folder, pid);
@@ -275,14 +245,14 @@ bool Transact(uint32_t id, BridgeRequest request, const std::vector<uint8_t>& da
     if (path.size() >= sizeof(address.sun_path))
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    vinq::base::UniqueFd connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    int fd = connection.Get();
     if (fd < 0)
         return false;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         // Its process is gone: the publication is stale.
         if (errno == ECONNREFUSED || errno == ENOENT)
             unlink(windowFile.c_str());
-        close(fd);
         return false;
     }
     bool ok = PeerIsSameUser(fd, nullptr);
@@ -290,10 +260,9 @@ bool Transact(uint32_t id, BridgeRequest request, const std::vector<uint8_t>& da
     request.magic = kBridgeMagic;
     request.hwnd = id;
     request.dataLength = static_cast<uint32_t>(data.size());
-    ok = ok && WriteAll(fd, &request, sizeof(request)) && (data.empty() || WriteAll(fd, data.data(), data.size()))
-        && ReadAll(fd, reply, sizeof(*reply)) && reply->magic == kBridgeMagic;
-    close(fd);
-    return ok;
+    return ok && vinq::base::SendAll(fd, &request, sizeof(request))
+        && (data.empty() || vinq::base::SendAll(fd, data.data(), data.size()))
+        && vinq::base::ReadAll(fd, reply, sizeof(*reply)) && reply->magic == kBridgeMagic;
 }
 
 struct RemoteCall {
@@ -336,11 +305,11 @@ BOOL PublishWindow(HWND hwnd)
     uint32_t id = HandleToId(hwnd);
     std::string file = WindowFile(s.folder, id);
     std::string temp = file + ".new";
-    FILE* out = std::fopen(temp.c_str(), "w");
+    vinq::base::UniqueFile out(std::fopen(temp.c_str(), "w"));
     if (!out)
         return FALSE;
-    std::fprintf(out, "%ld %s\n", static_cast<long>(getpid()), className);
-    std::fclose(out);
+    std::fprintf(out.get(), "%ld %s\n", static_cast<long>(getpid()), className);
+    out.reset();
     if (std::rename(temp.c_str(), file.c_str()) != 0)
         return FALSE;
     s.published.insert(id);
@@ -394,7 +363,7 @@ void StopBridge()
             unlink(WindowFile(s.folder, id).c_str());
         s.published.clear();
         char stop = 1;
-        if (write(s.stopPipe[1], &stop, 1) != 1)
+        if (write(s.stopWrite.Get(), &stop, 1) != 1)
             PlatformTrace("bridge: could not stop the listener");
         listener = s.listener;
         s.listener = nullptr;
@@ -404,10 +373,9 @@ void StopBridge()
         CloseHandle(listener);
     }
     std::lock_guard<std::mutex> guard(s.lock);
-    close(s.listenFd);
-    close(s.stopPipe[0]);
-    close(s.stopPipe[1]);
-    s.listenFd = -1;
+    s.listenFd.Reset();
+    s.stopRead.Reset();
+    s.stopWrite.Reset();
     unlink(s.socketPath.c_str());
 }
 
@@ -435,13 +403,12 @@ HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName)
         char rest = 0;
         if (std::sscanf(entry->d_name, "win-%lu%c", &id, &rest) != 1)
             continue;
-        FILE* file = std::fopen((folder + "/" + entry->d_name).c_str(), "r");
+        vinq::base::UniqueFile file(std::fopen((folder + "/" + entry->d_name).c_str(), "r"));
         if (!file)
             continue;
         long pid = 0;
         char cls[256] = {};
-        bool read = std::fscanf(file, "%ld %255[^\n]", &pid, cls) == 2;
-        std::fclose(file);
+        bool read = std::fscanf(file.get(), "%ld %255[^\n]", &pid, cls) == 2;
         if (read && ClassKey(cls) == wanted)
             candidates.push_back(static_cast<uint32_t>(id));
     }

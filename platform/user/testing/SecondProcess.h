@@ -2,6 +2,7 @@
 // window id it prints as its first line, and ends it when the test is done.
 #pragma once
 
+#include "platform/base/Transfer.h"
 #include "platform/user/User.h"
 
 #include <string>
@@ -25,6 +26,6 @@ public:
 
 private:
     pid_t m_pid { -1 };
-    int m_out { -1 };
+    vinq::base::UniqueFd m_out;
     std::string m_line;
 };
