@@ -112,8 +112,7 @@ bool SameChar(std::string_view a, size_t i, size_t lengthA, std::string_view b, 
         return false;
     if (lengthA == 2)
         return a[i] == b[j] && a[i + 1] == b[j + 1];
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return fold(a[i]) == fold(b[j]);
+    return AsciiToLower(a[i]) == AsciiToLower(b[j]);
 }
 
 // '*' and '?' over GBK characters, letters ignoring case.
@@ -153,8 +152,7 @@ std::string SortKey(std::string_view name)
 {
     std::string key(name);
     for (size_t i = 0; i < key.size(); i += GbkCharLength(key, i))
-        if (key[i] >= 'a' && key[i] <= 'z')
-            key[i] = static_cast<char>(key[i] - 32);
+        key[i] = AsciiToUpper(key[i]);
     return key;
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Gbk.h"
-#include "platform/base/Gbk.h"
 #include "platform/base/Resources.h"
 
 #include <algorithm>
@@ -20,7 +19,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 struct SplitPath {
     bool absolute { false };
@@ -34,7 +32,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        if (AsciiToLower(a[i]) != AsciiToLower(b[i]))
             return false;
     return true;
 }

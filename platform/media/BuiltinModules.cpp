@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
 
+#include "platform/base/CString.h"
 #include "platform/media/Bass.h"
 
 namespace {
@@ -45,7 +45,7 @@ ModuleTable& Table()
     return table;
 }
 
-bool IsBass(LPCSTR name) { return name && strcasecmp(name, "bass.dll") == 0; }
+bool IsBass(LPCSTR name) { return name && GbkCompareNoCase(name, "bass.dll") == 0; }
 
 } // namespace
 

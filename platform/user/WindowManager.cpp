@@ -57,10 +57,8 @@ std::mutex& UserLock()
 std::string ClassKey(const char* name)
 {
     std::string key = name ? name : "";
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (size_t i = 0; i < key.size(); i += GbkCharLength(key, i))
+        key[i] = AsciiToLower(key[i]);
     return key;
 }
 
