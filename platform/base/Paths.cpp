@@ -3,6 +3,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,12 +115,6 @@ std::string ExecutablePath()
     return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string("/vinq");
 }
 
-std::string EnvOr(const char* name, const std::string& fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
-}
-
 void MakeDirectories(const std::string& path)
 {
     for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
@@ -226,7 +221,7 @@ std::string PlatformProgramDirectory()
     if (config.programDirectory)
         return *config.programDirectory;
     std::string exe = ExecutablePath();
-    return EnvOr("VINQ_PROGRAM_DIR", exe.substr(0, std::max<size_t>(exe.rfind('/'), 1)));
+    return vinq::base::SettingOr(vinq::base::Setting::ProgramDir, exe.substr(0, std::max<size_t>(exe.rfind('/'), 1)));
 }
 
 void PlatformSetPlatformRoot(std::string_view diskDirectory)
@@ -245,9 +240,10 @@ std::string PlatformRootDirectory()
     std::lock_guard<std::mutex> lock(config.mutex);
     if (config.root)
         return *config.root;
-    std::string home = EnvOr("HOME", "/tmp");
-    std::string data = EnvOr("XDG_DATA_HOME", home + "/.local/share");
-    return EnvOr("VINQ_PLATFORM_ROOT", data + "/vinq");
+    using vinq::base::Setting;
+    std::string home = vinq::base::SettingOr(Setting::Home, "/tmp");
+    std::string data = vinq::base::SettingOr(Setting::XdgDataHome, home + "/.local/share");
+    return vinq::base::SettingOr(Setting::PlatformRoot, data + "/vinq");
 }
 
 DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size)

@@ -1,6 +1,7 @@
 #include "platform/display/Desktop.h"
 
 #include "platform/base/Rect.h"
+#include "platform/base/Settings.h"
 #include "platform/display/SurfacePng.h"
 
 #include <algorithm>
@@ -60,10 +61,10 @@ Desktop& Desktop::Get()
 
 Desktop::Desktop()
 {
-    if (const char* setting = std::getenv("VINQ_SCREEN")) {
+    if (std::optional<std::string> setting = vinq::base::ReadSetting(vinq::base::Setting::Screen)) {
         int w = 0;
         int h = 0;
-        if (std::sscanf(setting, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 8192 && h <= 8192) {
+        if (std::sscanf(setting->c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 8192 && h <= 8192) {
             m_width = w;
             m_height = h;
         }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/base/CString.h"
+#include "platform/base/Settings.h"
 #include "platform/media/Bass.h"
 
 namespace {
@@ -34,8 +35,7 @@ struct ModuleTable {
     bool bassOld { false };
     ModuleTable()
     {
-        const char* off = std::getenv("VINQ_NO_BASS");
-        bassEnabled = !(off && std::strcmp(off, "1") == 0);
+        bassEnabled = vinq::base::ReadSetting(vinq::base::Setting::NoBass) != "1";
     }
 };
 
