@@ -2,6 +2,7 @@
 
 #include "platform/base/Rect.h"
 #include "platform/base/Settings.h"
+#include "platform/display/HeadlessBackend.h"
 #include "platform/display/SurfacePng.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -267,16 +266,4 @@ bool SdlBackend::ReadPixels(Surface* out) const
     for (uint32_t& p : out->pixels)
         p &= 0x00FFFFFFu;
     return converted == 0;
-}
-
-std::unique_ptr<DisplayBackend> CreateDisplayBackend(int width, int height)
-{
-    const char* setting = std::getenv("VINQ_DISPLAY");
-    bool headless = setting && std::strcmp(setting, "headless") == 0;
-    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!headless && display) {
-        if (auto sdl = SdlBackend::Create(width, height))
-            return sdl;
-    }
-    return std::make_unique<HeadlessBackend>();
 }

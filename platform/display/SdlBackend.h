@@ -20,6 +20,7 @@ public:
     ~SdlBackend() override;
 
     const char* Name() const override { return "sdl"; }
+    bool ShowsWindow() const override { return true; }
     void Present(const Surface& screen, const RECT& dirty) override;
     bool PumpEvents(Desktop& desktop) override;
     void SetCursorShape(int shape) override;
@@ -35,7 +36,3 @@ private:
     int m_width { 0 };
     int m_height { 0 };
 };
-
-// The backend for a desktop of this size: SDL when a display is there and the VINQ_DISPLAY
-// setting is not "headless", else headless.
-std::unique_ptr<DisplayBackend> CreateDisplayBackend(int width, int height);

@@ -168,9 +168,11 @@ TEST_F(SdlBackendTest, DisplayLoopShowsTheDesktopUntilStopped)
 TEST_F(SdlBackendTest, DisplaySettingChoosesTheBackend)
 {
     setenv("VINQ_DISPLAY", "headless", 1);
-    EXPECT_STREQ(CreateDisplayBackend(320, 200)->Name(), "headless");
+    EXPECT_STREQ(vinq::display::CreateDisplayBackend(320, 200)->Name(), "headless");
+    setenv("VINQ_DISPLAY", "sdl", 1);
+    EXPECT_STREQ(vinq::display::CreateDisplayBackend(320, 200)->Name(), "sdl");
     unsetenv("VINQ_DISPLAY");
-    EXPECT_STREQ(CreateDisplayBackend(320, 200)->Name(), "sdl");
+    EXPECT_STREQ(vinq::display::CreateDisplayBackend(320, 200)->Name(), "sdl");
 }
 
 } // namespace
