@@ -6,6 +6,7 @@
 #include "platform/user/User.h"
 #include "platform/user/testing/MessagePump.h"
 #include "platform/user/testing/RecordingWindow.h"
+#include "tests/support/PaintedLayer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,30 +22,6 @@ public:
     std::vector<InputEvent> events;
 };
 
-// A layer with shapes and text drawn through a GDI DC on its surface.
-std::shared_ptr<DisplayLayer> PaintedLayer(Desktop& desktop)
-{
-    auto layer = desktop.CreateLayer();
-    desktop.PlaceLayer(*layer, POINT { 100, 80 }, 240, 120);
-    HDC dc = CreateSurfaceDC(LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, 240, 120 }));
-    RECT all { 0, 0, 240, 120 };
-    HBRUSH green = CreateSolidBrush(RGB(20, 120, 60));
-    FillRect(dc, &all, green);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    Ellipse(dc, 10, 10, 70, 70);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetTextColor(dc, RGB(255, 255, 0));
-    SetBkMode(dc, TRANSPARENT);
-    TextOutA(dc, 90, 40, "掼蛋 Guandan", 12);
-    SelectObject(dc, old);
-    DeleteObject(green);
-    DeleteDC(dc);
-    desktop.Restack({ layer });
-    desktop.ShowLayer(*layer, true);
-    desktop.InvalidateLayer(*layer, all);
-    return layer;
-}
-
 class SdlBackendTest : public ::testing::Test {
 protected:
     void TearDown() override { Desktop::Get().SetBackend(nullptr); }
@@ -53,7 +30,7 @@ protected:
 TEST_F(SdlBackendTest, WindowShowsTheHeadlessComposition)
 {
     Desktop& desktop = Desktop::Get();
-    auto layer = PaintedLayer(desktop);
+    auto layer = PaintedLayer(desktop, POINT { 100, 80 }, 240, 120, "掼蛋 Guandan");
     Surface headless = desktop.Snapshot();
     auto sdl = SdlBackend::Create(desktop.Width(), desktop.Height());
     ASSERT_TRUE(sdl) << SDL_GetError();
