@@ -5,6 +5,7 @@
 #include "platform/user/WinUser.h"
 
 #include "TestBytes.h"
+#include "tests/support/FakeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,7 @@ TEST_F(SocketClientTest, CloseIsIdempotent)
 
 TEST_F(SocketClientTest, RefusedPortFailsAtOnce)
 {
+    FakeNames names;
     int port = m_listener.Port();
     m_listener.Close();
     auto start = SteadyClock::now();
