@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -307,10 +308,11 @@ DisplayBackend& Desktop::Backend()
     return *m_backend;
 }
 
-void Desktop::SetInputSink(InputSink* sink)
+InputSink* Desktop::SetInputSink(InputSink* sink)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_sink = sink;
+    std::swap(m_sink, sink);
+    return sink;
 }
 
 void Desktop::Inject(const InputEvent& event)

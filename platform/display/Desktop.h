@@ -48,7 +48,8 @@ public:
 
     void SetBackend(std::unique_ptr<DisplayBackend> backend);
     DisplayBackend& Backend();
-    void SetInputSink(InputSink* sink);
+    // Returns the sink it replaces (the windowing layer's router once that layer started).
+    InputSink* SetInputSink(InputSink* sink);
     // Input from a backend or a test, handed to the input sink on the calling thread.
     void Inject(const InputEvent& event);
     bool PumpBackend();

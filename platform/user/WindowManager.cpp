@@ -1,7 +1,7 @@
 #include "platform/user/WindowManager.h"
 
-#include "platform/display/Desktop.h"
 #include "platform/base/Rect.h"
+#include "platform/display/Desktop.h"
 #include "platform/user/WindowInputRouter.h"
 
 #include <algorithm>
@@ -35,16 +35,17 @@ void EndQueueHook(ThreadRecord& record)
     WakeQueues();
 }
 
-void RegisterThreadHooks()
+// The windowing layer's start-up, once per process before main (this file is in every
+// program that has windows): each thread gets its message queue as it is created and loses
+// it when it ends, and the desktop's input goes to the window input router.
+void StartWindowingLayer()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        AddThreadCreateHook(&AttachQueueHook);
-        AddThreadExitHook(&EndQueueHook);
-    });
+    AddThreadCreateHook(&AttachQueueHook);
+    AddThreadExitHook(&EndQueueHook);
+    ::Desktop::Get().SetInputSink(&WindowInputRouter::Get());
 }
 
-const bool g_hooksRegistered = (RegisterThreadHooks(), true);
+const bool g_started = (StartWindowingLayer(), true);
 
 } // namespace
 
@@ -64,12 +65,8 @@ std::string ClassKey(const char* name)
 
 WindowManager& WindowManager::Get()
 {
-    static WindowManager* manager = [] {
-        auto* made = new WindowManager;
-        ::Desktop::Get().SetInputSink(&WindowInputRouter::Get());
-        return made;
-    }();
-    (void)g_hooksRegistered;
+    static WindowManager* manager = new WindowManager;
+    (void)g_started;
     return *manager;
 }
 

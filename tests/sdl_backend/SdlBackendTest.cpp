@@ -62,7 +62,7 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     ASSERT_TRUE(sdl) << SDL_GetError();
     desktop.SetBackend(std::move(sdl));
     RecordingSink sink;
-    desktop.SetInputSink(&sink);
+    InputSink* router = desktop.SetInputSink(&sink);
     // What the X server says about the new window (focus, pointer) is not ours to check.
     desktop.PumpBackend();
     sink.events.clear();
@@ -98,7 +98,7 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&e);
     EXPECT_FALSE(desktop.PumpBackend());
-    desktop.SetInputSink(nullptr);
+    desktop.SetInputSink(router);
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowSendsWmCloseToTheFrontTopLevelWindow)
