@@ -3,7 +3,7 @@
 // Every waitable object keeps its state under one process-wide wait lock; a thread that
 // changes what a waiter may be waiting for calls NotifyWaiters() afterwards. Time-outs run on
 // the platform clock, so a manual clock wakes a waiter exactly when a test advances past its
-// deadline.
+// deadline. Any thread may call these.
 #pragma once
 
 #include "platform/base/Handles.h"

@@ -1,4 +1,5 @@
 // Raw input as a backend (or a test) delivers it to the desktop, before any window sees it.
+// A sink is called on the thread that injects the input (the display loop's or a test's).
 #pragma once
 
 #include "platform/base/WinTypes.h"

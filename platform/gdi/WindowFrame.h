@@ -1,6 +1,7 @@
 // The faces the windowing layer leaves to drawing: a window's frame and caption (for
 // WM_NCPAINT), push buttons, the message box, and the default colours of the standard
-// controls (WM_CTLCOLOR*). Drawn in the system colours (see SetSysColorSource).
+// controls (WM_CTLCOLOR*). Drawn in the system colours (GdiSysColor), on the thread that
+// paints the window.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"

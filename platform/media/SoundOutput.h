@@ -2,7 +2,7 @@
 // (SoundOutputs.cpp) by the VINQ_AUDIO setting, or by SetSoundOutput. The null output plays
 // PCM WAV only and hears nothing (its playbacks end by their length on the platform clock);
 // the SDL output plays through SDL2_mixer (WAV, OGG, MP3). The library calls an output under
-// its own lock only.
+// its own lock only, from whichever thread calls the library; the table is read-only.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -1,5 +1,6 @@
 // What the layer keeps per socket: its connect time, its WSAAsyncSelect registration and the
 // re-enabling state of each notification, and the poller thread that serves them.
+// Any thread calls in; one lock guards the table, and the poller posts the notifications.
 #pragma once
 
 #include "platform/winsock/WinSock.h"

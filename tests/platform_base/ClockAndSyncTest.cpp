@@ -246,7 +246,7 @@ TEST(Threads, CreateHookRunsBeforeTheCreatorSeesTheId)
 {
     static std::atomic<int> hooked { 0 };
     AddThreadCreateHook([](ThreadRecord& r) {
-        r.slots[kThreadSlotModule3] = std::make_shared<int>(1);
+        r.slots[kThreadSlotFirstFree] = std::make_shared<int>(1);
         ++hooked;
     });
     DWORD id = 0;
@@ -254,7 +254,7 @@ TEST(Threads, CreateHookRunsBeforeTheCreatorSeesTheId)
     HANDLE t = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), 5000); }, go, 0, &id);
     auto record = FindThreadRecord(id);
     ASSERT_NE(record, nullptr);
-    EXPECT_NE(record->slots[kThreadSlotModule3], nullptr);
+    EXPECT_NE(record->slots[kThreadSlotFirstFree], nullptr);
     SetEvent(go);
     WaitForSingleObject(t, 5000);
     CloseHandle(t);

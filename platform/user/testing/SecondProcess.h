@@ -1,5 +1,6 @@
 // Starts a second program of the test run (a peer that owns a published window), reads the
-// window id it prints as its first line, and ends it when the test is done.
+// window id it prints as its first line, and ends it when the test is done. One test thread
+// uses it.
 #pragma once
 
 #include "platform/base/Transfer.h"
