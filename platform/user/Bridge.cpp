@@ -87,53 +87,12 @@ void SetTimeouts(int fd, DWORD timeoutMs)
 DWORD ServeConnection(LPVOID parameter)
 {
     vinq::base::UniqueFd connection(static_cast<int>(reinterpret_cast<intptr_t>(parameter)));
-    int fd = connection.Get();
     pid_t peer = 0;
-    BridgeRequest request {};
-    BridgeReply reply { kBridgeMagic, 0, 0 };
-    std::vector<uint8_t> data;
-    if (!PeerIsSameUser(fd, &peer)) {
+    if (!PeerIsSameUser(connection.Get(), &peer)) {
         PlatformTrace("bridge: refused a connection of another user (pid %d)", static_cast<int>(peer));
         return 0;
     }
-    if (!vinq::base::ReadAll(fd, &request, sizeof(request)) || request.magic != kBridgeMagic
-        || request.dataLength > kBridgeMaxData)
-        return 0;
-    data.resize(request.dataLength);
-    if (!data.empty() && !vinq::base::ReadAll(fd, data.data(), data.size()))
-        return 0;
-    HWND hwnd = IdToHandle<HWND>(request.hwnd);
-    bool reachable = Published(request.hwnd) && IsWindow(hwnd);
-    switch (request.kind) {
-    case kBridgeIsWindow:
-        reply.ok = reachable;
-        break;
-    case kBridgePost:
-    case kBridgeSend:
-        if (!reachable || !Allowed(request.message)) {
-            PlatformTrace("bridge: dropped message 0x%X to window %u from pid %d", request.message, request.hwnd,
-                static_cast<int>(peer));
-            break;
-        }
-        if (request.kind == kBridgePost) {
-            reply.ok = PostMessage(hwnd, request.message, static_cast<WPARAM>(request.wParam),
-                static_cast<LPARAM>(request.lParam));
-        } else {
-            COPYDATASTRUCT copy { static_cast<ULONG_PTR>(request.copyDataCode), static_cast<DWORD>(data.size()),
-                data.empty() ? nullptr : data.data() };
-            LPARAM lParam = request.message == WM_COPYDATA ? reinterpret_cast<LPARAM>(&copy)
-                                                           : static_cast<LPARAM>(request.lParam);
-            DWORD_PTR result = 0;
-            reply.ok = SendMessageTimeout(hwnd, request.message, static_cast<WPARAM>(request.wParam), lParam,
-                           SMTO_NORMAL, request.timeoutMs, &result)
-                != 0;
-            reply.result = static_cast<int64_t>(result);
-        }
-        break;
-    default:
-        break;
-    }
-    vinq::base::SendAll(fd, &reply, sizeof(reply));
+    vinq::user::ServeBridgeRequest(connection.Get(), peer);
     return 0;
 }
 
@@ -291,6 +250,51 @@ DWORD RunRemoteCall(LPVOID parameter)
 }
 
 } // namespace
+
+void vinq::user::ServeBridgeRequest(int fd, pid_t peer)
+{
+    BridgeRequest request {};
+    BridgeReply reply { kBridgeMagic, 0, 0 };
+    std::vector<uint8_t> data;
+    if (!vinq::base::ReadAll(fd, &request, sizeof(request)) || request.magic != kBridgeMagic
+        || request.dataLength > kBridgeMaxData)
+        return;
+    data.resize(request.dataLength);
+    if (!data.empty() && !vinq::base::ReadAll(fd, data.data(), data.size()))
+        return;
+    HWND hwnd = IdToHandle<HWND>(request.hwnd);
+    bool reachable = Published(request.hwnd) && IsWindow(hwnd);
+    switch (request.kind) {
+    case kBridgeIsWindow:
+        reply.ok = reachable;
+        break;
+    case kBridgePost:
+    case kBridgeSend:
+        if (!reachable || !Allowed(request.message)) {
+            PlatformTrace("bridge: dropped message 0x%X to window %u from pid %d", request.message, request.hwnd,
+                static_cast<int>(peer));
+            break;
+        }
+        if (request.kind == kBridgePost) {
+            reply.ok = PostMessage(hwnd, request.message, static_cast<WPARAM>(request.wParam),
+                static_cast<LPARAM>(request.lParam));
+        } else {
+            COPYDATASTRUCT copy { static_cast<ULONG_PTR>(request.copyDataCode), static_cast<DWORD>(data.size()),
+                data.empty() ? nullptr : data.data() };
+            LPARAM lParam = request.message == WM_COPYDATA ? reinterpret_cast<LPARAM>(&copy)
+                                                           : static_cast<LPARAM>(request.lParam);
+            DWORD_PTR result = 0;
+            reply.ok = SendMessageTimeout(hwnd, request.message, static_cast<WPARAM>(request.wParam), lParam,
+                           SMTO_NORMAL, request.timeoutMs, &result)
+                != 0;
+            reply.result = static_cast<int64_t>(result);
+        }
+        break;
+    default:
+        break;
+    }
+    vinq::base::SendAll(fd, &reply, sizeof(reply));
+}
 
 BOOL PublishWindow(HWND hwnd)
 {

@@ -9,6 +9,7 @@
 #include "platform/user/WinUser.h"
 
 #include <string>
+#include <sys/types.h>
 
 // Makes a top-level window of this process reachable from others (starts the bridge).
 BOOL PublishWindow(HWND hwnd);
@@ -21,3 +22,13 @@ std::string BridgeSocketPath();
 
 // Stops serving (also done at shut-down) and takes this process's publications back.
 void StopBridge();
+
+namespace vinq::user {
+
+// Serves one request on a connection whose peer (pid, for the trace) was found to be of this
+// user: reads the record and its data, delivers what it asks for when the window is
+// published and the message allowed, and writes the reply. Runs on the connection's thread;
+// the harness of the records drives it directly.
+void ServeBridgeRequest(int fd, pid_t peer);
+
+} // namespace vinq::user
