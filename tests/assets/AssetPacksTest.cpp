@@ -44,23 +44,8 @@ std::vector<ExpectedResource> ExpectedList()
     return list;
 }
 
-class ScenePacks : public testing::Test {
+class ScenePacks : public ResourceManagerTest {
 protected:
-    void SetUp() override
-    {
-        Empty();
-        // A collision or a resource that fails to load would take the fatal path.
-        ResourceManager::SetMessageBoxHook([](const char* text) { ADD_FAILURE() << "resource box: " << GbkToUtf8(text); });
-    }
-    void TearDown() override
-    {
-        Empty();
-        ResourceManager::SetMessageBoxHook(nullptr);
-    }
-    static void Empty()
-    {
-        while (ResourceManager::Instance()->Release() > 0) { }
-    }
     // The scene's order, each loaded at once with no filter; the script engine exists first.
     void RegisterScenePacks(size_t count = std::size(kScenePacks))
     {
@@ -73,7 +58,6 @@ protected:
         }
     }
 
-    ResourceManager* rm { ResourceManager::Instance() };
     FakeScriptHost host;
     RecordingScriptEngine engine { host };
 };

@@ -55,22 +55,8 @@ WavStats StatsOf(const uint8_t* b, size_t size)
     return s;
 }
 
-class GeneratedSounds : public testing::Test {
+class GeneratedSounds : public ResourceManagerTest {
 protected:
-    void SetUp() override
-    {
-        Empty();
-        ResourceManager::SetMessageBoxHook([](const char* text) { ADD_FAILURE() << "resource box: " << GbkToUtf8(text); });
-    }
-    void TearDown() override
-    {
-        Empty();
-        ResourceManager::SetMessageBoxHook(nullptr);
-    }
-    static void Empty()
-    {
-        while (ResourceManager::Instance()->Release() > 0) { }
-    }
     std::vector<uint8_t> Clip(const char* pack, const std::string& name)
     {
         rm->RegisterPack(ProgramPath(pack).c_str(), 0, FALSE);
@@ -80,7 +66,6 @@ protected:
         auto* bytes = static_cast<uint8_t*>(entry->data);
         return std::vector<uint8_t>(bytes, bytes + entry->length);
     }
-    ResourceManager* rm { ResourceManager::Instance() };
 };
 
 TEST_F(GeneratedSounds, ClipsArePcmWavThatIsHeardAndShort)

@@ -1,14 +1,17 @@
 // Where the build laid out the program folder, and readers for what the generator wrote.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/ResourceManager.h"
 #include "platform/base/Gbk.h"
 #include "tools/assetgen/Install.h"
+#include "tools/assetgen/TextTable.h"
 
 inline std::string ProgramDir() { return VINQ_PROGRAM_DIR_PATH; }
 
@@ -32,14 +35,13 @@ struct ManifestLine {
 inline std::vector<ManifestLine> ReadManifest()
 {
     std::vector<ManifestLine> lines;
-    std::ifstream in(std::string(VINQ_ASSETGEN_WORK_PATH) + "/manifest.tsv");
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> f;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');)
-            f.push_back(cell);
+    std::vector<vinq::tools::TableRow> rows;
+    std::string error;
+    EXPECT_TRUE(vinq::tools::ReadTextTable(std::string(VINQ_ASSETGEN_WORK_PATH) + "/manifest.tsv",
+        vinq::tools::CellSplit::Tabs, &rows, &error)) << error;
+    for (const vinq::tools::TableRow& row : rows) {
+        const std::vector<std::string>& f = row.cells;
+        EXPECT_EQ(f.size(), 7u) << "manifest line " << row.line;
         if (f.size() != 7)
             continue;
         ManifestLine m { f[0], f[1], f[2], f[5] };
@@ -51,3 +53,25 @@ inline std::vector<ManifestLine> ReadManifest()
     }
     return lines;
 }
+
+// The resource manager emptied around each test; a resource box (a collision, or a resource
+// that fails to load, before the fatal path) fails the test.
+class ResourceManagerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Empty();
+        ResourceManager::SetMessageBoxHook([](const char* text) { ADD_FAILURE() << "resource box: " << GbkToUtf8(text); });
+    }
+    void TearDown() override
+    {
+        Empty();
+        ResourceManager::SetMessageBoxHook(nullptr);
+    }
+    static void Empty()
+    {
+        while (ResourceManager::Instance()->Release() > 0) { }
+    }
+
+    ResourceManager* rm { ResourceManager::Instance() };
+};

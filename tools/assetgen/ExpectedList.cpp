@@ -1,10 +1,8 @@
 #include "tools/assetgen/ExpectedList.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/base/Gbk.h"
 #include "tools/assetgen/Catalogue.h"
+#include "tools/assetgen/TextTable.h"
 
 namespace vinq::tools {
 
@@ -43,27 +41,18 @@ bool ParseSize(const std::string& text, int* width, int* height)
 
 bool ReadExpectedList(const std::string& path, std::vector<ExpectedResource>* list, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read " + path;
+    std::vector<TableRow> rows;
+    if (!ReadTextTable(path, CellSplit::Tabs, &rows, error))
         return false;
-    }
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> f;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');)
-            f.push_back(cell);
+    for (const TableRow& row : rows) {
+        const std::vector<std::string>& f = row.cells;
         ExpectedResource r;
         bool ok = f.size() == 5 && !f[1].empty() && !f[2].empty() && ParseCount(f[3], &r.frames)
             && ParseSize(f[4], &r.width, &r.height);
         if (ok && f[0] != "main" && f[0] != "sign" && f[0] != "voices" && f[0] != "file")
             ok = false;
         if (!ok) {
-            *error = path + ":" + std::to_string(number) + ": want main|sign|voices|file, NAME, KIND, FRAMES|-, WxH|-";
+            *error = path + ":" + std::to_string(row.line) + ": want main|sign|voices|file, NAME, KIND, FRAMES|-, WxH|-";
             return false;
         }
         r.name = Utf8ToGbk(f[1]);

@@ -1,8 +1,9 @@
 #include "tools/assetgen/Painters.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "tools/assetgen/TextTable.h"
 
 namespace vinq::tools {
 
@@ -39,23 +40,16 @@ Rgba Grey(Rgba c)
 
 bool Theme::Load(const std::string& path, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read " + path;
+    std::vector<TableRow> rows;
+    if (!ReadTextTable(path, CellSplit::Blanks, &rows, error))
         return false;
-    }
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        std::istringstream words(line);
-        std::string name, hex;
-        if (!(words >> name) || name[0] == '#')
-            continue;
-        if (!(words >> hex) || hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-            *error = path + ":" + std::to_string(number) + ": want NAME RRGGBB";
+    for (const TableRow& row : rows) {
+        const std::vector<std::string>& f = row.cells;
+        if (f.size() != 2 || f[1].size() != 6 || f[1].find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+            *error = path + ":" + std::to_string(row.line) + ": want NAME RRGGBB";
             return false;
         }
-        m_colours[name] = RgbOf(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+        m_colours[f[0]] = RgbOf(static_cast<uint32_t>(std::stoul(f[1], nullptr, 16)));
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "tools/assetgen/TextTable.h"
+
 namespace vinq::tools {
 
 namespace {
@@ -116,21 +118,16 @@ std::string ReadFile(const std::string& path)
 
 bool ReadVoiceTable(const std::string& path, std::vector<VoiceLine>* lines, std::string* error)
 {
-    std::istringstream in(ReadFile(path));
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');)
-            fields.push_back(cell);
-        if (fields.size() < 2 || fields.size() > 3 || fields[0].empty() || fields[1].empty()) {
-            *error = path + ":" + std::to_string(number) + ": want NAME<TAB>TEXT[<TAB>TEXT OF lb]";
+    std::vector<TableRow> rows;
+    if (!ReadTextTable(path, CellSplit::Tabs, &rows, error))
+        return false;
+    for (const TableRow& row : rows) {
+        const std::vector<std::string>& f = row.cells;
+        if (f.size() < 2 || f.size() > 3 || f[0].empty() || f[1].empty()) {
+            *error = path + ":" + std::to_string(row.line) + ": want NAME<TAB>TEXT[<TAB>TEXT OF lb]";
             return false;
         }
-        lines->push_back({ fields[0], fields[1], fields.size() == 3 ? fields[2] : fields[1] });
+        lines->push_back({ f[0], f[1], f.size() == 3 ? f[2] : f[1] });
     }
     if (lines->empty()) {
         *error = path + ": no voices";
