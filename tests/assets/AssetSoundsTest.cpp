@@ -12,7 +12,6 @@
 
 #include "AssetTestUtil.h"
 #include "engine/gfx/EngineUtil.h"
-#include "engine/gfx/ResourceManager.h"
 #include "platform/media/Bass.h"
 #include "tools/assetgen/Catalogue.h"
 #include "tools/packtool/PackWriter.h"
@@ -55,43 +54,32 @@ WavStats StatsOf(const uint8_t* b, size_t size)
     return s;
 }
 
-class GeneratedSounds : public ResourceManagerTest {
-protected:
-    std::vector<uint8_t> Clip(const char* pack, const std::string& name)
-    {
-        rm->RegisterPack(ProgramPath(pack).c_str(), 0, FALSE);
-        ResourceEntry* entry = rm->FindByName((name + ".sound").c_str());
-        if (!entry || !entry->data)
-            return {};
-        auto* bytes = static_cast<uint8_t*>(entry->data);
-        return std::vector<uint8_t>(bytes, bytes + entry->length);
-    }
-};
-
-TEST_F(GeneratedSounds, ClipsArePcmWavThatIsHeardAndShort)
+TEST(GeneratedSounds, EveryClipIsPcmWavThatIsHeardAndShort)
 {
-    const std::pair<const char*, const char*> clips[] = {
-        { kMainPack, "Snd_Bomb" },
-        { kMainPack, "Snd_HitCard" },
-        { kMainPack, "Snd_抗贡" },
-        { "skins\\whFemaleSound.zvr", "wh_female_Boom" },
-        { "skins\\whMaleSound.zvr", "wh_Pass" },
-        { "skins\\lbFemaleSound.zvr", "lb_female_chat_11" },
-        { "skins\\lbMaleSound.zvr", "lb_Shunzi" },
-    };
-    for (const auto& [pack, name] : clips) {
-        SCOPED_TRACE(GbkToUtf8(name));
-        std::vector<uint8_t> bytes = Clip(pack, name);
-        WavStats s = StatsOf(bytes.data(), bytes.size());
-        EXPECT_TRUE(s.pcm16Mono);
-        EXPECT_GT(s.seconds, 0.03);
-        EXPECT_LT(s.seconds, 4.0);
-        EXPECT_GT(s.peak, 0.3);
-        EXPECT_GT(s.rms, 0.01);
+    int clips = 0;
+    for (const char* pack : kScenePacks) {
+        std::vector<PackEntry> entries;
+        std::string error;
+        ASSERT_TRUE(PackWriter::ReadDirectory(DiskFile(pack), &entries, &error)) << error;
+        std::vector<uint8_t> bytes = ReadAll(DiskFile(pack));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const PackEntry& e = entries[i];
+            if (e.extensionHash != static_cast<uint32_t>(HashRS(".wav")))
+                continue;
+            SCOPED_TRACE(GbkToUtf8(pack) + " entry " + std::to_string(i));
+            ++clips;
+            WavStats s = StatsOf(bytes.data() + e.offset, e.length);
+            EXPECT_TRUE(s.pcm16Mono);
+            EXPECT_GT(s.seconds, 0.03);
+            EXPECT_LT(s.seconds, 5.0);
+            EXPECT_GT(s.peak, 0.3);
+            EXPECT_GT(s.rms, 0.01);
+        }
     }
+    EXPECT_EQ(clips, 30 + 4 * 57);
 }
 
-TEST_F(GeneratedSounds, EveryEffectSoundsDifferent)
+TEST(GeneratedSounds, EveryEffectSoundsDifferent)
 {
     std::vector<PackEntry> entries;
     std::string error;

@@ -102,10 +102,10 @@ struct VoiceSet {
 
 // Two dialects told apart by pitch and speed, each with a female and a male voice.
 const VoiceSet kVoiceSets[] = {
-    { "skins\\whFemaleSound.zvr", "wh_female_", false, "cmn+f2", "72", "170" },
-    { "skins\\whMaleSound.zvr", "wh_", false, "cmn+m3", "48", "170" },
-    { "skins\\lbFemaleSound.zvr", "lb_female_", true, "cmn+f4", "58", "130" },
-    { "skins\\lbMaleSound.zvr", "lb_", true, "cmn+m7", "32", "130" },
+    { "skins\\whFemaleSound.zvr", "wh_female_", false, "cmn+f2", "72", "220" },
+    { "skins\\whMaleSound.zvr", "wh_", false, "cmn+m3", "48", "220" },
+    { "skins\\lbFemaleSound.zvr", "lb_female_", true, "cmn+f4", "58", "185" },
+    { "skins\\lbMaleSound.zvr", "lb_", true, "cmn+m7", "32", "185" },
 };
 
 std::string ReadFile(const std::string& path)
@@ -272,8 +272,10 @@ bool AddSounds(Catalogue& catalogue, ToolRunner& runner, const std::string& asse
         for (const VoiceLine& line : voices) {
             const std::string& text = set.lbVariant ? line.lb : line.wh;
             Words speak = { "espeak-ng", "-v", set.voice, "-p", set.pitch, "-s", set.speed, "-w", "{tmp}", text };
-            Words trim = Sox({ "{tmp}" }, { "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%",
-                                             "reverse", "norm", "-1" });
+            // Silence trimmed at both ends and pauses inside cut to 0.15 s; espeak-ng's Mandarin
+            // is slow even at its top speeds, so the clip is quickened without a pitch change.
+            Words trim = Sox({ "{tmp}" }, { "silence", "-l", "1", "0.02", "0.5%", "-1", "0.15", "0.5%", "reverse", "silence",
+                                             "1", "0.02", "0.5%", "reverse", "tempo", "-s", "1.25", "norm", "-1" });
             std::string name = set.prefix + Gbk(line.name);
             jobs.push_back({ Utf8(name), ".wav", { speak, trim }, {}, {} });
             targets.push_back({ set.pack, name, ".wav", "WAV, 16-bit PCM (espeak-ng)" });
