@@ -1,6 +1,5 @@
 #include "net/SocketClient.h"
 
-#include "net/PacketCodec.h"
 #include "net/SocketHelpers.h"
 #include "net/WireFormat.h"
 #include "platform/base/Clock.h"
@@ -94,12 +93,8 @@ void UnregisterSocketWindowClass()
     UnregisterClass(kSocketWindowClass, nullptr);
 }
 
-CSocketClient::CSocketClient(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags, int checksum,
-    int maxPiece)
-    : m_key(key)
-    , m_keyBits(keyBits)
-    , m_cipherFlags(cipherFlags)
-    , m_compressionFlags(compressionFlags)
+CSocketClient::CSocketClient(const vinq::net::CodecParams& codec, int checksum, int maxPiece)
+    : m_codec(codec)
     , m_checksum(checksum)
     , m_maxPiece(maxPiece < 1 || maxPiece > kMaxNetPiece ? kMaxNetPiece : maxPiece)
 {
@@ -143,12 +138,9 @@ BOOL CSocketClient::IsConnected() const
     return IsSocketConnected(m_socket.load());
 }
 
-BOOL CSocketClient::SetCodecParams(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags)
+BOOL CSocketClient::SetCodecParams(const vinq::net::CodecParams& codec)
 {
-    m_key = key;
-    m_keyBits = keyBits;
-    m_cipherFlags = cipherFlags;
-    m_compressionFlags = compressionFlags;
+    m_codec = codec;
     return TRUE;
 }
 
@@ -405,8 +397,7 @@ BOOL CSocketClient::OnMessageComplete(const BYTE* bytes, int length, NetPeer&)
 {
     NetRoute* route;
     NetMessage* message;
-    if (!DecodeNetMessage(bytes, length, &route, &message, m_key, m_keyBits, m_cipherFlags, m_compressionFlags,
-            m_maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, m_maxPiece))
         return FALSE;
     PostToOwner(route, message);
     return TRUE;
@@ -416,8 +407,7 @@ BOOL CSocketClient::OnReplyComplete(const BYTE* bytes, int length, NetPeer& peer
 {
     NetRoute* route;
     NetMessage* message;
-    if (!DecodeNetMessage(bytes, length, &route, &message, m_key, m_keyBits, m_cipherFlags, m_compressionFlags,
-            m_maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, m_maxPiece))
         return FALSE;
     {
         // Only the reply the current request waits for may wake it: a sender registers its
@@ -622,8 +612,12 @@ BOOL CSocketClient::SendNetMessage(const NetRoute* route, const NetMessage* mess
     CNetBuffer body, pieces;
     if (!SerializeNetMessage(*message, body))
         return FALSE;
-    CPacketCodec codec(m_key, m_keyBits, cipherFlags ? cipherFlags : m_cipherFlags,
-        compressionFlags ? compressionFlags : m_compressionFlags);
+    vinq::net::CodecParams params = m_codec;
+    if (cipherFlags)
+        params.cipherFlags = cipherFlags;
+    if (compressionFlags)
+        params.compressionFlags = compressionFlags;
+    CPacketCodec codec(params);
     if (!codec.Run(body, CODEC_ENCODE))
         return FALSE;
     SplitMessage(body, pieces);

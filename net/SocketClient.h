@@ -11,6 +11,7 @@
 #include "net/FrameAssembler.h"
 #include "net/NetBuffer.h"
 #include "net/NetMessage.h"
+#include "net/PacketCodec.h"
 #include "platform/base/CString.h"
 #include "platform/winsock/WinSock.h"
 
@@ -43,7 +44,7 @@ struct NetPeer {
 
 class CSocketClient {
 public:
-    CSocketClient(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags, int checksum, int maxPiece);
+    CSocketClient(const vinq::net::CodecParams& codec, int checksum, int maxPiece);
     virtual ~CSocketClient();
     CSocketClient(const CSocketClient&) = delete;
     CSocketClient& operator=(const CSocketClient&) = delete;
@@ -59,7 +60,8 @@ public:
     virtual int GetConnectionId() const;
     virtual void SetConnectionId(int id);
     virtual BOOL IsConnected() const;
-    virtual BOOL SetCodecParams(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags);
+    // While closed only: the worker decodes with these.
+    virtual BOOL SetCodecParams(const vinq::net::CodecParams& codec);
     virtual BOOL Open(SOCKET s, HWND ownerWindow, DWORD ownerThread, BOOL greetingWait, const BYTE* greeting,
         int greetingLength, DWORD greetingWaitMs, LPCSTR host, int port, int connectTimeout, BOOL alreadyConnected);
 
@@ -109,10 +111,7 @@ private:
 
     std::atomic<SOCKET> m_socket { INVALID_SOCKET };
     volatile LONG m_connectionId { 0 };
-    const BYTE* m_key { nullptr };
-    int m_keyBits { 0 };
-    int m_cipherFlags { 0 };
-    int m_compressionFlags { 0 };
+    vinq::net::CodecParams m_codec;
     int m_checksum { 0 };
     int m_maxPiece { 0 };
     BOOL m_greetingWait { FALSE };

@@ -2,7 +2,6 @@
 
 #include "net/Crc32.h"
 #include "net/NetLog.h"
-#include "net/PacketCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,8 +84,8 @@ BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, 
     return TRUE;
 }
 
-BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, const BYTE* key,
-    int keyBits, int cipherFlags, int compressionFlags, int maximum)
+BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message,
+    const vinq::net::CodecParams& codec, int maximum)
 {
     *route = nullptr;
     *message = nullptr;
@@ -98,8 +97,8 @@ BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessag
     pieces.Append(bytes + sizeof(NetRoute), length - sizeof(NetRoute));
     if (JoinPacket(pieces, joined, maximum) <= 0)
         return FALSE;
-    CPacketCodec codec(key, keyBits, cipherFlags, compressionFlags);
-    if (!codec.Run(joined, CODEC_DECODE) || joined.GetLength() < 28)
+    CPacketCodec decoder(codec);
+    if (!decoder.Run(joined, CODEC_DECODE) || joined.GetLength() < 28)
         return FALSE;
     auto newMessage = std::make_unique<NetMessage>();
     std::memcpy(&newMessage->header, joined.GetAt(0), sizeof(NetMessageHeader));

@@ -5,6 +5,7 @@
 
 #include "net/NetBuffer.h"
 #include "net/NetMessage.h"
+#include "net/PacketCodec.h"
 
 #include <bit>
 
@@ -45,6 +46,7 @@ int SplitPacket(CNetBuffer& source, CNetBuffer& destination, int maximum);
 int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum);
 // [piece length + 56][header][piece length][piece], stamped with a CRC-32 when checksum is set.
 BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum, CNetBuffer& out);
-// A reassembly buffer (route, then pieces) into a new route and a new message.
-BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, const BYTE* key,
-    int keyBits, int cipherFlags, int compressionFlags, int maximum);
+// A reassembly buffer (route, then pieces) into a new route and a new message, decoded with a
+// codec set up from codec.
+BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message,
+    const vinq::net::CodecParams& codec, int maximum);

@@ -1,7 +1,5 @@
 #include "peers/common/FramePeer.h"
 
-#include "net/PacketCodec.h"
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -169,8 +167,7 @@ BOOL CFramePeer::OnMessageComplete(const BYTE* bytes, int length)
 {
     NetRoute* route;
     NetMessage* decoded;
-    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_codec.key, m_codec.keyBits, m_codec.cipherFlags,
-            m_codec.compressionFlags, m_codec.maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_codec.params, m_codec.maxPiece))
         return FALSE;
     FramePeerMessage message;
     message.messageNo = route->nMessageNo;
@@ -200,7 +197,7 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     std::vector<std::vector<BYTE>> frames;
     if (!SerializeNetMessage(message, body))
         return frames;
-    CPacketCodec codec(m_codec.key, m_codec.keyBits, m_codec.cipherFlags, m_codec.compressionFlags);
+    CPacketCodec codec(m_codec.params);
     if (!codec.Run(body, CODEC_ENCODE))
         return frames;
     int count = SplitPacket(body, pieces, pieceSize);

@@ -5,16 +5,15 @@
 
 #include "net/FrameAssembler.h"
 #include "net/NetMessage.h"
+#include "net/PacketCodec.h"
 
 #include <deque>
 #include <string>
 #include <vector>
 
+// How the server's end speaks: the client's codec parameters, checksums, the piece size.
 struct FramePeerCodec {
-    const BYTE* key { nullptr };
-    int keyBits { 0 };
-    int cipherFlags { 0 };
-    int compressionFlags { 0 };
+    vinq::net::CodecParams params;
     bool checksum { true };
     int maxPiece { kMaxNetPiece };
 };
