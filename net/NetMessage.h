@@ -45,5 +45,9 @@ void FreeNetMessage(NetMessage* message);
 // Copies every field, with a new copy of the data; the destination's old data is not freed.
 // Returns the data length.
 int CopyNetMessage(NetMessage* destination, const NetMessage* source);
+namespace vinq::net {
+
 // Frees a delivered pair: the message's data, then both records. Either may be null.
 void DeleteNetRecords(NetRoute* route, NetMessage* message);
+
+} // namespace vinq::net

@@ -37,6 +37,8 @@ void CloseEvent(std::atomic<HANDLE>& event)
 
 } // namespace
 
+namespace vinq::net {
+
 // Routes the reader's calls of one peer through the client's own operations.
 class CPeerFrameHandler : public IFrameHandler, public IAssemblySink {
 public:
@@ -53,6 +55,8 @@ private:
     CSocketClient& m_client;
     NetPeer& m_peer;
 };
+
+} // namespace vinq::net
 
 NetPeer::~NetPeer()
 {
@@ -370,12 +374,12 @@ void CSocketClient::WorkerMain()
 
 BOOL CSocketClient::CheckFrame(BYTE* frame, int length, NetPeer&)
 {
-    return CheckNetFrame(frame, length, m_maxPiece);
+    return vinq::net::CheckNetFrame(frame, length, m_maxPiece);
 }
 
 BOOL CSocketClient::HandleFrame(const BYTE* frame, int length, NetPeer& peer)
 {
-    CPeerFrameHandler sink(*this, peer);
+    vinq::net::CPeerFrameHandler sink(*this, peer);
     return peer.frames.HandleFrame(frame, length, sink);
 }
 
@@ -389,7 +393,7 @@ BOOL CSocketClient::PostToOwner(NetRoute* route, NetMessage* message)
         posted = PostThreadMessage(m_ownerThread, WM_GAME_SOCKET_EVENT, reinterpret_cast<WPARAM>(route),
             reinterpret_cast<LPARAM>(message));
     if (!posted)
-        DeleteNetRecords(route, message);
+        vinq::net::DeleteNetRecords(route, message);
     return posted;
 }
 
@@ -422,7 +426,7 @@ BOOL CSocketClient::OnReplyComplete(const BYTE* bytes, int length, NetPeer& peer
             SetEvent(peer.hReplyEvent);
         }
     }
-    DeleteNetRecords(route, message);
+    vinq::net::DeleteNetRecords(route, message);
     return TRUE;
 }
 
@@ -458,8 +462,8 @@ BOOL CSocketClient::OnSocketRead()
             peer->receiveBuffer.Clear();
             continue;
         }
-        CPeerFrameHandler handler(*this, *peer);
-        if (!ReadNetFrames(peer->receiveBuffer, m_maxPiece, handler))
+        vinq::net::CPeerFrameHandler handler(*this, *peer);
+        if (!vinq::net::ReadNetFrames(peer->receiveBuffer, m_maxPiece, handler))
             return FALSE;
     }
     return TRUE;
@@ -554,7 +558,7 @@ BOOL CSocketClient::SendFrame(const BYTE* piece, int length, const NetFrameHeade
     if (s == INVALID_SOCKET || s == 0 || !IsConnected())
         return FALSE;
     CNetBuffer frame;
-    if (!BuildNetFrame(piece, length, header, checksum == 1 || m_checksum, frame))
+    if (!vinq::net::BuildNetFrame(piece, length, header, checksum == 1 || m_checksum, frame))
         return FALSE;
     return SendBuffer(frame, host, port) == length + kNetFrameHead;
 }
@@ -610,7 +614,7 @@ BOOL CSocketClient::SendNetMessage(const NetRoute* route, const NetMessage* mess
     if (timedOut)
         *timedOut = FALSE;
     CNetBuffer body, pieces;
-    if (!SerializeNetMessage(*message, body))
+    if (!vinq::net::SerializeNetMessage(*message, body))
         return FALSE;
     vinq::net::CodecParams params = m_codec;
     if (cipherFlags)

@@ -20,6 +20,10 @@
 #include <memory>
 #include <mutex>
 
+namespace vinq::net {
+class CPeerFrameHandler;
+} // namespace vinq::net
+
 #define WM_SOCKET_SELECT (0x0400 + 10001)
 #define WM_SOCKET_READY (0x0400 + 10002)
 
@@ -37,7 +41,7 @@ struct NetPeer {
     std::mutex replyLock;
     CNetBuffer receiveBuffer;
     // Push and reply reassembly with the expected reply number.
-    CFrameAssembler frames;
+    vinq::net::CFrameAssembler frames;
     volatile LONG nMessageCounter { 0 };
     volatile LONG nPieceCounter { 0 };
 };
@@ -103,7 +107,7 @@ protected:
     virtual int SplitMessage(CNetBuffer& source, CNetBuffer& destination);
 
 private:
-    friend class CPeerFrameHandler;
+    friend class vinq::net::CPeerFrameHandler;
     static unsigned SocketWorkerThreadProc(void* parameter);
     // Posts a pair of new records to the owner: its window when one is set, else its thread.
     BOOL PostToOwner(NetRoute* route, NetMessage* message);

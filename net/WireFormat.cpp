@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-BOOL SerializeNetMessage(const NetMessage& message, CNetBuffer& out)
+BOOL vinq::net::SerializeNetMessage(const NetMessage& message, CNetBuffer& out)
 {
     out.Clear();
     int32_t length = message.nDataLen;
@@ -59,7 +59,8 @@ int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum)
     return count;
 }
 
-BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum, CNetBuffer& out)
+BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum,
+    CNetBuffer& out)
 {
     if (length < 0 || length > kMaxNetPiece)
         return FALSE;
@@ -77,7 +78,7 @@ BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, 
     if (out.GetLength() != static_cast<unsigned>(length + kNetFrameHead))
         return FALSE;
     if (checksum) {
-        stamped.nCrc = static_cast<int32_t>(Crc32Of(out.GetAt(0), out.GetLength()));
+        stamped.nCrc = static_cast<int32_t>(vinq::net::Crc32Of(out.GetAt(0), out.GetLength()));
         stamped.bChecksum = 1;
         std::memcpy(out.GetAt(4), &stamped, sizeof stamped);
     }

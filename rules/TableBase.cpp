@@ -626,7 +626,7 @@ int CTableBase::FillPlaceholderPlayers(PlaceholderList* list, int a, int b)
             continue;
         PlaceholderBrief& p = list->briefs[i];
         memset(&p, 0, sizeof(p));
-        TableRandom& random = Random();
+        auto& random = Random();
         p.nFlags = random.Below(100) >= 90 ? 1 : 0;
         p.nLook = random.Below(2);
         p.nPortrait = random.Below(107);

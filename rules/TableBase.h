@@ -410,8 +410,11 @@ public:
     CTableUser* AddLooker(int chair, std::unique_ptr<CTableUser> user);
 
     // Chance for the table's draws; the table does not own it (null: the system's source).
-    void SetRandom(TableRandom* random) { m_pRandom = random; }
-    TableRandom& Random() const { return m_pRandom ? *m_pRandom : TableRandom::System(); }
+    void SetRandom(vinq::rules::TableRandom* random) { m_pRandom = random; }
+    vinq::rules::TableRandom& Random() const
+    {
+        return m_pRandom ? *m_pRandom : vinq::rules::TableRandom::System();
+    }
 
     int GetOptionFlags() const { return m_nOptionFlags; }
     void SetOptionFlags(int flags) { m_nOptionFlags = flags; }
@@ -516,5 +519,5 @@ protected:
     CRITICAL_SECTION m_csGuard;
     int m_nGuarded { 0 };
 
-    TableRandom* m_pRandom { nullptr };
+    vinq::rules::TableRandom* m_pRandom { nullptr };
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+namespace vinq::rules {
+
 class TableRandom {
 public:
     virtual ~TableRandom() = default;
@@ -23,3 +25,5 @@ public:
 private:
     std::mt19937 m_engine;
 };
+
+} // namespace vinq::rules

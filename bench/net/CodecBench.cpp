@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace vinq::net;
+
 namespace {
 
 std::vector<BYTE> Data(size_t n)

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+using namespace vinq::peers;
+
 namespace {
 
 void SocketRoundTrip(benchmark::State& state)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace vinq::net;
+
 namespace {
 
 class DecodingSink : public IAssemblySink {

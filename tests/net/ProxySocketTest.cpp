@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+using namespace vinq::peers;
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;

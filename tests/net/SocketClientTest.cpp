@@ -17,6 +17,9 @@
 #include <memory>
 #include <thread>
 
+using namespace vinq::net;
+using namespace vinq::peers;
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;

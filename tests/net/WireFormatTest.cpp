@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace vinq::net;
+
 namespace {
 
 struct FrameFields {

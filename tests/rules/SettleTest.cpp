@@ -12,6 +12,7 @@
 #include <sstream>
 
 using namespace tabletest;
+using vinq::rules::SeededRandom;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace tabletest;
+using vinq::rules::SeededRandom;
 
 namespace {
 
