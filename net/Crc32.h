@@ -1,4 +1,5 @@
 // The standard CRC-32 (ISO-HDLC, the one zlib and PNG use) that stamps and checks frames.
+// Any thread; the worker owns its job and only posts to the progress bar, never sends.
 #pragma once
 
 #include "platform/base/WinTypes.h"

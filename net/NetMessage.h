@@ -1,5 +1,7 @@
 // The records every message travels in: the message itself and the route that goes with a
 // delivered one, and the window message by which the socket worker hands them over.
+// A record crosses threads only by a posted message; from then on the receiver owns it. The
+// functions run on any thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -1,6 +1,6 @@
 // The packet codec: a compression layer (zlib) and a cipher layer (AES, ECB), each writing
 // its layer record [flags, input length, 0, 0][output length][output] even when it is off.
-// One codec per message, on the stack of the calling thread.
+// One codec per message, on the stack of the calling thread; the layers keep no state.
 #pragma once
 
 #include "net/NetBuffer.h"

@@ -3,9 +3,10 @@
 // framing, waits for replies when asked, and hands every pushed message to an owner thread
 // (or window) as WM_GAME_SOCKET_EVENT.
 //
-// Threads: the public operations run on the caller's thread (one sender at a time);
-// reading, frame checks, reassembly, decoding, reply completion and push delivery run on
-// the worker.
+// Threads: the public operations run on the caller's thread (one sender at a time), and
+// SetCodecParams only while the client is closed; reading, frame checks, reassembly,
+// decoding, reply completion and push delivery run on the worker. The peer table is guarded
+// by the object lock, each peer's reply by its reply lock.
 #pragma once
 
 #include "net/FrameAssembler.h"
@@ -64,7 +65,6 @@ public:
     virtual int GetConnectionId() const;
     virtual void SetConnectionId(int id);
     virtual BOOL IsConnected() const;
-    // While closed only: the worker decodes with these.
     virtual BOOL SetCodecParams(const vinq::net::CodecParams& codec);
     virtual BOOL Open(SOCKET s, HWND ownerWindow, DWORD ownerThread, BOOL greetingWait, const BYTE* greeting,
         int greetingLength, DWORD greetingWaitMs, LPCSTR host, int port, int connectTimeout, BOOL alreadyConnected);

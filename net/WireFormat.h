@@ -1,6 +1,7 @@
 // Every byte the socket client puts on a game-server connection: the serialised message,
 // its split into pieces, the frame around each piece, and the decoding of a reassembled
-// message. All integers are 32-bit little-endian; lengths are signed.
+// message. All integers are 32-bit little-endian; lengths are signed. Free functions without
+// shared state; any thread.
 #pragma once
 
 #include "net/NetBuffer.h"

@@ -1,5 +1,6 @@
 // The codec's zlib streams: sync-flushed and never finished (no final block, no Adler-32
-// trailer), read and written through small stream adaptors in fixed chunks.
+// trailer), read and written through small stream adaptors in fixed chunks. Any thread; an
+// adaptor lives on the stack of the call that reads or writes through it.
 #pragma once
 
 #include "platform/base/WinTypes.h"

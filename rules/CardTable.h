@@ -1,6 +1,7 @@
 // The Guandan table: the card rules that classify, compare and find plays (the client's rules
 // objects use only these), and the server's four-chair table: deal, tribute, per-seat records,
-// hand settlement and the room's settings. One thread at a time per object.
+// hand settlement and the room's settings. One thread at a time per object; the two free
+// functions at the end run on any thread.
 #pragma once
 
 #include "platform/base/CString.h"

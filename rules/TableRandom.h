@@ -1,5 +1,6 @@
 // The table's source of chance for the shuffle, the drawn numbers and the member rolls. By
-// default the operating system's random source; tests hand the table a seeded one.
+// default the operating system's random source; tests hand the table a seeded one. System()
+// keeps no state and serves every thread; any other source belongs to its table's thread.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The fixed-layout records of a Guandan table: combinations, card and tribute records and the
 // per-seat records sent to the client (start, snapshot, result). Little-endian 32-bit fields;
-// every offset a reader relies on is pinned below.
+// every offset a reader relies on is pinned below. Plain data: its holder's thread uses it.
 #pragma once
 
 #include "rules/CardCode.h"
