@@ -4,6 +4,8 @@
 #include "platform/base/Thread.h"
 #include "platform/user/WinUser.h"
 
+#include "tests/support/PlainWindow.h"
+
 #include "TestBytes.h"
 
 #include <gtest/gtest.h>
@@ -309,14 +311,8 @@ TEST_F(SocketClientTest, AttachSendsTheGreetingOnAConnectedSocket)
 
 TEST_F(SocketClientTest, AnOwnerWindowTakesThePushesAlone)
 {
-    static bool registered = [] {
-        WNDCLASSA wc {};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "SocketOwnerWindow";
-        return RegisterClass(&wc) != 0;
-    }();
-    ASSERT_TRUE(registered);
-    HWND owner = CreateWindowEx(0, "SocketOwnerWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreatePlainWindow();
+    ASSERT_TRUE(owner);
     ASSERT_TRUE(m_client.Connect("127.0.0.1", m_listener.Port(), 10, owner, GetCurrentThreadId(), FALSE,
         reinterpret_cast<const BYTE*>(kGreeting), sizeof kGreeting, 10000, 0));
     m_server->Adopt(m_listener.Accept(3000));
