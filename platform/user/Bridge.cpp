@@ -56,10 +56,12 @@ bool PeerIsSameUser(int fd, pid_t* pid)
     return cred.uid == getuid();
 }
 
-bool Allowed(UINT message)
+// WM_COPYDATA crosses only as a send, whose data the record carries; posted, its lParam would
+// be a pointer of the peer's choosing.
+bool Allowed(UINT message, uint32_t kind)
 {
     if (message == WM_COPYDATA)
-        return true;
+        return kind == kBridgeSend;
     std::lock_guard<std::mutex> guard(State().lock);
     return State().allowed.count(message) != 0;
 }
@@ -270,7 +272,7 @@ void vinq::user::ServeBridgeRequest(int fd, pid_t peer)
         break;
     case kBridgePost:
     case kBridgeSend:
-        if (!reachable || !Allowed(request.message)) {
+        if (!reachable || !Allowed(request.message, request.kind)) {
             PlatformTrace("bridge: dropped message 0x%X to window %u from pid %d", request.message, request.hwnd,
                 static_cast<int>(peer));
             break;

@@ -2,7 +2,8 @@
 // hall's window, the wait box) on a Unix-domain socket in the bridge folder, and IsWindow,
 // FindWindow (by class), PostMessage, SendMessage(Timeout) and WM_COPYDATA reach them from
 // the other processes of the run. Only connections of the same user are served, and only
-// WM_COPYDATA and the messages allowed here cross; anything else is dropped and traced.
+// WM_COPYDATA (as a send, carrying its data) and the messages allowed here cross; anything
+// else is dropped and traced.
 // Any thread may call these.
 #pragma once
 
