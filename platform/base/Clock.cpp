@@ -11,6 +11,10 @@
 #include <thread>
 #include <time.h>
 
+using vinq::base::NotifyWaiters;
+using vinq::base::WaitForCondition;
+using vinq::base::WaitLock;
+
 namespace {
 
 struct ClockState {

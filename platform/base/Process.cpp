@@ -18,6 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
+using vinq::base::NotifyWaiters;
+using vinq::base::WaitLock;
+using vinq::base::Waitable;
+
 extern char** environ;
 
 namespace {

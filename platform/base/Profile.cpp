@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+using vinq::base::ProfileFile;
+
 namespace {
 
 bool HasFolder(std::string_view name)

@@ -2,6 +2,8 @@
 
 #include "platform/base/Gbk.h"
 
+namespace vinq::base {
+
 namespace {
 
 // A CR that is not part of a line end (a file ending in CR) counts as a blank too.
@@ -217,3 +219,5 @@ bool ProfileFile::RemoveSection(std::string_view section)
         m_endsWithNewline = true;
     return true;
 }
+
+} // namespace vinq::base

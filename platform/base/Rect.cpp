@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using vinq::base::RectEmpty;
+
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)
 {
     if (!rect)

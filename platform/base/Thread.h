@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 
+namespace vinq::base {
+
 // What a module keeps per thread: the windowing layer its message queue; the slots from
 // kThreadSlotFirstFree on are for modules still to come.
 enum ThreadSlot { kThreadSlotMessageQueue = 0, kThreadSlotFirstFree = 1, kThreadSlotCount = 4 };
@@ -35,6 +37,8 @@ void AddThreadExitHook(void (*hook)(ThreadRecord&));
 // in reverse order of registration, from RunShutdownHooks() or at exit.
 void AddShutdownHook(void (*hook)());
 void RunShutdownHooks();
+
+} // namespace vinq::base
 
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 #define CREATE_SUSPENDED 0x00000004

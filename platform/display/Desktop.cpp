@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <utility>
 
+using vinq::base::RectEmpty;
+using vinq::base::RectIntersection;
+using vinq::base::RectOffset;
+using vinq::base::RectUnion;
+
 namespace {
 
 // COLORREF is 0x00BBGGRR; surface pixels are 0xAARRGGBB.

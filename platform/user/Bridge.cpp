@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+using vinq::base::AddShutdownHook;
+
 namespace {
 
 struct BridgeState {

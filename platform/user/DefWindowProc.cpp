@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+using vinq::base::RectOffset;
+
 namespace {
 
 // WS_POPUP with WS_CHILD is an owned popup, not a child.

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <map>
 
+using vinq::base::NotifyWaiters;
+using vinq::base::WaitForObjectsOr;
+
 namespace {
 
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));

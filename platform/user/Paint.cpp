@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+using vinq::base::RectEmpty;
+using vinq::base::RectIntersection;
+using vinq::base::RectOffset;
+using vinq::base::RectUnion;
+
 namespace {
 
 bool NeedsPaint(const WindowManager& wm, const WindowRecord* w)

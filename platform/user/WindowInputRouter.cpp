@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+using vinq::base::RectOffset;
+
 namespace {
 
 constexpr UINT kDoubleClickMs = 500;

@@ -6,6 +6,15 @@
 
 #include <algorithm>
 
+using vinq::base::AddThreadCreateHook;
+using vinq::base::AddThreadExitHook;
+using vinq::base::CurrentThreadRecord;
+using vinq::base::FindThreadRecord;
+using vinq::base::RectIntersection;
+using vinq::base::RectOffset;
+using vinq::base::ThreadRecord;
+using vinq::base::kThreadSlotMessageQueue;
+
 namespace {
 
 void AttachQueueHook(ThreadRecord& record) { WindowManager::Get().AttachQueue(record); }

@@ -115,7 +115,7 @@ public:
     // The thread queues.
     std::shared_ptr<MessageQueue> CurrentQueue();
     std::shared_ptr<MessageQueue> QueueOf(DWORD threadId);
-    void AttachQueue(ThreadRecord& record);
+    void AttachQueue(vinq::base::ThreadRecord& record);
 
     HWND focus { nullptr };
     HWND active { nullptr };

@@ -14,6 +14,8 @@
 #include <sys/eventfd.h>
 #include <thread>
 
+using vinq::base::AddShutdownHook;
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;

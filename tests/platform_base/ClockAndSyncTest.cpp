@@ -6,6 +6,11 @@
 #include <thread>
 #include <vector>
 
+using vinq::base::AddThreadCreateHook;
+using vinq::base::FindThreadRecord;
+using vinq::base::ThreadRecord;
+using vinq::base::kThreadSlotFirstFree;
+
 namespace {
 
 // Runs each test on a manual clock and puts the real clock back afterwards.
