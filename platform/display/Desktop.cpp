@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace vinq::display {
+
 using vinq::base::RectEmpty;
 using vinq::base::RectIntersection;
 using vinq::base::RectOffset;
@@ -340,3 +342,5 @@ bool Desktop::PumpBackend()
     }
     return backend->PumpEvents(*this);
 }
+
+} // namespace vinq::display

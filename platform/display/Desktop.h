@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+namespace vinq::display {
+
 class Desktop {
 public:
     static Desktop& Get();
@@ -75,3 +77,5 @@ private:
     std::unique_ptr<DisplayBackend> m_backend;
     InputSink* m_sink { nullptr };
 };
+
+} // namespace vinq::display

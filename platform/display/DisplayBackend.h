@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+namespace vinq::display {
+
 class Desktop;
 
 class DisplayBackend {
@@ -26,8 +28,6 @@ public:
     // The cursor shape, as the IDC_ number of a system cursor.
     virtual void SetCursorShape(int shape) = 0;
 };
-
-namespace vinq::display {
 
 // One backend of the table: whether it can run here, and how to make one for a desktop of
 // this size (null when it cannot start after all).

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+namespace vinq::display {
+
 namespace {
 
 constexpr auto kFrame = std::chrono::milliseconds(16);
@@ -93,3 +95,5 @@ Loop& TheLoop()
 bool StartDisplayLoop() { return TheLoop().Start(); }
 
 void StopDisplayLoop() { TheLoop().Stop(); }
+
+} // namespace vinq::display

@@ -5,7 +5,11 @@
 // headless and no thread runs. Any thread may start and stop the loop.
 #pragma once
 
+namespace vinq::display {
+
 // True when a real window now shows the desktop. Starting twice starts one loop.
 bool StartDisplayLoop();
 // Stops the loop and puts the headless backend back; also done at exit.
 void StopDisplayLoop();
+
+} // namespace vinq::display

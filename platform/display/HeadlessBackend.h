@@ -5,6 +5,8 @@
 
 #include "platform/display/DisplayBackend.h"
 
+namespace vinq::display {
+
 class HeadlessBackend : public DisplayBackend {
 public:
     const char* Name() const override { return "headless"; }
@@ -17,3 +19,5 @@ public:
 private:
     int m_cursorShape { 0 };
 };
+
+} // namespace vinq::display

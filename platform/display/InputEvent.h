@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace vinq::display {
+
 struct InputEvent {
     // Close: the user closed the display's window (the front top-level window gets WM_CLOSE).
     enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Text, Close };
@@ -32,3 +34,5 @@ public:
     virtual ~InputSink() = default;
     virtual void OnInput(const InputEvent& event) = 0;
 };
+
+} // namespace vinq::display

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace vinq::display {
+
 namespace {
 
 // SDL keys to the Windows virtual keys the system tests for.
@@ -267,3 +269,5 @@ bool SdlBackend::ReadPixels(Surface* out) const
         p &= 0x00FFFFFFu;
     return converted == 0;
 }
+
+} // namespace vinq::display

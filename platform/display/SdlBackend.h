@@ -13,6 +13,8 @@
 struct SDL_Window;
 struct SDL_Cursor;
 
+namespace vinq::display {
+
 class SdlBackend : public DisplayBackend {
 public:
     // Null when SDL cannot open a window (no display).
@@ -36,3 +38,5 @@ private:
     int m_width { 0 };
     int m_height { 0 };
 };
+
+} // namespace vinq::display

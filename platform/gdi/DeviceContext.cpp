@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+using vinq::display::Desktop;
+using vinq::display::DisplayLayer;
+
 namespace {
 
 template <typename T>

@@ -14,7 +14,9 @@
 #include <mutex>
 
 struct Surface;
+namespace vinq::display {
 class DisplayLayer;
+}
 
 // What a DC on a window's (or the desktop's) surface draws into: device (0, 0) is origin on
 // the surface and nothing is drawn outside clip (surface coordinates). lock, when given, is
@@ -34,7 +36,7 @@ struct SurfaceDCTarget {
 HDC CreateSurfaceDC(const SurfaceDCTarget& target);
 // The target on a layer of the desktop: its surface under its lock, kept alive by the DC,
 // each change told to the compositor (Desktop::InvalidateLayer).
-SurfaceDCTarget LayerDCTarget(const std::shared_ptr<DisplayLayer>& layer, POINT origin, RECT clip);
+SurfaceDCTarget LayerDCTarget(const std::shared_ptr<vinq::display::DisplayLayer>& layer, POINT origin, RECT clip);
 inline HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
 {
     SurfaceDCTarget target;

@@ -10,6 +10,8 @@ using vinq::base::RectEmpty;
 using vinq::base::RectIntersection;
 using vinq::base::RectOffset;
 using vinq::base::RectUnion;
+using vinq::display::Desktop;
+using vinq::display::DisplayLayer;
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using vinq::display::Desktop;
+
 int SystemCursorShape(HCURSOR cursor)
 {
     uint32_t id = HandleToId(cursor);

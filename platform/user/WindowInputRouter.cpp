@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 using vinq::base::RectOffset;
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
 
 namespace {
 

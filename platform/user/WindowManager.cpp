@@ -14,6 +14,7 @@ using vinq::base::RectIntersection;
 using vinq::base::RectOffset;
 using vinq::base::ThreadRecord;
 using vinq::base::kThreadSlotMessageQueue;
+using vinq::display::DisplayLayer;
 
 namespace {
 
@@ -51,7 +52,7 @@ void StartWindowingLayer()
 {
     AddThreadCreateHook(&AttachQueueHook);
     AddThreadExitHook(&EndQueueHook);
-    ::Desktop::Get().SetInputSink(&WindowInputRouter::Get());
+    vinq::display::Desktop::Get().SetInputSink(&WindowInputRouter::Get());
 }
 
 const bool g_started = (StartWindowingLayer(), true);
@@ -133,7 +134,7 @@ std::unique_ptr<WindowRecord> WindowManager::Remove(HWND hwnd)
         w->queue->ForgetWindow(hwnd);
     BridgeWindowGone(hwnd);
     if (w->layer)
-        ::Desktop::Get().DetachLayer(*w->layer);
+        vinq::display::Desktop::Get().DetachLayer(*w->layer);
     if (focus == hwnd)
         focus = nullptr;
     if (active == hwnd)
@@ -162,7 +163,7 @@ WindowRecord* WindowManager::Desktop()
     auto window = std::make_unique<WindowRecord>();
     window->hwnd = IdToHandle<HWND>(NextWindowId());
     window->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    window->rect = RECT { 0, 0, ::Desktop::Get().Width(), ::Desktop::Get().Height() };
+    window->rect = RECT { 0, 0, vinq::display::Desktop::Get().Width(), vinq::display::Desktop::Get().Height() };
     window->text = "";
     window->created = true;
     m_desktop = window->hwnd;
@@ -222,7 +223,7 @@ RECT WindowManager::ClientRect(const WindowRecord* w) const
 RECT WindowManager::ScreenRect(const WindowRecord* w) const
 {
     if (w->hwnd == m_desktop)
-        return RECT { 0, 0, ::Desktop::Get().Width(), ::Desktop::Get().Height() };
+        return RECT { 0, 0, vinq::display::Desktop::Get().Width(), vinq::display::Desktop::Get().Height() };
     if (IsTopLevel(w))
         return w->rect;
     POINT origin = ClientOrigin(w->parent);
@@ -268,7 +269,7 @@ std::shared_ptr<DisplayLayer> WindowManager::DrawLayer(const WindowRecord* w, PO
 
 void WindowManager::SyncLayer(WindowRecord* w)
 {
-    ::Desktop& desktop = ::Desktop::Get();
+    vinq::display::Desktop& desktop = vinq::display::Desktop::Get();
     if (w->layer) {
         RECT screen = ScreenRect(w);
         bool child = !IsTopLevel(w);
@@ -303,7 +304,7 @@ void WindowManager::Restack()
         if (w->layer)
             stack.push_back(w->layer);
     }
-    ::Desktop::Get().Restack(stack);
+    vinq::display::Desktop::Get().Restack(stack);
 }
 
 std::shared_ptr<MessageQueue> WindowManager::CurrentQueue()

@@ -72,7 +72,7 @@ struct WindowRecord {
     BYTE layeredAlpha { 255 };
     // Top-levels and layered children own a layer; other children draw into their
     // top-level's.
-    std::shared_ptr<DisplayLayer> layer;
+    std::shared_ptr<vinq::display::DisplayLayer> layer;
 };
 
 class WindowManager {
@@ -107,7 +107,7 @@ public:
     POINT ClientOrigin(const WindowRecord* w) const;
     // Where a window draws: the layer it draws into, the client origin in that layer's
     // surface, and the part of the surface its ancestors leave visible.
-    std::shared_ptr<DisplayLayer> DrawLayer(const WindowRecord* w, POINT* clientOrigin, RECT* clip, bool wholeWindow = false) const;
+    std::shared_ptr<vinq::display::DisplayLayer> DrawLayer(const WindowRecord* w, POINT* clientOrigin, RECT* clip, bool wholeWindow = false) const;
     // The composed stack of top-level layers, topmost first, after any change.
     void Restack();
     void SyncLayer(WindowRecord* w);

@@ -42,7 +42,7 @@ void ReorderChildLocked(WindowRecord* w, HWND insertAfter)
         siblings.insert(it == siblings.end() ? siblings.begin() : it + 1, w);
     }
     if (w->layer)
-        ::Desktop::Get().RaiseChild(*w->layer);
+        vinq::display::Desktop::Get().RaiseChild(*w->layer);
 }
 
 struct PosChange {
@@ -210,7 +210,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     bool wasMaximized;
     bool topLevel;
     RECT normal;
-    RECT work = ::Desktop::Get().WorkArea();
+    RECT work = vinq::display::Desktop::Get().WorkArea();
     {
         std::lock_guard<std::mutex> guard(UserLock());
         WindowRecord* w = wm.Find(hwnd);

@@ -6,6 +6,9 @@
 
 #include <string>
 
+using vinq::display::Desktop;
+using vinq::display::DisplayBackend;
+
 namespace {
 
 using vinq::base::Setting;

@@ -12,6 +12,8 @@
 
 #include <string>
 
+using vinq::display::Desktop;
+
 namespace {
 
 // A top-level layer of the headless desktop painted through a DC on its surface, as a

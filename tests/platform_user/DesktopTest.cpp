@@ -7,6 +7,8 @@
 
 #include <string>
 
+using vinq::display::Desktop;
+
 namespace {
 
 void Fill(HWND hwnd, RECT rect, COLORREF color)

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <vector>
 
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+
 namespace {
 
 void Inject(InputEvent::Kind kind, int x, int y, int button = InputEvent::Left)

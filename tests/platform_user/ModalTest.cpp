@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+
 namespace {
 
 TEST_F(UserTest, ModalLoopKeepsTimersPostsAndThreadMessagesFlowing)

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using vinq::display::Desktop;
+
 namespace {
 
 // Paints and remembers what BeginPaint said.

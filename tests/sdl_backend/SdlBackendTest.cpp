@@ -14,6 +14,13 @@
 #include <cstring>
 #include <vector>
 
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+using vinq::display::InputSink;
+using vinq::display::SdlBackend;
+using vinq::display::StartDisplayLoop;
+using vinq::display::StopDisplayLoop;
+
 namespace {
 
 class RecordingSink : public InputSink {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-inline std::shared_ptr<DisplayLayer> PaintedLayer(Desktop& desktop, POINT origin, int width, int height, const char* text)
+inline std::shared_ptr<vinq::display::DisplayLayer> PaintedLayer(vinq::display::Desktop& desktop, POINT origin, int width, int height, const char* text)
 {
     auto layer = desktop.CreateLayer();
     desktop.PlaceLayer(*layer, origin, width, height);

@@ -3,6 +3,9 @@
 #include "platform/display/Desktop.h"
 #include "platform/user/WindowManager.h"
 
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+
 namespace {
 
 void Mouse(InputEvent::Kind kind, POINT screen, int button)
