@@ -18,6 +18,8 @@ namespace vinq::display {
 class DisplayLayer;
 }
 
+namespace vinq::gdi {
+
 // What a DC on a window's (or the desktop's) surface draws into: device (0, 0) is origin on
 // the surface and nothing is drawn outside clip (surface coordinates). lock, when given, is
 // held by every drawing call (and never across calls); owner is kept alive with the DC;
@@ -45,10 +47,13 @@ inline HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
     target.clip = clip;
     return CreateSurfaceDC(target);
 }
-HWND WindowFromDC(HDC dc);
 // The surface and the bitmap bounds behind a DC, for code of the platform (the compositor,
 // the screenshot). Null when the DC is gone or has no bitmap.
 Surface* GetDCSurface(HDC dc);
+
+} // namespace vinq::gdi
+
+HWND WindowFromDC(HDC dc);
 
 // Device contexts.
 HDC CreateCompatibleDC(HDC dc);

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace vinq::gdi {
+
 // All rectangles in the coordinates of a DC on the whole window (GetWindowDC).
 struct WindowFrameParts {
     RECT window { 0, 0, 0, 0 };
@@ -65,3 +67,5 @@ RECT MessageBoxTextRect(HDC dc, const RECT& client, bool hasIcon, const char* te
 // colours and returns the system colour (COLOR_*) whose brush fills the control: the
 // window colour for edits and lists, the button face for the rest.
 int DefaultCtlColor(HDC dc, int kind);
+
+} // namespace vinq::gdi

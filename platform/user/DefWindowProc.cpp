@@ -11,6 +11,9 @@
 #include <string>
 
 using vinq::base::RectOffset;
+using vinq::gdi::DefaultCtlColor;
+using vinq::gdi::DrawWindowFrame;
+using vinq::gdi::WindowFrameParts;
 
 namespace {
 

@@ -11,6 +11,10 @@
 #include <mutex>
 #include <string>
 
+using vinq::gdi::ButtonFace;
+using vinq::gdi::DrawMessageBoxFace;
+using vinq::gdi::MessageBoxFace;
+
 const char* const kMessageBoxClass = "#32770";
 
 namespace {

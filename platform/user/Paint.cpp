@@ -12,6 +12,9 @@ using vinq::base::RectOffset;
 using vinq::base::RectUnion;
 using vinq::display::Desktop;
 using vinq::display::DisplayLayer;
+using vinq::gdi::CreateSurfaceDC;
+using vinq::gdi::LayerDCTarget;
+using vinq::gdi::SurfaceDCTarget;
 
 namespace {
 

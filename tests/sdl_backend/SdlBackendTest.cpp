@@ -20,6 +20,8 @@ using vinq::display::InputSink;
 using vinq::display::SdlBackend;
 using vinq::display::StartDisplayLoop;
 using vinq::display::StopDisplayLoop;
+using vinq::gdi::CreateSurfaceDC;
+using vinq::gdi::LayerDCTarget;
 
 namespace {
 

@@ -15,7 +15,7 @@ inline std::shared_ptr<vinq::display::DisplayLayer> PaintedLayer(vinq::display::
 {
     auto layer = desktop.CreateLayer();
     desktop.PlaceLayer(*layer, origin, width, height);
-    HDC dc = CreateSurfaceDC(LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, width, height }));
+    HDC dc = vinq::gdi::CreateSurfaceDC(vinq::gdi::LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, width, height }));
     RECT all { 0, 0, width, height };
     HBRUSH felt = CreateSolidBrush(RGB(0, 100, 0));
     FillRect(dc, &all, felt);
