@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+namespace vinq::winsock {
+
 class SocketTable {
 public:
     static SocketTable& Instance();
@@ -30,3 +32,5 @@ public:
 private:
     SocketTable() = default;
 };
+
+} // namespace vinq::winsock

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 
+using vinq::winsock::SocketTable;
+
 namespace {
 
 int Fd(SOCKET s) { return static_cast<int>(s); }
