@@ -19,6 +19,12 @@
 #include <thread>
 #include <vector>
 
+using vinq::user::AllowCrossProcessMessage;
+using vinq::user::BridgeReply;
+using vinq::user::BridgeRequest;
+using vinq::user::PublishWindow;
+using vinq::user::kBridgeMagic;
+
 namespace {
 
 constexpr UINT kAllowedMessage = WM_APP + 1;

@@ -18,6 +18,22 @@
 #include <vector>
 
 using vinq::base::AddShutdownHook;
+using vinq::user::BridgeFolder;
+using vinq::user::BridgeReply;
+using vinq::user::BridgeRequest;
+using vinq::user::ClassKey;
+using vinq::user::RemoteIsWindow;
+using vinq::user::SentMessage;
+using vinq::user::StopBridge;
+using vinq::user::UserLock;
+using vinq::user::WaitForSentReply;
+using vinq::user::WakeQueues;
+using vinq::user::WindowManager;
+using vinq::user::kBridgeIsWindow;
+using vinq::user::kBridgeMagic;
+using vinq::user::kBridgeMaxData;
+using vinq::user::kBridgePost;
+using vinq::user::kBridgeSend;
 
 namespace {
 
@@ -300,7 +316,7 @@ void vinq::user::ServeBridgeRequest(int fd, pid_t peer)
     vinq::base::SendAll(fd, &reply, sizeof(reply));
 }
 
-BOOL PublishWindow(HWND hwnd)
+BOOL vinq::user::PublishWindow(HWND hwnd)
 {
     if (!IsWindow(hwnd))
         return FALSE;
@@ -324,7 +340,7 @@ BOOL PublishWindow(HWND hwnd)
     return TRUE;
 }
 
-BOOL UnpublishWindow(HWND hwnd)
+BOOL vinq::user::UnpublishWindow(HWND hwnd)
 {
     BridgeState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -335,7 +351,7 @@ BOOL UnpublishWindow(HWND hwnd)
     return TRUE;
 }
 
-void BridgeWindowGone(HWND hwnd)
+void vinq::user::BridgeWindowGone(HWND hwnd)
 {
     BridgeState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -344,13 +360,13 @@ void BridgeWindowGone(HWND hwnd)
         unlink(WindowFile(s.folder, id).c_str());
 }
 
-void AllowCrossProcessMessage(UINT message)
+void vinq::user::AllowCrossProcessMessage(UINT message)
 {
     std::lock_guard<std::mutex> guard(State().lock);
     State().allowed.insert(message);
 }
 
-std::string BridgeSocketPath()
+std::string vinq::user::BridgeSocketPath()
 {
     Start();
     BridgeState& s = State();
@@ -358,7 +374,7 @@ std::string BridgeSocketPath()
     return s.socketPath;
 }
 
-void StopBridge()
+void vinq::user::StopBridge()
 {
     BridgeState& s = State();
     HANDLE listener;
@@ -387,7 +403,7 @@ void StopBridge()
     unlink(s.socketPath.c_str());
 }
 
-BOOL RemoteIsWindow(HWND hwnd)
+BOOL vinq::user::RemoteIsWindow(HWND hwnd)
 {
     BridgeReply reply {};
     BridgeRequest request {};
@@ -395,7 +411,7 @@ BOOL RemoteIsWindow(HWND hwnd)
     return Transact(HandleToId(hwnd), request, {}, 5000, &reply) && reply.ok;
 }
 
-HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName)
+HWND vinq::user::RemoteFindWindow(LPCSTR className, LPCSTR windowName)
 {
     // Published windows are found by class; a title is known only in their own process.
     if (!className || IS_INTRESOURCE(className) || windowName)
@@ -429,7 +445,7 @@ HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName)
     return nullptr;
 }
 
-bool RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+bool vinq::user::RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     BridgeRequest request {};
     request.kind = kBridgePost;
@@ -440,7 +456,7 @@ bool RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return Transact(HandleToId(hwnd), request, {}, 5000, &reply) && reply.ok;
 }
 
-bool RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
+bool vinq::user::RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
 {
     auto call = std::make_unique<RemoteCall>();
     call->sent = std::make_shared<SentMessage>();

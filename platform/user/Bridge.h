@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace vinq::user {
+
 // Makes a top-level window of this process reachable from others (starts the bridge).
 BOOL PublishWindow(HWND hwnd);
 BOOL UnpublishWindow(HWND hwnd);
@@ -23,8 +25,6 @@ std::string BridgeSocketPath();
 
 // Stops serving (also done at shut-down) and takes this process's publications back.
 void StopBridge();
-
-namespace vinq::user {
 
 // Serves one request on a connection whose peer (pid, for the trace) was found to be of this
 // user: reads the record and its data, delivers what it asks for when the window is

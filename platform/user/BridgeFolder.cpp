@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace vinq::user {
+
 namespace {
 
 bool OwnPrivateFolder(const std::string& path)
@@ -43,3 +45,5 @@ std::string BridgeFolder()
     static const std::string folder = FindBridgeFolder();
     return folder;
 }
+
+} // namespace vinq::user

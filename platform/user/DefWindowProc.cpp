@@ -14,6 +14,10 @@ using vinq::base::RectOffset;
 using vinq::gdi::DefaultCtlColor;
 using vinq::gdi::DrawWindowFrame;
 using vinq::gdi::WindowFrameParts;
+using vinq::user::UserLock;
+using vinq::user::WindowInputRouter;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
 
 namespace {
 

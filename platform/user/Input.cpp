@@ -1,6 +1,9 @@
 // Keyboard translation and input state.
 #include "platform/user/WindowManager.h"
 
+using vinq::user::UserLock;
+using vinq::user::WindowManager;
+
 namespace {
 
 bool KeyDown(int vk)

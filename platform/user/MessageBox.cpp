@@ -14,6 +14,9 @@
 using vinq::gdi::ButtonFace;
 using vinq::gdi::DrawMessageBoxFace;
 using vinq::gdi::MessageBoxFace;
+using vinq::user::ModalLoop;
+using vinq::user::UserLock;
+using vinq::user::WindowManager;
 
 const char* const kMessageBoxClass = "#32770";
 

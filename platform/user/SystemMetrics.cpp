@@ -9,8 +9,13 @@
 #include <algorithm>
 
 using vinq::display::Desktop;
+using vinq::user::SystemCursorShape;
+using vinq::user::UserLock;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
+using vinq::user::kSystemCursorBase;
 
-int SystemCursorShape(HCURSOR cursor)
+int vinq::user::SystemCursorShape(HCURSOR cursor)
 {
     uint32_t id = HandleToId(cursor);
     return id > kSystemCursorBase && id <= kSystemCursorBase + 0xFFFF ? static_cast<int>(id - kSystemCursorBase) : 0;

@@ -10,6 +10,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace vinq::user {
+
 namespace {
 
 constexpr uint32_t kFirstId = 0x00010000u;
@@ -60,3 +62,5 @@ uint32_t NextWindowId()
     }
     return next++;
 }
+
+} // namespace vinq::user

@@ -9,6 +9,12 @@
 using vinq::base::RectOffset;
 using vinq::display::Desktop;
 using vinq::display::InputEvent;
+using vinq::user::ActivateWindowByClick;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowInputRouter;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace vinq::user {
+
 class WindowInputRouter : public vinq::display::InputSink {
 public:
     static WindowInputRouter& Get();
@@ -47,3 +49,5 @@ private:
     POINT m_moveGrab { 0, 0 };
     HWND m_pressedClose { nullptr };
 };
+
+} // namespace vinq::user

@@ -15,6 +15,17 @@ using vinq::base::RectOffset;
 using vinq::base::ThreadRecord;
 using vinq::base::kThreadSlotMessageQueue;
 using vinq::display::DisplayLayer;
+using vinq::user::BridgeWindowGone;
+using vinq::user::ClassKey;
+using vinq::user::MessageQueue;
+using vinq::user::NextWindowId;
+using vinq::user::SentMessage;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowClass;
+using vinq::user::WindowInputRouter;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
 
 namespace {
 
@@ -59,13 +70,13 @@ const bool g_started = (StartWindowingLayer(), true);
 
 } // namespace
 
-std::mutex& UserLock()
+std::mutex& vinq::user::UserLock()
 {
     static std::mutex* lock = new std::mutex;
     return *lock;
 }
 
-std::string ClassKey(const char* name)
+std::string vinq::user::ClassKey(const char* name)
 {
     std::string key = name ? name : "";
     for (size_t i = 0; i < key.size(); i += GbkCharLength(key, i))

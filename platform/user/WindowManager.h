@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vinq::user {
+
 std::mutex& UserLock();
 
 struct WindowClass {
@@ -177,3 +179,5 @@ void BridgeWindowGone(HWND hwnd);
 
 // The next window id: unique across the processes of a run (WindowIds.cpp).
 uint32_t NextWindowId();
+
+} // namespace vinq::user

@@ -5,6 +5,14 @@
 
 #include <algorithm>
 
+using vinq::user::ActivateNext;
+using vinq::user::InvalidateLocked;
+using vinq::user::PlaceInZOrderLocked;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
+
 namespace {
 
 bool IsTopmost(const WindowRecord* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }
@@ -55,7 +63,7 @@ void SetActive(HWND hwnd, bool byClick);
 
 } // namespace
 
-void PlaceInZOrderLocked(WindowRecord* w, HWND insertAfter)
+void vinq::user::PlaceInZOrderLocked(WindowRecord* w, HWND insertAfter)
 {
     auto& tops = WindowManager::Get().TopLevels();
     tops.erase(std::remove(tops.begin(), tops.end(), w), tops.end());
@@ -385,9 +393,9 @@ void SetActive(HWND hwnd, bool byClick)
 
 } // namespace
 
-void ActivateWindowByClick(HWND hwnd) { SetActive(hwnd, true); }
+void vinq::user::ActivateWindowByClick(HWND hwnd) { SetActive(hwnd, true); }
 
-void ActivateNext()
+void vinq::user::ActivateNext()
 {
     HWND next = nullptr;
     {

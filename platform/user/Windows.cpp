@@ -8,6 +8,19 @@
 #include <cstring>
 #include <unistd.h>
 
+using vinq::user::ActivateNext;
+using vinq::user::ClassKey;
+using vinq::user::InvalidateLocked;
+using vinq::user::NextWindowId;
+using vinq::user::PlaceInZOrderLocked;
+using vinq::user::RemoteFindWindow;
+using vinq::user::RemoteIsWindow;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowClass;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
+
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_CLASS_HAS_WINDOWS 1412L

@@ -13,6 +13,8 @@
 #include <string>
 
 using vinq::display::Desktop;
+using vinq::user::MessagePump;
+using vinq::user::RecordingWindow;
 
 namespace {
 

@@ -14,6 +14,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using vinq::user::AllowCrossProcessMessage;
+using vinq::user::BridgeReply;
+using vinq::user::BridgeRequest;
+using vinq::user::BridgeSocketPath;
+using vinq::user::PublishWindow;
+using vinq::user::RecordingWindow;
+using vinq::user::SecondProcess;
+using vinq::user::UnpublishWindow;
+using vinq::user::kBridgeIsWindow;
+using vinq::user::kBridgeMagic;
+
 namespace {
 
 // The bridge runs on real time: two processes cannot share a manual clock.

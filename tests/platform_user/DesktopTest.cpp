@@ -8,6 +8,7 @@
 #include <string>
 
 using vinq::display::Desktop;
+using vinq::user::RecordingWindow;
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 using vinq::display::Desktop;
 using vinq::display::InputEvent;
+using vinq::user::DesktopDriver;
+using vinq::user::RecordingWindow;
+using vinq::user::WindowInfo;
 
 namespace {
 

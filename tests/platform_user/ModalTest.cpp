@@ -9,6 +9,9 @@
 
 using vinq::display::Desktop;
 using vinq::display::InputEvent;
+using vinq::user::ModalLoop;
+using vinq::user::RecordingWindow;
+using vinq::user::SetThreadMessageFilter;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+using vinq::user::RecordingWindow;
+
 namespace {
 
 enum class Kind { Posted, Paint, Timer };

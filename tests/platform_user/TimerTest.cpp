@@ -2,6 +2,8 @@
 
 #include <vector>
 
+using vinq::user::RecordingWindow;
+
 namespace {
 
 std::vector<WPARAM> TimerIds(const RecordingWindow& window)

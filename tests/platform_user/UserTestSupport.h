@@ -18,7 +18,7 @@ class UserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MessagePump::UseManualClock();
+        vinq::user::MessagePump::UseManualClock();
         DrainQueue();
     }
     void TearDown() override
@@ -33,7 +33,7 @@ protected:
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessage(&msg);
     }
-    MessagePump pump;
+    vinq::user::MessagePump pump;
 };
 
 // Moves the manual clock on by stepMs every pause, on a thread of its own, for as long as it

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+using vinq::user::RecordingWindow;
+
 namespace {
 
 std::vector<UINT> Sequence(const RecordingWindow& window, std::initializer_list<UINT> only)

@@ -22,6 +22,8 @@ using vinq::display::StartDisplayLoop;
 using vinq::display::StopDisplayLoop;
 using vinq::gdi::CreateSurfaceDC;
 using vinq::gdi::LayerDCTarget;
+using vinq::user::MessagePump;
+using vinq::user::RecordingWindow;
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace vinq::user {
+
 class MessagePump {
 public:
     // Switches the platform clock to manual time.
@@ -27,3 +29,5 @@ private:
     bool m_quitSeen { false };
     int m_quitCode { 0 };
 };
+
+} // namespace vinq::user

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace vinq::user {
+
 SecondProcess::~SecondProcess()
 {
     if (m_pid > 0) {
@@ -65,3 +67,5 @@ int SecondProcess::Wait()
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+} // namespace vinq::user

@@ -10,6 +10,8 @@
 #include <sys/types.h>
 #include <vector>
 
+namespace vinq::user {
+
 class SecondProcess {
 public:
     SecondProcess() = default;
@@ -30,3 +32,5 @@ private:
     vinq::base::UniqueFd m_out;
     std::string m_line;
 };
+
+} // namespace vinq::user
