@@ -105,7 +105,9 @@ inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObject
 HBRUSH CreateSolidBrush(COLORREF color);
 // The brush of a system colour (GetSysColorBrush's): never freed, and it draws in the colour
 // the system colour has at the time.
+namespace vinq::gdi {
 HBRUSH SysColorBrush(int index);
+} // namespace vinq::gdi
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HPEN CreatePen(int style, int width, COLORREF color);

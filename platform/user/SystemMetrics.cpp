@@ -103,7 +103,7 @@ HBRUSH GetSysColorBrush(int index)
 {
     if (index < 0 || index >= SYS_COLOR_COUNT)
         return nullptr;
-    return SysColorBrush(index);
+    return vinq::gdi::SysColorBrush(index);
 }
 
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colors)
