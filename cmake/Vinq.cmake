@@ -95,5 +95,7 @@ function(vinq_fuzz target)
   else()
     target_link_libraries(${target} PRIVATE vinq_fuzz_replay)
     add_test(NAME fuzz.${target} COMMAND ${target} ${ARG_CORPUS})
+    # A harness that needs files keeps them below the scratch root, as the tests do.
+    set_tests_properties(fuzz.${target} PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   endif()
 endfunction()

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/gdi/Rects.h"
+#include "platform/base/Rect.h"
 
 int BoundingRadius(int w, int h)
 {

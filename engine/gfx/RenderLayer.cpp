@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/BlitGeometry.h"
-#include "platform/gdi/Rects.h"
+#include "platform/base/Rect.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/ContentDrawing.h"
 #include "engine/gfx/ResourceManager.h"
-#include "platform/gdi/Rects.h"
+#include "platform/base/Rect.h"
 
 namespace {
 

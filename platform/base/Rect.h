@@ -16,6 +16,8 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
 BOOL EqualRect(const RECT* a, const RECT* b);
 BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b);
 
+namespace vinq::base {
+
 inline RECT MakeRect(LONG left, LONG top, LONG right, LONG bottom) { return RECT { left, top, right, bottom }; }
 inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 inline RECT RectIntersection(const RECT& a, const RECT& b)
@@ -35,3 +37,5 @@ inline RECT RectOffset(RECT r, LONG dx, LONG dy)
     OffsetRect(&r, dx, dy);
     return r;
 }
+
+} // namespace vinq::base

@@ -1,5 +1,6 @@
-// A small HTTP server on 127.0.0.1 for the tests: answers each connection with one canned
-// reply and keeps the raw request bytes.
+// A small HTTP server on 127.0.0.1 for the tests and harnesses: answers each connection with
+// the canned reply of the moment and keeps the raw request bytes. It serves on a thread of
+// its own; any thread may change the reply or read the requests.
 #pragma once
 
 #include <arpa/inet.h>
@@ -44,6 +45,13 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_requests;
     }
+    // The reply for the connections from now on; the requests kept so far are dropped.
+    void SetReply(std::string reply)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_reply = std::move(reply);
+        m_requests.clear();
+    }
 
 private:
     void Serve()
@@ -56,11 +64,13 @@ private:
             if (client < 0)
                 continue;
             std::string request = ReadRequest(client);
+            std::string reply;
             {
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_requests.push_back(request);
+                reply = m_reply;
             }
-            ::send(client, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::shutdown(client, SHUT_WR);
             ::close(client);
         }

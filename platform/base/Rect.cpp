@@ -1,6 +1,8 @@
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 
 #include <algorithm>
+
+using vinq::base::RectEmpty;
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)
 {
