@@ -14,7 +14,6 @@
 #include "engine/gfx/ImageDecoder.h"
 #include "engine/gfx/PackFile.h"
 #include "engine/gfx/PpsDecoder.h"
-#include "engine/gfx/ScriptValue.h"
 
 namespace {
 
@@ -108,11 +107,9 @@ BOOL ResourceManager::LoadScript(ResourceEntry* entry)
     BYTE* bytes = ReadBytes(entry->path.c_str(), entry->flags, entry->offset, &entry->length);
     if (!bytes)
         return FALSE;
-    ScriptValue text;
-    text.AssignText(reinterpret_cast<const char*>(bytes));
-    text.SetType(ScriptValue::TypeText, 0);
+    int loaded = m_scriptEngine->LoadText(reinterpret_cast<const char*>(bytes), entry->length);
     FreeBytes(bytes);
-    return m_scriptEngine->LoadText(text) == -1 ? FALSE : TRUE;
+    return loaded == -1 ? FALSE : TRUE;
 }
 
 BYTE* ResourceManager::ReadBytes(const char* path, DWORD flags, DWORD offset, DWORD* length)

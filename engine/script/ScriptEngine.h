@@ -38,7 +38,9 @@ public:
     virtual void ReportError(const CString& text);
     virtual int ReportCallError(ScriptInstance* instance, int code);
 
-    int LoadText(const ScriptValue& text) override;
+    int LoadText(const ScriptValue& text);
+    // The resource manager's entry: the bytes as one text value, up to a NUL byte.
+    int LoadText(const char* text, DWORD length) override;
     // Runs the script to its end on the caller's stack; its results joined with ",".
     ScriptValue Execute(LPCSTR name, LPCSTR arguments);
     // Starts a script without a caller; the first Run status.

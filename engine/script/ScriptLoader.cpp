@@ -3,6 +3,7 @@
 #include "engine/script/ScriptEngine.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -71,6 +72,14 @@ int ScriptEngine::LoadText(const ScriptValue& text)
             m_prototypes.emplace(name, std::move(prototype));
     }
     return count;
+}
+
+int ScriptEngine::LoadText(const char* text, DWORD length)
+{
+    ScriptValue value;
+    value.AssignString(CString(std::string_view(text, strnlen(text, length))));
+    value.SetType(ScriptValue::TypeText, 0);
+    return LoadText(value);
 }
 
 ScriptValue ScriptEngine::NextScriptText(std::string_view text, size_t& position)

@@ -5,7 +5,6 @@
 #include "engine/gfx/EngineUtil.h"
 #include "engine/gfx/IScriptEngine.h"
 #include "engine/gfx/ResourceManager.h"
-#include "engine/gfx/ScriptValue.h"
 #include "platform/user/MessageBox.h"
 #include "tests/engine_gfx/ResourceTestUtil.h"
 #include "tools/packtool/PackWriter.h"
@@ -138,14 +137,12 @@ TEST_F(ResourceLoadingTest, FreeBlockOfAnUnregisteredBufferDeletesIt)
 
 class RecordingScriptEngine : public IScriptEngine {
 public:
-    int LoadText(const ScriptValue& text) override
+    int LoadText(const char* text, DWORD length) override
     {
-        texts.push_back(text.GetText().GetString());
-        types.push_back(text.GetType());
+        texts.emplace_back(text, length);
         return answer;
     }
     std::vector<std::string> texts;
-    std::vector<int> types;
     int answer { 2 };
 };
 
@@ -173,7 +170,6 @@ TEST_F(ResourceLoadingTest, ScriptsGoToTheScriptEngineEveryLoad)
     ASSERT_EQ(engine.texts.size(), 3u);
     EXPECT_EQ(engine.texts[0], "loose text");
     EXPECT_EQ(engine.texts[1], "script one");
-    EXPECT_EQ(engine.types[1], ScriptValue::TypeText);
     engine.answer = -1;
     EXPECT_FALSE(rm->Load(&entry));
     EXPECT_EQ(entry.data, nullptr);
