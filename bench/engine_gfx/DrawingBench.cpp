@@ -9,7 +9,7 @@
 
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/Renderer.h"
-#include "engine/gfx/TextRenderer.h"
+#include "engine/resources/TextRenderer.h"
 #include "tests/engine_gfx/TableFrame.h"
 // Last: GDI's DrawState function would hide the engine's DrawState record above.
 #include "platform/gdi/Gdi.h"

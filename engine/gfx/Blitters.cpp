@@ -6,7 +6,7 @@
 
 #include "engine/gfx/BlitGeometry.h"
 #include "engine/gfx/DrawContent.h"
-#include "engine/gfx/EngineUtil.h"
+#include "engine/resources/EngineUtil.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/gfx/ImageData.h"
-#include "engine/gfx/TextStyle.h"
+#include "engine/resources/ImageData.h"
+#include "engine/resources/TextStyle.h"
 
 class TextRenderer;
 

@@ -6,7 +6,7 @@
 #include "engine/gfx/BlitGeometry.h"
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/ContentDrawing.h"
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
 #include "platform/gdi/Rects.h"
 
 namespace {

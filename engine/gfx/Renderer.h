@@ -12,7 +12,7 @@
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/DrawContent.h"
 #include "engine/gfx/DrawState.h"
-#include "engine/gfx/ImageData.h"
+#include "engine/resources/ImageData.h"
 #include "engine/gfx/RenderLayer.h"
 #include "platform/base/WinTypes.h"
 

@@ -1,6 +1,6 @@
 #include "engine/script/ScriptEngine.h"
 
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptHost.h"
 
 #include <algorithm>

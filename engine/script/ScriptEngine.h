@@ -5,8 +5,8 @@
 // UI thread only; compiling uses the engine's work areas, one load at a time.
 #pragma once
 
-#include "engine/gfx/IScriptEngine.h"
-#include "engine/gfx/ScriptValue.h"
+#include "engine/resources/IScriptEngine.h"
+#include "engine/script/ScriptValue.h"
 #include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptInstance.h"
 #include "engine/script/ScriptLexer.h"

@@ -4,7 +4,7 @@
 // text. UI thread only.
 #pragma once
 
-#include "engine/gfx/ScriptValue.h"
+#include "engine/script/ScriptValue.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 // write their message into the error text they are given. Pure functions.
 #pragma once
 
-#include "engine/gfx/ScriptValue.h"
+#include "engine/script/ScriptValue.h"
 
 #include <string_view>
 

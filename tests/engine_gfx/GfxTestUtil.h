@@ -6,7 +6,7 @@
 
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/DrawState.h"
-#include "engine/gfx/ImageData.h"
+#include "engine/resources/ImageData.h"
 
 struct TestCanvas {
     std::vector<uint32_t> pixels;
@@ -76,7 +76,7 @@ inline DrawState ElementAt(int left, int top, int w, int h, double angle = 0.0, 
 
 #include <cstring>
 
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
 
 // Registers a generated 32-bit image with the process's resource manager; returns its id.
 inline int RegisterTestImage(const char* key, int w, int h, const std::vector<uint32_t>& px, int flags)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/Renderer.h"
-#include "engine/gfx/TextRenderer.h"
+#include "engine/resources/TextRenderer.h"
 #include "tests/engine_gfx/GfxTestUtil.h"
 
 class TableFrame {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/gfx/Renderer.h"
-#include "engine/gfx/TextRenderer.h"
+#include "engine/resources/TextRenderer.h"
 #include "tests/engine_gfx/TableFrame.h"
 #include "tests/support/SavePng.h"
 // Last: GDI's DrawState function would hide the engine's DrawState record above.

@@ -1,6 +1,6 @@
 #include "FakeScriptHost.h"
 
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/EngineUtil.h"
-#include "engine/gfx/ImageDecoder.h"
-#include "engine/gfx/PpsDecoder.h"
+#include "engine/resources/EngineUtil.h"
+#include "engine/resources/image/ImageDecoder.h"
+#include "engine/resources/PpsDecoder.h"
 #include "platform/base/Gbk.h"
 #include "tools/packtool/PackWriter.h"
 #include "tools/packtool/PpsWriter.h"

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <map>
 
-#include "engine/gfx/EngineUtil.h"
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/EngineUtil.h"
+#include "engine/resources/ResourceManager.h"
 #include "platform/base/Gbk.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/PackFile.h"
+#include "engine/resources/PackFile.h"
 
 struct PackItem {
     std::string name;          // GBK

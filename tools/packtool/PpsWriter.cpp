@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/gfx/PpsDecoder.h"
+#include "engine/resources/PpsDecoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/ImageData.h"
+#include "engine/resources/ImageData.h"
 
 struct PpsFrameSource {
     uint16_t frameFlags { 0 }; // PPS_FRAME_INDEXED, PPS_FRAME_ALPHA
