@@ -7,6 +7,14 @@
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/DrawContent.h"
 #include "tests/engine_gfx/GfxTestUtil.h"
+#include "tests/support/ScratchProgramFolder.h"
+
+namespace {
+
+// The engine's log goes to the program directory: a scratch folder for this program's run.
+testing::Environment* const programFolder = testing::AddGlobalTestEnvironment(new ScratchProgramFolder);
+
+} // namespace
 
 TEST(BlitGeometry, RadiusRotationAndCrossings)
 {

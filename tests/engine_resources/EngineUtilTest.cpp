@@ -7,8 +7,12 @@
 #include "engine/resources/EngineUtil.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/WinUser.h"
+#include "tests/support/ScratchProgramFolder.h"
 
 namespace {
+
+// The engine's log goes to the program directory: a scratch folder for this program's run.
+testing::Environment* const programFolder = testing::AddGlobalTestEnvironment(new ScratchProgramFolder);
 
 struct HashCase {
     const char* text;

@@ -248,15 +248,15 @@ TEST(ImageDecoder, ColourJpegIsTrueColour)
 
 TEST(ImageDecoder, TiffGivesItsFirstPageOnly)
 {
-    std::string dir = ScratchDir();
+    ScratchFolder scratch;
     std::vector<uint8_t> first { 255, 0, 255, 1, 2, 3 }, second { 9, 9, 9, 9, 9, 9 };
-    Decoded colour(MakeTiff(dir + "two.tif", 2, 1, { first, second }), ".tif");
+    Decoded colour(MakeTiff(scratch / "two.tif", 2, 1, { first, second }), ".tif");
     EXPECT_EQ(colour.image.frameCount, 1);
     EXPECT_EQ(colour.image.flags, IMAGE_TRANSPARENT);
     EXPECT_EQ(colour.Bgra(1, 0), 0xFF010203u);
     EXPECT_EQ(colour.Bgra(0, 0) >> 24, 0u);
 
-    Decoded indexed(MakeTiff(dir + "pal.tif", 2, 1, { { 1, 0 } }, { RED, GREEN }), ".tif");
+    Decoded indexed(MakeTiff(scratch / "pal.tif", 2, 1, { { 1, 0 } }, { RED, GREEN }), ".tif");
     EXPECT_EQ(indexed.image.flags, IMAGE_PALETTE);
     EXPECT_EQ(indexed.image.paletteCount, 256);
     EXPECT_EQ(indexed.Index(0, 0), 1);

@@ -1,11 +1,9 @@
-// Fixtures of the resource tests: a scratch folder, files, the manager emptied around each
-// test with its boxes recorded, and the log lines written meanwhile.
+// Fixtures of the resource tests: files, the manager emptied around each test with its boxes
+// recorded, and the log lines written meanwhile.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,17 +12,7 @@
 #include "engine/resources/EngineUtil.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/base/Paths.h"
-
-inline std::string ScratchDir()
-{
-    const char* base = getenv("VINQ_TEST_TMP");
-    std::string root = base ? base : "/tmp";
-    std::error_code error;
-    std::filesystem::create_directories(root, error);
-    std::string pattern = root + "/res-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) + "/" : std::string();
-}
+#include "tests/support/ScratchFolder.h"
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -77,8 +65,6 @@ protected:
         Empty();
         RecordedBoxes().clear();
         ResourceManager::SetMessageBoxHook([](const char* text) { RecordedBoxes().push_back(text); });
-        dir = ScratchDir();
-        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {
@@ -91,5 +77,6 @@ protected:
         while (rm->Release() > 0) { }
     }
     ResourceManager* rm { ResourceManager::Instance() };
-    std::string dir;
+    ScratchFolder scratch;
+    std::string dir { scratch.Path() + "/" }; // the scratch folder, ready for a file name
 };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/resources/EngineUtil.h"
@@ -11,30 +9,19 @@
 #include "platform/media/Bass.h"
 #include "platform/media/BuiltinModules.h"
 #include "tests/platform_media/WavBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
-std::string ScratchDir()
-{
-    const char* tmp = std::getenv("VINQ_TEST_TMP");
-    std::string dir = std::string(tmp ? tmp : "/tmp") + "/sound-samples";
-    std::string cmd = "mkdir -p '" + dir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    return dir;
-}
-
-std::string WriteWav(const std::string& name, uint32_t ms)
-{
-    std::string path = ScratchDir() + "/" + name;
-    std::vector<uint8_t> wav = MakeWav(ms);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(wav.data(), 1, wav.size(), f);
-    std::fclose(f);
-    return path;
-}
-
 class SoundSamples : public testing::Test {
 protected:
+    // A WAV file of ms milliseconds in the scratch folder; its path.
+    std::string WriteWav(const std::string& name, uint32_t ms)
+    {
+        std::vector<uint8_t> wav = MakeWav(ms);
+        scratch.Write(name, std::string(wav.begin(), wav.end()));
+        return scratch / name;
+    }
     void SetUp() override
     {
         PlatformClock::UseManual();
@@ -51,6 +38,7 @@ protected:
         PlatformClock::UseReal();
     }
     ResourceManager* rm { nullptr };
+    ScratchFolder scratch;
 };
 
 } // namespace
@@ -98,7 +86,7 @@ TEST_F(SoundSamples, ExtensionRules)
         std::string path = WriteWav(c.name, 10);
         EXPECT_EQ(rm->LoadSample(path.c_str()) != 0, c.loads) << c.name;
     }
-    EXPECT_EQ(rm->LoadSample((ScratchDir() + "/missing.wav").c_str()), 0u);
+    EXPECT_EQ(rm->LoadSample((scratch / "missing.wav").c_str()), 0u);
     EXPECT_EQ(rm->GetSampleCount(), 3);
 }
 
