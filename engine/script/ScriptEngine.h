@@ -76,6 +76,8 @@ private:
 
     // One flat statement: indented, ended with ";" and CR LF.
     static void AddStatement(std::string& out, std::string_view statement);
+    // The statement "<word> <operand>".
+    static void AddStatement(std::string& out, ScriptWord word, std::string_view operand);
 
     ScriptInstance* Clone(const ScriptInstance& prototype);
     void Free(ScriptInstance* instance);

@@ -4,6 +4,7 @@
 // text. UI thread only.
 #pragma once
 
+#include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptValue.h"
 
 #include <map>
@@ -80,6 +81,10 @@ private:
     int DoGoto();
     int DoLabel();
     int DoMatch();
+
+    // The statement of a word; SCRIPT_UNHANDLED for a word that none runs.
+    int RunStatement(ScriptWord word);
+    int SetTypeMode(int mode);
 
     std::string_view Rest() const;
     ScriptValue ReadPrefixHere();

@@ -1,5 +1,7 @@
 #include "engine/script/ScriptValue.h"
 
+#include "engine/script/ScriptLexer.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -295,16 +297,4 @@ bool ScriptValue::Less(const ScriptValue& a, const ScriptValue& b)
 bool ScriptValue::EqualsText(LPCSTR text) const
 {
     return m_text.Str() == (text ? text : "");
-}
-
-int FindOutsideQuotes(std::string_view text, char ch, int start)
-{
-    bool quoted = false;
-    for (size_t i = start > 0 ? static_cast<size_t>(start) : 0; i < text.size(); ++i) {
-        if (text[i] == ch && !quoted)
-            return static_cast<int>(i);
-        if (text[i] == '"')
-            quoted = !quoted;
-    }
-    return -1;
 }

@@ -7,7 +7,6 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
-#include <string_view>
 
 class ScriptValue {
 public:
@@ -89,6 +88,3 @@ private:
     BYTE m_type { TypeNone };
     BYTE m_flag { 0 };
 };
-
-// First index at or after start of ch outside double quotes in script text, or -1.
-int FindOutsideQuotes(std::string_view text, char ch, int start = 0);
