@@ -1,5 +1,6 @@
 // Decodes the common image formats into an ImageData: PNG, JPEG, GIF and TIFF through their
-// own libraries, BMP, ICO, TGA and WBMP with our own readers. PCX, WMF and MNG are known
+// own libraries, BMP and ICO on the GDI layer's DIB and icon decoding, TGA and WBMP with our
+// own readers. PCX, WMF and MNG are known
 // extensions without a decoder: they give the empty image. Stateless; any thread.
 #pragma once
 
