@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/Files.h"
+#include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
 #include "platform/user/WinUser.h"
 
@@ -121,13 +122,13 @@ BYTE* ReadWholeFile(char* path, DWORD* length)
 
 void GbkToLower(char* text)
 {
-    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p) {
-        if (*p >= 0x80) {
+    for (char* p = text; *p; ++p) {
+        if (IsEngineLeadByte(static_cast<unsigned char>(*p))) {
             if (!p[1])
                 break;
             ++p;
-        } else if (*p >= 'A' && *p <= 'Z') {
-            *p += 32;
+        } else {
+            *p = AsciiToLower(*p);
         }
     }
 }
@@ -140,7 +141,7 @@ size_t NameStart(const char* path)
     size_t start = 0;
     for (size_t i = 0; path[i]; ++i) {
         unsigned char c = static_cast<unsigned char>(path[i]);
-        if (c >= 0x80) {
+        if (IsEngineLeadByte(c)) {
             if (!path[i + 1])
                 break;
             ++i;
@@ -157,7 +158,7 @@ size_t LastDot(const char* name)
     size_t dot = std::string::npos;
     for (size_t i = 0; name[i]; ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80) {
+        if (IsEngineLeadByte(c)) {
             if (!name[i + 1])
                 break;
             ++i;

@@ -31,7 +31,13 @@ BOOL FileExistsInModuleDir(const char* fileName);
 // file that cannot be opened. Every '/' of the path becomes '\'.
 BYTE* ReadWholeFile(char* path, DWORD* length);
 
-// ASCII capitals become small letters; two-byte GBK characters are left alone.
+// The engine's own byte rule for names and paths: any byte from 0x80 up starts a two-byte
+// character, whatever follows it. Extensions and stored paths fold by it, and the hashes in
+// packs were taken over them, so it stays apart from the platform's GBK rule.
+inline bool IsEngineLeadByte(unsigned char c) { return c >= 0x80; }
+
+// ASCII capitals become small letters; two-byte characters (by the engine's rule) are left
+// alone.
 void GbkToLower(char* text);
 // The extension with its dot, lower case; empty when the path has none.
 std::string GetFileExt(const char* path);

@@ -1,19 +1,22 @@
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/resources/TextRenderer.h"
+#include "platform/base/Gbk.h"
 
 namespace {
 
-bool IsWide(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+bool IsLead(char c) { return IsGbkLeadByte(static_cast<unsigned char>(c)); }
 
-// Ends the text in "..", keeping whole two-byte characters.
+// Ends the text in "..", keeping whole two-byte characters: the parity of the two-byte
+// characters' bytes among the last four tells where the last whole one ends.
 void ShortenWithDots(char* text)
 {
     int length = static_cast<int>(std::strlen(text));
     int high = 0;
     for (int i = std::max(0, length - 4); i < length; ++i)
-        high += IsWide(text[i]);
+        high += IsLead(text[i]);
     int keep = (5 - high) % 2 == 0 ? length - 3 : length - 4;
     keep = std::max(keep, 0);
     text[keep] = '.';
@@ -51,16 +54,17 @@ POINT FitTextToBox(int W, int H, char* text, TextStyle* style, int mx, int my, i
                     return result;
                 }
                 if (L <= 4)
-                    text[IsWide(text[0]) ? 2 : 1] = 0;
+                    text[GbkCharLength(text, 0)] = 0;
                 else
                     ShortenWithDots(text);
                 shortened = true;
                 L = static_cast<int>(std::strlen(text));
             }
         }
+        std::string_view view(text, static_cast<size_t>(L));
         int cnt1 = 0, cnt2 = 0;
         for (int i = 0; i < L;) {
-            if (IsWide(text[i]) && i + 1 < L) {
+            if (GbkCharLength(view, static_cast<size_t>(i)) == 2) {
                 ++cnt2;
                 i += 2;
             } else {
@@ -69,7 +73,7 @@ POINT FitTextToBox(int W, int H, char* text, TextStyle* style, int mx, int my, i
             }
         }
         bool hasNarrow = cnt1 > 0, hasWide = cnt2 > 0;
-        if (IsWide(text[0]) && L > 1)
+        if (GbkCharLength(view, 0) == 2)
             --cnt2;
         else
             --cnt1;

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "engine/resources/EngineUtil.h"
+#include "platform/base/CString.h"
+#include "platform/base/Gbk.h"
 
 namespace {
-
-bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -127,7 +127,7 @@ void TextRenderer::DrawText(uint32_t* buffer, int width, int height, int x, int 
             return;
         }
         const char* ch = text + m_pos;
-        bool two = IsLeadByte(*ch);
+        bool two = GbkCharLength(std::string_view(text, static_cast<size_t>(n)), static_cast<size_t>(m_pos)) == 2;
         if (!two && *ch == '<') {
             int end = -1;
             for (int k = m_pos + 1; k <= m_pos + 256 && k < n; ++k)
@@ -252,9 +252,7 @@ void TextRenderer::DrawGlyph(const char* ch, int length, int charWidth, int64_t 
 
 int TextRenderer::ParseTag(const char* body, int length)
 {
-    std::string lower(body, static_cast<size_t>(std::clamp(length, 0, 255)));
-    lower = lower.c_str();
-    GbkToLower(lower.data());
+    std::string lower = CString(body, std::clamp(length, 0, 255)).MakeLower().Str();
     size_t start = 0;
     while (start < lower.size() && IsBlank(lower[start]))
         ++start;
