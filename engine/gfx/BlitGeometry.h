@@ -1,5 +1,6 @@
 // Geometry of drawn elements: bounding radius and rectangle, clip rectangles, rotation of
-// points and segment crossing. Shared by the blitters and the render layers.
+// points and segment crossing. Shared by the blitters and the render layers. Pure
+// functions; any thread.
 #pragma once
 
 #include "engine/gfx/Canvas.h"

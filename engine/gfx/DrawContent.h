@@ -1,6 +1,6 @@
 // What an element draws: the content record an entity hands to the Renderer and the data
 // records of each kind. The entities own and fill them between frames; the drawers only
-// read them, except that the animation drawer advances its animation.
+// read them, except that the animation drawer advances its animation. UI thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Where and how an element is drawn. The entity owns and writes it; the layer writes the
-// screen position and the on-screen bits into it.
+// screen position and the on-screen bits into it. UI thread only.
 #pragma once
 
 #include <cstdint>

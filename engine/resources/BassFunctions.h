@@ -1,6 +1,6 @@
 // The sample library's functions as the resource manager resolved them from "bass.dll": one
 // process-wide table, also called by the engine's sound player. Null while not loaded; only
-// the members of the call set in use are set.
+// the members of the call set in use are set. Filled, cleared and called on the UI thread.
 #pragma once
 
 #include <cstdint>

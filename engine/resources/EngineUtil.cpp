@@ -9,23 +9,10 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ErrorText.h"
 #include "platform/base/Files.h"
+#include "platform/base/Format.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
 #include "platform/user/WinUser.h"
-
-namespace {
-
-char g_moduleDir[MAX_PATH];
-
-// Copies at most MAX_PATH - 1 bytes: longer texts are cut, never written past the buffer.
-void CopyPath(char* dst, const char* src)
-{
-    size_t n = strnlen(src, MAX_PATH - 1);
-    memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
-} // namespace
 
 std::string FormatGameLogLine(const SYSTEMTIME& now, const char* text)
 {
@@ -44,11 +31,12 @@ std::string GameLogFileName(const SYSTEMTIME& now)
 
 void WriteGameLog(const char* format, ...)
 {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    std::string text = PlatformFormatV(format, args);
     va_end(args);
+    // A line holds at most 1023 bytes of text, cut on a character boundary.
+    text.resize(GbkCutLength(text, 1023));
 
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -56,23 +44,24 @@ void WriteGameLog(const char* format, ...)
     FILE* file = PlatformFopen(path.c_str(), "a+");
     if (!file)
         return;
-    std::string line = FormatGameLogLine(now, text);
+    std::string line = FormatGameLogLine(now, text.c_str());
     fwrite(line.data(), 1, line.size(), file);
     fclose(file);
 }
 
 const char* GetEngineModuleDir()
 {
-    if (!g_moduleDir[0]) {
+    // Taken once, by whichever thread asks first; the log asks from any thread.
+    static const std::string dir = [] {
         char exe[MAX_PATH] {};
-        if (GetModuleFileName(nullptr, exe, MAX_PATH)) {
-            char* cut = strrchr(exe, '\\');
-            if (cut)
-                cut[1] = 0;
-            CopyPath(g_moduleDir, exe);
-        }
-    }
-    return g_moduleDir;
+        if (!GetModuleFileName(nullptr, exe, MAX_PATH))
+            return std::string();
+        char* cut = strrchr(exe, '\\');
+        if (cut)
+            cut[1] = 0;
+        return std::string(exe, strnlen(exe, MAX_PATH - 1));
+    }();
+    return dir.c_str();
 }
 
 std::string ModulePath(const char* fileName)
@@ -235,7 +224,8 @@ void* GrowArray(void* array, size_t elementSize, int* capacity, int extra)
     return bigger;
 }
 
-// Bytes taken as signed (-128..127) on purpose: GBK text hashes as the original did.
+// Bytes count as signed (-128..127): the ids stored in packs were hashed that way, so the
+// bytes of two-byte characters count as negative.
 int HashRS(const char* text)
 {
     uint32_t a = 0, b = 63689;

@@ -1,6 +1,7 @@
 // The engine's small shared functions: the engine log, the program directory, whole-file
 // reading, path and text helpers, and the three string hashes that identify every resource,
-// kind and extension. Texts are GBK bytes. UI thread, except WriteGameLog (any thread).
+// kind and extension. Texts are GBK bytes. UI thread, except WriteGameLog and the program
+// directory (GetEngineModuleDir, ModulePath), which any thread may call.
 #pragma once
 
 #include <cstddef>

@@ -28,86 +28,86 @@ int Div(int a, int b) { return b ? a / b : 0; }
 
 } // namespace
 
-POINT FitTextToBox(int W, int H, char* text, TextStyle* style, int mx, int my, int f)
+POINT FitTextToBox(int boxWidth, int boxHeight, char* text, TextStyle* style, int marginX, int marginY, int fixedSize)
 {
     POINT result { 0, 0 };
     bool shortened = false;
     for (;;) {
-        int L = static_cast<int>(std::strlen(text));
-        if (L == 0)
+        int length = static_cast<int>(std::strlen(text));
+        if (length == 0)
             return result;
-        int dx = mx, dy = my;
-        int s = mx ? (2 * (W - 2 * dx)) / L : (2 * W) / (L + 2);
-        int limit = my ? H - 2 * dy : static_cast<int>(H / 1.5);
-        s = std::min(s, limit);
-        if (!mx)
-            dx = s / 2;
-        if (!my)
-            dy = s / 4;
-        int size = (f ? f : s) & ~1;
+        int padX = marginX, padY = marginY;
+        int fitSize = marginX ? (2 * (boxWidth - 2 * padX)) / length : (2 * boxWidth) / (length + 2);
+        int heightLimit = marginY ? boxHeight - 2 * padY : static_cast<int>(boxHeight / 1.5);
+        fitSize = std::min(fitSize, heightLimit);
+        if (!marginX)
+            padX = fitSize / 2;
+        if (!marginY)
+            padY = fitSize / 4;
+        int size = (fixedSize ? fixedSize : fitSize) & ~1;
         style->size = style->advance = size;
-        int minSize = std::max(12, std::min(W, H) / 5);
-        if (f) {
-            while (W - 2 * dx - size * L / 2 < 0) {
-                if (L < 3) {
+        int minSize = std::max(12, std::min(boxWidth, boxHeight) / 5);
+        if (fixedSize) {
+            while (boxWidth - 2 * padX - size * length / 2 < 0) {
+                if (length < 3) {
                     text[0] = 0;
                     return result;
                 }
-                if (L <= 4)
+                if (length <= 4)
                     text[GbkCharLength(text, 0)] = 0;
                 else
                     ShortenWithDots(text);
                 shortened = true;
-                L = static_cast<int>(std::strlen(text));
+                length = static_cast<int>(std::strlen(text));
             }
         }
-        std::string_view view(text, static_cast<size_t>(L));
-        int cnt1 = 0, cnt2 = 0;
-        for (int i = 0; i < L;) {
+        std::string_view view(text, static_cast<size_t>(length));
+        int narrow = 0, wide = 0;
+        for (int i = 0; i < length;) {
             if (GbkCharLength(view, static_cast<size_t>(i)) == 2) {
-                ++cnt2;
+                ++wide;
                 i += 2;
             } else {
-                ++cnt1;
+                ++narrow;
                 ++i;
             }
         }
-        bool hasNarrow = cnt1 > 0, hasWide = cnt2 > 0;
+        bool hasNarrow = narrow > 0, hasWide = wide > 0;
         if (GbkCharLength(view, 0) == 2)
-            --cnt2;
+            --wide;
         else
-            --cnt1;
-        int x = std::max(dx, Div(W - size * L / 2, cnt1 + 2 * cnt2 + 2));
-        int y = (H - size) / 2;
-        int pitch = (L > 2 || (L > 1 && hasNarrow)) ? Div(W - 2 * x - size * L / 2, cnt1 + 2 * cnt2) : 0;
-        x = (W - pitch * (cnt1 + 2 * cnt2) - size * L / 2) / 2;
+            --narrow;
+        int x = std::max(padX, Div(boxWidth - size * length / 2, narrow + 2 * wide + 2));
+        int y = (boxHeight - size) / 2;
+        int pitch = (length > 2 || (length > 1 && hasNarrow)) ? Div(boxWidth - 2 * x - size * length / 2, narrow + 2 * wide) : 0;
+        x = (boxWidth - pitch * (narrow + 2 * wide) - size * length / 2) / 2;
         style->pitch = pitch;
         style->rowSpace = 0;
         style->leftMargin = x;
         result = POINT { x, y };
-        if (!hasNarrow && L % 4 == 0 && !shortened && !f) {
-            int s2 = mx ? (4 * (W - 2 * dx)) / L : (2 * W) / (L / 2 + 2);
-            int limit2 = my ? (H - 2 * dy) / 2 : H / 3;
-            s2 = std::min(s2, limit2);
-            if (!mx)
-                dx = s2 / 2;
-            if (!my)
-                dy = s2 / 2;
-            if (s2 >= size) {
-                size = s2 & ~1;
+        if (!hasNarrow && length % 4 == 0 && !shortened && !fixedSize) {
+            int twoLineSize = marginX ? (4 * (boxWidth - 2 * padX)) / length : (2 * boxWidth) / (length / 2 + 2);
+            int twoLineLimit = marginY ? (boxHeight - 2 * padY) / 2 : boxHeight / 3;
+            twoLineSize = std::min(twoLineSize, twoLineLimit);
+            if (!marginX)
+                padX = twoLineSize / 2;
+            if (!marginY)
+                padY = twoLineSize / 2;
+            if (twoLineSize >= size) {
+                size = twoLineSize & ~1;
                 style->size = style->advance = size;
-                cnt1 = cnt1 == 0 ? 2 * cnt2 - 2 : cnt1 - 1;
-                x = std::max(dx, Div(W - size * L / 4, cnt1 / 2 + 2));
-                y = std::max(my, (H - 2 * size) / 3);
-                pitch = (L < 5 && (hasWide || L < 3)) ? 0 : Div(W - 2 * x - size * L / 4, cnt1 / 2);
-                style->rowSpace = H - 2 * y - 2 * size;
-                x = (W - pitch * (cnt1 / 2) - size * L / 4) / 2;
+                narrow = narrow == 0 ? 2 * wide - 2 : narrow - 1;
+                x = std::max(padX, Div(boxWidth - size * length / 4, narrow / 2 + 2));
+                y = std::max(marginY, (boxHeight - 2 * size) / 3);
+                pitch = (length < 5 && (hasWide || length < 3)) ? 0 : Div(boxWidth - 2 * x - size * length / 4, narrow / 2);
+                style->rowSpace = boxHeight - 2 * y - 2 * size;
+                x = (boxWidth - pitch * (narrow / 2) - size * length / 4) / 2;
                 style->pitch = pitch;
                 style->leftMargin = x;
                 result = POINT { x, y };
             }
         }
-        if (size < minSize && L > 4 && !f) {
+        if (size < minSize && length > 4 && !fixedSize) {
             ShortenWithDots(text);
             shortened = true;
             continue;

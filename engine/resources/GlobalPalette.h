@@ -1,5 +1,6 @@
 // A named palette that many .pps images share: the record of the manager's palette table,
 // parsed from the bytes of a ".quad" resource (32-byte name, u16 count at 32, colours at 34).
+// A plain record: its owner's thread.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Where the TextRenderer rasterises one character at a time: a 300 x 300 32-bit top-down
-// surface, the character white on black at its top-left, coverage in the red byte.
+// surface, the character white on black at its top-left, coverage in the red byte. A
+// surface belongs to its TextRenderer and that renderer's thread.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // What the resource manager needs of the script engine: the engine registers itself with
 // ResourceManager::SetScriptEngine after it is made (and sets null when it is destroyed),
 // and from then on every loaded script file is handed to LoadText as the bytes it holds, so
-// the resource side needs none of the script engine's types.
+// the resource side needs none of the script engine's types. Called on the UI thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"

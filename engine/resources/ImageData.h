@@ -1,5 +1,6 @@
 // The one record of every image the engine draws: size, pixels in one of three layouts,
-// transparency, palette and animation frames stacked vertically in one buffer.
+// transparency, palette and animation frames stacked vertically in one buffer. A plain
+// record: its owner's thread (the manager's images, the UI thread).
 #pragma once
 
 #include <cstdint>

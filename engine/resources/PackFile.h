@@ -1,6 +1,7 @@
 // Reader of the ".zvr" resource pack: a 176-byte header, a directory of 32-byte entries at
 // offset 176, entry data at the absolute offsets the entries give. A pack whose directory or
-// entries do not fit in the file is refused (not open). The reader keeps no file open.
+// entries do not fit in the file is refused (not open). The reader keeps no file open. One
+// thread at a time uses a reader; the manager's on the UI thread.
 #pragma once
 
 #include <cstddef>

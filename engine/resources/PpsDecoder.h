@@ -1,7 +1,8 @@
 // The engine's own palettised image format ".pps": a 32-byte header, a palette name or a
 // local palette, frames of index or colour planes with optional alpha planes (raw,
 // run-length, zlib or mixed), and an optional 4-byte trailer. Every plane and run stays
-// inside its buffer; data that run short leave the rest of the frame zero.
+// inside its buffer; data that run short leave the rest of the frame zero. Stateless; any
+// thread.
 #pragma once
 
 #include <cstdint>

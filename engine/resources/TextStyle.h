@@ -1,4 +1,5 @@
-// The text style record that callers fill, copy and hand to the TextRenderer.
+// The text style record that callers fill, copy and hand to the TextRenderer. A plain
+// record: its owner's thread.
 #pragma once
 
 #include <cstdint>

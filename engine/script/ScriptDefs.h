@@ -1,5 +1,5 @@
 // Codes shared by the script engine, its instances and the engine that hosts them, and the
-// words of the script language.
+// words of the script language. Constants only; any thread.
 #pragma once
 
 #include <string_view>

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <latch>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/resources/EngineUtil.h"
+#include "platform/base/Clock.h"
+#include "tests/engine_resources/ResourceTestUtil.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/WinUser.h"
 #include "tests/support/ScratchProgramFolder.h"
@@ -119,6 +124,59 @@ TEST(EngineUtil, LogLineLayout)
     t.wYear = 2015, t.wMonth = 6, t.wDay = 1, t.wHour = 9, t.wMinute = 5, t.wSecond = 7;
     EXPECT_EQ(FormatGameLogLine(t, "text"), "2015/06/01     09:05:07      text\r\n");
     EXPECT_EQ(GameLogFileName(t), "Game20150601.log");
+}
+
+// The lines of today's log (and yesterday's, should midnight fall while a test writes).
+std::string LogSince(const SYSTEMTIME& start)
+{
+    std::string log = ReadTodaysLog();
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    if (GameLogFileName(now) != GameLogFileName(start)) {
+        std::string path;
+        PlatformMapPath(ModulePath(GameLogFileName(start).c_str()).c_str(), &path);
+        std::vector<uint8_t> earlier = ReadFile(path);
+        log.insert(log.begin(), earlier.begin(), earlier.end());
+    }
+    return log;
+}
+
+// Threads log at once, the first ones finding the program directory together: every line
+// arrives once and whole.
+TEST(EngineUtil, SeveralThreadsLogAtOnce)
+{
+    constexpr int kThreads = 8;
+    constexpr int kLines = 20;
+    SYSTEMTIME start;
+    GetLocalTime(&start);
+    std::string marker = "并发" + std::to_string(getpid());
+    std::latch ready(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            ready.arrive_and_wait();
+            for (int i = 0; i < kLines; ++i)
+                WriteGameLog("%s %d %d", marker.c_str(), t, i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::string log = LogSince(start);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kLines; ++i)
+            EXPECT_EQ(CountOf(log, "      " + marker + " " + std::to_string(t) + " " + std::to_string(i) + "\r\n"), 1)
+                << t << " " << i;
+}
+
+// A text longer than a line (1023 bytes) loses the first byte of the character the cut would
+// split, so no half character reaches the file.
+TEST(EngineUtil, LongLogTextIsCutOnACharacterBoundary)
+{
+    SYSTEMTIME start;
+    GetLocalTime(&start);
+    std::string kept = "切" + std::to_string(getpid()) + ":";
+    kept.resize(1022, 'a');
+    WriteGameLog("%s中", kept.c_str());
+    EXPECT_EQ(CountOf(LogSince(start), "      " + kept + "\r\n"), 1);
 }
 
 TEST(EngineUtil, ModuleDirEndsInBackslash)

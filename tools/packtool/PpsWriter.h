@@ -1,6 +1,6 @@
 // Writes ".pps" images and ".quad" palettes. A frame is given in its decoded layout (index;
 // index and alpha; colour and alpha; colour with alpha 255) and is split into the planes
-// and codes the coding asks for.
+// and codes the coding asks for. Pure functions; any thread.
 #pragma once
 
 #include <cstdint>

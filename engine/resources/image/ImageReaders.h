@@ -1,5 +1,6 @@
 // The readers behind ImageDecoder: each turns one format's bytes into a DecodedImage, the
-// neutral picture the decoder then lays out as an ImageData. Rows top down.
+// neutral picture the decoder then lays out as an ImageData. Rows top down. Pure functions
+// over the caller's bytes; any thread.
 #pragma once
 
 #include <cstddef>
