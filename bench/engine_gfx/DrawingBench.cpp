@@ -15,6 +15,9 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CDC.h"
 
+using namespace vinq::gfx;
+using namespace vinq::res;
+
 namespace {
 
 struct Table {

@@ -17,6 +17,9 @@
 #include "tools/packtool/PackWriter.h"
 #include "tools/packtool/PpsWriter.h"
 
+using namespace vinq::res;
+using namespace vinq::tools;
+
 namespace {
 
 constexpr int kPackEntries = 2000;

@@ -8,6 +8,9 @@
 #include "engine/gfx/DrawContent.h"
 #include "engine/resources/EngineUtil.h"
 
+using namespace vinq::gfx;
+using namespace vinq::res;
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;

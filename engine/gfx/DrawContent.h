@@ -10,6 +10,8 @@
 
 class TextRenderer;
 
+namespace vinq::gfx {
+
 enum ContentKind : int32_t {
     CONTENT_NONE = 0,
     CONTENT_IMAGE = 1,
@@ -23,8 +25,10 @@ enum ContentKind : int32_t {
 
 inline constexpr uint32_t NO_TINT = 0xff00ff;
 
+} // namespace vinq::gfx
+
 struct DrawContent {
-    int32_t kind { CONTENT_NONE };
+    int32_t kind { vinq::gfx::CONTENT_NONE };
     int32_t sourceImageId { 0 };
     int32_t payloadSize { 0 }; // not 0: the payload is owned by the entity
     int32_t width { 0 };
@@ -32,6 +36,8 @@ struct DrawContent {
     void* payload { nullptr };
     int32_t lastWord { 0 }; // written by the entities, read by no drawer
 };
+
+namespace vinq::gfx {
 
 // Kind 1.
 struct ImagePayload {
@@ -161,3 +167,5 @@ struct ParticleBurst {
     int32_t layer { 0 };
     int32_t imageFlags { 0 }; // IMAGE_ALPHA: the particle image has an alpha channel
 };
+
+} // namespace vinq::gfx

@@ -6,6 +6,8 @@
 
 #include "platform/base/WinTypes.h"
 
+namespace vinq::gfx {
+
 enum DrawFlags : uint32_t {
     DRAW_CLIP = 0x2,        // clip to the clip rectangle (screen coordinates)
     DRAW_HIT_PIXEL = 0x4,   // hit tests look at the content's pixels
@@ -14,6 +16,8 @@ enum DrawFlags : uint32_t {
     DRAW_SMOOTH = 0x20,     // bilinear rotation
     DRAW_INVERT = 0x800,
 };
+
+} // namespace vinq::gfx
 
 struct DrawState {
     double angle { 0.0 }; // degrees, counter-clockwise on the screen

@@ -9,6 +9,9 @@
 #include "engine/resources/ResourceManager.h"
 #include "platform/gdi/Rects.h"
 
+using namespace vinq::gfx;
+using namespace vinq::res;
+
 namespace {
 
 constexpr int kAccepted = 999999;

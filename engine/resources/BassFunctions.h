@@ -7,6 +7,8 @@
 
 #include "platform/base/WinTypes.h"
 
+namespace vinq::res {
+
 struct BassFunctions {
     // Both sets.
     BOOL (*Start)() { nullptr };
@@ -25,3 +27,5 @@ struct BassFunctions {
 };
 
 BassFunctions& GetBassFunctions();
+
+} // namespace vinq::res

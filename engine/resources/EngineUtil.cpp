@@ -14,6 +14,10 @@
 #include "platform/base/Paths.h"
 #include "platform/user/WinUser.h"
 
+using namespace vinq::res;
+
+namespace vinq::res {
+
 std::string FormatGameLogLine(const SYSTEMTIME& now, const char* text)
 {
     char head[64];
@@ -28,6 +32,8 @@ std::string GameLogFileName(const SYSTEMTIME& now)
     snprintf(name, sizeof name, "Game%d%02d%02d.log", now.wYear, now.wMonth, now.wDay);
     return name;
 }
+
+} // namespace vinq::res
 
 void WriteGameLog(const char* format, ...)
 {

@@ -14,10 +14,6 @@
 // Appends one dated line to today's log file in the program directory. Outside text must be
 // passed as a "%s" argument, never as the format.
 void WriteGameLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The line WriteGameLog writes for the given local time, CR LF included.
-std::string FormatGameLogLine(const SYSTEMTIME& now, const char* text);
-// "Game%d%02d%02d.log" of the given day.
-std::string GameLogFileName(const SYSTEMTIME& now);
 
 // A box "<what> 由于以下错误而失败: <system text>" for the calling thread's last error,
 // caption "错误", error icon.
@@ -31,11 +27,6 @@ BOOL FileExistsInModuleDir(const char* fileName);
 // The whole file followed by one 0 byte (free with delete[]); null for an empty path or a
 // file that cannot be opened. Every '/' of the path becomes '\'.
 BYTE* ReadWholeFile(char* path, DWORD* length);
-
-// The engine's own byte rule for names and paths: any byte from 0x80 up starts a two-byte
-// character, whatever follows it. Extensions and stored paths fold by it, and the hashes in
-// packs were taken over them, so it stays apart from the platform's GBK rule.
-inline bool IsEngineLeadByte(unsigned char c) { return c >= 0x80; }
 
 // ASCII capitals become small letters; two-byte characters (by the engine's rule) are left
 // alone.
@@ -57,3 +48,17 @@ void* GrowArray(void* array, size_t elementSize, int* capacity, int extra);
 int HashRS(const char* text);
 int HashJS(const char* text);
 int HashX31(const char* text);
+
+namespace vinq::res {
+
+// The line WriteGameLog writes for the given local time, CR LF included.
+std::string FormatGameLogLine(const SYSTEMTIME& now, const char* text);
+// "Game%d%02d%02d.log" of the given day.
+std::string GameLogFileName(const SYSTEMTIME& now);
+
+// The engine's own byte rule for names and paths: any byte from 0x80 up starts a two-byte
+// character, whatever follows it. Extensions and stored paths fold by it, and the hashes in
+// packs were taken over them, so it stays apart from the platform's GBK rule.
+inline bool IsEngineLeadByte(unsigned char c) { return c >= 0x80; }
+
+} // namespace vinq::res

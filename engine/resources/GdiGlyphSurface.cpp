@@ -6,6 +6,8 @@
 #include "engine/resources/TextRenderer.h"
 #include "platform/gdi/Gdi.h"
 
+namespace vinq::res {
+
 namespace {
 
 class GdiGlyphSurface : public GlyphSurface {
@@ -88,4 +90,6 @@ private:
 
 std::unique_ptr<GlyphSurface> CreateGdiGlyphSurface() { return std::make_unique<GdiGlyphSurface>(); }
 
-void TextRenderer::Init() { Init(CreateGdiGlyphSurface()); }
+} // namespace vinq::res
+
+void TextRenderer::Init() { Init(vinq::res::CreateGdiGlyphSurface()); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace vinq::res {
+
 constexpr int GLYPH_SURFACE_SIZE = 300;
 
 class GlyphSurface {
@@ -24,3 +26,5 @@ public:
 
 // The surface over the platform's GDI: a memory DC, a DIB section and GDI fonts.
 std::unique_ptr<GlyphSurface> CreateGdiGlyphSurface();
+
+} // namespace vinq::res

@@ -6,6 +6,8 @@
 
 #include "platform/base/WinTypes.h"
 
+namespace vinq::res {
+
 class IScriptEngine {
 public:
     // Splits the file (length bytes; a NUL byte ends it earlier) into its scripts and keeps
@@ -16,3 +18,5 @@ public:
 protected:
     ~IScriptEngine() = default;
 };
+
+} // namespace vinq::res

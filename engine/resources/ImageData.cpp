@@ -1,5 +1,7 @@
 #include "engine/resources/ImageData.h"
 
+using namespace vinq::res;
+
 void FreeImageData(ImageData* image)
 {
     delete[] image->delays;

@@ -5,20 +5,6 @@
 
 #include <cstdint>
 
-enum ImageFlags : int32_t {
-    IMAGE_TRANSPARENT = 0x1,    // some pixels equal the colour key or the transparent index
-    IMAGE_GLOBAL_PALETTE = 0x2, // the palette belongs to the manager's palette table
-    IMAGE_PALETTE = 0x4,        // pixels are palette indices
-    IMAGE_ALPHA = 0x8,          // an alpha channel (palette images: index, alpha pairs)
-    IMAGE_FRAMES = 0x10,        // a frame list with delays
-    IMAGE_TRAILER = 0x20,       // the .pps trailer is present
-};
-
-// The colour key of every image that has no transparent colour of its own.
-constexpr uint32_t IMAGE_COLOR_KEY = 0xff00ff;
-// A palette always holds this many colours; those past paletteCount are black.
-constexpr int IMAGE_PALETTE_SIZE = 256;
-
 // Pixels: 1 byte (palette index), 2 bytes (index, alpha) or 4 bytes (blue, green, red,
 // alpha) each; frame k occupies rows k * height .. k * height + height - 1, top down.
 struct ImageData {
@@ -37,6 +23,22 @@ struct ImageData {
     int16_t trailerLow { 0 };
 };
 
+namespace vinq::res {
+
+enum ImageFlags : int32_t {
+    IMAGE_TRANSPARENT = 0x1,    // some pixels equal the colour key or the transparent index
+    IMAGE_GLOBAL_PALETTE = 0x2, // the palette belongs to the manager's palette table
+    IMAGE_PALETTE = 0x4,        // pixels are palette indices
+    IMAGE_ALPHA = 0x8,          // an alpha channel (palette images: index, alpha pairs)
+    IMAGE_FRAMES = 0x10,        // a frame list with delays
+    IMAGE_TRAILER = 0x20,       // the .pps trailer is present
+};
+
+// The colour key of every image that has no transparent colour of its own.
+constexpr uint32_t IMAGE_COLOR_KEY = 0xff00ff;
+// A palette always holds this many colours; those past paletteCount are black.
+constexpr int IMAGE_PALETTE_SIZE = 256;
+
 // Bytes per pixel of the image's layout.
 inline int ImageBytesPerPixel(const ImageData& image)
 {
@@ -44,6 +46,8 @@ inline int ImageBytesPerPixel(const ImageData& image)
         return (image.flags & IMAGE_ALPHA) ? 2 : 1;
     return 4;
 }
+
+} // namespace vinq::res
 
 // Frees the delays, the palette (unless it is a named global one) and the pixels, then
 // zeroes every field. The record itself stays with its owner.

@@ -6,6 +6,8 @@
 #include "engine/resources/EngineUtil.h"
 #include "platform/base/Files.h"
 
+using namespace vinq::res;
+
 static_assert(std::endian::native == std::endian::little, "pack records are read as they lie in the file");
 
 namespace {

@@ -33,7 +33,11 @@ struct PackEntry {
 static_assert(sizeof(PackEntry) == 32);
 static_assert(offsetof(PackEntry, extensionHash) == 20);
 
+namespace vinq::res {
+
 constexpr uint32_t PACK_DIRECTORY_OFFSET = 176;
+
+} // namespace vinq::res
 
 class PackFile {
 public:

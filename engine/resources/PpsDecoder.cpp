@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace vinq::res;
+
 namespace {
 
 // Larger images than this are refused: the header's sizes come from outside.
@@ -84,6 +86,8 @@ uint32_t Refuse(ImageData* image)
 
 } // namespace
 
+namespace vinq::res {
+
 size_t DecodePpsRle(const BYTE* data, size_t length, BYTE* out, size_t capacity, bool wide)
 {
     size_t unit = wide ? 3 : 1;
@@ -116,6 +120,8 @@ size_t DecodePpsRle(const BYTE* data, size_t length, BYTE* out, size_t capacity,
     }
     return written;
 }
+
+} // namespace vinq::res
 
 uint32_t DecodePps(const BYTE* bytes, DWORD length, ImageData* image, std::string* paletteName)
 {

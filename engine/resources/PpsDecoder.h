@@ -37,6 +37,13 @@ struct PpsFrameHeader {
 };
 static_assert(sizeof(PpsFrameHeader) == 20);
 
+// Fills the image from the file bytes; the header's byte size, or 0 when the data are not a
+// .pps file. A named palette is not bound here: its name goes to paletteName and the image
+// keeps no palette.
+uint32_t DecodePps(const BYTE* bytes, DWORD length, ImageData* image, std::string* paletteName);
+
+namespace vinq::res {
+
 constexpr uint16_t PPS_FRAME_INDEXED = 0x1;
 constexpr uint16_t PPS_FRAME_ALPHA = 0x4;
 constexpr uint16_t PPS_FRAME_ZLIB = 0x20; // coding 6: the colour data are a zlib stream
@@ -49,11 +56,8 @@ constexpr uint8_t PPS_RLE_ZLIB_ALPHA = 4;
 constexpr uint8_t PPS_ZLIB = 5;
 constexpr uint8_t PPS_MIXED = 6;
 
-// Fills the image from the file bytes; the header's byte size, or 0 when the data are not a
-// .pps file. A named palette is not bound here: its name goes to paletteName and the image
-// keeps no palette.
-uint32_t DecodePps(const BYTE* bytes, DWORD length, ImageData* image, std::string* paletteName);
-
 // Decodes one run-length plane (3 bytes per pixel when wide) into out; returns the bytes
 // written. Runs never pass the end of out or of the data.
 size_t DecodePpsRle(const BYTE* data, size_t length, BYTE* out, size_t capacity, bool wide);
+
+} // namespace vinq::res

@@ -15,6 +15,8 @@
 #include "engine/resources/PackFile.h"
 #include "engine/resources/PpsDecoder.h"
 
+using namespace vinq::res;
+
 namespace {
 
 // The application's box: its caption is the program's title.

@@ -6,6 +6,10 @@
 #include "platform/base/Files.h"
 #include "engine/resources/PackFile.h"
 
+using namespace vinq::res;
+
+namespace vinq::res {
+
 const ExtensionKind EXTENSION_KINDS[EXTENSION_KIND_COUNT] = {
     { ".pps", ".imge" }, { ".png", ".imge" }, { ".jpg", ".imge" }, { ".gif", ".imge" },
     { ".bmp", ".imge" }, { ".mng", ".imge" }, { ".ico", ".imge" }, { ".tga", ".imge" },
@@ -19,6 +23,8 @@ const ExtensionKind EXTENSION_KINDS[EXTENSION_KIND_COUNT] = {
     { ".htm", ".http" }, { ".asp", ".http" }, { ".html", ".http" }, { ".aspx", ".http" },
     { ".jsp", ".http" }, { ".php", ".http" }, { ".cgi", ".http" },
 };
+
+} // namespace vinq::res
 
 namespace {
 

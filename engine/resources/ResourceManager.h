@@ -19,6 +19,8 @@
 #include "engine/resources/TextRenderer.h"
 #include "platform/base/WinTypes.h"
 
+namespace vinq::res {
+
 class IScriptEngine;
 
 // Entry flags.
@@ -59,6 +61,8 @@ constexpr DWORD MANAGER_BASS_OLD_CALLS = 0x2;
 
 // The first number NewId hands out.
 constexpr int FIRST_NEW_ID = 19840323;
+
+} // namespace vinq::res
 
 struct ResourceEntry {
     int id { 0 };     // one of the key's three hashes
@@ -109,8 +113,8 @@ public:
     int GetPaletteCount() const { return static_cast<int>(m_palettes.size()); }
     int GetBlockBytes() const;
 
-    void SetScriptEngine(IScriptEngine* engine) { m_scriptEngine = engine; }
-    IScriptEngine* GetScriptEngine() const { return m_scriptEngine; }
+    void SetScriptEngine(vinq::res::IScriptEngine* engine) { m_scriptEngine = engine; }
+    vinq::res::IScriptEngine* GetScriptEngine() const { return m_scriptEngine; }
     TextRenderer* GetTextRenderer() { return &m_textRenderer; }
     DWORD GetFlags() const { return m_flags; }
 
@@ -176,7 +180,7 @@ private:
     std::vector<int> m_ids;
     TextRenderer m_textRenderer;
     char m_baseDir[MAX_PATH] {};
-    IScriptEngine* m_scriptEngine { nullptr };
+    vinq::res::IScriptEngine* m_scriptEngine { nullptr };
     int m_refCount { 0 };
     DWORD m_flags { 0 };
     HMODULE m_bassModule { nullptr };

@@ -9,6 +9,8 @@
 #include "platform/base/Resources.h"
 #include "platform/media/BuiltinModules.h"
 
+using namespace vinq::res;
+
 namespace {
 
 constexpr DWORD kMaxPlaybacks = 3;
@@ -22,11 +24,15 @@ void Resolve(HMODULE module, const char* name, F* out)
 
 } // namespace
 
+namespace vinq::res {
+
 BassFunctions& GetBassFunctions()
 {
     static BassFunctions functions;
     return functions;
 }
+
+} // namespace vinq::res
 
 // The library is ours and built in: "bass.dll" comes from the platform's module table, never
 // from a file in the program directory.

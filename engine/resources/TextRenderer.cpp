@@ -8,6 +8,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/Gbk.h"
 
+using namespace vinq::res;
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

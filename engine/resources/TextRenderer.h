@@ -14,7 +14,11 @@
 #include "engine/resources/TextStyle.h"
 #include "platform/base/WinTypes.h"
 
+namespace vinq::res {
+
 constexpr int TEXT_MAX_SIZE = 300;
+
+} // namespace vinq::res
 
 class TextRenderer {
 public:
@@ -25,7 +29,7 @@ public:
 
     void Init();
     // Init over a surface of the caller's (tests lay text out over a fake glyph source).
-    void Init(std::unique_ptr<GlyphSurface> surface);
+    void Init(std::unique_ptr<vinq::res::GlyphSurface> surface);
     void Free();
     void SetStyle(const TextStyle& style);
     void GetStyle(TextStyle* out) const { *out = m_style; }
@@ -50,7 +54,7 @@ private:
     int m_halfAdvance { 0 };
     TextStyle m_style {};
     TextStyle m_saved {};
-    std::unique_ptr<GlyphSurface> m_surface;
+    std::unique_ptr<vinq::res::GlyphSurface> m_surface;
     bool m_hasFont { false };
     COLORREF m_drawColour { 0 };
     uint32_t* m_target { nullptr };

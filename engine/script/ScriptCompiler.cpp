@@ -2,6 +2,8 @@
 // generation into flat statements that park intermediate results in 缓存0 to 缓存4.
 #include "engine/script/ScriptEngine.h"
 
+using namespace vinq::script;
+
 namespace {
 
 bool IsComparison(std::string_view t)

@@ -32,9 +32,13 @@ constexpr int SCRIPT_ERR_BAD_ARGS = 20;
 constexpr int SCRIPT_ERR_INTERRUPTED = 30;
 
 // Engine events the script engine posts and receives.
-constexpr int EVENT_TEXT_MESSAGE = 88;
 constexpr int EVENT_SCRIPT_RESUME = 131;
 constexpr int EVENT_SCRIPT_PARALLEL = 132;
+
+namespace vinq::script {
+
+// The engine event that carries a text message to the screen.
+constexpr int EVENT_TEXT_MESSAGE = 88;
 
 // Serial calls nest at most this deep; each level is a frame of ScriptEngine::Run.
 constexpr int SCRIPT_MAX_CALL_DEPTH = 64;
@@ -153,3 +157,5 @@ constexpr std::string_view ScriptWordText(ScriptWord word)
             return row.text;
     return {};
 }
+
+} // namespace vinq::script

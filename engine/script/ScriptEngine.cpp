@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace vinq::script;
+
 ScriptEngine::ScriptEngine(ScriptHost& host)
     : m_host(host)
 {

@@ -3,6 +3,8 @@
 #include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptLexer.h"
 
+using namespace vinq::script;
+
 namespace {
 
 std::string_view ViewOf(const ScriptValue& value)

@@ -6,6 +6,8 @@
 #include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptLexer.h"
 
+using namespace vinq::script;
+
 namespace {
 
 // The length of the loop marker at i; 0 when none starts there.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace vinq::script;
+
 namespace {
 
 void SetError(ScriptValue* error, LPCSTR format, std::string_view text)
@@ -29,12 +31,16 @@ char At(std::string_view text, size_t i)
 
 } // namespace
 
+namespace vinq::script {
+
 ScriptValue TextValue(std::string_view text)
 {
     ScriptValue v;
     v.AssignString(CString(text));
     return v;
 }
+
+} // namespace vinq::script
 
 int FindOutsideQuotes(std::string_view text, char ch, int start)
 {

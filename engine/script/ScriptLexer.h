@@ -18,6 +18,8 @@ constexpr bool IsBlank(char c)
     return c == '\r' || c == '\n' || c == ' ';
 }
 
+namespace vinq::script {
+
 // Walks script text a byte at a time from a position where no quote is open. For the byte it
 // stands on it knows whether that byte lies inside double quotes (an opening quote counts as
 // outside, its closing quote as inside) and how deep, outside quotes, it lies in parentheses
@@ -82,6 +84,8 @@ private:
     int m_braces { 0 };
 };
 
+} // namespace vinq::script
+
 // First index at or after start of ch outside double quotes, or -1.
 int FindOutsideQuotes(std::string_view text, char ch, int start = 0);
 
@@ -91,6 +95,8 @@ struct ScriptToken {
     ScriptValue text;
     int kind { 0 };
 };
+
+namespace vinq::script {
 
 constexpr int TOKEN_OPERAND = -1;
 constexpr int TOKEN_PLAIN = 0;
@@ -103,6 +109,8 @@ constexpr int MAX_CONDITION_BYTES = 1024;
 
 // A text value (type 5) of the bytes.
 ScriptValue TextValue(std::string_view text);
+
+} // namespace vinq::script
 
 // End of text, space, '(', ')', ',', ';', '='.
 bool IsSeparator(char c);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace vinq::script;
+
 namespace {
 
 constexpr std::string_view LINE_END = "\r\n";

@@ -9,6 +9,9 @@
 #include "tests/engine_gfx/GfxTestUtil.h"
 #include "tests/support/ScratchProgramFolder.h"
 
+using namespace vinq::gfx;
+using namespace vinq::res;
+
 namespace {
 
 // The engine's log goes to the program directory: a scratch folder for this program's run.

@@ -8,6 +8,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CDC.h"
 
+using namespace vinq::gfx;
+
 namespace {
 
 struct Target {

@@ -14,6 +14,8 @@
 #include "platform/user/WinUser.h"
 #include "tests/support/ScratchProgramFolder.h"
 
+using namespace vinq::res;
+
 namespace {
 
 // The engine's log goes to the program directory: a scratch folder for this program's run.

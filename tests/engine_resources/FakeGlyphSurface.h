@@ -7,7 +7,7 @@
 
 #include "engine/resources/GlyphSurface.h"
 
-class FakeGlyphSurface : public GlyphSurface {
+class FakeGlyphSurface : public vinq::res::GlyphSurface {
 public:
     struct Font {
         int size, weight;
@@ -22,7 +22,7 @@ public:
     explicit FakeGlyphSurface(std::vector<Font>* fonts = nullptr, std::vector<Drawn>* drawn = nullptr)
         : m_fonts(fonts)
         , m_drawn(drawn)
-        , m_pixels(GLYPH_SURFACE_SIZE * GLYPH_SURFACE_SIZE, 0)
+        , m_pixels(vinq::res::GLYPH_SURFACE_SIZE * vinq::res::GLYPH_SURFACE_SIZE, 0)
     {
     }
     bool IsValid() const override { return true; }
@@ -38,9 +38,9 @@ public:
         if (m_drawn)
             m_drawn->push_back(Drawn { std::string(bytes, length), m_font });
         int w = length == 2 ? m_font.size : (m_font.size + 1) / 2;
-        for (int y = 0; y < m_font.size && y < GLYPH_SURFACE_SIZE; ++y)
-            for (int x = 0; x < w && x < GLYPH_SURFACE_SIZE; ++x)
-                m_pixels[y * GLYPH_SURFACE_SIZE + x] = 0xFFFFFFFF;
+        for (int y = 0; y < m_font.size && y < vinq::res::GLYPH_SURFACE_SIZE; ++y)
+            for (int x = 0; x < w && x < vinq::res::GLYPH_SURFACE_SIZE; ++x)
+                m_pixels[y * vinq::res::GLYPH_SURFACE_SIZE + x] = 0xFFFFFFFF;
     }
     const uint32_t* Pixels() const override { return m_pixels.data(); }
     void Clear() override { std::fill(m_pixels.begin(), m_pixels.end(), 0u); }

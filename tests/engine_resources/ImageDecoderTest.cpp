@@ -8,6 +8,9 @@
 #include "tests/engine_resources/ResourceTestUtil.h"
 #include "tools/packtool/PackWriter.h"
 
+using namespace vinq::res;
+using namespace vinq::tools;
+
 namespace {
 
 constexpr Rgb MAGENTA { 255, 0, 255 }, RED { 255, 0, 0 }, GREEN { 0, 255, 0 }, BLUE { 0, 0, 255 },

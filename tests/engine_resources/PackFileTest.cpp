@@ -8,6 +8,9 @@
 #include "tests/engine_resources/ResourceTestUtil.h"
 #include "tools/packtool/PackWriter.h"
 
+using namespace vinq::res;
+using namespace vinq::tools;
+
 namespace {
 
 class PackTest : public ResourceTest {

@@ -9,6 +9,8 @@
 #include "tests/engine_resources/ImageFixtures.h"
 #include "tests/engine_resources/ResourceTestUtil.h"
 
+using namespace vinq::res;
+
 namespace {
 
 class PackToolTest : public ResourceTest {

@@ -8,6 +8,9 @@
 #include "tests/engine_resources/ResourceTestUtil.h"
 #include "tools/packtool/PpsWriter.h"
 
+using namespace vinq::res;
+using namespace vinq::tools;
+
 namespace {
 
 struct RleCase {

@@ -9,6 +9,9 @@
 #include "tests/engine_resources/ResourceTestUtil.h"
 #include "tools/packtool/PackWriter.h"
 
+using namespace vinq::res;
+using namespace vinq::tools;
+
 namespace {
 
 using ResourceLoadingTest = ResourceTest;

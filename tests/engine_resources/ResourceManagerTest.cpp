@@ -7,6 +7,8 @@
 #include "platform/base/FatalExit.h"
 #include "tests/engine_resources/ResourceTestUtil.h"
 
+using namespace vinq::res;
+
 namespace {
 
 using ResourceManagerTest = ResourceTest;

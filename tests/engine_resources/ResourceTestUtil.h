@@ -39,7 +39,7 @@ inline std::string ReadTodaysLog()
     now.wMonth = static_cast<WORD>(local.tm_mon + 1);
     now.wDay = static_cast<WORD>(local.tm_mday);
     std::string path;
-    PlatformMapPath(ModulePath(GameLogFileName(now).c_str()).c_str(), &path);
+    PlatformMapPath(ModulePath(vinq::res::GameLogFileName(now).c_str()).c_str(), &path);
     std::vector<uint8_t> bytes = ReadFile(path);
     return std::string(bytes.begin(), bytes.end());
 }

@@ -11,6 +11,8 @@
 #include "tests/platform_media/WavBytes.h"
 #include "tests/support/ScratchFolder.h"
 
+using namespace vinq::res;
+
 namespace {
 
 class SoundSamples : public testing::Test {

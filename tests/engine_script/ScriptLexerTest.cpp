@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace vinq::script;
+
 namespace {
 
 struct ReadCase {

@@ -21,7 +21,12 @@
 #include "tools/packtool/PackWriter.h"
 #include "tools/packtool/PpsWriter.h"
 
+using namespace vinq::res;
+using namespace vinq::tools;
+
 namespace fs = std::filesystem;
+
+namespace vinq::tools {
 
 namespace {
 
@@ -194,6 +199,8 @@ int Quad(int argc, char** argv)
 }
 
 } // namespace
+
+} // namespace vinq::tools
 
 int main(int argc, char** argv)
 {

@@ -11,6 +11,10 @@
 #include "engine/resources/ResourceManager.h"
 #include "platform/base/Gbk.h"
 
+using namespace vinq::res;
+
+namespace vinq::tools {
+
 namespace {
 
 bool ReadDiskFile(const std::string& path, std::vector<uint8_t>* bytes)
@@ -160,3 +164,5 @@ bool PackWriter::CheckIdRule(const std::vector<std::vector<PackEntry>>& packs, s
     }
     return true;
 }
+
+} // namespace vinq::tools

@@ -12,6 +12,8 @@
 
 #include "engine/resources/PackFile.h"
 
+namespace vinq::tools {
+
 struct PackItem {
     std::string name;          // GBK
     std::string fileExtension; // lower case with its dot: ".png"
@@ -43,3 +45,5 @@ private:
     std::vector<PackItem> m_items;
     std::set<std::string> m_keys;
 };
+
+} // namespace vinq::tools

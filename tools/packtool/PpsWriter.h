@@ -9,6 +9,8 @@
 
 #include "engine/resources/ImageData.h"
 
+namespace vinq::tools {
+
 struct PpsFrameSource {
     uint16_t frameFlags { 0 }; // PPS_FRAME_INDEXED, PPS_FRAME_ALPHA
     uint32_t delay { 0 };
@@ -36,3 +38,5 @@ std::vector<uint8_t> EncodePpsRle(const std::vector<uint8_t>& plane, bool wide);
 PpsSource PpsFromImage(const ImageData& image);
 // The bytes of a ".quad" resource: 32-byte name, u16 count, count colours.
 std::vector<uint8_t> EncodeQuad(const std::string& name, const std::vector<uint8_t>& colours);
+
+} // namespace vinq::tools

@@ -9,6 +9,8 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Icons.h"
 
+namespace vinq::res {
+
 namespace {
 
 namespace gdi = vinq::gdi;
@@ -127,3 +129,5 @@ bool ReadIco(const BYTE* bytes, size_t length, DecodedImage& out)
         return ReadPng(bytes + offset, size, out);
     return ReadDib(bytes + offset, size, 0, 0, true, out);
 }
+
+} // namespace vinq::res

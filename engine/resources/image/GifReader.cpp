@@ -6,6 +6,8 @@
 
 #include "engine/resources/image/ImageReaders.h"
 
+namespace vinq::res {
+
 namespace {
 
 int ReadData(GifFileType* gif, GifByteType* out, int count)
@@ -83,3 +85,5 @@ bool ReadGif(const BYTE* bytes, size_t length, DecodedImage& out)
     }
     return true;
 }
+
+} // namespace vinq::res

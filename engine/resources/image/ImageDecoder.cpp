@@ -6,6 +6,10 @@
 #include "engine/resources/EngineUtil.h"
 #include "engine/resources/image/ImageReaders.h"
 
+using namespace vinq::res;
+
+namespace vinq::res {
+
 namespace {
 
 // Pictures past this many pixels (all frames together) are not decoded.
@@ -163,6 +167,8 @@ void DecodedImage::MakeGreyPalette(int levels)
     for (int i = 0; i < levels; ++i)
         memset(&palette[i * 3], levels > 1 ? i * 255 / (levels - 1) : 0, 3);
 }
+
+} // namespace vinq::res
 
 BOOL ImageDecoder::Decode(const BYTE* bytes, DWORD length, const char* extension, ImageData* image) const
 {

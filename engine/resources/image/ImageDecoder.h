@@ -1,7 +1,7 @@
 // Decodes the common image formats into an ImageData: PNG, JPEG, GIF and TIFF through their
-// own libraries, BMP and ICO on the GDI layer's DIB and icon decoding, TGA and WBMP with our
-// own readers. PCX, WMF and MNG are known
-// extensions without a decoder: they give the empty image. Stateless; any thread.
+// own libraries, BMP and ICO on the GDI layer's DIB and icon decoding, TGA and WBMP with
+// readers of our own. PCX, WMF and MNG are known extensions without a decoder: they give
+// the empty image. Stateless; any thread.
 #pragma once
 
 #include "engine/resources/ImageData.h"

@@ -10,6 +10,8 @@
 
 #include "platform/base/WinTypes.h"
 
+namespace vinq::res {
+
 struct DecodedImage {
     struct Frame {
         std::vector<uint8_t> pixels; // indices (1 byte) or blue, green, red, alpha (4 bytes)
@@ -63,3 +65,5 @@ bool ReadBmp(const BYTE* bytes, size_t length, DecodedImage& out);
 bool ReadIco(const BYTE* bytes, size_t length, DecodedImage& out);
 bool ReadTga(const BYTE* bytes, size_t length, DecodedImage& out);
 bool ReadWbmp(const BYTE* bytes, size_t length, DecodedImage& out);
+
+} // namespace vinq::res

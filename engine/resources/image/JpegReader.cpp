@@ -6,6 +6,8 @@
 
 #include "engine/resources/image/ImageReaders.h"
 
+namespace vinq::res {
+
 namespace {
 
 struct ErrorManager {
@@ -77,3 +79,5 @@ bool ReadJpeg(const BYTE* bytes, size_t length, DecodedImage& out)
     jpeg_destroy_decompress(&info);
     return true;
 }
+
+} // namespace vinq::res

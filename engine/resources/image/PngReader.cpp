@@ -6,6 +6,8 @@
 
 #include "engine/resources/image/ImageReaders.h"
 
+namespace vinq::res {
+
 namespace {
 
 void ReadData(png_structp png, png_bytep out, png_size_t count)
@@ -147,3 +149,5 @@ bool ReadPng(const BYTE* bytes, size_t length, DecodedImage& out)
     }
     return true;
 }
+
+} // namespace vinq::res

@@ -5,6 +5,8 @@
 
 #include "engine/resources/image/ImageReaders.h"
 
+namespace vinq::res {
+
 namespace {
 
 uint16_t Read16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -105,3 +107,5 @@ bool ReadTga(const BYTE* bytes, size_t length, DecodedImage& out)
     }
     return true;
 }
+
+} // namespace vinq::res

@@ -7,6 +7,8 @@
 
 #include "engine/resources/image/ImageReaders.h"
 
+namespace vinq::res {
+
 namespace {
 
 tsize_t Read(thandle_t handle, tdata_t out, tsize_t count)
@@ -140,3 +142,5 @@ bool ReadTiff(const BYTE* bytes, size_t length, DecodedImage& out)
         return ReadIndexed(tif.get(), bits, photometric, out);
     return ReadColour(tif.get(), out);
 }
+
+} // namespace vinq::res

@@ -3,6 +3,8 @@
 
 #include "engine/resources/image/ImageReaders.h"
 
+namespace vinq::res {
+
 namespace {
 
 // A multi-byte integer: 7 bits a byte, high bit set while more follow.
@@ -52,3 +54,5 @@ bool ReadWbmp(const BYTE* bytes, size_t length, DecodedImage& out)
     }
     return true;
 }
+
+} // namespace vinq::res
