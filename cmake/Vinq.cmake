@@ -28,11 +28,16 @@ if(VINQ_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# vinq_module(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
-# A library made of every .cpp in the current folder (not below it).
+# vinq_module(<target> [PARTS <folders>...] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# A library made of every .cpp in the current folder (not below it) and in each folder named
+# by PARTS, which belong to the module rather than being modules of their own.
 function(vinq_module target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "PARTS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(part ${ARG_PARTS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${target} STATIC ${sources})
   else()

@@ -4,6 +4,8 @@
 
 #include "platform/base/Rect.h"
 
+using namespace vinq::gfx;
+
 int BoundingRadius(int w, int h)
 {
     if (w <= 0 || h <= 0)

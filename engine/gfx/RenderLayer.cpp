@@ -5,6 +5,9 @@
 #include "engine/gfx/BlitGeometry.h"
 #include "platform/base/Rect.h"
 
+using namespace vinq::gfx;
+using namespace vinq::res;
+
 namespace {
 
 void SetOnScreenBits(DrawState* s, bool on)

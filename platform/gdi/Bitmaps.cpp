@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace vinq::gdi;
+
 namespace {
 
 constexpr int kMaxSide = 16384;
