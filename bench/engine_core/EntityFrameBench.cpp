@@ -4,13 +4,14 @@
 // grows faster than the cards shows in the complexity figure.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/core/ObjectManager.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/resources/ResourceManager.h"
+#include "tests/engine_core/ScreenView.h"
+#include "tests/engine_gfx/GfxTestUtil.h"
 
 using namespace vinq::core;
 using namespace vinq::gfx;
@@ -22,23 +23,6 @@ constexpr int kHeight = 800;
 constexpr int kCardW = 71;
 constexpr int kCardH = 96;
 
-int CardImage()
-{
-    ImageData* image = new ImageData;
-    image->width = kCardW;
-    image->height = kCardH;
-    image->frameCount = 1;
-    image->flags = vinq::res::IMAGE_ALPHA;
-    image->transparent = 256;
-    size_t n = size_t(kCardW) * kCardH;
-    image->pixels = new uint8_t[n * 4];
-    image->byteSize = static_cast<uint32_t>(n * 4);
-    std::vector<uint32_t> px(n, 0xFFFAFAF0);
-    std::memcpy(image->pixels, px.data(), n * 4);
-    return ResourceManager::Instance()->RegisterGenerated("bench-card", vinq::res::RESOURCE_LOADED,
-        vinq::res::KIND_IMAGE, vinq::res::KIND_IMAGE, image);
-}
-
 struct Table {
     std::unique_ptr<ObjectManager> manager;
     std::vector<Entity*> cards;
@@ -48,11 +32,8 @@ struct Table {
     {
         ResourceManager::Instance()->AddRef();
         manager = std::make_unique<ObjectManager>();
-        Renderer* r = manager->GetRenderer();
-        r->SetWorldSize(kWidth, kHeight);
-        r->SetViewSize(kWidth, kHeight);
-        r->SetCamera(kWidth / 2 + 1, kHeight / 2 + 1, 1);
-        int image = CardImage();
+        SetUpScreenView(manager->GetRenderer(), kWidth, kHeight);
+        int image = RegisterSolidImage("bench-card", kCardW, kCardH, 0xFFFAFAF0, vinq::res::IMAGE_ALPHA);
         for (int i = 0; i < count; ++i) {
             int x = 40 + (i % 36) * 33, y = 90 + (i / 36) * 110;
             Entity* card = MakeImage(image, x, y, kCardW, kCardH, 100 + i);
@@ -62,7 +43,7 @@ struct Table {
             card->LinkChild(mark, LINK_MOVE | LINK_COMMIT | LINK_DESTROY);
             cards.push_back(card);
         }
-        r->ComposeCanvas(now);
+        manager->GetRenderer()->ComposeCanvas(now);
     }
     ~Table()
     {
@@ -72,7 +53,7 @@ struct Table {
     }
     Entity* MakeImage(int image, int x, int y, int w, int h, int z)
     {
-        auto* e = static_cast<ImageEntity*>(manager->CreateEntity(KIND_IMAGE, "card", x, y, w, h, 0.0, z, 1, 1.0));
+        auto* e = static_cast<ImageEntity*>(manager->CreateEntity(CONTENT_IMAGE, "card", x, y, w, h, 0.0, z, 1, 1.0));
         e->SetImageContent(image, 0, 0, kCardW, kCardH, NO_TINT);
         e->Register(manager->GetRenderer(), 4);
         return e;
@@ -87,40 +68,27 @@ struct Table {
     }
 };
 
-void Report(benchmark::State& state, int count)
+// Arguments: the card count, and 1 to compose each frame (else the dirty records the commits
+// left are only consumed).
+void BM_CardFrame(benchmark::State& state)
 {
+    int count = static_cast<int>(state.range(0));
+    bool compose = state.range(1) != 0;
+    Table t(count);
+    int dy = 1;
+    for (auto _ : state) {
+        t.MoveAll(dy);
+        dy = -dy;
+        if (compose)
+            benchmark::DoNotOptimize(t.manager->GetRenderer()->ComposeCanvas(t.now += 16));
+        else
+            t.manager->GetRenderer()->GetLayer(4).ClearDirtyRecords();
+    }
     state.counters["committed/frame"] = count * 3;
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetComplexityN(count);
 }
-
-void BM_MoveAndCommit(benchmark::State& state)
-{
-    int count = static_cast<int>(state.range(0));
-    Table t(count);
-    int dy = 1;
-    for (auto _ : state) {
-        t.MoveAll(dy);
-        dy = -dy;
-        // The dirty records the commits left, consumed as a frame would.
-        t.manager->GetRenderer()->GetLayer(4).ClearDirtyRecords();
-    }
-    Report(state, count);
-}
-BENCHMARK(BM_MoveAndCommit)->Arg(27)->Arg(54)->Arg(108)->Arg(216)->Complexity()->Unit(benchmark::kMicrosecond);
-
-void BM_MoveCommitAndCompose(benchmark::State& state)
-{
-    int count = static_cast<int>(state.range(0));
-    Table t(count);
-    int dy = 1;
-    for (auto _ : state) {
-        t.MoveAll(dy);
-        dy = -dy;
-        benchmark::DoNotOptimize(t.manager->GetRenderer()->ComposeCanvas(t.now += 16));
-    }
-    Report(state, count);
-}
-BENCHMARK(BM_MoveCommitAndCompose)->Arg(27)->Arg(108)->Arg(216)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardFrame)->ArgsProduct({ { 27, 54, 108, 216 }, { 0 } })->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CardFrame)->ArgsProduct({ { 27, 108, 216 }, { 1 } })->Complexity()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -17,7 +17,7 @@ void FreeCanvasBuffer(void* payload, int sizeWord);
 class CanvasEntity : public Entity {
 public:
     CanvasEntity()
-        : Entity(vinq::core::KIND_CANVAS, FreeCanvasBuffer)
+        : Entity(vinq::gfx::CONTENT_BUFFER, FreeCanvasBuffer)
     {
     }
 

@@ -70,16 +70,9 @@ enum LinkFlags : int {
 // The number of links the children array grows by.
 constexpr int LINK_GROWTH = 10;
 
-enum EntityKind : int {
-    KIND_PLAIN = 0,
-    KIND_IMAGE = 1,
-    KIND_ANIMATION = 16,
-    KIND_PIXEL_LIST = 256,
-    KIND_RECT_LIST = 512,
-    KIND_CLONE = 1024,
-    KIND_CANVAS = 4096,
-    KIND_PARTICLE_BURST = 0x10000,
-};
+// An entity's kind is the kind of the content it hands the Renderer (DrawContent.h); a plain
+// entity has none.
+constexpr int KIND_PLAIN = vinq::gfx::CONTENT_NONE;
 
 } // namespace vinq::core
 

@@ -88,7 +88,7 @@ void RectListEntity::Build(RectListItem* items, int count, int takeOwnership)
 
 void CloneEntity::SetSource(Entity* source, int copyGeometry)
 {
-    if (!source || source->GetKind() == KIND_CLONE)
+    if (!source || source->GetKind() == CONTENT_CLONE)
         return;
     DrawContent* content = EnsureContent();
     CloneRef* ref = static_cast<CloneRef*>(content->payload);

@@ -31,7 +31,7 @@ void FreeAnimationContent(void* payload, int sizeWord);
 class AnimationEntity : public Entity {
 public:
     AnimationEntity()
-        : Entity(vinq::core::KIND_ANIMATION, FreeAnimationContent)
+        : Entity(vinq::gfx::CONTENT_ANIMATION, FreeAnimationContent)
     {
     }
 };
@@ -42,7 +42,7 @@ void FreePixelList(void* payload, int sizeWord);
 class PixelListEntity : public Entity {
 public:
     PixelListEntity()
-        : Entity(vinq::core::KIND_PIXEL_LIST, FreePixelList)
+        : Entity(vinq::gfx::CONTENT_PIXEL_LIST, FreePixelList)
     {
     }
     // A new, empty list in place of any previous one.
@@ -55,7 +55,7 @@ void FreeRectList(void* payload, int sizeWord);
 class RectListEntity : public Entity {
 public:
     RectListEntity()
-        : Entity(vinq::core::KIND_RECT_LIST, FreeRectList)
+        : Entity(vinq::gfx::CONTENT_RECT_LIST, FreeRectList)
     {
     }
     // Copies the items in order; with takeOwnership, frees the caller's array (new[]).
@@ -66,7 +66,7 @@ public:
 class CloneEntity : public Entity {
 public:
     CloneEntity()
-        : Entity(vinq::core::KIND_CLONE, FreePlainContent)
+        : Entity(vinq::gfx::CONTENT_CLONE, FreePlainContent)
     {
     }
     // Ignored for no source and for a clone (a clone of a clone has no content, so it cannot
@@ -87,7 +87,7 @@ int StepParticle(vinq::gfx::ParticleBurst* burst, vinq::gfx::Particle* particle)
 class ParticleBurstEntity : public Entity {
 public:
     ParticleBurstEntity()
-        : Entity(vinq::core::KIND_PARTICLE_BURST, FreeParticleBurst)
+        : Entity(vinq::gfx::CONTENT_PARTICLES, FreeParticleBurst)
     {
     }
     // A new burst in place of any previous one, with a copy of the image's rectangle (cut to

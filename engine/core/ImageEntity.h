@@ -12,7 +12,7 @@ struct ImageData;
 class ImageEntity : public Entity {
 public:
     ImageEntity()
-        : Entity(vinq::core::KIND_IMAGE, FreePlainContent)
+        : Entity(vinq::gfx::CONTENT_IMAGE, FreePlainContent)
     {
     }
 

@@ -11,6 +11,7 @@
 #include "platform/base/Files.h"
 
 using namespace vinq::core;
+using namespace vinq::gfx;
 
 namespace {
 
@@ -28,13 +29,13 @@ struct KindRow {
 
 const KindRow kKinds[] = {
     { KIND_PLAIN, EmplaceEntity<Entity> },
-    { KIND_IMAGE, EmplaceEntity<ImageEntity> },
-    { KIND_ANIMATION, EmplaceEntity<AnimationEntity> },
-    { KIND_PIXEL_LIST, EmplaceEntity<PixelListEntity> },
-    { KIND_RECT_LIST, EmplaceEntity<RectListEntity> },
-    { KIND_CLONE, EmplaceEntity<CloneEntity> },
-    { KIND_CANVAS, EmplaceEntity<CanvasEntity> },
-    { KIND_PARTICLE_BURST, EmplaceEntity<ParticleBurstEntity> },
+    { CONTENT_IMAGE, EmplaceEntity<ImageEntity> },
+    { CONTENT_ANIMATION, EmplaceEntity<AnimationEntity> },
+    { CONTENT_PIXEL_LIST, EmplaceEntity<PixelListEntity> },
+    { CONTENT_RECT_LIST, EmplaceEntity<RectListEntity> },
+    { CONTENT_CLONE, EmplaceEntity<CloneEntity> },
+    { CONTENT_BUFFER, EmplaceEntity<CanvasEntity> },
+    { CONTENT_PARTICLES, EmplaceEntity<ParticleBurstEntity> },
 };
 
 Entity* EntityOf(EntitySlot& slot)

@@ -12,7 +12,7 @@ class CanvasTest : public CoreTest {
 protected:
     CanvasEntity* MakeCanvas(int w, int h, COLORREF back, int layer = 4)
     {
-        auto* c = static_cast<CanvasEntity*>(manager->CreateEntity(KIND_CANVAS, "c", 50, 50, 0, 0, 0.0, 1, 1, 1.0));
+        auto* c = static_cast<CanvasEntity*>(manager->CreateEntity(CONTENT_BUFFER, "c", 50, 50, 0, 0, 0.0, 1, 1, 1.0));
         c->Create(w, h, back);
         c->Register(renderer(), layer);
         return c;

@@ -23,6 +23,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "tests/engine_core/ScreenView.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/packtool/PpsWriter.h"
 
@@ -126,10 +127,7 @@ protected:
         PlatformClock::UseManual();
         ResourceManager::Instance()->AddRef();
         manager = std::make_unique<ObjectManager>();
-        Renderer* r = manager->GetRenderer();
-        r->SetWorldSize(kWidth, kHeight);
-        r->SetViewSize(kWidth, kHeight);
-        r->SetCamera(kWidth / 2 + 1, kHeight / 2 + 1, 1);
+        SetUpScreenView(manager->GetRenderer(), kWidth, kHeight);
     }
     void TearDown() override
     {
@@ -142,7 +140,7 @@ protected:
     Entity* Make(int x, int y, int w, int h, int layer = 4, int kind = vinq::core::KIND_PLAIN)
     {
         Entity* e = manager->CreateEntity(kind, "test", x, y, w, h, 0.0, 1, 1, 1.0);
-        if (kind == vinq::core::KIND_IMAGE)
+        if (kind == vinq::gfx::CONTENT_IMAGE)
             static_cast<ImageEntity*>(e)->SetImageContent(0, 0, 0, w, h, vinq::gfx::NO_TINT);
         e->Register(renderer(), layer);
         return e;

@@ -14,7 +14,7 @@ class EntityKinds : public CoreTest {
 protected:
     ImageEntity* MakeImage(int imageId, int frameWidth, int frameHeight)
     {
-        auto* e = static_cast<ImageEntity*>(manager->CreateEntity(KIND_IMAGE, "i", 60, 60, frameWidth, frameHeight, 0.0, 1, 1, 1.0));
+        auto* e = static_cast<ImageEntity*>(manager->CreateEntity(CONTENT_IMAGE, "i", 60, 60, frameWidth, frameHeight, 0.0, 1, 1, 1.0));
         e->SetImageContent(imageId, 0, 0, frameWidth, frameHeight, NO_TINT);
         e->Register(renderer(), 4);
         return e;
@@ -136,7 +136,7 @@ TEST_F(EntityKinds, ABurstCopiesItsRectangleCutToTheImage)
     std::memcpy(image->pixels, pixels.data(), pixels.size() * 4);
     int id = ResourceManager::Instance()->RegisterGenerated("burst", vinq::res::RESOURCE_LOADED, vinq::res::KIND_IMAGE,
         vinq::res::KIND_IMAGE, image);
-    auto* e = static_cast<ParticleBurstEntity*>(manager->CreateEntity(KIND_PARTICLE_BURST, "b", 50, 50, 10, 10, 0.0, 1, 1, 1.0));
+    auto* e = static_cast<ParticleBurstEntity*>(manager->CreateEntity(CONTENT_PARTICLES, "b", 50, 50, 10, 10, 0.0, 1, 1, 1.0));
     e->Build(id, 4, 1, 10, 10);
     const ParticleBurst* burst = static_cast<const ParticleBurst*>(e->GetContent()->payload);
     EXPECT_EQ(burst->width, 2);
@@ -166,7 +166,7 @@ TEST_F(EntityKinds, ARectangleListReleasesEachItemOnce)
     auto* items = new RectListItem[3];
     for (int i = 0; i < 3; ++i)
         items[i] = RectListItem { 0, &values[i], 0, [](void* data) { released.push_back(*static_cast<int*>(data)); } };
-    auto* e = static_cast<RectListEntity*>(manager->CreateEntity(KIND_RECT_LIST, "r", 0, 0, 1, 1, 0.0, 1, 1, 1.0));
+    auto* e = static_cast<RectListEntity*>(manager->CreateEntity(CONTENT_RECT_LIST, "r", 0, 0, 1, 1, 0.0, 1, 1, 1.0));
     e->Build(items, 3, 1);
     EXPECT_TRUE(e->IsContentPresent());
     EXPECT_EQ(e->GetContent()->kind, CONTENT_RECT_LIST);
@@ -177,11 +177,11 @@ TEST_F(EntityKinds, ARectangleListReleasesEachItemOnce)
 
 TEST_F(EntityKinds, AClonesGeometryComesFromItsSourceAndACloneOfACloneHasNoContent)
 {
-    Entity* source = Make(30, 30, 12, 8, 3, KIND_IMAGE);
+    Entity* source = Make(30, 30, 12, 8, 3, CONTENT_IMAGE);
     source->SetAngle(30.0);
     source->SetOpacity(0.5);
     source->Commit();
-    auto* clone = static_cast<CloneEntity*>(manager->CreateEntity(KIND_CLONE, "c", 90, 30, 1, 1, 0.0, 1, 1, 1.0));
+    auto* clone = static_cast<CloneEntity*>(manager->CreateEntity(CONTENT_CLONE, "c", 90, 30, 1, 1, 0.0, 1, 1, 1.0));
     clone->SetSource(source, 1);
     EXPECT_EQ(clone->GetWidth(), 12);
     EXPECT_EQ(clone->GetAngle(), 30.0);
@@ -190,7 +190,7 @@ TEST_F(EntityKinds, AClonesGeometryComesFromItsSourceAndACloneOfACloneHasNoConte
     EXPECT_EQ(ref->elementId, source->GetElementId());
     EXPECT_EQ(ref->layer, 3);
     EXPECT_NE(clone->Register(renderer(), 4), 0);
-    auto* second = static_cast<CloneEntity*>(manager->CreateEntity(KIND_CLONE, "c2", 90, 30, 1, 1, 0.0, 1, 1, 1.0));
+    auto* second = static_cast<CloneEntity*>(manager->CreateEntity(CONTENT_CLONE, "c2", 90, 30, 1, 1, 0.0, 1, 1, 1.0));
     second->SetSource(clone, 1);
     second->SetSource(nullptr, 0);
     EXPECT_EQ(second->GetContent(), nullptr);
@@ -199,7 +199,7 @@ TEST_F(EntityKinds, AClonesGeometryComesFromItsSourceAndACloneOfACloneHasNoConte
 
 TEST_F(EntityKinds, PixelListsAndAnimationsFreeWhatTheyOwn)
 {
-    auto* list = static_cast<PixelListEntity*>(manager->CreateEntity(KIND_PIXEL_LIST, "p", 0, 0, 1, 1, 0.0, 1, 1, 1.0));
+    auto* list = static_cast<PixelListEntity*>(manager->CreateEntity(CONTENT_PIXEL_LIST, "p", 0, 0, 1, 1, 0.0, 1, 1, 1.0));
     list->Build();
     list->Build();
     const PixelList* pixels = static_cast<const PixelList*>(list->GetContent()->payload);
@@ -216,6 +216,6 @@ TEST_F(EntityKinds, PixelListsAndAnimationsFreeWhatTheyOwn)
     animation->flags = ANIM_OWNS_BLOCKS;
     FreeAnimationContent(animation, sizeof(Animation));
     FreeAnimationContent(nullptr, 0);
-    auto* entity = manager->CreateEntity(KIND_ANIMATION, "a", 0, 0, 1, 1, 0.0, 1, 1, 1.0);
+    auto* entity = manager->CreateEntity(CONTENT_ANIMATION, "a", 0, 0, 1, 1, 0.0, 1, 1, 1.0);
     EXPECT_EQ(entity->Register(renderer(), 1), 0) << "no set-up of its own: no content";
 }

@@ -244,7 +244,7 @@ TEST_F(EntityTest, DepthAndTheTopOfTheLayer)
 TEST_F(EntityTest, WhatAnUnregisteredEntityDoes)
 {
     Entity* plain = manager->CreateEntity(KIND_PLAIN, "anchor", 10, 10, 0, 0, 0.0, 0, 0, 1.0);
-    Entity* image = manager->CreateEntity(KIND_IMAGE, "image", 10, 10, 5, 5, 0.0, 1, 0, 1.0);
+    Entity* image = manager->CreateEntity(CONTENT_IMAGE, "image", 10, 10, 5, 5, 0.0, 1, 0, 1.0);
     EXPECT_EQ(image->Register(renderer(), 4), 0) << "a kind other than 0 needs its content";
     EXPECT_FALSE(image->IsRegistered());
     EXPECT_EQ(image->SetMouseActive(1), 0);

@@ -4,6 +4,7 @@
 #include "tests/support/ScratchProgramFolder.h"
 
 using namespace vinq::core;
+using namespace vinq::gfx;
 
 testing::Environment* const programFolder = testing::AddGlobalTestEnvironment(new ScratchProgramFolder);
 
@@ -20,9 +21,9 @@ TEST_F(ObjectManagerTest, TheFactoryNumbersEveryKindAndRefusesOthersWithoutUsing
     struct Case {
         int kind;
         bool made;
-    } cases[] = { { KIND_PLAIN, true }, { KIND_IMAGE, true }, { 2, false }, { KIND_ANIMATION, true },
-        { KIND_PIXEL_LIST, true }, { KIND_RECT_LIST, true }, { -1, false }, { KIND_CLONE, true },
-        { KIND_CANVAS, true }, { KIND_PARTICLE_BURST, true }, { 0x20000, false } };
+    } cases[] = { { KIND_PLAIN, true }, { CONTENT_IMAGE, true }, { 2, false }, { CONTENT_ANIMATION, true },
+        { CONTENT_PIXEL_LIST, true }, { CONTENT_RECT_LIST, true }, { -1, false }, { CONTENT_CLONE, true },
+        { CONTENT_BUFFER, true }, { CONTENT_PARTICLES, true }, { 0x20000, false } };
     int expectedId = 0;
     for (const Case& c : cases) {
         Entity* e = manager->CreateEntity(c.kind, "name", 10, 20, 30, 40, 15.0, 3, 0, 0.5);
@@ -245,15 +246,15 @@ TEST_F(ObjectManagerTest, RemovingAnObjectDeletesItListedOrNot)
 TEST_F(ObjectManagerTest, ClearingLeavesOnlyTheObjectsWithoutARecord)
 {
     int deleted = 0;
-    for (int kind : { KIND_PLAIN, KIND_IMAGE, KIND_CANVAS, KIND_PIXEL_LIST, KIND_RECT_LIST, KIND_PARTICLE_BURST }) {
+    for (int kind : std::initializer_list<int> { KIND_PLAIN, CONTENT_IMAGE, CONTENT_BUFFER, CONTENT_PIXEL_LIST, CONTENT_RECT_LIST, CONTENT_PARTICLES }) {
         Entity* e = manager->CreateEntity(kind, "x", 30, 30, 8, 8, 0.0, 1, 1, 1.0);
-        if (kind == KIND_IMAGE)
+        if (kind == CONTENT_IMAGE)
             static_cast<ImageEntity*>(e)->SetImageContent(0, 0, 0, 8, 8, 0);
-        if (kind == KIND_CANVAS)
+        if (kind == CONTENT_BUFFER)
             static_cast<CanvasEntity*>(e)->Create(8, 8, 0);
-        if (kind == KIND_PIXEL_LIST)
+        if (kind == CONTENT_PIXEL_LIST)
             static_cast<PixelListEntity*>(e)->Build();
-        if (kind == KIND_PARTICLE_BURST)
+        if (kind == CONTENT_PARTICLES)
             static_cast<ParticleBurstEntity*>(e)->Build(0, 0, 0, 4, 4);
         e->Register(renderer(), 2);
         AddControl(&deleted)->Bind(e);

@@ -61,7 +61,7 @@ protected:
     }
     ImageEntity* Image(int imageId, int x, int y, int w, int h, int z)
     {
-        auto* e = static_cast<ImageEntity*>(manager->CreateEntity(KIND_IMAGE, "i", x, y, w, h, 0.0, z, 1, 1.0));
+        auto* e = static_cast<ImageEntity*>(manager->CreateEntity(CONTENT_IMAGE, "i", x, y, w, h, 0.0, z, 1, 1.0));
         e->SetImageContent(imageId, 0, 0, w, h, NO_TINT);
         e->Register(renderer(), 4);
         return e;
@@ -83,13 +83,13 @@ TEST_F(Scene, ComposesImagesALinkedTurnAFadeACloneAndACanvas)
     ImageEntity* faded = Image(WhitePalette(), 40, 110, 20, 20, 1);
     faded->SetOpacity(0.5);
     faded->Commit();
-    auto* clone = static_cast<CloneEntity*>(manager->CreateEntity(KIND_CLONE, "c", 150, 50, 1, 1, 0.0, 1, 1, 1.0));
+    auto* clone = static_cast<CloneEntity*>(manager->CreateEntity(CONTENT_CLONE, "c", 150, 50, 1, 1, 0.0, 1, 1, 1.0));
     clone->SetSource(card, 1);
     clone->Register(renderer(), 4);
     clone->Commit();
     TextRenderer* text = ResourceManager::Instance()->GetTextRenderer();
     text->Init();
-    auto* plate = static_cast<CanvasEntity*>(manager->CreateEntity(KIND_CANVAS, "p", 140, 110, 0, 0, 0.0, 3, 1, 1.0));
+    auto* plate = static_cast<CanvasEntity*>(manager->CreateEntity(CONTENT_BUFFER, "p", 140, 110, 0, 0, 0.0, 3, 1, 1.0));
     plate->Create(80, 30, kPlate);
     plate->Register(renderer(), 4);
     plate->AttachTextRenderer(text, 0);

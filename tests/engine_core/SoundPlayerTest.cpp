@@ -7,7 +7,7 @@
 #include "platform/media/Bass.h"
 #include "platform/media/BuiltinModules.h"
 #include "platform/media/SystemSound.h"
-#include "tests/platform_media/WavBytes.h"
+#include "tests/platform_media/NullSystemSound.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -22,11 +22,7 @@ class Sound : public testing::Test {
 protected:
     void SetUp() override
     {
-        PlatformClock::UseManual();
-        SetSoundOutput(SoundOutputKind::Null);
-        PlatformResetSystemSound();
         ResourceManager::Instance()->AddRef();
-        TakeSystemSoundRecord();
         TakeSoundRecord();
         std::vector<uint8_t> wav = MakeWav(40, 16);
         PlatformRegisterResource("sound", MAKEINTRESOURCE(kButtonSound), wav.data(), wav.size());
@@ -36,17 +32,11 @@ protected:
         while (ResourceManager::Instance()->Release() > 0) { }
         PlatformEnableModule("bass.dll", TRUE);
         PlatformSetBassOldCallSet(FALSE);
-        PlatformResetSystemSound();
-        PlatformClock::UseReal();
     }
-    std::string WriteWav(const std::string& name, uint32_t ms)
-    {
-        std::vector<uint8_t> wav = MakeWav(ms, 16);
-        scratch.Write(name, std::string(wav.begin(), wav.end()));
-        return scratch / name;
-    }
+    std::string WriteWav(const std::string& name, uint32_t ms) { return ::WriteWav(scratch, name, ms); }
     // The sound directory: the scratch folder with its trailing separator.
     std::string Dir() { return scratch.Path() + "/"; }
+    NullSystemSound sound;
     ScratchFolder scratch;
 };
 

@@ -9,7 +9,7 @@
 #include "platform/base/Trace.h"
 #include "platform/media/Bass.h"
 #include "platform/media/SystemSound.h"
-#include "tests/platform_media/WavBytes.h"
+#include "tests/platform_media/NullSystemSound.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -19,27 +19,9 @@ using Record = std::vector<std::string>;
 constexpr int kSoundResource = 4711;
 constexpr int kWaveTypedResource = 4712;
 
-// The system sounds on the null output over the manual clock, reset around each test.
 class SystemSound : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        PlatformClock::UseManual();
-        SetSoundOutput(SoundOutputKind::Null);
-        PlatformResetSystemSound();
-        TakeSystemSoundRecord();
-    }
-    void TearDown() override
-    {
-        PlatformResetSystemSound();
-        PlatformClock::UseReal();
-    }
-    std::string WriteWav(const std::string& name, uint32_t ms)
-    {
-        std::vector<uint8_t> wav = MakeWav(ms, 16);
-        scratch.Write(name, std::string(wav.begin(), wav.end()));
-        return scratch / name;
-    }
+    std::string WriteWav(const std::string& name, uint32_t ms) { return ::WriteWav(scratch, name, ms); }
     std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
     MCIERROR Mci(const std::string& command, std::string* reply = nullptr)
     {
@@ -55,6 +37,7 @@ protected:
         EXPECT_EQ(Mci("status " + Quoted(device) + " mode", &reply), 0u);
         return reply;
     }
+    NullSystemSound sound;
     ScratchFolder scratch;
 };
 
