@@ -79,7 +79,7 @@ void RectListEntity::Build(RectListItem* items, int count, int takeOwnership)
     RectItemList* list = new RectItemList(items, items + std::max(count, 0));
     DrawContent* content = EnsureContent();
     content->kind = CONTENT_RECT_LIST;
-    content->payloadSize = sizeof(RectItemList*);
+    content->payloadSize = sizeof(RectItemList);
     content->payload = list;
     content->lastWord = kUntintedLastWord;
     if (takeOwnership == 1)
@@ -177,7 +177,7 @@ void ParticleBurstEntity::Build(int imageId, int srcX, int srcY, int width, int 
     DrawContent* content = EnsureContent();
     content->kind = CONTENT_PARTICLES;
     content->sourceImageId = imageId;
-    content->payloadSize = sizeof(ParticleBurst*);
+    content->payloadSize = sizeof(ParticleBurst);
     content->width = burst->width;
     content->height = burst->height;
     content->payload = burst;

@@ -49,7 +49,6 @@ public:
 
     int IsMusicOpen() const { return m_musicOpen; }
     int IsMusicPlaying() const { return m_musicPlaying; }
-    int IsBassOn() const { return m_bassOn; }
     const std::string& GetMusicPath() const { return m_musicPath; }
 
 private:
