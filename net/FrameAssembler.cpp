@@ -21,12 +21,9 @@ BOOL CheckNetFrame(BYTE* frame, int length, int maxPiece)
         return TRUE;
     std::memcpy(&crc, frame + offsetof(NetFrameHeader, nCrc), 4);
     std::memset(frame + offsetof(NetFrameHeader, bChecksum), 0, 8);
-    uint32_t table[256];
-    Crc32BuildTable(table);
     int32_t lengthField = length;
-    uint32_t running = Crc32Update(table, reinterpret_cast<const BYTE*>(&lengthField), 4, 0xFFFFFFFFu);
-    running = Crc32Update(table, frame, length, running);
-    return static_cast<uint32_t>(crc) == ~running;
+    uint32_t computed = Crc32Of(reinterpret_cast<const BYTE*>(&lengthField), 4);
+    return static_cast<uint32_t>(crc) == Crc32Of(frame, length, computed);
 }
 
 BOOL ReadNetFrames(CNetBuffer& received, int maxPiece, IFrameHandler& handler)

@@ -15,10 +15,16 @@ TEST(Crc32, StandardCheckValueAndZlibOracle)
     const char* check = "123456789";
     EXPECT_EQ(Crc32Of(reinterpret_cast<const BYTE*>(check), 9), 0xCBF43926u);
     EXPECT_EQ(Crc32Of(nullptr, 5), 0u);
+    uint32_t table[256];
+    Crc32BuildTable(table);
     for (size_t n : { 1u, 3u, 255u, 4096u, 10001u }) {
         Bytes data = Pattern(n, static_cast<uint8_t>(n));
         EXPECT_EQ(Crc32Of(data.data(), n), crc32(0, data.data(), static_cast<uInt>(n))) << n;
+        EXPECT_EQ(Crc32Of(data.data(), n), ~Crc32Update(table, data.data(), n, 0xFFFFFFFFu)) << "table form " << n;
+        // Continued over a split, the CRC is the whole one.
+        EXPECT_EQ(Crc32Of(data.data() + n / 3, n - n / 3, Crc32Of(data.data(), n / 3)), Crc32Of(data.data(), n)) << n;
     }
+    EXPECT_EQ(Crc32Of(nullptr, 0, 0x1234u), 0x1234u);
     EXPECT_EQ(ReflectBits(0x1, 8), 0x80u);
     EXPECT_EQ(ReflectBits(0x04C11DB7u, 32), 0xEDB88320u);
 }
