@@ -145,6 +145,8 @@ BOOL CSocketClient::IsConnected() const
 BOOL CSocketClient::SetCodecParams(const vinq::net::CodecParams& codec)
 {
     m_codec = codec;
+    m_sendCodec.SetParams(codec);
+    m_receiveCodec.SetParams(codec);
     return TRUE;
 }
 
@@ -401,7 +403,7 @@ BOOL CSocketClient::OnMessageComplete(const BYTE* bytes, int length, NetPeer&)
 {
     NetRoute* route;
     NetMessage* message;
-    if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, m_maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &message, m_receiveCodec, m_maxPiece))
         return FALSE;
     PostToOwner(route, message);
     return TRUE;
@@ -411,7 +413,7 @@ BOOL CSocketClient::OnReplyComplete(const BYTE* bytes, int length, NetPeer& peer
 {
     NetRoute* route;
     NetMessage* message;
-    if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, m_maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &message, m_receiveCodec, m_maxPiece))
         return FALSE;
     {
         // Only the reply the current request waits for may wake it: a sender registers its
@@ -621,8 +623,8 @@ BOOL CSocketClient::SendNetMessage(const NetRoute* route, const NetMessage* mess
         params.cipherFlags = cipherFlags;
     if (compressionFlags)
         params.compressionFlags = compressionFlags;
-    CPacketCodec codec(params);
-    if (!codec.Run(body, CODEC_ENCODE))
+    m_sendCodec.SetParams(params);
+    if (!m_sendCodec.Run(body, CODEC_ENCODE))
         return FALSE;
     SplitMessage(body, pieces);
     const BOOL needReply = route && route->bNeedReply;

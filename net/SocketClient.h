@@ -116,6 +116,10 @@ private:
     std::atomic<SOCKET> m_socket { INVALID_SOCKET };
     volatile LONG m_connectionId { 0 };
     vinq::net::CodecParams m_codec;
+    // One codec per side, so a cipher is keyed once: the sender's on the caller's thread, the
+    // worker's for everything received.
+    CPacketCodec m_sendCodec { m_codec };
+    CPacketCodec m_receiveCodec { m_codec };
     int m_checksum { 0 };
     int m_maxPiece { 0 };
     BOOL m_greetingWait { FALSE };

@@ -85,8 +85,8 @@ BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeade
     return TRUE;
 }
 
-BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message,
-    const vinq::net::CodecParams& codec, int maximum)
+BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, CPacketCodec& codec,
+    int maximum)
 {
     *route = nullptr;
     *message = nullptr;
@@ -98,8 +98,7 @@ BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessag
     pieces.Append(bytes + sizeof(NetRoute), length - sizeof(NetRoute));
     if (JoinPacket(pieces, joined, maximum) <= 0)
         return FALSE;
-    CPacketCodec decoder(codec);
-    if (!decoder.Run(joined, CODEC_DECODE) || joined.GetLength() < 28)
+    if (!codec.Run(joined, CODEC_DECODE) || joined.GetLength() < 28)
         return FALSE;
     auto newMessage = std::make_unique<NetMessage>();
     std::memcpy(&newMessage->header, joined.GetAt(0), sizeof(NetMessageHeader));

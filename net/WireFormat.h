@@ -43,10 +43,10 @@ static_assert(offsetof(NetFrameHeader, bNeedReply) == 40);
 int SplitPacket(CNetBuffer& source, CNetBuffer& destination, int maximum);
 // Appends the bytes of every piece in order; the number of pieces, or 0 on failure.
 int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum);
-// A reassembly buffer (route, then pieces) into a new route and a new message, decoded with a
-// codec set up from codec.
-BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message,
-    const vinq::net::CodecParams& codec, int maximum);
+// A reassembly buffer (route, then pieces) into a new route and a new message, decoded with
+// the caller's codec.
+BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, CPacketCodec& codec,
+    int maximum);
 
 namespace vinq::net {
 

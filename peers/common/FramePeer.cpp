@@ -169,7 +169,7 @@ BOOL CFramePeer::OnMessageComplete(const BYTE* bytes, int length)
 {
     NetRoute* route;
     NetMessage* decoded;
-    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_codec.params, m_codec.maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_packetCodec, m_codec.maxPiece))
         return FALSE;
     FramePeerMessage message;
     message.messageNo = route->nMessageNo;
@@ -199,8 +199,7 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     std::vector<std::vector<BYTE>> frames;
     if (!net::SerializeNetMessage(message, body))
         return frames;
-    CPacketCodec codec(m_codec.params);
-    if (!codec.Run(body, CODEC_ENCODE))
+    if (!m_packetCodec.Run(body, CODEC_ENCODE))
         return frames;
     int count = SplitPacket(body, pieces, pieceSize);
     NetFrameHeader header;

@@ -81,6 +81,8 @@ private:
     bool Fill(int timeoutMs);
 
     FramePeerCodec m_codec;
+    // Both directions: one thread drives the connection.
+    CPacketCodec m_packetCodec { m_codec.params };
     int m_fd { -1 };
     CNetBuffer m_received;
     net::CFrameAssembler m_assembler;

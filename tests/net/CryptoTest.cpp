@@ -85,6 +85,27 @@ TEST(Aes, KeyBitsSelectTheVariant)
     EXPECT_EQ(Bytes(outA, outA + 16), Bytes(outB, outB + 16));
 }
 
+TEST(Aes, ANewKeyReplacesTheOldOneAndABadOneIsRefused)
+{
+    Bytes keyA = FromHex("000102030405060708090a0b0c0d0e0f"), keyB = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
+    Bytes plainA = FromHex("00112233445566778899aabbccddeeff"), plainB = FromHex("6bc1bee22e409f96e93d7e117393172a");
+    CAesCipher aes;
+    BYTE out[16];
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(aes.SetKey(keyA.data(), 128));
+        aes.EncryptBlock(plainA.data(), out);
+        EXPECT_EQ(Bytes(out, out + 16), FromHex("69c4e0d86a7b0430d8cdb78070b4c55a"));
+        ASSERT_TRUE(aes.SetKey(keyB.data(), 128));
+        aes.EncryptBlock(plainB.data(), out);
+        EXPECT_EQ(Bytes(out, out + 16), FromHex("3ad77bb40d7a3660a89ecaf32466ef97"));
+    }
+    EXPECT_FALSE(aes.SetKey(keyA.data(), 64));
+    EXPECT_FALSE(aes.SetKey(nullptr, 128));
+    int length = 0;
+    CAesCipher unkeyed;
+    EXPECT_FALSE(unkeyed.AesEncryptEcb(plainA.data(), 16, out, &length)) << "no key, no cipher";
+}
+
 TEST(Aes, EcbAddsOneToSixteenBytes)
 {
     Bytes key = Pattern(16);

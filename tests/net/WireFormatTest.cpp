@@ -80,7 +80,7 @@ private:
     {
         NetRoute* route;
         NetMessage* message;
-        if (!DecodeNetMessage(bytes, length, &route, &message, {}, kMaxNetPiece))
+        if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, kMaxNetPiece))
             return FALSE;
         Completed c;
         c.messageNo = route->nMessageNo;
@@ -91,6 +91,8 @@ private:
         DeleteNetRecords(route, message);
         return TRUE;
     }
+
+    CPacketCodec m_codec { {} };
 };
 
 class AssemblerHandler : public IFrameHandler {
