@@ -162,8 +162,15 @@ BOOL CSocketClient::Open(SOCKET s, HWND ownerWindow, DWORD ownerThread, BOOL gre
     m_socket = s;
     SetConnectionId(NextConnectionId());
     if (!m_stopEvent.load() || !m_writableEvent.load() || !m_readyEvent.load()
-        || !ConnectSocket(host, port, connectTimeout, alreadyConnected) || !AddPeer(host, port)
-        || (!greetingWait && !SendRaw(greeting, greetingLength, host, port))) {
+        || !ConnectSocket(host, port, connectTimeout, alreadyConnected)) {
+        Close();
+        return FALSE;
+    }
+    // Requests are small and wait for their replies: none may sit in the stack waiting to be
+    // joined by more. An attached socket, connected by the proxy handshake, gets it too.
+    const int noDelay = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &noDelay, static_cast<int>(sizeof noDelay));
+    if (!AddPeer(host, port) || (!greetingWait && !SendRaw(greeting, greetingLength, host, port))) {
         Close();
         return FALSE;
     }
@@ -553,18 +560,6 @@ BOOL CSocketClient::SendRaw(const BYTE* bytes, int length, LPCSTR host, int port
     return SendBuffer(buffer, host, port) == length + 4;
 }
 
-BOOL CSocketClient::SendFrame(const BYTE* piece, int length, const NetFrameHeader& header, int checksum, LPCSTR host,
-    int port)
-{
-    SOCKET s = m_socket.load();
-    if (s == INVALID_SOCKET || s == 0 || !IsConnected())
-        return FALSE;
-    CNetBuffer frame;
-    if (!vinq::net::BuildNetFrame(piece, length, header, checksum == 1 || m_checksum, frame))
-        return FALSE;
-    return SendBuffer(frame, host, port) == length + kNetFrameHead;
-}
-
 BOOL CSocketClient::SendPieces(CNetBuffer& pieces, BOOL needReply, int checksum, LPCSTR host, int port)
 {
     std::shared_ptr<NetPeer> peer = host && *host ? FindPeer(host, port, nullptr) : nullptr;
@@ -586,6 +581,8 @@ BOOL CSocketClient::SendPieces(CNetBuffer& pieces, BOOL needReply, int checksum,
         ResetEvent(peer->hReplyEvent);
         FreeNetMessage(&peer->reply);
     }
+    const BOOL stamp = checksum == 1 || m_checksum;
+    CNetBuffer frames;
     unsigned offset = 0;
     const unsigned total = pieces.GetLength();
     while (offset + 4 <= total) {
@@ -597,11 +594,12 @@ BOOL CSocketClient::SendPieces(CNetBuffer& pieces, BOOL needReply, int checksum,
         header.nSerial = InterlockedIncrement(&peer->nPieceCounter);
         ++header.nPieceIndex;
         header.bLastPiece = total - offset - length <= 4 ? 1 : 0;
-        if (!SendFrame(pieces.GetAt(offset), length, header, checksum, host, port))
+        if (!vinq::net::AppendNetFrame(pieces.GetAt(offset), length, header, stamp, frames))
             return FALSE;
         offset += length;
     }
-    return TRUE;
+    const int size = static_cast<int>(frames.GetLength());
+    return size == 0 || SendBuffer(frames, host, port) == size;
 }
 
 BOOL CSocketClient::SendNetMessage(const NetRoute* route, const NetMessage* message, NetMessage* reply, BOOL* timedOut,

@@ -59,7 +59,7 @@ int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum)
     return count;
 }
 
-BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum,
+BOOL vinq::net::AppendNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum,
     CNetBuffer& out)
 {
     if (length < 0 || length > kMaxNetPiece)
@@ -69,20 +69,27 @@ BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeade
     stamped.nCrc = 0;
     int32_t frameLength = length + 56;
     int32_t pieceLength = length;
-    out.Clear();
+    const unsigned start = out.GetLength();
     out.Append(&frameLength, 4);
     out.Append(&stamped, sizeof stamped);
     out.Append(&pieceLength, 4);
     if (length)
         out.Append(piece, length);
-    if (out.GetLength() != static_cast<unsigned>(length + kNetFrameHead))
+    if (out.GetLength() != start + static_cast<unsigned>(length + kNetFrameHead))
         return FALSE;
     if (checksum) {
-        stamped.nCrc = static_cast<int32_t>(vinq::net::Crc32Of(out.GetAt(0), out.GetLength()));
+        stamped.nCrc = static_cast<int32_t>(vinq::net::Crc32Of(out.GetAt(start), length + kNetFrameHead));
         stamped.bChecksum = 1;
-        std::memcpy(out.GetAt(4), &stamped, sizeof stamped);
+        std::memcpy(out.GetAt(start + 4), &stamped, sizeof stamped);
     }
     return TRUE;
+}
+
+BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum,
+    CNetBuffer& out)
+{
+    out.Clear();
+    return AppendNetFrame(piece, length, header, checksum, out);
 }
 
 BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, CPacketCodec& codec,

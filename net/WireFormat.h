@@ -52,7 +52,9 @@ namespace vinq::net {
 
 // [header 24][data length 4][data] into a fresh buffer; false when it cannot be built.
 BOOL SerializeNetMessage(const NetMessage& message, CNetBuffer& out);
-// [piece length + 56][header][piece length][piece], stamped with a CRC-32 when checksum is set.
+// [piece length + 56][header][piece length][piece], stamped with a CRC-32 when checksum is set,
+// appended to out; BuildNetFrame empties out first.
+BOOL AppendNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum, CNetBuffer& out);
 BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum, CNetBuffer& out);
 
 } // namespace vinq::net

@@ -114,6 +114,13 @@ protected:
     CSocketClient m_client { {}, 1, 4000 };
 };
 
+int NoDelayOf(SOCKET s)
+{
+    int value = -1;
+    int length = sizeof value;
+    return getsockopt(s, IPPROTO_TCP, TCP_NODELAY, &value, &length) == 0 ? value : -1;
+}
+
 } // namespace
 
 TEST_F(SocketClientTest, RequestAndReply)
@@ -303,6 +310,7 @@ TEST_F(SocketClientTest, AttachSendsTheGreetingOnAConnectedSocket)
     ASSERT_TRUE(m_client.Attach(s, nullptr, GetCurrentThreadId(), FALSE, reinterpret_cast<const BYTE*>(kGreeting),
         sizeof kGreeting, 10000, nullptr, 0, 5));
     EXPECT_EQ(m_client.GetSocket(), s);
+    EXPECT_EQ(NoDelayOf(s), 1) << "a socket handed over after a proxy handshake is set too";
     m_server->Adopt(m_listener.Accept(3000));
     std::string greeting;
     ASSERT_TRUE(m_server->ReadGreeting(&greeting, 3000));
@@ -389,5 +397,61 @@ TEST_F(SocketClientTest, EncodedSizeDecidesTheFrames)
             EXPECT_EQ(GetInt(frame.data() + 4 + 8), 1) << "every frame carries a CRC";
         }
     }
+    ::close(fd);
+}
+
+namespace {
+
+// Counts the client's writes to the socket.
+class CountingClient : public CSocketClient {
+public:
+    using CSocketClient::CSocketClient;
+    std::vector<int> writes;
+
+protected:
+    int SendBytes(SOCKET s, const BYTE* bytes, int length, LPCSTR host, int port) override
+    {
+        writes.push_back(length);
+        return CSocketClient::SendBytes(s, bytes, length, host, port);
+    }
+};
+
+} // namespace
+
+TEST_F(SocketClientTest, AMessageOfManyPiecesLeavesInOneWrite)
+{
+    CountingClient client(m_codec.params, 1, 4000);
+    ASSERT_TRUE(client.Connect("127.0.0.1", m_listener.Port(), 10, nullptr, GetCurrentThreadId(), FALSE,
+        reinterpret_cast<const BYTE*>(kGreeting), sizeof kGreeting, 10000, 0));
+    EXPECT_EQ(NoDelayOf(client.GetSocket()), 1);
+    int fd = m_listener.Accept(3000);
+    ASSERT_GE(fd, 0);
+    BYTE greeting[4 + sizeof kGreeting];
+    ASSERT_TRUE(ReadExactly(fd, greeting, sizeof greeting));
+    Bytes data = Pattern(12000);
+    NetRoute route;
+    NetMessage message;
+    message.header.nCode = 77;
+    message.nDataLen = static_cast<int32_t>(data.size());
+    message.pData = data.data();
+    ASSERT_TRUE(client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0));
+    // The frames the server's end builds for the same first message of a connection.
+    CFramePeer reference(m_codec);
+    Bytes expected;
+    auto frames = reference.BuildFrames(FRAME_MESSAGE, 1, 77, data, 4000);
+    ASSERT_EQ(frames.size(), 4u);
+    for (const auto& frame : frames)
+        PutBytes(expected, frame);
+    EXPECT_EQ(client.writes, (std::vector<int> { static_cast<int>(sizeof greeting), static_cast<int>(expected.size()) }));
+    // A reader that comes late finds the whole message in one read.
+    pollfd p { fd, POLLIN, 0 };
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Bytes got(expected.size() + 256);
+    ssize_t n = ::recv(fd, got.data(), got.size(), MSG_DONTWAIT);
+    ASSERT_EQ(n, static_cast<ssize_t>(expected.size()));
+    got.resize(static_cast<size_t>(n));
+    EXPECT_EQ(got, expected) << "the bytes on the wire are the frames, unchanged";
+    client.Close();
     ::close(fd);
 }
