@@ -531,9 +531,10 @@ int CSocketClient::SendBytes(SOCKET s, const BYTE* bytes, int length, LPCSTR, in
 
 int CSocketClient::SendBuffer(CNetBuffer& buffer, LPCSTR host, int port)
 {
-    int sent = 0;
-    while (buffer.GetLength() > 0) {
-        int n = SendBytes(m_socket.load(), buffer.GetAt(0), static_cast<int>(buffer.GetLength()), host, port);
+    // What went out is dropped once at the end, not moved up after every partial send.
+    unsigned sent = 0;
+    while (sent < buffer.GetLength()) {
+        int n = SendBytes(m_socket.load(), buffer.GetAt(sent), static_cast<int>(buffer.GetLength() - sent), host, port);
         if (n == SOCKET_ERROR) {
             if (WSAGetLastError() != WSAEWOULDBLOCK)
                 break;
@@ -542,10 +543,10 @@ int CSocketClient::SendBuffer(CNetBuffer& buffer, LPCSTR host, int port)
                 break;
             continue;
         }
-        buffer.Consume(n);
-        sent += n;
+        sent += static_cast<unsigned>(n);
     }
-    return sent;
+    buffer.Consume(sent);
+    return static_cast<int>(sent);
 }
 
 BOOL CSocketClient::SendRaw(const BYTE* bytes, int length, LPCSTR host, int port)

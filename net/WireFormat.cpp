@@ -40,22 +40,28 @@ int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum)
 {
     destination.Clear();
     int count = 0;
-    while (source.GetLength() > 4) {
+    // Walked in place and dropped once at the end: one copy per byte, however many pieces.
+    unsigned offset = 0;
+    const unsigned total = source.GetLength();
+    while (total - offset > 4) {
         int32_t piece;
-        std::memcpy(&piece, source.GetAt(0), 4);
+        std::memcpy(&piece, source.GetAt(offset), 4);
         if (piece > maximum || piece < 0) {
             NetLogPrint("packet length error! len = %ld", static_cast<long>(piece));
+            source.Consume(offset + 4);
             return 0;
         }
-        source.Consume(4);
-        if (static_cast<unsigned>(piece) > source.GetLength()
-            || (piece > 0 && destination.Append(source.GetAt(0), piece) != static_cast<unsigned>(piece))) {
+        offset += 4;
+        if (static_cast<unsigned>(piece) > total - offset
+            || (piece > 0 && destination.Append(source.GetAt(offset), piece) != static_cast<unsigned>(piece))) {
             NetLogPrint("packet decompose error! len = %ld", static_cast<long>(piece));
+            source.Consume(offset);
             return 0;
         }
-        source.Consume(piece);
+        offset += piece;
         ++count;
     }
+    source.Consume(offset);
     return count;
 }
 

@@ -19,6 +19,8 @@ static_assert(std::endian::native == std::endian::little, "the wire records are 
 const int kMaxNetPiece = 4000;
 // Bytes of a frame ahead of its piece: length, header, piece length.
 const int kNetFrameHead = 60;
+// The most piece bytes one reassembled message may carry: as much as the codec inflates.
+const int kMaxNetMessage = 1024 * 1024;
 
 struct NetFrameHeader {
     int32_t nType { 0 };

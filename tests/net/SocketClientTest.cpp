@@ -400,6 +400,28 @@ TEST_F(SocketClientTest, EncodedSizeDecidesTheFrames)
     ::close(fd);
 }
 
+TEST_F(SocketClientTest, APushAboveTheLimitIsReportedAsAFrameError)
+{
+    // Without cipher and compression the pieces carry the serialised message and two layer heads.
+    const int overhead = 28 + 2 * 20;
+    m_client.SetCodecParams({});
+    m_codec.params = {};
+    m_server = std::make_unique<CFramePeer>(m_codec);
+    Open();
+    ASSERT_TRUE(m_server->Push(300, Pattern(kMaxNetMessage - overhead)));
+    Delivered event;
+    ASSERT_TRUE(NextEvent(&event, 10000));
+    EXPECT_EQ(event.code, 300);
+    EXPECT_EQ(event.data, Pattern(kMaxNetMessage - overhead)) << "just under the limit";
+    ASSERT_TRUE(m_server->Push(301, Pattern(kMaxNetMessage - overhead + 1)));
+    ASSERT_TRUE(NextEvent(&event, 10000));
+    EXPECT_EQ(event.code, NET_EVENT_ERROR) << "one byte over it";
+    EXPECT_EQ(event.route.nConnectionId, m_client.GetConnectionId());
+    ASSERT_TRUE(m_server->Push(302, { 7 }));
+    ASSERT_TRUE(NextEvent(&event));
+    EXPECT_EQ(event.code, 302) << "the reader goes on with the next message";
+}
+
 namespace {
 
 // Counts the client's writes to the socket.
