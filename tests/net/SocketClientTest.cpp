@@ -29,6 +29,16 @@ using SteadyClock = std::chrono::steady_clock;
 const char kGreeting[] = "VinqTestGreeting0001";
 static_assert(sizeof kGreeting == 21);
 
+// A message that borrows data; the caller keeps data alive while the message is used.
+NetMessage MessageOf(int code, const Bytes& data)
+{
+    NetMessage message;
+    message.header.nCode = code;
+    message.nDataLen = static_cast<int32_t>(data.size());
+    message.pData = const_cast<BYTE*>(data.data());
+    return message;
+}
+
 struct Delivered {
     NetRoute route;
     int code = 0;
@@ -100,10 +110,7 @@ protected:
     {
         NetRoute route;
         route.bNeedReply = 1;
-        NetMessage message;
-        message.header.nCode = code;
-        message.nDataLen = static_cast<int32_t>(data.size());
-        message.pData = const_cast<BYTE*>(data.data());
+        NetMessage message = MessageOf(code, data);
         return m_client.SendNetMessage(&route, &message, reply, timedOut, waitMs, 0, 0, 1, nullptr, 0);
     }
 
@@ -263,10 +270,7 @@ TEST_F(SocketClientTest, CloseEndsABlockedSend)
     std::thread sender([&] {
         Bytes big = Pattern(3900);
         NetRoute route;
-        NetMessage message;
-        message.header.nCode = 9;
-        message.nDataLen = static_cast<int32_t>(big.size());
-        message.pData = big.data();
+        NetMessage message = MessageOf(9, big);
         // The peer reads nothing: the socket fills and the send waits for room.
         while (m_client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0)) {
         }
@@ -380,10 +384,7 @@ TEST_F(SocketClientTest, EncodedSizeDecidesTheFrames)
     for (const auto& [encoded, frames] : cases) {
         Bytes data(encoded - 28 - 40, 5);
         NetRoute route;
-        NetMessage message;
-        message.header.nCode = 77;
-        message.nDataLen = static_cast<int32_t>(data.size());
-        message.pData = data.data();
+        NetMessage message = MessageOf(77, data);
         ASSERT_TRUE(m_client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0));
         ++messageNo;
         int index = 0;
@@ -452,10 +453,7 @@ TEST_F(SocketClientTest, AMessageOfManyPiecesLeavesInOneWrite)
     ASSERT_TRUE(ReadExactly(fd, greeting, sizeof greeting));
     Bytes data = Pattern(12000);
     NetRoute route;
-    NetMessage message;
-    message.header.nCode = 77;
-    message.nDataLen = static_cast<int32_t>(data.size());
-    message.pData = data.data();
+    NetMessage message = MessageOf(77, data);
     ASSERT_TRUE(client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0));
     // The frames the server's end builds for the same first message of a connection.
     CFramePeer reference(m_codec);
