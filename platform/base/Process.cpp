@@ -60,11 +60,10 @@ void WatchChild(pid_t pid, std::shared_ptr<ProcessObject> process)
         }
         DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status))
                                        : 128u + static_cast<DWORD>(WTERMSIG(status));
-        {
-            std::lock_guard<std::mutex> lock(WaitLock());
-            process->SetExited(code);
-        }
-        NotifyWaiters();
+        Wakeups wakeups;
+        std::lock_guard<std::mutex> lock(WaitLock());
+        process->SetExited(code);
+        process->Waiters().WakeAll(wakeups);
     }).detach();
 }
 
