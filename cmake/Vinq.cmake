@@ -7,6 +7,10 @@ set(VINQ_COMMON_OPTIONS -Wall -Wextra -finput-charset=UTF-8 -fexec-charset=GB180
 add_compile_options(${VINQ_COMMON_OPTIONS})
 add_compile_definitions(_FILE_OFFSET_BITS=64)
 
+# The program's folder layout: the executables and, beside them, the packs, sounds and skins
+# the asset generator makes.
+set(VINQ_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bin)
+
 if(VINQ_SANITIZE AND VINQ_TSAN)
   message(FATAL_ERROR "VINQ_SANITIZE and VINQ_TSAN cannot be combined")
 endif()
@@ -24,11 +28,16 @@ if(VINQ_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# vinq_module(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
-# A library made of every .cpp in the current folder (not below it).
+# vinq_module(<target> [PARTS <folders>...] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# A library made of every .cpp in the current folder (not below it) and in each folder named
+# by PARTS, which belong to the module rather than being modules of their own.
 function(vinq_module target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "PARTS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(part ${ARG_PARTS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${target} STATIC ${sources})
   else()
@@ -91,5 +100,7 @@ function(vinq_fuzz target)
   else()
     target_link_libraries(${target} PRIVATE vinq_fuzz_replay)
     add_test(NAME fuzz.${target} COMMAND ${target} ${ARG_CORPUS})
+    # A harness that needs files keeps them below the scratch root, as the tests do.
+    set_tests_properties(fuzz.${target} PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   endif()
 endfunction()

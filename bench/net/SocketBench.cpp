@@ -6,6 +6,7 @@
 #include "net/SocketClient.h"
 #include "peers/common/FramePeer.h"
 #include "platform/base/Thread.h"
+#include "platform/base/Transfer.h"
 #include "platform/user/WinUser.h"
 
 #include <benchmark/benchmark.h>
@@ -85,28 +86,6 @@ private:
     std::thread m_echo;
 };
 
-bool WriteAll(int fd, const BYTE* bytes, size_t n)
-{
-    for (size_t done = 0; done < n;) {
-        ssize_t sent = ::send(fd, bytes + done, n - done, MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        done += static_cast<size_t>(sent);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, BYTE* bytes, size_t n)
-{
-    for (size_t done = 0; done < n;) {
-        ssize_t got = ::recv(fd, bytes + done, n - done, 0);
-        if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
 // Raw TCP: n bytes there, n bytes back, both ends without delay.
 class RawPingPong {
 public:
@@ -125,7 +104,7 @@ public:
         ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         m_echo = std::thread([server, n] {
             std::vector<BYTE> buffer(n);
-            while (ReadAll(server, buffer.data(), n) && WriteAll(server, buffer.data(), n)) {
+            while (vinq::base::ReadAll(server, buffer.data(), n) && vinq::base::SendAll(server, buffer.data(), n)) {
             }
             ::close(server);
         });
@@ -137,7 +116,11 @@ public:
         ::close(m_client);
     }
 
-    bool Once() { return WriteAll(m_client, m_out.data(), m_out.size()) && ReadAll(m_client, m_in.data(), m_in.size()); }
+        bool Once()
+    {
+        return vinq::base::SendAll(m_client, m_out.data(), m_out.size())
+            && vinq::base::ReadAll(m_client, m_in.data(), m_in.size());
+    }
 
 private:
     CFramePeerListener m_listener;

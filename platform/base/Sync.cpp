@@ -8,10 +8,18 @@
 #include <condition_variable>
 #include <vector>
 
+using vinq::base::NotifyWaiters;
+using vinq::base::WaitForCondition;
+using vinq::base::WaitForObjectsOr;
+using vinq::base::WaitList;
+using vinq::base::WaitLock;
+using vinq::base::Waitable;
+using vinq::base::Waiter;
+using vinq::base::Wakeups;
 
 // One blocked thread: it sleeps on its own condition variable until a list it is on wakes it.
 // Shared, so a waker may still notify it after the lock is gone, when the wait may be over.
-struct Waiter : std::enable_shared_from_this<Waiter> {
+struct vinq::base::Waiter : std::enable_shared_from_this<Waiter> {
     std::condition_variable cv;
     bool woken { false }; // under WaitLock
 };
@@ -59,7 +67,7 @@ std::shared_ptr<EventObject> FindEvent(HANDLE event)
 
 } // namespace
 
-std::mutex& WaitLock()
+std::mutex& vinq::base::WaitLock()
 {
     static std::mutex* lock = new std::mutex;
     return *lock;
@@ -91,14 +99,14 @@ Wakeups::~Wakeups()
         waiter->cv.notify_one();
 }
 
-void NotifyWaiters()
+void vinq::base::NotifyWaiters()
 {
     Wakeups wakeups;
     std::lock_guard<std::mutex> guard(WaitLock());
     ConditionWaiters().WakeAll(wakeups);
 }
 
-void NotifyClockWaiters()
+void vinq::base::NotifyClockWaiters()
 {
     Wakeups wakeups;
     std::lock_guard<std::mutex> guard(WaitLock());
@@ -191,14 +199,14 @@ int PlatformWaitingThreads()
     return g_waitingThreads;
 }
 
-bool WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs)
+bool vinq::base::WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs)
 {
     WaitLists lists;
     lists.Add(ConditionWaiters());
     return WaitListed(lock, pred, timeoutMs, lists);
 }
 
-DWORD WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
+DWORD vinq::base::WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
     const std::function<bool()>& extra)
 {
     if (count > MAXIMUM_WAIT_OBJECTS || (count && !handles)) {

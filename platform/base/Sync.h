@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+namespace vinq::base {
+
 // A thread's place in waits (defined with the waits).
 struct Waiter;
 
@@ -74,6 +76,8 @@ bool WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bo
 // MsgWaitForMultipleObjects and GetMessage on it.
 DWORD WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
     const std::function<bool()>& extra);
+
+} // namespace vinq::base
 
 // The number of threads blocked in a wait right now: tests on the manual clock advance it only
 // once the waiter they drive is blocked.

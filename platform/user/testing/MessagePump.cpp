@@ -1,5 +1,7 @@
 #include "platform/user/testing/MessagePump.h"
 
+namespace vinq::user {
+
 int MessagePump::Pump()
 {
     int count = 0;
@@ -33,3 +35,5 @@ int MessagePump::AdvanceInSteps(uint64_t ms, uint64_t stepMs)
     }
     return count;
 }
+
+} // namespace vinq::user
