@@ -151,7 +151,8 @@ void RoundTripVsRawTcp(benchmark::State& state)
         [&] {
             NetMessage reply;
             BOOL timedOut = FALSE;
-            failed |= !connection.Client().SendNetMessage(&route, &message, &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0);
+            CSocketClient& client = connection.Client();
+            failed |= !client.SendNetMessage(&route, &message, &reply, &timedOut, 5000, 0, 0, 1, nullptr, 0);
             FreeNetMessage(&reply);
         },
         [&] { failed |= !raw.Once(); }, "the same data size each way");

@@ -464,7 +464,8 @@ TEST_F(SocketClientTest, AMessageOfManyPiecesLeavesInOneWrite)
     ASSERT_EQ(frames.size(), 4u);
     for (const auto& frame : frames)
         PutBytes(expected, frame);
-    EXPECT_EQ(client.writes, (std::vector<int> { static_cast<int>(sizeof greeting), static_cast<int>(expected.size()) }));
+    const std::vector<int> writes = { static_cast<int>(sizeof greeting), static_cast<int>(expected.size()) };
+    EXPECT_EQ(client.writes, writes) << "the greeting, then the whole message at once";
     // A reader that comes late finds the whole message in one read.
     pollfd p { fd, POLLIN, 0 };
     ASSERT_EQ(::poll(&p, 1, 3000), 1);
