@@ -14,7 +14,10 @@ constexpr int SUIT_HEARTS = 2;
 constexpr int SUIT_JOKER = 4;
 constexpr int LEVEL_CARD_VALUE = 40;
 
-constexpr int CardPoint(int code)
+namespace vinq::rules {
+
+// The rule for any int; the cards of the packs are looked up in the table below.
+constexpr int PointOfCode(int code)
 {
     int c = code % 54;
     if (c == 52)
@@ -24,10 +27,39 @@ constexpr int CardPoint(int code)
     return c % 13 + 1;
 }
 
-constexpr int CardSuit(int code)
+constexpr int SuitOfCode(int code)
 {
     int c = code % 54;
     return c < 52 ? c / 13 : SUIT_JOKER;
+}
+
+// Point and suit of every card of the two packs.
+struct CardFaces {
+    signed char point[CARD_COUNT];
+    signed char suit[CARD_COUNT];
+};
+
+inline constexpr CardFaces kCardFaces = [] {
+    CardFaces faces {};
+    for (int code = 0; code < CARD_COUNT; ++code) {
+        faces.point[code] = static_cast<signed char>(PointOfCode(code));
+        faces.suit[code] = static_cast<signed char>(SuitOfCode(code));
+    }
+    return faces;
+}();
+
+} // namespace vinq::rules
+
+constexpr int CardPoint(int code)
+{
+    return static_cast<unsigned>(code) < static_cast<unsigned>(CARD_COUNT) ? vinq::rules::kCardFaces.point[code]
+                                                                           : vinq::rules::PointOfCode(code);
+}
+
+constexpr int CardSuit(int code)
+{
+    return static_cast<unsigned>(code) < static_cast<unsigned>(CARD_COUNT) ? vinq::rules::kCardFaces.suit[code]
+                                                                           : vinq::rules::SuitOfCode(code);
 }
 
 constexpr int CardRank(int code)

@@ -26,18 +26,22 @@ void CopyReading(CardCombination* to, const CardCombination& from)
 
 int CCardTable::CountByPoint(const int* cards, int* counts, int* wild) const
 {
-    *wild = 0;
+    // The level's two hearts when they are wild; no code matches -2.
+    const int firstWild = IsWildCard(25 + m_nCurrentLevel) ? 25 + m_nCurrentLevel : -2;
+    const int secondWild = firstWild < 0 ? -2 : firstWild + 54;
+    int wilds = 0;
     int total = 0;
     for (int i = 0; i < HAND_SLOTS; ++i) {
-        int code = cards[i];
+        const int code = cards[i];
         if (static_cast<unsigned>(code) >= static_cast<unsigned>(CARD_COUNT))
             continue;
-        if (IsWildCard(code))
-            ++*wild;
+        ++total;
+        if (code == firstWild || code == secondWild)
+            ++wilds;
         else
             ++counts[CardPoint(code)];
-        ++total;
     }
+    *wild = wilds;
     // Wild cards alone are read as plain level cards of hearts.
     if (total == *wild && total > 0) {
         for (int i = 0; i < HAND_SLOTS; ++i)
