@@ -26,8 +26,10 @@ void CopyReading(CardCombination* to, const CardCombination& from)
 
 int CCardTable::CountByPoint(const int* cards, int* counts, int* wild) const
 {
-    // The level's two hearts when they are wild; no code matches -2.
-    const int firstWild = IsWildCard(25 + m_nCurrentLevel) ? 25 + m_nCurrentLevel : -2;
+    // The level's two hearts when they are wild (only levels 1..13 have hearts); no card of
+    // the packs is -2.
+    const bool hearts = m_nCurrentLevel >= 1 && m_nCurrentLevel <= 13;
+    const int firstWild = hearts && IsWildCard(25 + m_nCurrentLevel) ? 25 + m_nCurrentLevel : -2;
     const int secondWild = firstWild < 0 ? -2 : firstWild + 54;
     int wilds = 0;
     int total = 0;
