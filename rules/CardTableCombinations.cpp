@@ -57,10 +57,11 @@ int CCardTable::CountByPoint(const int* cards, int* counts, int* wild) const
 int CCardTable::FindCombinations(const int* cards, CombinationList* list, int mask) const
 {
     typedef int (CCardTable::*Entry)(const int*, int, CombinationList*, const PointCount*) const;
-    static const struct {
+    struct EntryOf {
         int type;
         Entry entry;
-    } kEntries[] = {
+    };
+    static constexpr EntryOf kEntries[] = {
         { CARDTYPE_SINGLE, &CCardTable::AddSingle },
         { CARDTYPE_PAIR, &CCardTable::AddPair },
         { CARDTYPE_TRIPLE, &CCardTable::AddTriple },
@@ -76,6 +77,8 @@ int CCardTable::FindCombinations(const int* cards, CombinationList* list, int ma
     };
     PointCount counted = {};
     int n = CountByPoint(cards, counted.counts, &counted.wild);
+    // Unrolled over the constant table, every entry is a direct call.
+#pragma GCC unroll 12
     for (const auto& e : kEntries)
         if (mask & e.type)
             (this->*e.entry)(cards, n, list, &counted);

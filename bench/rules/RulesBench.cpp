@@ -87,7 +87,8 @@ void BM_ClassifyMixed(benchmark::State& state)
     size_t i = 0;
     double start = NowUs();
     for (auto _ : state) {
-        const Selection& s = selections[i++ % selections.size()];
+        const Selection& s = selections[i];
+        i = i + 1 == selections.size() ? 0 : i + 1;
         const CCardTable& table = *tables[(s.wildOn ? 13 : 0) + s.level - 1];
         CombinationList list {};
         benchmark::DoNotOptimize(table.FindCombinations(s.cards.data(), &list, CARDTYPE_ALL));
