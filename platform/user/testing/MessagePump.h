@@ -1,5 +1,6 @@
 // Test pump over the manual clock: advance time, then deliver what is due in Windows'
-// order (sent, posted, input, paint, timers), dispatching each message on this thread.
+// order (sent, posted, input, paint, timers), dispatching each message on this thread
+// through the thread's message filter, as every loop of the layer does.
 #pragma once
 
 #include "platform/user/User.h"
