@@ -762,6 +762,11 @@ struct MEASUREITEMSTRUCT {
 };
 typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
 
+// The window rectangle whose client area is rect, for a window of these styles. Menu bars
+// take no room on our desktop, so menu is ignored.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+inline BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+
 // The menu handle of a top-level window (child windows have ids in its place).
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
