@@ -13,6 +13,7 @@
 #include "platform/mfc/GdiObject.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/SplitterWnd.h"
 #include "platform/mfc/View.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WinThread.h"
