@@ -6,6 +6,7 @@
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 
+namespace vinq::mfc {
 namespace {
 
 // The wrapper of the object a selection replaced, of the kind the caller selected.
@@ -15,6 +16,9 @@ template <typename T> T* Previous(HGDIOBJ old)
 }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::Previous;
 
 CDC::~CDC()
 {

@@ -5,11 +5,15 @@
 
 IMPLEMENT_DYNCREATE(CImageList, CObject)
 
+namespace vinq::mfc {
 namespace {
 
 HBITMAP BitmapOf(CBitmap* bitmap) { return bitmap ? static_cast<HBITMAP>(bitmap->m_hObject) : nullptr; }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::BitmapOf;
 
 CImageList::~CImageList() { DeleteImageList(); }
 

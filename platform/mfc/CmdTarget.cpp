@@ -34,6 +34,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra)
     return entry->pfn(this, call);
 }
 
+namespace vinq::mfc {
 namespace {
 
 void WaitCursor(int nCode)
@@ -43,6 +44,9 @@ void WaitCursor(int nCode)
 }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::WaitCursor;
 
 void CCmdTarget::BeginWaitCursor() { WaitCursor(1); }
 

@@ -77,6 +77,8 @@ private:
     bool m_bInRecalcLayout { false };
 };
 
+namespace vinq::mfc {
 // The class of frames and views: double clicks, redraw on resize, the arrow, the window
 // colour behind.
-LPCSTR AfxFrameOrViewClass();
+LPCSTR FrameOrViewClass();
+} // namespace vinq::mfc

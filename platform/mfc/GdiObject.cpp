@@ -10,6 +10,7 @@ IMPLEMENT_DYNCREATE(CFont, CGdiObject)
 IMPLEMENT_DYNCREATE(CBitmap, CGdiObject)
 IMPLEMENT_DYNCREATE(CPalette, CGdiObject)
 
+namespace vinq::mfc {
 namespace {
 
 template <typename T> T* TempGdiObject(HGDIOBJ handle)
@@ -18,6 +19,9 @@ template <typename T> T* TempGdiObject(HGDIOBJ handle)
 }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::TempGdiObject;
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 

@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
     ON_WM_CANCELMODE()
 END_MESSAGE_MAP()
 
+namespace vinq::mfc {
 namespace {
 
 // The extra room a pane that does not fit leaves to its neighbour: the two border pixels
@@ -32,6 +33,10 @@ LPCSTR SplitterClass()
 }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::kBarBorders;
+using vinq::mfc::SplitterClass;
 
 BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID)
 {

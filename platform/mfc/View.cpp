@@ -29,7 +29,7 @@ CView::~CView()
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxFrameOrViewClass();
+        cs.lpszClass = vinq::mfc::FrameOrViewClass();
     // A bordered view shows the sunken client edge instead.
     if (cs.style & WS_BORDER) {
         cs.dwExStyle |= WS_EX_CLIENTEDGE;

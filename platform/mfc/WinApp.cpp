@@ -13,6 +13,7 @@
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
+namespace vinq::mfc {
 namespace {
 
 CWinApp* g_app = nullptr;
@@ -44,6 +45,10 @@ std::vector<CString> CommandLineParts(LPCSTR text)
 }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::g_app;
+using vinq::mfc::CommandLineParts;
 
 CWinApp::CWinApp(LPCSTR lpszAppName)
 {

@@ -163,6 +163,7 @@ BOOL AfxPreTranslateMessage(MSG* pMsg)
     return thread->PreTranslateMessage(pMsg);
 }
 
+namespace vinq::mfc {
 namespace {
 
 CWinThread* Begin(
@@ -181,6 +182,9 @@ CWinThread* Begin(
 }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::Begin;
 
 CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
     DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)

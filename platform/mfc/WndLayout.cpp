@@ -143,6 +143,7 @@ int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0
 
 CWnd* CWnd::GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
 
+namespace vinq::mfc {
 namespace {
 
 HWND DescendantWithId(HWND parent, int id, bool onlyPermanent)
@@ -178,6 +179,10 @@ void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::DescendantWithId;
+using vinq::mfc::SendToDescendants;
 
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
 {

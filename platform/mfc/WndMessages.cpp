@@ -11,11 +11,15 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
+namespace vinq::mfc {
 namespace {
 
 bool IsCtlColorMessage(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
 } // namespace
+} // namespace vinq::mfc
+
+using vinq::mfc::IsCtlColorMessage;
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {

@@ -8,6 +8,13 @@
 
 namespace {
 
+// The values controls see their parent's messages under (WM_APP + 15385 and + 15633 are the
+// reflected colour and command messages).
+static_assert(WM_REFLECT_BASE + WM_CTLCOLOR == WM_APP + 15385);
+static_assert(WM_REFLECT_BASE + WM_COMMAND == WM_APP + 15633);
+static_assert(WM_REFLECT_BASE + WM_NOTIFY == 0xBC4E);
+static_assert(WM_REFLECT_BASE + WM_DRAWITEM == 0xBC2B);
+
 std::vector<std::string> g_log;
 
 const int kControlId = 100;
