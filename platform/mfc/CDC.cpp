@@ -6,19 +6,7 @@
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 
-namespace vinq::mfc {
-namespace {
-
-// The wrapper of the object a selection replaced, of the kind the caller selected.
-template <typename T> T* Previous(HGDIOBJ old)
-{
-    return old ? vinq::mfc::TempObjectFor<T, &CGdiObject::m_hObject>(old) : nullptr;
-}
-
-} // namespace
-} // namespace vinq::mfc
-
-using vinq::mfc::Previous;
+using vinq::mfc::TempGdiObject;
 
 CDC::~CDC()
 {
@@ -26,7 +14,7 @@ CDC::~CDC()
         DeleteDC();
 }
 
-CDC* CDC::FromHandle(HDC dc) { return dc ? vinq::mfc::TempObjectFor<CDC, &CDC::m_hDC>(dc) : nullptr; }
+CDC* CDC::FromHandle(HDC dc) { return vinq::mfc::TempObjectFor<CDC, &CDC::m_hDC>(dc); }
 
 BOOL CDC::Attach(HDC dc)
 {
@@ -70,35 +58,35 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object)
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
-    return Previous<CGdiObject>(pObject ? ::SelectObject(m_hDC, pObject->m_hObject) : nullptr);
+    return TempGdiObject<CGdiObject>(pObject ? ::SelectObject(m_hDC, pObject->m_hObject) : nullptr);
 }
 
-CPen* CDC::SelectObject(CPen* pPen) { return Previous<CPen>(pPen ? ::SelectObject(m_hDC, pPen->m_hObject) : nullptr); }
+CPen* CDC::SelectObject(CPen* pPen) { return TempGdiObject<CPen>(pPen ? ::SelectObject(m_hDC, pPen->m_hObject) : nullptr); }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    return Previous<CBrush>(pBrush ? ::SelectObject(m_hDC, pBrush->m_hObject) : nullptr);
+    return TempGdiObject<CBrush>(pBrush ? ::SelectObject(m_hDC, pBrush->m_hObject) : nullptr);
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    return Previous<CFont>(pFont ? ::SelectObject(m_hDC, pFont->m_hObject) : nullptr);
+    return TempGdiObject<CFont>(pFont ? ::SelectObject(m_hDC, pFont->m_hObject) : nullptr);
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    return Previous<CBitmap>(pBitmap ? ::SelectObject(m_hDC, pBitmap->m_hObject) : nullptr);
+    return TempGdiObject<CBitmap>(pBitmap ? ::SelectObject(m_hDC, pBitmap->m_hObject) : nullptr);
 }
 
 CGdiObject* CDC::SelectStockObject(int nIndex)
 {
-    return Previous<CGdiObject>(::SelectObject(m_hDC, GetStockObject(nIndex)));
+    return TempGdiObject<CGdiObject>(::SelectObject(m_hDC, GetStockObject(nIndex)));
 }
 
 CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
 {
     HPALETTE palette = pPalette ? static_cast<HPALETTE>(pPalette->m_hObject) : nullptr;
-    return Previous<CPalette>(::SelectPalette(m_hDC, palette, bForceBackground));
+    return TempGdiObject<CPalette>(::SelectPalette(m_hDC, palette, bForceBackground));
 }
 
 int CDC::SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }

@@ -19,23 +19,12 @@ CImageList::~CImageList() { DeleteImageList(); }
 
 CImageList* CImageList::FromHandle(HIMAGELIST hImageList)
 {
-    return hImageList ? vinq::mfc::TempObjectFor<CImageList, &CImageList::m_hImageList>(hImageList) : nullptr;
+    return vinq::mfc::TempObjectFor<CImageList, &CImageList::m_hImageList>(hImageList);
 }
 
-BOOL CImageList::Attach(HIMAGELIST hImageList)
-{
-    if (m_hImageList || !hImageList)
-        return FALSE;
-    m_hImageList = hImageList;
-    return TRUE;
-}
+BOOL CImageList::Attach(HIMAGELIST hImageList) { return vinq::mfc::AttachHandle(m_hImageList, hImageList); }
 
-HIMAGELIST CImageList::Detach()
-{
-    HIMAGELIST list = m_hImageList;
-    m_hImageList = nullptr;
-    return list;
-}
+HIMAGELIST CImageList::Detach() { return vinq::mfc::DetachHandle(m_hImageList); }
 
 BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)
 {

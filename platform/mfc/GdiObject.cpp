@@ -1,7 +1,6 @@
 #include "platform/mfc/GdiObject.h"
 
 #include "platform/mfc/CDC.h"
-#include "platform/mfc/TempObjects.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNCREATE(CPen, CGdiObject)
@@ -9,17 +8,6 @@ IMPLEMENT_DYNCREATE(CBrush, CGdiObject)
 IMPLEMENT_DYNCREATE(CFont, CGdiObject)
 IMPLEMENT_DYNCREATE(CBitmap, CGdiObject)
 IMPLEMENT_DYNCREATE(CPalette, CGdiObject)
-
-namespace vinq::mfc {
-namespace {
-
-template <typename T> T* TempGdiObject(HGDIOBJ handle)
-{
-    return handle ? vinq::mfc::TempObjectFor<T, &CGdiObject::m_hObject>(handle) : nullptr;
-}
-
-} // namespace
-} // namespace vinq::mfc
 
 using vinq::mfc::TempGdiObject;
 
@@ -32,13 +20,7 @@ CFont* CFont::FromHandle(HFONT hFont) { return TempGdiObject<CFont>(hFont); }
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return TempGdiObject<CBitmap>(hBitmap); }
 CPalette* CPalette::FromHandle(HPALETTE hPalette) { return TempGdiObject<CPalette>(hPalette); }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject)
-{
-    if (m_hObject || !hObject)
-        return FALSE;
-    m_hObject = hObject;
-    return TRUE;
-}
+BOOL CGdiObject::Attach(HGDIOBJ hObject) { return vinq::mfc::AttachHandle(m_hObject, hObject); }
 
 BOOL CGdiObject::AttachNew(HGDIOBJ hObject)
 {
@@ -49,12 +31,7 @@ BOOL CGdiObject::AttachNew(HGDIOBJ hObject)
     return Attach(hObject);
 }
 
-HGDIOBJ CGdiObject::Detach()
-{
-    HGDIOBJ hObject = m_hObject;
-    m_hObject = nullptr;
-    return hObject;
-}
+HGDIOBJ CGdiObject::Detach() { return vinq::mfc::DetachHandle(m_hObject); }
 
 BOOL CGdiObject::DeleteObject()
 {

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Object.h"
+#include "platform/mfc/TempObjects.h"
 
 class CBitmap;
 class CDC;
@@ -107,3 +108,15 @@ public:
     operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
     BOOL CreatePalette(const LOGPALETTE* lpLogPalette) { return AttachNew(::CreatePalette(lpLogPalette)); }
 };
+
+namespace vinq::mfc {
+
+// The thread's temporary wrapper of kind T for a GDI handle (FromHandle, a selection's
+// previous object).
+template <typename T>
+T* TempGdiObject(HGDIOBJ handle)
+{
+    return TempObjectFor<T, &CGdiObject::m_hObject>(handle);
+}
+
+} // namespace vinq::mfc

@@ -4,22 +4,8 @@
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
-CMenu* CMenu::FromHandle(HMENU hMenu)
-{
-    return hMenu ? vinq::mfc::TempObjectFor<CMenu, &CMenu::m_hMenu>(hMenu) : nullptr;
-}
+CMenu* CMenu::FromHandle(HMENU hMenu) { return vinq::mfc::TempObjectFor<CMenu, &CMenu::m_hMenu>(hMenu); }
 
-BOOL CMenu::Attach(HMENU hMenu)
-{
-    if (m_hMenu || !hMenu)
-        return FALSE;
-    m_hMenu = hMenu;
-    return TRUE;
-}
+BOOL CMenu::Attach(HMENU hMenu) { return vinq::mfc::AttachHandle(m_hMenu, hMenu); }
 
-HMENU CMenu::Detach()
-{
-    HMENU menu = m_hMenu;
-    m_hMenu = nullptr;
-    return menu;
-}
+HMENU CMenu::Detach() { return vinq::mfc::DetachHandle(m_hMenu); }

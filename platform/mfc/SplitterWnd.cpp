@@ -85,32 +85,26 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
     return TRUE;
 }
 
-void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const
+void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const { GetInfo(m_pRowInfo, row, cyCur, cyMin); }
+
+void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) { SetInfo(m_pRowInfo, row, cyIdeal, cyMin); }
+
+void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const { GetInfo(m_pColInfo, col, cxCur, cxMin); }
+
+void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) { SetInfo(m_pColInfo, col, cxIdeal, cxMin); }
+
+void CSplitterWnd::GetInfo(const std::vector<CRowColInfo>& info, int index, int& cur, int& min)
 {
-    const CRowColInfo& info = m_pRowInfo.at(static_cast<size_t>(row));
-    cyCur = info.nCurSize;
-    cyMin = info.nMinSize;
+    const CRowColInfo& cell = info.at(static_cast<size_t>(index));
+    cur = cell.nCurSize;
+    min = cell.nMinSize;
 }
 
-void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin)
+void CSplitterWnd::SetInfo(std::vector<CRowColInfo>& info, int index, int ideal, int min)
 {
-    CRowColInfo& info = m_pRowInfo.at(static_cast<size_t>(row));
-    info.nIdealSize = cyIdeal;
-    info.nMinSize = cyMin;
-}
-
-void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const
-{
-    const CRowColInfo& info = m_pColInfo.at(static_cast<size_t>(col));
-    cxCur = info.nCurSize;
-    cxMin = info.nMinSize;
-}
-
-void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin)
-{
-    CRowColInfo& info = m_pColInfo.at(static_cast<size_t>(col));
-    info.nIdealSize = cxIdeal;
-    info.nMinSize = cxMin;
+    CRowColInfo& cell = info.at(static_cast<size_t>(index));
+    cell.nIdealSize = ideal;
+    cell.nMinSize = min;
 }
 
 CWnd* CSplitterWnd::GetPane(int row, int col) const { return GetDlgItem(IdFromRowCol(row, col)); }

@@ -102,6 +102,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    static void GetInfo(const std::vector<CRowColInfo>& info, int index, int& cur, int& min);
+    static void SetInfo(std::vector<CRowColInfo>& info, int index, int ideal, int min);
     // Where a column (or row) starts, in client coordinates.
     int ColumnLeft(int col) const;
     int RowTop(int row) const;
