@@ -7,6 +7,10 @@ set(VINQ_COMMON_OPTIONS -Wall -Wextra -finput-charset=UTF-8 -fexec-charset=GB180
 add_compile_options(${VINQ_COMMON_OPTIONS})
 add_compile_definitions(_FILE_OFFSET_BITS=64)
 
+# The program's folder layout: the executables and, beside them, the packs, sounds and skins
+# the asset generator makes.
+set(VINQ_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bin)
+
 if(VINQ_SANITIZE AND VINQ_TSAN)
   message(FATAL_ERROR "VINQ_SANITIZE and VINQ_TSAN cannot be combined")
 endif()

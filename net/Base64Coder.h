@@ -1,5 +1,6 @@
 // Base64 with the standard alphabet. The encoders write the plain standard form (padding
 // only after a partial group, no line breaks), which is what proxies expect of credentials.
+// One thread at a time per coder: the decode table is built at its first use.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -29,7 +29,7 @@ uint32_t Crc32Update(const uint32_t table[256], const BYTE* bytes, size_t length
     return running;
 }
 
-uint32_t Crc32Of(const BYTE* bytes, size_t length)
+uint32_t vinq::net::Crc32Of(const BYTE* bytes, size_t length)
 {
     if (!bytes || length == 0)
         return 0;

@@ -1,4 +1,5 @@
 // The standard CRC-32 (ISO-HDLC, the one zlib and PNG use) that stamps and checks frames.
+// Any thread; the worker owns its job and only posts to the progress bar, never sends.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -10,8 +11,6 @@ void Crc32BuildTable(uint32_t table[256]);
 uint32_t ReflectBits(uint32_t value, int bitCount);
 // One step over bytes; start with 0xFFFFFFFF and invert the end value.
 uint32_t Crc32Update(const uint32_t table[256], const BYTE* bytes, size_t length, uint32_t running);
-// The whole CRC-32 of bytes at once; 0 for null bytes or a length of 0.
-uint32_t Crc32Of(const BYTE* bytes, size_t length);
 
 // The worker's parameter: its own copy of the data.
 struct Crc32Job {
@@ -33,3 +32,10 @@ struct Crc32Job {
 uint32_t Crc32Compute(const uint32_t table[256], const BYTE* bytes, size_t length, HWND progressWindow);
 // The worker: owns and frees the job.
 DWORD Crc32WorkerThread(LPVOID job);
+
+namespace vinq::net {
+
+// The whole CRC-32 of bytes at once; 0 for null bytes or a length of 0.
+uint32_t Crc32Of(const BYTE* bytes, size_t length);
+
+} // namespace vinq::net

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace vinq::net {
+
 BOOL IsNetFrameLength(int length, int maxPiece)
 {
     return length == 24 || (length >= 57 && length <= maxPiece + 56);
@@ -170,3 +172,5 @@ void CFrameAssembler::GetExpectedReply(int* number, int* lastPiece)
     if (lastPiece)
         *lastPiece = m_expectedLastPiece;
 }
+
+} // namespace vinq::net

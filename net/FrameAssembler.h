@@ -11,6 +11,8 @@
 
 #include <mutex>
 
+namespace vinq::net {
+
 // True for a frame length the reader accepts: 24 (a frame without a piece), or a piece of 1
 // to maxPiece bytes.
 BOOL IsNetFrameLength(int length, int maxPiece);
@@ -64,3 +66,5 @@ private:
     int m_expectedReply { 0 };
     int m_expectedLastPiece { 0 };
 };
+
+} // namespace vinq::net

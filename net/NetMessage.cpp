@@ -22,7 +22,7 @@ int CopyNetMessage(NetMessage* destination, const NetMessage* source)
     return destination->nDataLen;
 }
 
-void DeleteNetRecords(NetRoute* route, NetMessage* message)
+void vinq::net::DeleteNetRecords(NetRoute* route, NetMessage* message)
 {
     FreeNetMessage(message);
     delete message;

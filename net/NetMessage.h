@@ -1,5 +1,7 @@
 // The records every message travels in: the message itself and the route that goes with a
 // delivered one, and the window message by which the socket worker hands them over.
+// A record crosses threads only by a posted message; from then on the receiver owns it. The
+// functions run on any thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -45,5 +47,9 @@ void FreeNetMessage(NetMessage* message);
 // Copies every field, with a new copy of the data; the destination's old data is not freed.
 // Returns the data length.
 int CopyNetMessage(NetMessage* destination, const NetMessage* source);
+namespace vinq::net {
+
 // Frees a delivered pair: the message's data, then both records. Either may be null.
 void DeleteNetRecords(NetRoute* route, NetMessage* message);
+
+} // namespace vinq::net

@@ -32,11 +32,8 @@ BOOL CAesLayer::Transform(const BYTE* key, int keyBits, const BYTE* input, int l
     return FALSE;
 }
 
-CPacketCodec::CPacketCodec(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags)
-    : m_key(key)
-    , m_keyBits(keyBits)
-    , m_cipherFlags(cipherFlags)
-    , m_compressionFlags(compressionFlags)
+CPacketCodec::CPacketCodec(const vinq::net::CodecParams& params)
+    : m_params(params)
 {
 }
 
@@ -49,12 +46,9 @@ BOOL CPacketCodec::Run(CNetBuffer& buffer, int mode)
     return FALSE;
 }
 
-BOOL CPacketCodec::SetParams(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags)
+BOOL CPacketCodec::SetParams(const vinq::net::CodecParams& params)
 {
-    m_key = key;
-    m_keyBits = keyBits;
-    m_cipherFlags = cipherFlags;
-    m_compressionFlags = compressionFlags;
+    m_params = params;
     return TRUE;
 }
 
@@ -90,12 +84,13 @@ BOOL CPacketCodec::CompressLayer(CNetBuffer& buffer, int mode)
         CodecLayerHeader header;
         header.nInputLen = n;
         int32_t length = n;
-        if (m_compressionFlags) {
+        if (m_params.compressionFlags) {
             BYTE* packed = nullptr;
             int packedLength = 0;
-            if (m_zlib.Transform(buffer.GetAt(0), n, &packed, &packedLength, m_compressionFlags | CODEC_ENCODE)) {
+            const int flags = m_params.compressionFlags | CODEC_ENCODE;
+            if (m_zlib.Transform(buffer.GetAt(0), n, &packed, &packedLength, flags)) {
                 std::unique_ptr<BYTE[]> owner(packed);
-                return WriteLayer(buffer, m_compressionFlags, n, packed, packedLength);
+                return WriteLayer(buffer, m_params.compressionFlags, n, packed, packedLength);
             }
         }
         // Off, or compression failed: the data go as they are.
@@ -114,7 +109,7 @@ BOOL CPacketCodec::CompressLayer(CNetBuffer& buffer, int mode)
         return TRUE;
     }
     // A peer that compresses when we do not is not one we speak with.
-    if (m_compressionFlags == 0)
+    if (m_params.compressionFlags == 0)
         return FALSE;
     BYTE* plain = nullptr;
     int plainLength = 0;
@@ -129,20 +124,20 @@ BOOL CPacketCodec::CipherLayer(CNetBuffer& buffer, int mode)
 {
     if (mode == CODEC_ENCODE) {
         int n = static_cast<int>(buffer.GetLength());
-        if (m_cipherFlags == 0) {
+        if (m_params.cipherFlags == 0) {
             CodecLayerHeader header;
             header.nInputLen = n;
             int32_t length = n;
             return buffer.Prepend(&length, 4) == 4 && buffer.Prepend(&header, sizeof header) == sizeof header;
         }
         int m = 0;
-        const int flags = m_cipherFlags | CODEC_ENCODE;
-        if (!m_aes.Transform(m_key, m_keyBits, buffer.GetAt(0), n, nullptr, &m, flags))
+        const int flags = m_params.cipherFlags | CODEC_ENCODE;
+        if (!m_aes.Transform(m_params.key, m_params.keyBits, buffer.GetAt(0), n, nullptr, &m, flags))
             return FALSE;
         std::unique_ptr<BYTE[]> sealed(new BYTE[m]);
-        if (!m_aes.Transform(m_key, m_keyBits, buffer.GetAt(0), n, sealed.get(), &m, flags))
+        if (!m_aes.Transform(m_params.key, m_params.keyBits, buffer.GetAt(0), n, sealed.get(), &m, flags))
             return FALSE;
-        return WriteLayer(buffer, m_cipherFlags, n, sealed.get(), m);
+        return WriteLayer(buffer, m_params.cipherFlags, n, sealed.get(), m);
     }
     if (mode != CODEC_DECODE)
         return FALSE;
@@ -152,7 +147,7 @@ BOOL CPacketCodec::CipherLayer(CNetBuffer& buffer, int mode)
         return FALSE;
     if (header.nFlags == 0) {
         // Plain messages are refused when we encipher: nobody on the path may inject them.
-        if (m_cipherFlags != 0)
+        if (m_params.cipherFlags != 0)
             return FALSE;
         buffer.Consume(kCodecLayerHead);
         return TRUE;
@@ -161,11 +156,11 @@ BOOL CPacketCodec::CipherLayer(CNetBuffer& buffer, int mode)
         return FALSE;
     const int flags = header.nFlags | CODEC_DECODE;
     int plainLength = 0;
-    if (!m_aes.Transform(m_key, m_keyBits, buffer.GetAt(kCodecLayerHead), m, nullptr, &plainLength, flags)
-        || plainLength == 0)
+    const BYTE* sealed = buffer.GetAt(kCodecLayerHead);
+    if (!m_aes.Transform(m_params.key, m_params.keyBits, sealed, m, nullptr, &plainLength, flags) || plainLength == 0)
         return FALSE;
     std::unique_ptr<BYTE[]> plain(new BYTE[plainLength]);
-    if (!m_aes.Transform(m_key, m_keyBits, buffer.GetAt(kCodecLayerHead), m, plain.get(), &plainLength, flags))
+    if (!m_aes.Transform(m_params.key, m_params.keyBits, sealed, m, plain.get(), &plainLength, flags))
         return FALSE;
     buffer.Clear();
     return header.nInputLen == 0 || buffer.Append(plain.get(), header.nInputLen) == static_cast<unsigned>(header.nInputLen);

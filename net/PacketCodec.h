@@ -1,6 +1,6 @@
 // The packet codec: a compression layer (zlib) and a cipher layer (AES, ECB), each writing
 // its layer record [flags, input length, 0, 0][output length][output] even when it is off.
-// One codec per message, on the stack of the calling thread.
+// One codec per message, on the stack of the calling thread; the layers keep no state.
 #pragma once
 
 #include "net/NetBuffer.h"
@@ -20,6 +20,20 @@ static_assert(sizeof(CodecLayerHeader) == 16);
 // Size of a layer record ahead of its output.
 const unsigned kCodecLayerHead = sizeof(CodecLayerHeader) + 4;
 
+namespace vinq::net {
+
+// What a codec is set up with: the key table (not owned) and its length in bits, and the
+// flags of the two layers (0 leaves a layer off). The socket client keeps one and hands it
+// to every codec it builds.
+struct CodecParams {
+    const BYTE* key { nullptr };
+    int keyBits { 0 };
+    int cipherFlags { 0 };
+    int compressionFlags { 0 };
+};
+
+} // namespace vinq::net
+
 class CZlibLayer {
 public:
     virtual ~CZlibLayer() = default;
@@ -37,13 +51,13 @@ public:
 
 class CPacketCodec {
 public:
-    CPacketCodec(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags);
+    explicit CPacketCodec(const vinq::net::CodecParams& params);
     virtual ~CPacketCodec() = default;
 
     // CODEC_ENCODE: compress, then encipher; CODEC_DECODE: decipher, then decompress. The
     // buffer is replaced in place; after a failure its contents are undefined.
     virtual BOOL Run(CNetBuffer& buffer, int mode);
-    virtual BOOL SetParams(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags);
+    virtual BOOL SetParams(const vinq::net::CodecParams& params);
     virtual BOOL CompressLayer(CNetBuffer& buffer, int mode);
     virtual BOOL CipherLayer(CNetBuffer& buffer, int mode);
 
@@ -52,10 +66,7 @@ private:
     static BOOL ReadLayer(CNetBuffer& buffer, CodecLayerHeader* header, int* outputLength);
     static BOOL WriteLayer(CNetBuffer& buffer, int flags, int inputLength, const BYTE* output, int outputLength);
 
-    const BYTE* m_key { nullptr };
-    int m_keyBits { 0 };
-    int m_cipherFlags { 0 };
-    int m_compressionFlags { 0 };
+    vinq::net::CodecParams m_params;
     CZlibLayer m_zlib;
     CAesLayer m_aes;
 };

@@ -23,10 +23,7 @@ bool LocalAddress(LPCSTR host, DWORD* address)
 
 } // namespace
 
-CProxySocket::~CProxySocket()
-{
-    delete[] m_reply;
-}
+CProxySocket::~CProxySocket() = default;
 
 void CProxySocket::SetProxy(int type, LPCSTR host, int port)
 {
@@ -47,15 +44,14 @@ void CProxySocket::SetProxyAuth(int type, LPCSTR host, int port, LPCSTR user, LP
 void CProxySocket::ResetReply()
 {
     m_replyText.Empty();
-    delete[] m_reply;
-    m_reply = nullptr;
+    m_reply.clear();
     m_expected = 0;
     m_received = 0;
 }
 
 void CProxySocket::ResetState()
 {
-    m_step = 0;
+    m_step = Step::NoRequest;
     m_mode = PROXY_MODE_NONE;
 }
 
@@ -193,7 +189,7 @@ void CProxySocket::OnConnect(int errorCode)
         ResetState();
         return;
     }
-    if (m_mode == PROXY_MODE_NONE || m_step != 0)
+    if (m_mode == PROXY_MODE_NONE || m_step != Step::NoRequest)
         return;
     ResetReply();
     const BYTE command = m_mode == PROXY_MODE_BIND ? 2 : 1;
@@ -242,19 +238,21 @@ void CProxySocket::OnConnect(int errorCode)
         Fail(PROXYERROR_REQUEST);
         return;
     }
-    m_step = 1;
+    m_step = Step::FirstReply;
 }
 
 bool CProxySocket::Collect(int total, int error)
 {
-    if (!m_reply)
-        m_reply = new BYTE[kReplyRoom];
     if (total > kReplyRoom) {
         Fail(PROXYERROR_REQUEST);
         return false;
     }
+    // The whole room at once: a BIND reply's address is read at fixed offsets, also when a
+    // short name ended the reply before them.
+    if (m_reply.empty())
+        m_reply.assign(kReplyRoom, 0);
     while (m_received < total) {
-        int got = CAsyncSocket::Receive(m_reply + m_received, total - m_received, 0);
+        int got = CAsyncSocket::Receive(m_reply.data() + m_received, total - m_received, 0);
         if (got == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK)
             return false;
         if (got <= 0) {
@@ -280,7 +278,7 @@ void CProxySocket::OnReceive(int errorCode)
     CAsyncSocket::OnReceive(errorCode);
     if (m_mode == PROXY_MODE_NONE)
         return;
-    if (m_step == 0) {
+    if (m_step == Step::NoRequest) {
         Fail(PROXYERROR_REQUEST);
         return;
     }
@@ -309,8 +307,8 @@ void CProxySocket::OnSocks4Reply()
         Fail(PROXYERROR_REQUEST);
         return;
     }
-    if (m_step == 2 || m_mode == PROXY_MODE_CONNECT) {
-        bool accepted = m_step == 2;
+    if (m_step == Step::BindAccepted || m_mode == PROXY_MODE_CONNECT) {
+        bool accepted = m_step == Step::BindAccepted;
         ResetReply();
         ResetState();
         if (accepted) {
@@ -323,7 +321,7 @@ void CProxySocket::OnSocks4Reply()
         return;
     }
     DWORD address;
-    std::memcpy(&address, m_reply + 4, 4);
+    std::memcpy(&address, &m_reply[4], 4);
     int port = ntohs(static_cast<u_short>(m_reply[2] | m_reply[3] << 8));
     if (address == 0) {
         sockaddr_in proxy {};
@@ -334,7 +332,7 @@ void CProxySocket::OnSocks4Reply()
         }
         address = proxy.sin_addr.s_addr;
     }
-    m_step = 2;
+    m_step = Step::BindAccepted;
     ResetReply();
     OnProxyBound(address, port);
 }
@@ -371,7 +369,7 @@ bool CProxySocket::SendSocks5Request()
 void CProxySocket::OnSocks5Reply()
 {
     switch (m_step) {
-    case 1: {
+    case Step::FirstReply: {
         if (!Collect(2, PROXYERROR_REQUEST))
             return;
         if (m_reply[0] != 5 || m_reply[1] == 0xFF) {
@@ -380,7 +378,7 @@ void CProxySocket::OnSocks5Reply()
         }
         if (m_reply[1] == 0) {
             if (SendSocks5Request())
-                m_step = 3;
+                m_step = Step::Socks5Request;
             return;
         }
         if (m_reply[1] != 2) {
@@ -408,11 +406,11 @@ void CProxySocket::OnSocks5Reply()
             Fail(PROXYERROR_REQUEST);
             return;
         }
-        m_step = 2;
+        m_step = Step::Socks5Login;
         ResetReply();
         return;
     }
-    case 2:
+    case Step::Socks5Login:
         if (!Collect(2, PROXYERROR_AUTH))
             return;
         if (m_reply[1] != 0) {
@@ -420,9 +418,9 @@ void CProxySocket::OnSocks5Reply()
             return;
         }
         if (SendSocks5Request())
-            m_step = 3;
+            m_step = Step::Socks5Request;
         return;
-    case 3: {
+    case Step::Socks5Request: {
         if (m_received < 5 && !Collect(5, PROXYERROR_REQUEST))
             return;
         if (m_reply[0] != 5 || m_reply[1] != 0) {
@@ -442,14 +440,14 @@ void CProxySocket::OnSocks5Reply()
             return;
         }
         DWORD address;
-        std::memcpy(&address, m_reply + 4, 4);
+        std::memcpy(&address, &m_reply[4], 4);
         int port = ntohs(static_cast<u_short>(m_reply[8] | m_reply[9] << 8));
-        m_step = 4;
+        m_step = Step::BindAccepted;
         ResetReply();
         OnProxyBound(address, port);
         return;
     }
-    case 4:
+    case Step::BindAccepted:
         if (!Collect(10, PROXYERROR_REQUEST))
             return;
         if (m_reply[1] != 0) {

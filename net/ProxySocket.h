@@ -7,6 +7,8 @@
 
 #include "platform/mfc/AsyncSocket.h"
 
+#include <vector>
+
 #define PROXYTYPE_NONE 0
 #define PROXYTYPE_SOCKS4 1
 #define PROXYTYPE_SOCKS4A 2
@@ -58,6 +60,15 @@ protected:
     bool m_handshakeDone { false };
 
 private:
+    // Which reply the proxy owes next.
+    enum class Step {
+        NoRequest,     // nothing sent yet
+        FirstReply,    // the first request went out: SOCKS4 grant, SOCKS5 method, HTTP status
+        BindAccepted,  // a BIND was granted: the reply that reports the incoming connection
+        Socks5Login,   // SOCKS5: user and password went out
+        Socks5Request, // SOCKS5: the connect or bind request went out
+    };
+
     // Fails the handshake: closes, then tells the subclass.
     void Fail(int error);
     BOOL SendWhole(const void* bytes, int length);
@@ -72,11 +83,11 @@ private:
     CString TargetText() const;
 
     CString m_targetName;
-    BYTE* m_reply { nullptr };
+    std::vector<BYTE> m_reply;
     int m_expected { 0 };
     int m_received { 0 };
     CString m_replyText;
-    int m_step { 0 };
+    Step m_step { Step::NoRequest };
     int m_mode { PROXY_MODE_NONE };
     int m_targetPort { 0 };
     DWORD m_targetAddress { 0 };

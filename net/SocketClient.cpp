@@ -1,6 +1,5 @@
 #include "net/SocketClient.h"
 
-#include "net/PacketCodec.h"
 #include "net/SocketHelpers.h"
 #include "net/WireFormat.h"
 #include "platform/base/Clock.h"
@@ -38,6 +37,8 @@ void CloseEvent(std::atomic<HANDLE>& event)
 
 } // namespace
 
+namespace vinq::net {
+
 // Routes the reader's calls of one peer through the client's own operations.
 class CPeerFrameHandler : public IFrameHandler, public IAssemblySink {
 public:
@@ -54,6 +55,8 @@ private:
     CSocketClient& m_client;
     NetPeer& m_peer;
 };
+
+} // namespace vinq::net
 
 NetPeer::~NetPeer()
 {
@@ -94,12 +97,8 @@ void UnregisterSocketWindowClass()
     UnregisterClass(kSocketWindowClass, nullptr);
 }
 
-CSocketClient::CSocketClient(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags, int checksum,
-    int maxPiece)
-    : m_key(key)
-    , m_keyBits(keyBits)
-    , m_cipherFlags(cipherFlags)
-    , m_compressionFlags(compressionFlags)
+CSocketClient::CSocketClient(const vinq::net::CodecParams& codec, int checksum, int maxPiece)
+    : m_codec(codec)
     , m_checksum(checksum)
     , m_maxPiece(maxPiece < 1 || maxPiece > kMaxNetPiece ? kMaxNetPiece : maxPiece)
 {
@@ -143,12 +142,9 @@ BOOL CSocketClient::IsConnected() const
     return IsSocketConnected(m_socket.load());
 }
 
-BOOL CSocketClient::SetCodecParams(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags)
+BOOL CSocketClient::SetCodecParams(const vinq::net::CodecParams& codec)
 {
-    m_key = key;
-    m_keyBits = keyBits;
-    m_cipherFlags = cipherFlags;
-    m_compressionFlags = compressionFlags;
+    m_codec = codec;
     return TRUE;
 }
 
@@ -378,12 +374,12 @@ void CSocketClient::WorkerMain()
 
 BOOL CSocketClient::CheckFrame(BYTE* frame, int length, NetPeer&)
 {
-    return CheckNetFrame(frame, length, m_maxPiece);
+    return vinq::net::CheckNetFrame(frame, length, m_maxPiece);
 }
 
 BOOL CSocketClient::HandleFrame(const BYTE* frame, int length, NetPeer& peer)
 {
-    CPeerFrameHandler sink(*this, peer);
+    vinq::net::CPeerFrameHandler sink(*this, peer);
     return peer.frames.HandleFrame(frame, length, sink);
 }
 
@@ -397,7 +393,7 @@ BOOL CSocketClient::PostToOwner(NetRoute* route, NetMessage* message)
         posted = PostThreadMessage(m_ownerThread, WM_GAME_SOCKET_EVENT, reinterpret_cast<WPARAM>(route),
             reinterpret_cast<LPARAM>(message));
     if (!posted)
-        DeleteNetRecords(route, message);
+        vinq::net::DeleteNetRecords(route, message);
     return posted;
 }
 
@@ -405,8 +401,7 @@ BOOL CSocketClient::OnMessageComplete(const BYTE* bytes, int length, NetPeer&)
 {
     NetRoute* route;
     NetMessage* message;
-    if (!DecodeNetMessage(bytes, length, &route, &message, m_key, m_keyBits, m_cipherFlags, m_compressionFlags,
-            m_maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, m_maxPiece))
         return FALSE;
     PostToOwner(route, message);
     return TRUE;
@@ -416,8 +411,7 @@ BOOL CSocketClient::OnReplyComplete(const BYTE* bytes, int length, NetPeer& peer
 {
     NetRoute* route;
     NetMessage* message;
-    if (!DecodeNetMessage(bytes, length, &route, &message, m_key, m_keyBits, m_cipherFlags, m_compressionFlags,
-            m_maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, m_maxPiece))
         return FALSE;
     {
         // Only the reply the current request waits for may wake it: a sender registers its
@@ -432,7 +426,7 @@ BOOL CSocketClient::OnReplyComplete(const BYTE* bytes, int length, NetPeer& peer
             SetEvent(peer.hReplyEvent);
         }
     }
-    DeleteNetRecords(route, message);
+    vinq::net::DeleteNetRecords(route, message);
     return TRUE;
 }
 
@@ -468,8 +462,8 @@ BOOL CSocketClient::OnSocketRead()
             peer->receiveBuffer.Clear();
             continue;
         }
-        CPeerFrameHandler handler(*this, *peer);
-        if (!ReadNetFrames(peer->receiveBuffer, m_maxPiece, handler))
+        vinq::net::CPeerFrameHandler handler(*this, *peer);
+        if (!vinq::net::ReadNetFrames(peer->receiveBuffer, m_maxPiece, handler))
             return FALSE;
     }
     return TRUE;
@@ -564,7 +558,7 @@ BOOL CSocketClient::SendFrame(const BYTE* piece, int length, const NetFrameHeade
     if (s == INVALID_SOCKET || s == 0 || !IsConnected())
         return FALSE;
     CNetBuffer frame;
-    if (!BuildNetFrame(piece, length, header, checksum == 1 || m_checksum, frame))
+    if (!vinq::net::BuildNetFrame(piece, length, header, checksum == 1 || m_checksum, frame))
         return FALSE;
     return SendBuffer(frame, host, port) == length + kNetFrameHead;
 }
@@ -620,10 +614,14 @@ BOOL CSocketClient::SendNetMessage(const NetRoute* route, const NetMessage* mess
     if (timedOut)
         *timedOut = FALSE;
     CNetBuffer body, pieces;
-    if (!SerializeNetMessage(*message, body))
+    if (!vinq::net::SerializeNetMessage(*message, body))
         return FALSE;
-    CPacketCodec codec(m_key, m_keyBits, cipherFlags ? cipherFlags : m_cipherFlags,
-        compressionFlags ? compressionFlags : m_compressionFlags);
+    vinq::net::CodecParams params = m_codec;
+    if (cipherFlags)
+        params.cipherFlags = cipherFlags;
+    if (compressionFlags)
+        params.compressionFlags = compressionFlags;
+    CPacketCodec codec(params);
     if (!codec.Run(body, CODEC_ENCODE))
         return FALSE;
     SplitMessage(body, pieces);

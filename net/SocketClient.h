@@ -3,14 +3,16 @@
 // framing, waits for replies when asked, and hands every pushed message to an owner thread
 // (or window) as WM_GAME_SOCKET_EVENT.
 //
-// Threads: the public operations run on the caller's thread (one sender at a time);
-// reading, frame checks, reassembly, decoding, reply completion and push delivery run on
-// the worker.
+// Threads: the public operations run on the caller's thread (one sender at a time), and
+// SetCodecParams only while the client is closed; reading, frame checks, reassembly,
+// decoding, reply completion and push delivery run on the worker. The peer table is guarded
+// by the object lock, each peer's reply by its reply lock.
 #pragma once
 
 #include "net/FrameAssembler.h"
 #include "net/NetBuffer.h"
 #include "net/NetMessage.h"
+#include "net/PacketCodec.h"
 #include "platform/base/CString.h"
 #include "platform/winsock/WinSock.h"
 
@@ -18,6 +20,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+
+namespace vinq::net {
+class CPeerFrameHandler;
+} // namespace vinq::net
 
 #define WM_SOCKET_SELECT (0x0400 + 10001)
 #define WM_SOCKET_READY (0x0400 + 10002)
@@ -36,14 +42,14 @@ struct NetPeer {
     std::mutex replyLock;
     CNetBuffer receiveBuffer;
     // Push and reply reassembly with the expected reply number.
-    CFrameAssembler frames;
+    vinq::net::CFrameAssembler frames;
     volatile LONG nMessageCounter { 0 };
     volatile LONG nPieceCounter { 0 };
 };
 
 class CSocketClient {
 public:
-    CSocketClient(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags, int checksum, int maxPiece);
+    CSocketClient(const vinq::net::CodecParams& codec, int checksum, int maxPiece);
     virtual ~CSocketClient();
     CSocketClient(const CSocketClient&) = delete;
     CSocketClient& operator=(const CSocketClient&) = delete;
@@ -59,7 +65,7 @@ public:
     virtual int GetConnectionId() const;
     virtual void SetConnectionId(int id);
     virtual BOOL IsConnected() const;
-    virtual BOOL SetCodecParams(const BYTE* key, int keyBits, int cipherFlags, int compressionFlags);
+    virtual BOOL SetCodecParams(const vinq::net::CodecParams& codec);
     virtual BOOL Open(SOCKET s, HWND ownerWindow, DWORD ownerThread, BOOL greetingWait, const BYTE* greeting,
         int greetingLength, DWORD greetingWaitMs, LPCSTR host, int port, int connectTimeout, BOOL alreadyConnected);
 
@@ -101,7 +107,7 @@ protected:
     virtual int SplitMessage(CNetBuffer& source, CNetBuffer& destination);
 
 private:
-    friend class CPeerFrameHandler;
+    friend class vinq::net::CPeerFrameHandler;
     static unsigned SocketWorkerThreadProc(void* parameter);
     // Posts a pair of new records to the owner: its window when one is set, else its thread.
     BOOL PostToOwner(NetRoute* route, NetMessage* message);
@@ -109,10 +115,7 @@ private:
 
     std::atomic<SOCKET> m_socket { INVALID_SOCKET };
     volatile LONG m_connectionId { 0 };
-    const BYTE* m_key { nullptr };
-    int m_keyBits { 0 };
-    int m_cipherFlags { 0 };
-    int m_compressionFlags { 0 };
+    vinq::net::CodecParams m_codec;
     int m_checksum { 0 };
     int m_maxPiece { 0 };
     BOOL m_greetingWait { FALSE };

@@ -2,13 +2,12 @@
 
 #include "net/Crc32.h"
 #include "net/NetLog.h"
-#include "net/PacketCodec.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-BOOL SerializeNetMessage(const NetMessage& message, CNetBuffer& out)
+BOOL vinq::net::SerializeNetMessage(const NetMessage& message, CNetBuffer& out)
 {
     out.Clear();
     int32_t length = message.nDataLen;
@@ -60,7 +59,8 @@ int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum)
     return count;
 }
 
-BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum, CNetBuffer& out)
+BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum,
+    CNetBuffer& out)
 {
     if (length < 0 || length > kMaxNetPiece)
         return FALSE;
@@ -78,15 +78,15 @@ BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, 
     if (out.GetLength() != static_cast<unsigned>(length + kNetFrameHead))
         return FALSE;
     if (checksum) {
-        stamped.nCrc = static_cast<int32_t>(Crc32Of(out.GetAt(0), out.GetLength()));
+        stamped.nCrc = static_cast<int32_t>(vinq::net::Crc32Of(out.GetAt(0), out.GetLength()));
         stamped.bChecksum = 1;
         std::memcpy(out.GetAt(4), &stamped, sizeof stamped);
     }
     return TRUE;
 }
 
-BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, const BYTE* key,
-    int keyBits, int cipherFlags, int compressionFlags, int maximum)
+BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message,
+    const vinq::net::CodecParams& codec, int maximum)
 {
     *route = nullptr;
     *message = nullptr;
@@ -98,8 +98,8 @@ BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessag
     pieces.Append(bytes + sizeof(NetRoute), length - sizeof(NetRoute));
     if (JoinPacket(pieces, joined, maximum) <= 0)
         return FALSE;
-    CPacketCodec codec(key, keyBits, cipherFlags, compressionFlags);
-    if (!codec.Run(joined, CODEC_DECODE) || joined.GetLength() < 28)
+    CPacketCodec decoder(codec);
+    if (!decoder.Run(joined, CODEC_DECODE) || joined.GetLength() < 28)
         return FALSE;
     auto newMessage = std::make_unique<NetMessage>();
     std::memcpy(&newMessage->header, joined.GetAt(0), sizeof(NetMessageHeader));

@@ -1,10 +1,12 @@
 // Every byte the socket client puts on a game-server connection: the serialised message,
 // its split into pieces, the frame around each piece, and the decoding of a reassembled
-// message. All integers are 32-bit little-endian; lengths are signed.
+// message. All integers are 32-bit little-endian; lengths are signed. Free functions without
+// shared state; any thread.
 #pragma once
 
 #include "net/NetBuffer.h"
 #include "net/NetMessage.h"
+#include "net/PacketCodec.h"
 
 #include <bit>
 
@@ -36,15 +38,21 @@ static_assert(offsetof(NetFrameHeader, nCrc) == 12);
 static_assert(offsetof(NetFrameHeader, nMessageNo) == 24);
 static_assert(offsetof(NetFrameHeader, bNeedReply) == 40);
 
-// [header 24][data length 4][data] into a fresh buffer; false when it cannot be built.
-BOOL SerializeNetMessage(const NetMessage& message, CNetBuffer& out);
 // Moves source into [length][bytes] pieces of at most maximum (1..4000) bytes; the source
 // ends empty. Returns the number of pieces.
 int SplitPacket(CNetBuffer& source, CNetBuffer& destination, int maximum);
 // Appends the bytes of every piece in order; the number of pieces, or 0 on failure.
 int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum);
+// A reassembly buffer (route, then pieces) into a new route and a new message, decoded with a
+// codec set up from codec.
+BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message,
+    const vinq::net::CodecParams& codec, int maximum);
+
+namespace vinq::net {
+
+// [header 24][data length 4][data] into a fresh buffer; false when it cannot be built.
+BOOL SerializeNetMessage(const NetMessage& message, CNetBuffer& out);
 // [piece length + 56][header][piece length][piece], stamped with a CRC-32 when checksum is set.
 BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum, CNetBuffer& out);
-// A reassembly buffer (route, then pieces) into a new route and a new message.
-BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, const BYTE* key,
-    int keyBits, int cipherFlags, int compressionFlags, int maximum);
+
+} // namespace vinq::net

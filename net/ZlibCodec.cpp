@@ -88,7 +88,7 @@ BOOL ZlibInflateStream(CByteArrayWriteStream& writer, CMemReadStream& reader)
             // A finished stream's last output counts like any other.
             ULONG produced = kInflateOut - stream.avail_out;
             total += produced;
-            if (total > kZlibMaxInflated) {
+            if (total > vinq::net::kZlibMaxInflated) {
                 ok = FALSE;
                 break;
             }

@@ -1,5 +1,6 @@
 // The codec's zlib streams: sync-flushed and never finished (no final block, no Adler-32
-// trailer), read and written through small stream adaptors in fixed chunks.
+// trailer), read and written through small stream adaptors in fixed chunks. Any thread; an
+// adaptor lives on the stack of the call that reads or writes through it.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -15,8 +16,12 @@ typedef LONG HRESULT;
 #define E_ACCESSDENIED ((HRESULT)0x80070005L)
 #endif
 
+namespace vinq::net {
+
 // Inflated output above this is refused: a small message must not grow without bound.
 const size_t kZlibMaxInflated = 1024 * 1024;
+
+} // namespace vinq::net
 
 // Reads from a memory block; writing is refused.
 class CMemReadStream {
@@ -45,7 +50,7 @@ private:
 };
 
 BOOL ZlibDeflateStream(CByteArrayWriteStream& writer, CMemReadStream& reader);
-// False on a corrupt stream or output above kZlibMaxInflated.
+// False on a corrupt stream or output above vinq::net::kZlibMaxInflated.
 BOOL ZlibInflateStream(CByteArrayWriteStream& writer, CMemReadStream& reader);
 
 BOOL ZlibCompressToArray(std::vector<BYTE>& array, const BYTE* input, int length);

@@ -116,8 +116,8 @@ int CCardTable::GetGameInfo(void* record, int size)
     info->nBout = m_nBout;
     info->nDepositBase = m_nDepositBase;
     info->nMultiplier = m_nMultiplier;
-    info->bDepositTable = m_bAllFlag4;
-    info->bAllFlag4000 = m_bAllFlag4000;
+    info->bDepositTable = m_bAllDeposit;
+    info->bAllMirrored = m_bAllMirrored;
     info->nStartChair = m_nStartChair;
     info->nTurnChair = m_nActiveChair;
     info->nState = static_cast<int32_t>(m_dwState);
@@ -242,10 +242,10 @@ int CCardTable::GetChairCards(int chair, int* out) const
 
 BOOL CCardTable::IsPartnerHandShown() const
 {
-    return AllHaveFlags(m_nFlagsA, m_nChairCount, 1);
+    return AllHaveFlags(m_nFlagsA, m_nChairCount, CHAIR_FLAG_SHOW_PARTNER);
 }
 
-int CCardTable::GetAutoActChair(int a, int seconds) const
+int CCardTable::GetAutoActChair(int askingChair, int seconds) const
 {
     DWORD now = GetTickCount();
     DWORD limit = static_cast<DWORD>(seconds) * 1000u;
@@ -260,10 +260,10 @@ int CCardTable::GetAutoActChair(int a, int seconds) const
         if (m_dwState & TABLE_STATE_TRIBUTE) {
             if (now - m_dwStateTick > limit)
                 return firstLacking(4);
-        } else if (a != m_nActiveChair && activeIdle) {
+        } else if (askingChair != m_nActiveChair && activeIdle) {
             return m_nActiveChair;
         }
-        return a;
+        return askingChair;
     }
     if (ScoreOutOfRange())
         return -1;
@@ -271,20 +271,20 @@ int CCardTable::GetAutoActChair(int a, int seconds) const
     for (int c = 0; c < m_nChairCount; ++c)
         everyMarked = everyMarked && (m_nChairStates[c] & 2);
     if (m_nLeastRank && !m_bPastA && everyMarked)
-        return a != m_nActiveChair && activeIdle ? m_nActiveChair : a;
+        return askingChair != m_nActiveChair && activeIdle ? m_nActiveChair : askingChair;
     if (now - m_dwStateTick > limit)
         return firstLacking(2);
-    return a;
+    return askingChair;
 }
 
-int CCardTable::GetPenaltyPoints(int a, int b, int c) const
+int CCardTable::GetPenaltyPoints(int chair, int chargedChair, int charge) const
 {
     bool high = m_nCurrentLevel >= 12;
-    if (a == b)
-        return high ? -10 : -c;
-    if (a == GetPartnerChair(b))
+    if (chair == chargedChair)
+        return high ? -10 : -charge;
+    if (chair == GetPartnerChair(chargedChair))
         return 0;
-    return high ? 5 : c / 2;
+    return high ? 5 : charge / 2;
 }
 
 int CCardTable::DrawNumber(int chair, int* record)

@@ -1,6 +1,7 @@
 // The Guandan table: the card rules that classify, compare and find plays (the client's rules
 // objects use only these), and the server's four-chair table: deal, tribute, per-seat records,
-// hand settlement and the room's settings. One thread at a time per object.
+// hand settlement and the room's settings. One thread at a time per object; the two free
+// functions at the end run on any thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -77,26 +78,30 @@ public:
     int GetStartDataSize() const override { return sizeof(StartInfo); }
     int GetSeatStartData(void* record, int size, int chair, int status) override;
     int GetResultSize() const override { return sizeof(HandResult); }
-    int SettleRound(RoundResult* result, int a, int b) override;
+    int SettleRound(RoundResult* result, int resultSize, int baseFactor) override;
     BOOL CanStandUp() const override;
     int PickStartChair() override { return GetStartChair(); }
-    int PickRoundChair(int a, int b) override { return GetWinnerChair(a, b); }
+    int PickRoundChair(int userId, int chair) override { return GetWinnerChair(userId, chair); }
     void EnterPlay() override;
-    int ComputeRoundPoints(RoundResult* result, int a, int b, int* points) override;
-    int ResolveDepositBase(int a) override;
+    int ComputeRoundPoints(RoundResult* result, int resultSize, int baseFactor, int* points) override;
+    int ResolveDepositBase(int baseFactor) override;
     int LevelOfScore(int score, int base) const override { return LevelFromScoreHigh(score, base); }
     int ScoresFromPoints(RoundResult* result, int* scores, int* deposits) override;
     BOOL IsMemberFunctionOpen() override;
-    int ReduceLosses(int a, int b, int* scores) override { return RollMemberBonus(a, b, scores); }
+    int ReduceLosses(int resultSize, int baseFactor, int* scores) override
+    {
+        return RollMemberBonus(resultSize, baseFactor, scores);
+    }
     BOOL IsRunning() const override { return MustStay(); }
-    int GetAutoActChair(int a, int seconds) const override;
-    int GetPenaltyPoints(int a, int b, int c) const override;
+    int GetAutoActChair(int askingChair, int seconds) const override;
+    int GetPenaltyPoints(int chair, int chargedChair, int charge) const override;
     int GetKickOffTime() override { return GetKickOffTimeEnter(); }
 
     int GetGameInfo(void* record, int size);
     // U-15: the number is the table's own draw, 1..10, whatever the record carries.
     int DrawNumber(int chair, int* record);
-    BOOL BothSet(int x, const int* pair) const;
+    // The first value is the message handling's own; only the pair is read.
+    BOOL BothSet(int, const int* pair) const;
     int NextOccupiedChair(int chair) const;
     BOOL IsTableMessage(int code) const;
     int CountFinished() const;
@@ -113,12 +118,12 @@ public:
     void DealCards();
     int DealOneCard(int chair);
     int GetStartChair();
-    int GetWinnerChair(int a, int b) const;
+    int GetWinnerChair(int userId, int chair) const;
 
     // Hand settlement.
-    int SettleHand(HandResult* result, int a, int b);
-    int ComputeHandPoints(const HandResult* result, int a, int b, int* points) const;
-    int RollMemberBonus(int a, int b, int* scores);
+    int SettleHand(HandResult* result, int resultSize, int baseFactor);
+    int ComputeHandPoints(const HandResult* result, int resultSize, int baseFactor, int* points) const;
+    int RollMemberBonus(int resultSize, int baseFactor, int* scores);
     int CollectSeatResults(int* ids, int* bonuses);
     BOOL MayLeave();
     BOOL MustStay() const;

@@ -58,7 +58,7 @@ void CCardTable::DealCards()
     int deck[CARD_COUNT];
     for (int i = 0; i < CARD_COUNT; ++i)
         deck[i] = i;
-    TableRandom& random = Random();
+    auto& random = Random();
     for (int i = CARD_COUNT - 1; i > 0; --i)
         std::swap(deck[i], deck[random.Below(i + 1)]);
     for (int j = 0; j < CARD_COUNT; ++j) {

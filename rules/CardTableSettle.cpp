@@ -17,13 +17,13 @@ int LevelGain(int partnerPlace, bool changshu, bool huoshan)
 
 } // namespace
 
-int CCardTable::SettleRound(RoundResult* result, int a, int b)
+int CCardTable::SettleRound(RoundResult* result, int resultSize, int baseFactor)
 {
     // A Guandan table's result is always the whole hand record.
-    return SettleHand(reinterpret_cast<HandResult*>(result), a, b);
+    return SettleHand(reinterpret_cast<HandResult*>(result), resultSize, baseFactor);
 }
 
-int CCardTable::SettleHand(HandResult* result, int a, int b)
+int CCardTable::SettleHand(HandResult* result, int resultSize, int baseFactor)
 {
     memset(result, 0, sizeof(*result));
     int winner = -1;
@@ -91,7 +91,7 @@ int CCardTable::SettleHand(HandResult* result, int a, int b)
         result->nCardsLeftCount[c] = GetChairCards(c, result->nCardsLeft[c]);
     }
 
-    int settled = CTableBase::SettleRound(&result->round, a, b);
+    int settled = CTableBase::SettleRound(&result->round, resultSize, baseFactor);
 
     int ids[GUANDAN_CHAIRS] = {};
     CollectSeatResults(ids, result->nMemberBonus);
@@ -105,9 +105,9 @@ int CCardTable::SettleHand(HandResult* result, int a, int b)
     return settled;
 }
 
-int CCardTable::ComputeRoundPoints(RoundResult* result, int a, int b, int* points)
+int CCardTable::ComputeRoundPoints(RoundResult* result, int resultSize, int baseFactor, int* points)
 {
-    return ComputeHandPoints(reinterpret_cast<const HandResult*>(result), a, b, points);
+    return ComputeHandPoints(reinterpret_cast<const HandResult*>(result), resultSize, baseFactor, points);
 }
 
 int CCardTable::ComputeHandPoints(const HandResult* result, int, int, int* points) const
@@ -140,11 +140,11 @@ int CCardTable::ScoresFromPoints(RoundResult* result, int* scores, int* deposits
     return 1;
 }
 
-int CCardTable::ResolveDepositBase(int a)
+int CCardTable::ResolveDepositBase(int baseFactor)
 {
     if (m_dwState & TABLE_STATE_RUNNING)
         return m_nDepositBase;
-    return DepositBaseFor(a, true);
+    return DepositBaseFor(baseFactor, true);
 }
 
 int CCardTable::RollMemberBonus(int, int, int* scores)
@@ -152,7 +152,7 @@ int CCardTable::RollMemberBonus(int, int, int* scores)
     std::fill(std::begin(m_nMemberBonus), std::end(m_nMemberBonus), 0);
     for (int c = 0; c < GUANDAN_CHAIRS && c < m_nChairCount; ++c) {
         const CTableUser* p = m_pPlayers[c];
-        if (!p || !(p->nFlags & 1))
+        if (!p || !(p->nFlags & USER_FLAG_MEMBER))
             continue;
         int old = scores[c];
         if (old > 0 && IsDoubleOpen() && Random().Below(100) < GetDoubleChance())
@@ -171,7 +171,7 @@ int CCardTable::CollectSeatResults(int* ids, int* bonuses)
     int found = 0;
     for (int c = 0; c < GUANDAN_CHAIRS && c < m_nChairCount; ++c) {
         const CTableUser* p = m_pPlayers[c];
-        if (p && (p->nFlags & 1) && m_nMemberBonus[c] != 0) {
+        if (p && (p->nFlags & USER_FLAG_MEMBER) && m_nMemberBonus[c] != 0) {
             ids[c] = p->nUserId;
             bonuses[c] = m_nMemberBonus[c];
             found = 1;

@@ -52,7 +52,7 @@ void CTableBase::ResetMembers(int full)
 // What a game start set: its flags, parameters, stakes and bout.
 void CTableBase::ClearStartState()
 {
-    m_bAllFlag2 = m_bAllFlag4 = m_bAllFlag4000 = 0;
+    m_bAllUnscaledBase = m_bAllDeposit = m_bAllMirrored = 0;
     std::fill(std::begin(m_nStartExtra), std::end(m_nStartExtra), 0);
     m_params = StartParams {};
     m_nMultiplier = 0;
@@ -215,26 +215,26 @@ int CTableBase::CheckStartGame(int* chair, const StartParams& params)
         }
     }
     const StartParams previousParams = m_params;
-    const int previous[] = { m_nMultiplier, m_nDepositBase, m_bAllFlag2, m_bAllFlag4, m_bAllFlag4000 };
+    const int previous[] = { m_nMultiplier, m_nDepositBase, m_bAllUnscaledBase, m_bAllDeposit, m_bAllMirrored };
     auto refuse = [&](int c, int code) {
         m_params = previousParams;
         m_nMultiplier = previous[0];
         m_nDepositBase = previous[1];
-        m_bAllFlag2 = previous[2];
-        m_bAllFlag4 = previous[3];
-        m_bAllFlag4000 = previous[4];
+        m_bAllUnscaledBase = previous[2];
+        m_bAllDeposit = previous[3];
+        m_bAllMirrored = previous[4];
         if (c >= 0)
             *chair = c;
         return code;
     };
 
     m_nMultiplier = ResolveMultiplier(params.nMultiplierHint);
-    m_bAllFlag2 = EveryPlayerHas(2);
-    m_bAllFlag4 = EveryPlayerHas(4);
-    m_bAllFlag4000 = EveryPlayerHas(0x4000);
+    m_bAllUnscaledBase = EveryPlayerHas(CHAIR_FLAG_UNSCALED_BASE);
+    m_bAllDeposit = EveryPlayerHas(CHAIR_FLAG_DEPOSIT);
+    m_bAllMirrored = EveryPlayerHas(CHAIR_FLAG_MIRRORED);
     m_params = params;
-    if (m_bAllFlag4 && !(m_nOptionFlags & TABLE_OPTION_NO_DEPOSIT_CHECK)) {
-        m_nDepositBase = ResolveDepositBase(params.a);
+    if (m_bAllDeposit && !(m_nOptionFlags & TABLE_OPTION_NO_DEPOSIT_CHECK)) {
+        m_nDepositBase = ResolveDepositBase(params.nBaseFactor);
         for (int c = 0; c < m_nChairCount; ++c)
             if (m_pPlayers[c]->nDeposit < params.nMinDeposit)
                 return refuse(c, START_LOW_DEPOSIT);
@@ -267,10 +267,10 @@ int CTableBase::CheckStartGame(int* chair, const StartParams& params)
     return START_OK;
 }
 
-int CTableBase::StartRound(int a, int b)
+int CTableBase::StartRound(int userId, int chair)
 {
-    m_nStartChair = PickRoundChair(a, b);
-    OnRoundStart(a, b);
+    m_nStartChair = PickRoundChair(userId, chair);
+    OnRoundStart(userId, chair);
     ResetMembers(0);
     return 1;
 }
@@ -312,10 +312,11 @@ int CTableBase::GetTableRecord(void* record, int size) const
     r->nCounterLimit = m_nCounterLimit;
     memcpy(r->nChairValues, m_nChairValues, sizeof(r->nChairValues));
     memcpy(r->nFlagsA, m_nFlagsA, sizeof(r->nFlagsA));
-    r->bAllFlag2 = m_bAllFlag2;
-    r->bAllFlag4 = m_bAllFlag4;
-    r->bAllFlag4000 = m_bAllFlag4000;
-    const int params[5] = { m_params.a, m_params.nMinDeposit, m_params.nFeeUnit, m_params.nLossCap, m_params.nLossShare };
+    r->bAllUnscaledBase = m_bAllUnscaledBase;
+    r->bAllDeposit = m_bAllDeposit;
+    r->bAllMirrored = m_bAllMirrored;
+    const int params[5] = { m_params.nBaseFactor, m_params.nMinDeposit, m_params.nFeeUnit, m_params.nLossCap,
+        m_params.nLossShare };
     memcpy(r->nParams, params, sizeof(params));
     r->bRoundFlag = m_bRoundFlag;
     r->nBout = m_nBout;
@@ -337,7 +338,7 @@ int CTableBase::GetTableRecord(void* record, int size) const
     if (m_nActiveChair >= 0 && m_dwTurnStartTick != 0)
         r->nTurnElapsedMs = static_cast<int32_t>(GetTickCount() - m_dwTurnStartTick);
     r->nUserIdResult = m_nUserIdResult;
-    r->bAnyFlagB1 = AnyFlagB1Bool();
+    r->bAnyNoLevelNames = AnyFlagB1Bool();
     return sizeof(TableBaseRecord);
 }
 
@@ -565,30 +566,30 @@ BOOL CTableBase::ReadyWithin(int chair, int seconds) const
     return tick != 0 && GetTickCount() - tick < static_cast<DWORD>(seconds) * 1000u;
 }
 
-int CTableBase::GetAutoActChair(int a, int seconds) const
+int CTableBase::GetAutoActChair(int askingChair, int seconds) const
 {
     if (IsValidChair(m_nActiveChair) && GetTickCount() - m_dwActiveTick > static_cast<DWORD>(seconds) * 1000u)
         return m_nActiveChair;
-    return a;
+    return askingChair;
 }
 
-int CTableBase::GetPenaltyPoints(int a, int b, int c) const
+int CTableBase::GetPenaltyPoints(int chair, int chargedChair, int charge) const
 {
-    if (a == b)
-        return -c;
-    if (!IsValidChair(a) || !IsValidChair(b))
+    if (chair == chargedChair)
+        return -charge;
+    if (!IsValidChair(chair) || !IsValidChair(chargedChair))
         return 0;
-    return m_nTeams[a] != m_nTeams[b] ? 1 : 0;
+    return m_nTeams[chair] != m_nTeams[chargedChair] ? 1 : 0;
 }
 
 BOOL CTableBase::IsFreeTable() const
 {
-    return (m_nOptionFlags & TABLE_OPTION_FREE) || AnyHasFlags(m_nFlagsA, m_nChairCount, 0x100000);
+    return (m_nOptionFlags & TABLE_OPTION_FREE) || AnyHasFlags(m_nFlagsA, m_nChairCount, CHAIR_FLAG_FREE);
 }
 
 BOOL CTableBase::NotAllHaveFlag4() const
 {
-    return !EveryPlayerHas(4);
+    return !EveryPlayerHas(CHAIR_FLAG_DEPOSIT);
 }
 
 BOOL CTableBase::ReachedWinCap(const RoundResult* result) const
@@ -618,15 +619,15 @@ void CTableBase::AnonymousSeatName(int chair, char* out) const
     strcat(out, chair >= 0 && chair < MAX_CHAIRS ? kMarks[chair] : "【-】");
 }
 
-int CTableBase::FillPlaceholderPlayers(PlaceholderList* list, int a, int b)
+int CTableBase::FillPlaceholderPlayers(PlaceholderList* list, int viewerId, int viewerChair)
 {
     int count = std::clamp(list->nCount, 0, MAX_CHAIRS);
     for (int i = 0; i < count; ++i) {
-        if (i == b || list->nUserIds[i] <= 0)
+        if (i == viewerChair || list->nUserIds[i] <= 0)
             continue;
         PlaceholderBrief& p = list->briefs[i];
         memset(&p, 0, sizeof(p));
-        TableRandom& random = Random();
+        auto& random = Random();
         p.nFlags = random.Below(100) >= 90 ? 1 : 0;
         p.nLook = random.Below(2);
         p.nPortrait = random.Below(107);
@@ -639,13 +640,13 @@ int CTableBase::FillPlaceholderPlayers(PlaceholderList* list, int a, int b)
         p.nLevel = LevelOfScore(100, m_nScoreBase);
         p.nScore = 100;
     }
-    SaveSeatLooks(list, a, b);
+    SaveSeatLooks(list, viewerId, viewerChair);
     return 1;
 }
 
-void CTableBase::SaveSeatLooks(const PlaceholderList* list, int a, int b)
+void CTableBase::SaveSeatLooks(const PlaceholderList* list, int viewerId, int viewerChair)
 {
-    if (a <= 0 || !IsValidChair(b))
+    if (viewerId <= 0 || !IsValidChair(viewerChair))
         return;
     if (m_seatBuffer.empty())
         m_seatBuffer.assign(GetSeatBufferSize(), 0);
@@ -653,7 +654,7 @@ void CTableBase::SaveSeatLooks(const PlaceholderList* list, int a, int b)
     for (int j = 0; j < count; ++j) {
         const PlaceholderBrief& p = list->briefs[j];
         const int32_t looks[3] = { p.nLook, p.nPortrait, p.nClothes };
-        memcpy(&m_seatBuffer[(static_cast<size_t>(b) * m_nChairCount + j) * 32], looks, sizeof(looks));
+        memcpy(&m_seatBuffer[(static_cast<size_t>(viewerChair) * m_nChairCount + j) * 32], looks, sizeof(looks));
     }
 }
 

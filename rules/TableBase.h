@@ -30,12 +30,25 @@ constexpr int START_HIGH_SCORE = -10200;
 constexpr int START_PLAYER_ROUNDS = -10300;
 constexpr int START_TABLE_ROUNDS = -10400;
 
+// Bits of a chair's flag word A, as the platform sets them for its player.
+constexpr int CHAIR_FLAG_SHOW_PARTNER = 0x1;       // every chair set: partners see each other's hands
+constexpr int CHAIR_FLAG_UNSCALED_BASE = 0x2;      // every chair set: the second id does not scale the deposit base
+constexpr int CHAIR_FLAG_DEPOSIT = 0x4;            // every chair set: the table plays for deposits
+constexpr int CHAIR_FLAG_MIRRORED = 0x4000;        // not acted on; whether every chair has it goes to the seats
+constexpr int CHAIR_FLAG_FREE = 0x100000;          // any chair set: a free table
+// Bits of a chair's flag word B.
+constexpr int CHAIR_FLAGB_NO_LEVEL_NAMES = 0x1;    // any chair set: a result carries no level names
+constexpr int CHAIR_FLAGB_OFFLINE = 0x8000000;     // the player is offline
+
 // Table state word.
 constexpr DWORD TABLE_STATE_RUNNING = 0x1;
 constexpr DWORD TABLE_STATE_PLAY = 0x100;
 constexpr DWORD TABLE_STATE_4096 = 0x1000;
 constexpr DWORD TABLE_STATE_TRIBUTE = 0x10000000;
 constexpr DWORD TABLE_STATE_RETURN = 0x20000000;
+
+// Bits of a user's flags.
+constexpr int USER_FLAG_MEMBER = 0x1;
 
 // A user at the table, player or looker; the table's user map owns it.
 class CTableUser {
@@ -44,7 +57,7 @@ public:
     virtual BOOL IsActive() const { return TRUE; }
 
     int nUserId { 0 };
-    int nFlags { 0 };          // bit 0: member
+    int nFlags { 0 };          // USER_FLAG_MEMBER
     int nValue2 { 0 };
     int bLooker { 0 };
     int nValue4 { 0 };
@@ -60,7 +73,7 @@ public:
 
 // The start check's arguments; all but the multiplier hint and the two round limits are kept.
 struct StartParams {
-    int a { 0 };
+    int nBaseFactor { 0 };       // the deposit base is this times the base the deposits give
     int nMinDeposit { 0 };
     int nFeeUnit { 0 };          // deposit mode 6
     int nLossCap { 0 };
@@ -107,10 +120,10 @@ struct TableBaseRecord {
     int32_t nCounterLimit;
     int32_t nChairValues[8];
     int32_t nFlagsA[8];
-    int32_t bAllFlag2;
-    int32_t bAllFlag4;
-    int32_t bAllFlag4000;
-    int32_t nParams[5];          // a, minimum deposit, fee unit, loss cap, loss share
+    int32_t bAllUnscaledBase;
+    int32_t bAllDeposit;
+    int32_t bAllMirrored;
+    int32_t nParams[5];          // base factor, minimum deposit, fee unit, loss cap, loss share
     int32_t nReserved116;
     int32_t bRoundFlag;
     int32_t nBout;
@@ -131,13 +144,13 @@ struct TableBaseRecord {
     int32_t nCounters[8];
     int32_t nTurnElapsedMs;
     int32_t nUserIdResult;
-    int32_t bAnyFlagB1;
+    int32_t bAnyNoLevelNames;
     int32_t nReserved436[2];
 };
 static_assert(sizeof(TableBaseRecord) == 444);
 static_assert(offsetof(TableBaseRecord, nChairValues) == 20);
 static_assert(offsetof(TableBaseRecord, nFlagsA) == 52);
-static_assert(offsetof(TableBaseRecord, bAllFlag2) == 84);
+static_assert(offsetof(TableBaseRecord, bAllUnscaledBase) == 84);
 static_assert(offsetof(TableBaseRecord, nParams) == 96);
 static_assert(offsetof(TableBaseRecord, bRoundFlag) == 120);
 static_assert(offsetof(TableBaseRecord, nBout) == 124);
@@ -158,7 +171,7 @@ static_assert(offsetof(TableBaseRecord, nValues2) == 360);
 static_assert(offsetof(TableBaseRecord, nCounters) == 392);
 static_assert(offsetof(TableBaseRecord, nTurnElapsedMs) == 424);
 static_assert(offsetof(TableBaseRecord, nUserIdResult) == 428);
-static_assert(offsetof(TableBaseRecord, bAnyFlagB1) == 432);
+static_assert(offsetof(TableBaseRecord, bAnyNoLevelNames) == 432);
 
 // One chair's line of a settled round, 29 ints; the caller zeroes the records.
 struct PlayerResultRecord {
@@ -285,8 +298,9 @@ public:
     virtual int AfterDeal();
     virtual void RollDice();
     virtual int CheckStartGame(int* chair, const StartParams& params);
-    // After a round: the next round's starting chair, and the round's state cleared.
-    virtual int StartRound(int a, int b);
+    // After a round: the next round's starting chair, and the round's state cleared. The user
+    // who asks for the next round and his chair are handed on to the hooks.
+    virtual int StartRound(int userId, int chair);
     virtual int GetTableInfoSize() const { return sizeof(TableInfoRecord); }
     virtual int GetTableInfo(void* record, int size);
     virtual int MarkChair(int chair);
@@ -297,7 +311,8 @@ public:
     virtual int GetStartDataSize() const { return 0; }
     virtual int GetSeatStartData(void* record, int size, int chair, int status);
     virtual int GetResultSize() const { return sizeof(RoundResult); }
-    virtual int SettleRound(RoundResult* result, int a, int b);
+    // The caller's result size and base factor are handed on to the hooks; the base reads neither.
+    virtual int SettleRound(RoundResult* result, int resultSize, int baseFactor);
     virtual int ExtraResultFlags() const { return 0; }
     virtual int ExtraResultFlags2() const { return 0; }
     virtual BOOL CanStandUp() const;
@@ -307,8 +322,8 @@ public:
     virtual int NextTeammate(int chair, int team) const;
     virtual int NextOpponent(int chair, int team) const;
     virtual int AssignTeams();
-    virtual int OnRoundStart(int a, int b);
-    virtual BOOL SameChair(int a, int b) const { return a == b; }
+    virtual int OnRoundStart(int userId, int chair);
+    virtual BOOL SameChair(int chair, int other) const { return chair == other; }
     virtual int MarkRoundFlag();
     virtual int GetRoundFlag() const { return m_bRoundFlag; }
     virtual int GetActiveChair() const { return m_nActiveChair; }
@@ -320,7 +335,7 @@ public:
     virtual int GetPrevTurnChair(int chair) const;
     virtual int ActivateStartChair();
     virtual int PickStartChair();
-    virtual int PickRoundChair(int a, int b);
+    virtual int PickRoundChair(int userId, int chair);
     virtual int UserIdOf(const CTableUser* user) const { return user ? user->nUserId : 0; }
     virtual DWORD SetStateBits(DWORD bits);
     virtual void ClearStateBits(DWORD bits);
@@ -329,19 +344,20 @@ public:
     virtual void TouchState();
     virtual void SetStateBit4096();
     virtual void ClearStateBit4096();
-    virtual int ComputeRoundPoints(RoundResult* result, int a, int b, int* points);
-    virtual int SameSideByMode(const RoundResult* result, int a, int chair) const;
+    virtual int ComputeRoundPoints(RoundResult* result, int resultSize, int baseFactor, int* points);
+    virtual int SameSideByMode(const RoundResult* result, int resultSize, int chair) const;
     virtual int CountUp(int chair);
-    virtual void SetWinMode(int x, BOOL flag);
+    // The first value is the message handling's own; only the flag is read.
+    virtual void SetWinMode(int, BOOL flag);
     virtual void SetDrawMode();
 
     // Scoring and settlement.
     virtual int ResolveMultiplier(int hint);
-    virtual int ResolveDepositBase(int a);
+    virtual int ResolveDepositBase(int baseFactor);
     virtual int LevelOfScore(int score, int base) const { return LevelFromScore(score, base); }
     virtual int LevelsAfter(const int* before, const int* change, int* out) const;
     virtual int MultiplierFromScores(const int* scores) const;
-    virtual int BaseFromDeposits(const int* deposits, int k) const;
+    virtual int BaseFromDeposits(const int* deposits, int secondId) const;
     virtual void FillLevelNames(RoundResult* result, const NameMap& names) const;
     virtual void StoreBaseForA(RoundResult* result);
     virtual int SumOverChairs(const int* values) const;
@@ -355,14 +371,14 @@ public:
     virtual int BuildPlayerResults(const RoundResult* result, PlayerResultRecord* out);
     virtual int GetRoundTime(int* seconds, int* minutes);
     virtual int ScoresFromPoints(RoundResult* result, int* scores, int* deposits);
-    virtual int RollMembers(int a, int b, int* scores);
+    virtual int RollMembers(int resultSize, int baseFactor, int* scores);
     virtual void AddFixedChanges(const int* first, const int* second, int* scores, int* deposits) const;
     virtual void FillScoresBefore(RoundResult* result) const;
     virtual void SaveOfflinePlayers();
     virtual void SaveOfflinePlayer(int chair);
     virtual int LimitLoss(int chair, int amount, int* share) const;
     virtual int ShareOf(int chair, int loser, int total) const;
-    virtual int FinishRound(RoundResult* result, int a, int b, BOOL noResult, const NameMap& names);
+    virtual int FinishRound(RoundResult* result, int resultSize, int baseFactor, BOOL noResult, const NameMap& names);
     // The chair count, then per chair: chair, user id, score, deposit, level index, level name.
     virtual int BuildRanking(RankingRecord* out, const NameMap& names) const;
     virtual int BuildRoundRecord(const RoundResult* result, int value, RoundRecordHeader* header,
@@ -372,30 +388,33 @@ public:
     virtual BOOL StartedWithin(int seconds) const;
     virtual int CountSeatedUsers() const;
     virtual BOOL IsMemberFunctionOpen() { return FALSE; }
-    virtual int ReduceLosses(int a, int b, int* scores);
+    virtual int ReduceLosses(int resultSize, int baseFactor, int* scores);
     virtual int ReduceLoss(int score);
     virtual void GetReductionTable(int* chance, int* weights, int* percents, int n) const;
     virtual int CollectReductions(int* ids, int* amounts) const;
 
     virtual BOOL IsRunning() const { return (m_dwState & TABLE_STATE_RUNNING) != 0; }
     virtual BOOL ReadyWithin(int chair, int seconds) const;
-    virtual int GetAutoActChair(int a, int seconds) const;
-    virtual int GetPenaltyPoints(int a, int b, int c) const;
+    // askingChair, or the chair that has to be acted for once it has been idle over seconds.
+    virtual int GetAutoActChair(int askingChair, int seconds) const;
+    // The points of chair when chargedChair is charged charge.
+    virtual int GetPenaltyPoints(int chair, int chargedChair, int charge) const;
     virtual BOOL IsFreeTable() const;
     virtual BOOL NotAllHaveFlag4() const;
     virtual BOOL ReachedWinCap(const RoundResult* result) const;
     virtual BOOL AnyFlag1024() const { return AnyHasFlags(m_nFlagsA, m_nChairCount, 1024); }
     virtual BOOL AnyFlag80000() const { return AnyHasFlags(m_nFlagsA, m_nChairCount, 0x80000); }
     virtual BOOL AnyFlag512() const { return AnyHasFlags(m_nFlagsA, m_nChairCount, 512); }
-    virtual BOOL AnyFlagB1() const { return AnyHasFlags(m_nFlagsB, m_nChairCount, 1); }
-    virtual BOOL AnyOffline() const { return AnyHasFlags(m_nFlagsB, m_nChairCount, 0x8000000); }
+    virtual BOOL AnyFlagB1() const { return AnyHasFlags(m_nFlagsB, m_nChairCount, CHAIR_FLAGB_NO_LEVEL_NAMES); }
+    virtual BOOL AnyOffline() const { return AnyHasFlags(m_nFlagsB, m_nChairCount, CHAIR_FLAGB_OFFLINE); }
     virtual BOOL HasUsers() const { return !m_users.empty(); }
     virtual BOOL AnyFlagB1Bool() const { return AnyFlagB1() ? 1 : 0; }
     virtual BOOL IsFirstBout() const { return m_nBout == 0; }
     virtual int GetKickOffTime() { return 120; }
-    // Made-up players for every other occupied chair of viewer b; their looks are kept per viewer.
-    virtual int FillPlaceholderPlayers(PlaceholderList* list, int a, int b);
-    virtual void SaveSeatLooks(const PlaceholderList* list, int a, int b);
+    // Made-up players for every occupied chair but the viewer's; their looks are kept per viewer
+    // chair when there is a viewer (an id above 0).
+    virtual int FillPlaceholderPlayers(PlaceholderList* list, int viewerId, int viewerChair);
+    virtual void SaveSeatLooks(const PlaceholderList* list, int viewerId, int viewerChair);
     // A saved look (0 the look, 1 the portrait, 2 the clothes) of a chair as viewer sees it.
     int GetSeatLook(int viewer, int chair, int which) const;
     virtual int GetSeatBufferSize() const { return m_nChairCount * m_nChairCount * 32; }
@@ -410,8 +429,11 @@ public:
     CTableUser* AddLooker(int chair, std::unique_ptr<CTableUser> user);
 
     // Chance for the table's draws; the table does not own it (null: the system's source).
-    void SetRandom(TableRandom* random) { m_pRandom = random; }
-    TableRandom& Random() const { return m_pRandom ? *m_pRandom : TableRandom::System(); }
+    void SetRandom(vinq::rules::TableRandom* random) { m_pRandom = random; }
+    vinq::rules::TableRandom& Random() const
+    {
+        return m_pRandom ? *m_pRandom : vinq::rules::TableRandom::System();
+    }
 
     int GetOptionFlags() const { return m_nOptionFlags; }
     void SetOptionFlags(int flags) { m_nOptionFlags = flags; }
@@ -435,10 +457,10 @@ public:
 
 protected:
     BOOL EveryPlayerHas(int mask) const { return AllHaveFlags(m_nFlagsA, m_nChairCount, mask); }
-    BOOL IsDepositTable() const { return EveryPlayerHas(4) && m_nDepositBase != 0; }
+    BOOL IsDepositTable() const { return EveryPlayerHas(CHAIR_FLAG_DEPOSIT) && m_nDepositBase != 0; }
     BOOL ScoreOutOfRange() const;
-    // The deposit base for parameter a; positiveOnly looks only at positive deposits for the caps.
-    int DepositBaseFor(int a, bool positiveOnly);
+    // The deposit base for a base factor; positiveOnly looks only at positive deposits for the caps.
+    int DepositBaseFor(int baseFactor, bool positiveOnly);
     int NextChairOf(int chair, int team, bool sameTeam) const;
     void ClearStartState();
     void ClearRoundState();
@@ -460,9 +482,9 @@ protected:
     int m_nFlagsA[MAX_CHAIRS] {};
     int m_nFlagsB[MAX_CHAIRS] {};
 
-    int m_bAllFlag2 { 0 };
-    int m_bAllFlag4 { 0 };
-    int m_bAllFlag4000 { 0 };
+    int m_bAllUnscaledBase { 0 };
+    int m_bAllDeposit { 0 };
+    int m_bAllMirrored { 0 };
     int m_nStartExtra[4] {};     // the third switches ReadyWithin on
     StartParams m_params;
     int m_nLossReduction[MAX_CHAIRS] {};
@@ -516,5 +538,5 @@ protected:
     CRITICAL_SECTION m_csGuard;
     int m_nGuarded { 0 };
 
-    TableRandom* m_pRandom { nullptr };
+    vinq::rules::TableRandom* m_pRandom { nullptr };
 };

@@ -17,7 +17,7 @@ int64_t CeilDiv(int64_t a, int64_t b)
 
 } // namespace
 
-int CTableBase::SettleRound(RoundResult* result, int a, int b)
+int CTableBase::SettleRound(RoundResult* result, int resultSize, int baseFactor)
 {
     result->nMode = m_nSettleMode;
     result->nChairCount = m_nChairCount;
@@ -35,10 +35,10 @@ int CTableBase::SettleRound(RoundResult* result, int a, int b)
     }
     AddFixedChanges(result->nScoreFixed, result->nDepositFixed, result->nScoreChanges, result->nDepositChanges);
 
-    ComputeRoundPoints(result, a, b, result->nPoints);
-    result->nSameSide = SameSideByMode(result, a, m_nStartChair);
+    ComputeRoundPoints(result, resultSize, baseFactor, result->nPoints);
+    result->nSameSide = SameSideByMode(result, resultSize, m_nStartChair);
     ScoresFromPoints(result, result->nScoreChanges, result->nDepositChanges);
-    RollMembers(a, b, result->nScoreChanges);
+    RollMembers(resultSize, baseFactor, result->nScoreChanges);
 
     if (IsDepositTable()) {
         int total = 0;
@@ -71,18 +71,18 @@ int CTableBase::ResolveMultiplier(int hint)
     return MultiplierFromScores(scores);
 }
 
-int CTableBase::ResolveDepositBase(int a)
+int CTableBase::ResolveDepositBase(int baseFactor)
 {
-    return DepositBaseFor(a, false);
+    return DepositBaseFor(baseFactor, false);
 }
 
-int CTableBase::DepositBaseFor(int a, bool positiveOnly)
+int CTableBase::DepositBaseFor(int baseFactor, bool positiveOnly)
 {
     int deposits[MAX_CHAIRS] = {};
     for (int c = 0; c < m_nChairCount; ++c)
         deposits[c] = m_pPlayers[c] ? m_pPlayers[c]->nDeposit : 0;
-    int k = EveryPlayerHas(2) ? 0 : m_nSecondId;
-    int base = a * BaseFromDeposits(deposits, k);
+    int secondId = EveryPlayerHas(CHAIR_FLAG_UNSCALED_BASE) ? 0 : m_nSecondId;
+    int base = baseFactor * BaseFromDeposits(deposits, secondId);
     int mode = m_params.nDepositMode;
     if ((mode == 0 || mode == 1) && m_params.nModeWinCap > 0 && m_params.nModeWinCap < base)
         base = m_params.nModeWinCap;
@@ -114,14 +114,14 @@ int CTableBase::MultiplierFromScores(const int* scores) const
     return ValueFromMinimum(scores, m_nChairCount, m_nScoreBase);
 }
 
-int CTableBase::BaseFromDeposits(const int* deposits, int k) const
+int CTableBase::BaseFromDeposits(const int* deposits, int secondId) const
 {
-    return BaseFromMinimum(deposits, k, m_nChairCount);
+    return BaseFromMinimum(deposits, secondId, m_nChairCount);
 }
 
 void CTableBase::FillLevelNames(RoundResult* result, const NameMap& names) const
 {
-    if (AnyHasFlags(m_nFlagsB, m_nChairCount, 1))
+    if (AnyHasFlags(m_nFlagsB, m_nChairCount, CHAIR_FLAGB_NO_LEVEL_NAMES))
         return;
     for (int c = 0; c < m_nChairCount; ++c) {
         char name[32] = "";
@@ -133,7 +133,7 @@ void CTableBase::FillLevelNames(RoundResult* result, const NameMap& names) const
 
 void CTableBase::StoreBaseForA(RoundResult* result)
 {
-    result->nBaseForA = ResolveDepositBase(m_params.a);
+    result->nBaseForA = ResolveDepositBase(m_params.nBaseFactor);
 }
 
 int CTableBase::SumOverChairs(const int* values) const
@@ -325,10 +325,10 @@ int CTableBase::ScoresFromPoints(RoundResult*, int*, int*)
     return 0;
 }
 
-int CTableBase::RollMembers(int a, int b, int* scores)
+int CTableBase::RollMembers(int resultSize, int baseFactor, int* scores)
 {
     if (IsMemberFunctionOpen() == 1)
-        ReduceLosses(a, b, scores);
+        ReduceLosses(resultSize, baseFactor, scores);
     return 0;
 }
 
@@ -379,9 +379,9 @@ void CTableBase::SaveOfflinePlayer(int chair)
     m_saved[chair].nDeposit = m_pPlayers[chair]->nDeposit;
 }
 
-int CTableBase::FinishRound(RoundResult* result, int a, int b, BOOL noResult, const NameMap& names)
+int CTableBase::FinishRound(RoundResult* result, int resultSize, int baseFactor, BOOL noResult, const NameMap& names)
 {
-    SettleRound(result, a, b);
+    SettleRound(result, resultSize, baseFactor);
     if (noResult)
         ApplyNoResult(result);
     else
@@ -483,7 +483,7 @@ int CTableBase::ReduceLosses(int, int, int* scores)
     std::fill(std::begin(m_nLossReduction), std::end(m_nLossReduction), 0);
     for (int c = 0; c < m_nChairCount; ++c) {
         const CTableUser* p = m_pPlayers[c];
-        if (!p || !(p->nFlags & 1) || scores[c] >= 0)
+        if (!p || !(p->nFlags & USER_FLAG_MEMBER) || scores[c] >= 0)
             continue;
         int reduced = ReduceLoss(scores[c]);
         m_nLossReduction[c] = reduced - scores[c];
@@ -529,7 +529,7 @@ int CTableBase::CollectReductions(int* ids, int* amounts) const
     int found = 0;
     for (int c = 0; c < m_nChairCount; ++c) {
         const CTableUser* p = m_pPlayers[c];
-        if (p && (p->nFlags & 1) && m_nLossReduction[c] > 0) {
+        if (p && (p->nFlags & USER_FLAG_MEMBER) && m_nLossReduction[c] > 0) {
             ids[c] = p->nUserId;
             amounts[c] = m_nLossReduction[c];
             found = 1;

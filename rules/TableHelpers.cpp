@@ -52,7 +52,7 @@ int ValueFromMinimum(const int* values, int n, int base)
     return kLevelValues[LevelFromScore(Smallest(values, n), base)];
 }
 
-int BaseFromMinimum(const int* values, int k, int n)
+int BaseFromMinimum(const int* values, int secondId, int n)
 {
     int m = Smallest(values, n);
     if (m < 100)
@@ -61,7 +61,7 @@ int BaseFromMinimum(const int* values, int k, int n)
     int power = 1;
     while (power <= m / 2)
         power *= 2;
-    return power * (k / 10 + 1);
+    return power * (secondId / 10 + 1);
 }
 
 int FindUserName(const NameMap& names, uint32_t key, char* out)
@@ -117,11 +117,11 @@ int RandomBelow(int n)
     return n > 0 ? PlatformRand() % n : 0;
 }
 
-int RollTwoDice(int* a, int* b, int k)
+int RollTwoDice(int* first, int* second, int seedOffset)
 {
-    PlatformSrand(static_cast<unsigned>(PlatformTime() + k * 1000));
-    *a = PlatformRand() % 6 + 1;
-    *b = PlatformRand() % 6 + 1;
+    PlatformSrand(static_cast<unsigned>(PlatformTime() + seedOffset * 1000));
+    *first = PlatformRand() % 6 + 1;
+    *second = PlatformRand() % 6 + 1;
     return 1;
 }
 

@@ -22,7 +22,8 @@ typedef std::unordered_map<uint32_t, NameRecord> NameMap;
 int LevelFromScore(int score, int base);
 int LevelFromScoreHigh(int score, int base);
 int ValueFromMinimum(const int* values, int n, int base);
-int BaseFromMinimum(const int* values, int k, int n);
+// The base the smallest value gives, scaled by (secondId / 10 + 1).
+int BaseFromMinimum(const int* values, int secondId, int n);
 // out receives at most 32 bytes, always NUL-terminated.
 int FindUserName(const NameMap& names, uint32_t key, char* out);
 void LookupUserName(const NameMap& names, uint32_t key, char* out);
@@ -33,6 +34,7 @@ int SumInts(const int* values, int n);
 
 // Time-seeded draws of the system's C runtime: re-seeded from the clock on every call.
 int RandomBelow(int n);
-int RollTwoDice(int* a, int* b, int k);
+// Seeded from the time plus seedOffset thousands.
+int RollTwoDice(int* first, int* second, int seedOffset);
 // Whole seconds and minutes since a tick; 0 seconds past the cap. 0 when start is 0.
 int ElapsedSince(DWORD start, int* seconds, int* minutes, int cap);

@@ -2,6 +2,8 @@
 
 #include "net/NetHelpers.h"
 
+namespace vinq::rules {
+
 namespace {
 
 class SystemRandom : public TableRandom {
@@ -35,3 +37,5 @@ TableRandom& TableRandom::System()
     static SystemRandom system;
     return system;
 }
+
+} // namespace vinq::rules

@@ -1,9 +1,12 @@
 // The table's source of chance for the shuffle, the drawn numbers and the member rolls. By
-// default the operating system's random source; tests hand the table a seeded one.
+// default the operating system's random source; tests hand the table a seeded one. System()
+// keeps no state and serves every thread; any other source belongs to its table's thread.
 #pragma once
 
 #include <cstdint>
 #include <random>
+
+namespace vinq::rules {
 
 class TableRandom {
 public:
@@ -23,3 +26,5 @@ public:
 private:
     std::mt19937 m_engine;
 };
+
+} // namespace vinq::rules

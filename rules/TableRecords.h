@@ -1,6 +1,6 @@
 // The fixed-layout records of a Guandan table: combinations, card and tribute records and the
 // per-seat records sent to the client (start, snapshot, result). Little-endian 32-bit fields;
-// every offset a reader relies on is pinned below.
+// every offset a reader relies on is pinned below. Plain data: its holder's thread uses it.
 #pragma once
 
 #include "rules/CardCode.h"
@@ -95,7 +95,7 @@ struct StartInfo {
     int32_t nDepositBase;
     int32_t nMultiplier;
     int32_t bDepositTable;
-    int32_t bAllFlag4000;
+    int32_t bAllMirrored;        // every player has CHAIR_FLAG_MIRRORED
     int32_t nStartChair;
     int32_t nTurnChair;
     int32_t nState;
@@ -131,7 +131,7 @@ static_assert(offsetof(StartInfo, nBout) == 32);
 static_assert(offsetof(StartInfo, nDepositBase) == 36);
 static_assert(offsetof(StartInfo, nMultiplier) == 40);
 static_assert(offsetof(StartInfo, bDepositTable) == 44);
-static_assert(offsetof(StartInfo, bAllFlag4000) == 48);
+static_assert(offsetof(StartInfo, bAllMirrored) == 48);
 static_assert(offsetof(StartInfo, nStartChair) == 52);
 static_assert(offsetof(StartInfo, nTurnChair) == 56);
 static_assert(offsetof(StartInfo, nState) == 60);

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace vinq::net;
+
 namespace {
 
 std::vector<BYTE> Data(size_t n)
@@ -25,7 +27,7 @@ const BYTE kKey[16] = { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6 };
 void CodecRoundTrip(benchmark::State& state)
 {
     std::vector<BYTE> message = Data(state.range(0));
-    CPacketCodec codec(kKey, 128, CODEC_AES, 0);
+    CPacketCodec codec({ kKey, 128, CODEC_AES, 0 });
     CNetBuffer buffer;
     for (auto _ : state) {
         buffer.Clear();

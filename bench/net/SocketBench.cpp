@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+using namespace vinq::peers;
+
 namespace {
 
 void SocketRoundTrip(benchmark::State& state)
@@ -20,9 +22,7 @@ void SocketRoundTrip(benchmark::State& state)
     (void)registered;
     std::vector<BYTE> key(128, 0x42);
     FramePeerCodec codec;
-    codec.key = key.data();
-    codec.keyBits = 128;
-    codec.cipherFlags = CODEC_AES;
+    codec.params = { key.data(), 128, CODEC_AES, 0 };
     CFramePeerListener listener;
     listener.Listen();
     std::atomic<bool> stop { false };
@@ -35,7 +35,7 @@ void SocketRoundTrip(benchmark::State& state)
         while (!stop && peer.ReadMessage(&request, 200))
             peer.Reply(request.messageNo, 10, request.data);
     });
-    CSocketClient client(key.data(), 128, CODEC_AES, 0, 1, 4000);
+    CSocketClient client(codec.params, 1, 4000);
     const BYTE greeting[21] = "BenchGreeting0000001";
     if (!client.Connect("127.0.0.1", listener.Port(), 10, nullptr, GetCurrentThreadId(), FALSE, greeting, 21, 10000, 0)) {
         state.SkipWithError("no connection");

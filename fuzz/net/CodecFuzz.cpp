@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CNetBuffer buffer;
     if (size > 1)
         buffer.Append(data + 1, static_cast<unsigned>(size - 1));
-    CPacketCodec codec(key, 128, cipher, compression);
+    CPacketCodec codec({ key, 128, cipher, compression });
     codec.Run(buffer, CODEC_DECODE);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace vinq::net;
+
 namespace {
 
 class DecodingSink : public IAssemblySink {
@@ -18,7 +20,7 @@ private:
         static const BYTE key[16] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
         NetRoute* route;
         NetMessage* message;
-        if (!DecodeNetMessage(bytes, length, &route, &message, key, 128, 0, 0, kMaxNetPiece))
+        if (!DecodeNetMessage(bytes, length, &route, &message, { key, 128, 0, 0 }, kMaxNetPiece))
             return FALSE;
         DeleteNetRecords(route, message);
         return TRUE;

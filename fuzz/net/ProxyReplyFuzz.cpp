@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace vinq::peers;
+
 namespace {
 
 class FuzzProxySocket : public CProxySocket {

@@ -1,7 +1,5 @@
 #include "peers/common/FramePeer.h"
 
-#include "net/PacketCodec.h"
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +9,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace vinq::peers {
 
 namespace {
 
@@ -32,16 +32,16 @@ bool WaitReadable(int fd, int timeoutMs)
     return ready > 0;
 }
 
-class FrameChecker : public IFrameHandler {
+class FrameChecker : public net::IFrameHandler {
 public:
-    FrameChecker(CFrameAssembler& assembler, IAssemblySink& sink, int maxPiece)
+    FrameChecker(net::CFrameAssembler& assembler, net::IAssemblySink& sink, int maxPiece)
         : m_assembler(assembler), m_sink(sink), m_maxPiece(maxPiece) { }
-    BOOL CheckFrame(BYTE* frame, int length) override { return CheckNetFrame(frame, length, m_maxPiece); }
+    BOOL CheckFrame(BYTE* frame, int length) override { return net::CheckNetFrame(frame, length, m_maxPiece); }
     BOOL HandleFrame(const BYTE* frame, int length) override { return m_assembler.HandleFrame(frame, length, m_sink); }
 
 private:
-    CFrameAssembler& m_assembler;
-    IAssemblySink& m_sink;
+    net::CFrameAssembler& m_assembler;
+    net::IAssemblySink& m_sink;
     int m_maxPiece;
 };
 
@@ -153,7 +153,7 @@ bool CFramePeer::ReadMessage(FramePeerMessage* message, int timeoutMs)
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     FrameChecker checker(m_assembler, *this, m_codec.maxPiece);
     for (;;) {
-        if (!ReadNetFrames(m_received, m_codec.maxPiece, checker))
+        if (!net::ReadNetFrames(m_received, m_codec.maxPiece, checker))
             return false;
         if (!m_ready.empty()) {
             *message = std::move(m_ready.front());
@@ -169,8 +169,7 @@ BOOL CFramePeer::OnMessageComplete(const BYTE* bytes, int length)
 {
     NetRoute* route;
     NetMessage* decoded;
-    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_codec.key, m_codec.keyBits, m_codec.cipherFlags,
-            m_codec.compressionFlags, m_codec.maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_codec.params, m_codec.maxPiece))
         return FALSE;
     FramePeerMessage message;
     message.messageNo = route->nMessageNo;
@@ -179,7 +178,7 @@ BOOL CFramePeer::OnMessageComplete(const BYTE* bytes, int length)
     if (decoded->nDataLen > 0)
         message.data.assign(decoded->pData, decoded->pData + decoded->nDataLen);
     m_ready.push_back(std::move(message));
-    DeleteNetRecords(route, decoded);
+    net::DeleteNetRecords(route, decoded);
     return TRUE;
 }
 
@@ -198,9 +197,9 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     message.pData = const_cast<BYTE*>(data.data());
     CNetBuffer body, pieces;
     std::vector<std::vector<BYTE>> frames;
-    if (!SerializeNetMessage(message, body))
+    if (!net::SerializeNetMessage(message, body))
         return frames;
-    CPacketCodec codec(m_codec.key, m_codec.keyBits, m_codec.cipherFlags, m_codec.compressionFlags);
+    CPacketCodec codec(m_codec.params);
     if (!codec.Run(body, CODEC_ENCODE))
         return frames;
     int count = SplitPacket(body, pieces, pieceSize);
@@ -215,7 +214,7 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
         header.nPieceIndex = i + 1;
         header.bLastPiece = i + 1 == count;
         CNetBuffer frame;
-        BuildNetFrame(pieces.GetAt(offset + 4), length, header, m_codec.checksum, frame);
+        net::BuildNetFrame(pieces.GetAt(offset + 4), length, header, m_codec.checksum, frame);
         frames.emplace_back(frame.GetAt(0), frame.GetAt(0) + frame.GetLength());
         offset += 4 + length;
     }
@@ -269,3 +268,5 @@ bool CFramePeer::WaitClosed(int timeoutMs)
     }
     return true;
 }
+
+} // namespace vinq::peers

@@ -5,16 +5,17 @@
 
 #include "net/FrameAssembler.h"
 #include "net/NetMessage.h"
+#include "net/PacketCodec.h"
 
 #include <deque>
 #include <string>
 #include <vector>
 
+namespace vinq::peers {
+
+// How the server's end speaks: the client's codec parameters, checksums, the piece size.
 struct FramePeerCodec {
-    const BYTE* key { nullptr };
-    int keyBits { 0 };
-    int cipherFlags { 0 };
-    int compressionFlags { 0 };
+    net::CodecParams params;
     bool checksum { true };
     int maxPiece { kMaxNetPiece };
 };
@@ -46,7 +47,7 @@ private:
     int m_port { 0 };
 };
 
-class CFramePeer : private IAssemblySink {
+class CFramePeer : private net::IAssemblySink {
 public:
     explicit CFramePeer(const FramePeerCodec& codec) : m_codec(codec) { }
     ~CFramePeer() override;
@@ -82,8 +83,10 @@ private:
     FramePeerCodec m_codec;
     int m_fd { -1 };
     CNetBuffer m_received;
-    CFrameAssembler m_assembler;
+    net::CFrameAssembler m_assembler;
     std::deque<FramePeerMessage> m_ready;
     int m_messageCounter { 0 };
     int m_serialCounter { 0 };
 };
+
+} // namespace vinq::peers

@@ -2,27 +2,12 @@
 #include "platform/base/Sync.h"
 #include "platform/user/WinUser.h"
 
+#include "tests/support/PlainWindow.h"
+
 #include "TestBytes.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
-
-namespace {
-
-HWND MakeWindow(HWND parent)
-{
-    static bool registered = [] {
-        WNDCLASSA wc {};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "Crc32TestWindow";
-        return RegisterClass(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return CreateWindowEx(0, "Crc32TestWindow", "", parent ? WS_CHILD : WS_POPUP, 0, 0, 10, 10, parent, nullptr,
-        nullptr, nullptr);
-}
-
-} // namespace
 
 TEST(Crc32Compute, AtOnceWithoutAWindow)
 {
@@ -36,8 +21,9 @@ TEST(Crc32Compute, AtOnceWithoutAWindow)
 
 TEST(Crc32Compute, WorkerReportsProgressAndTheResult)
 {
-    HWND parent = MakeWindow(nullptr);
-    HWND bar = MakeWindow(parent);
+    HWND parent = CreatePlainWindow();
+    HWND bar = CreatePlainWindow(parent);
+    ASSERT_TRUE(parent && bar);
     uint32_t table[256];
     Crc32BuildTable(table);
     Bytes data = Pattern(307200);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+using namespace vinq::net;
+
 TEST(Crc32, StandardCheckValueAndZlibOracle)
 {
     const char* check = "123456789";

@@ -15,7 +15,7 @@ Bytes Encode(const Bytes& plain, const Bytes& key, int cipher, int compression)
 {
     CNetBuffer buffer;
     SetBuffer(buffer, plain);
-    CPacketCodec codec(key.data(), 128, cipher, compression);
+    CPacketCodec codec({ key.data(), 128, cipher, compression });
     EXPECT_TRUE(codec.Run(buffer, CODEC_ENCODE));
     return BufferBytes(buffer);
 }
@@ -24,7 +24,7 @@ bool Decode(const Bytes& encoded, const Bytes& key, int cipher, int compression,
 {
     CNetBuffer buffer;
     SetBuffer(buffer, encoded);
-    CPacketCodec codec(key.data(), 128, cipher, compression);
+    CPacketCodec codec({ key.data(), 128, cipher, compression });
     if (!codec.Run(buffer, CODEC_DECODE))
         return false;
     *plain = BufferBytes(buffer);

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+using namespace vinq::peers;
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -290,7 +292,7 @@ TEST(ProxyConnectSocket, SetupOpensTheTunnelAndHandsTheSocketOver)
     // The socket client takes the handle over; the proxy socket gives it up so it is closed once.
     SOCKET s = tunnel.Detach();
     EXPECT_EQ(tunnel.m_hSocket, INVALID_SOCKET);
-    CSocketClient client(nullptr, 0, 0, 0, 1, 4000);
+    CSocketClient client({}, 1, 4000);
     const BYTE greeting[4] = { 'h', 'i', '!', 0 };
     EXPECT_TRUE(client.Attach(s, nullptr, GetCurrentThreadId(), FALSE, greeting, 4, 10000, nullptr, 0, 5));
     Bytes received = proxy.Received();

@@ -4,6 +4,8 @@
 #include "platform/base/Thread.h"
 #include "platform/user/WinUser.h"
 
+#include "tests/support/PlainWindow.h"
+
 #include "TestBytes.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,9 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+
+using namespace vinq::net;
+using namespace vinq::peers;
 
 namespace {
 
@@ -40,12 +45,10 @@ protected:
         static bool registered = (RegisterSocketWindowClass(), true);
         (void)registered;
         m_key = Pattern(128, 0x33);
-        m_codec.key = m_key.data();
-        m_codec.keyBits = 128;
-        m_codec.cipherFlags = CODEC_AES;
+        m_codec.params = { m_key.data(), 128, CODEC_AES, 0 };
         m_server = std::make_unique<CFramePeer>(m_codec);
         ASSERT_TRUE(m_listener.Listen());
-        m_client.SetCodecParams(m_key.data(), 128, CODEC_AES, 0);
+        m_client.SetCodecParams(m_codec.params);
     }
     void TearDown() override
     {
@@ -108,7 +111,7 @@ protected:
     FramePeerCodec m_codec;
     CFramePeerListener m_listener;
     std::unique_ptr<CFramePeer> m_server;
-    CSocketClient m_client { nullptr, 0, 0, 0, 1, 4000 };
+    CSocketClient m_client { {}, 1, 4000 };
 };
 
 } // namespace
@@ -211,7 +214,7 @@ TEST_F(SocketClientTest, ServerCloseIsReported)
 
 TEST_F(SocketClientTest, CloseIsIdempotent)
 {
-    CSocketClient fresh(nullptr, 0, 0, 0, 1, 4000);
+    CSocketClient fresh({}, 1, 4000);
     fresh.Close();
     fresh.Close();
     EXPECT_EQ(fresh.GetSocket(), INVALID_SOCKET);
@@ -308,14 +311,8 @@ TEST_F(SocketClientTest, AttachSendsTheGreetingOnAConnectedSocket)
 
 TEST_F(SocketClientTest, AnOwnerWindowTakesThePushesAlone)
 {
-    static bool registered = [] {
-        WNDCLASSA wc {};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "SocketOwnerWindow";
-        return RegisterClass(&wc) != 0;
-    }();
-    ASSERT_TRUE(registered);
-    HWND owner = CreateWindowEx(0, "SocketOwnerWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreatePlainWindow();
+    ASSERT_TRUE(owner);
     ASSERT_TRUE(m_client.Connect("127.0.0.1", m_listener.Port(), 10, owner, GetCurrentThreadId(), FALSE,
         reinterpret_cast<const BYTE*>(kGreeting), sizeof kGreeting, 10000, 0));
     m_server->Adopt(m_listener.Accept(3000));
@@ -361,7 +358,7 @@ bool ReadExactly(int fd, BYTE* out, size_t n)
 TEST_F(SocketClientTest, EncodedSizeDecidesTheFrames)
 {
     // Without cipher and compression the body is the serialised message plus two layer heads.
-    m_client.SetCodecParams(nullptr, 0, 0, 0);
+    m_client.SetCodecParams({});
     ASSERT_TRUE(ConnectClient());
     int fd = m_listener.Accept(3000);
     ASSERT_GE(fd, 0);

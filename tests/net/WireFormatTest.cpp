@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace vinq::net;
+
 namespace {
 
 struct FrameFields {
@@ -78,7 +80,7 @@ private:
     {
         NetRoute* route;
         NetMessage* message;
-        if (!DecodeNetMessage(bytes, length, &route, &message, nullptr, 0, 0, 0, kMaxNetPiece))
+        if (!DecodeNetMessage(bytes, length, &route, &message, {}, kMaxNetPiece))
             return FALSE;
         Completed c;
         c.messageNo = route->nMessageNo;
@@ -134,7 +136,7 @@ TEST(WireFormat, OurFrameMatchesTheLayoutByteForByte)
     message.pData = data;
     CNetBuffer buffer, pieces;
     ASSERT_TRUE(SerializeNetMessage(message, buffer));
-    CPacketCodec codec(nullptr, 0, 0, 0);
+    CPacketCodec codec({});
     ASSERT_TRUE(codec.Run(buffer, CODEC_ENCODE));
     EXPECT_EQ(BufferBytes(buffer), PlainBody(0x1234, { 'a', 'b' }));
     ASSERT_EQ(SplitPacket(buffer, pieces, kMaxNetPiece), 1);

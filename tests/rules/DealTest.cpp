@@ -10,6 +10,8 @@
 #include <set>
 
 using namespace tabletest;
+using vinq::rules::SeededRandom;
+using vinq::rules::TableRandom;
 
 namespace {
 

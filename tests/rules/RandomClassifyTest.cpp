@@ -1,7 +1,8 @@
 #include "CardTestUtil.h"
-#include "ReferenceClassifier.h"
 
 #include "rules/CardTable.h"
+
+#include "tests/support/ReferenceClassifier.h"
 
 #include <gtest/gtest.h>
 

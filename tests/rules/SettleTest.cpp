@@ -12,6 +12,7 @@
 #include <sstream>
 
 using namespace tabletest;
+using vinq::rules::SeededRandom;
 
 namespace {
 
@@ -183,9 +184,9 @@ TEST_F(Settle, PenaltyPoints)
 {
     struct Case {
         int level;
-        int a;
-        int b;
-        int c;
+        int chair;
+        int chargedChair;
+        int charge;
         int points;
     };
     const Case cases[] = {
@@ -194,7 +195,7 @@ TEST_F(Settle, PenaltyPoints)
     };
     for (const Case& c : cases) {
         T().SetCurrentLevel(c.level);
-        EXPECT_EQ(T().GetPenaltyPoints(c.a, c.b, c.c), c.points);
+        EXPECT_EQ(T().GetPenaltyPoints(c.chair, c.chargedChair, c.charge), c.points);
     }
 }
 
@@ -364,7 +365,7 @@ TEST_F(Settle, SettingsDefaultsAndValues)
     for (int c = 0; c < 4; ++c)
         T().SetFlagsA(c, 4);
     StartParams p = OpenParams();
-    p.a = 1;
+    p.nBaseFactor = 1;
     int chair = 0;
     ASSERT_EQ(T().CheckStartGame(&chair, p), START_OK);
     ASSERT_NE(T().GetDepositBase(), 0);
@@ -503,7 +504,7 @@ TEST_F(Settle, AWholeHandIsDealtSettledAndScored)
     for (int ch = 0; ch < 4; ++ch)
         T().SetFlagsA(ch, 4);
     StartParams p = OpenParams();
-    p.a = 1;
+    p.nBaseFactor = 1;
     p.nDepositMode = 6;
     p.nFeeUnit = 1;
     int chair = -1;

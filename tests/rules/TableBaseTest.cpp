@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace tabletest;
+using vinq::rules::SeededRandom;
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_P(StartCheckTest, RefusesWithoutChangingTheTable)
         T().RemovePlayer(1001 + c.emptyChair, TRUE);
     StartParams p = OpenParams();
     p.nMinDeposit = 500;
-    p.a = 1;
+    p.nBaseFactor = 1;
     if (c.what == 1) {
         for (int ch = 0; ch < 4; ++ch)
             T().SetFlagsA(ch, 4);

@@ -4,25 +4,22 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include "tests/support/ScratchFolder.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <memory>
 
 namespace tabletest {
 
 const std::string& ServerDir()
 {
-    static const std::string dir = [] {
-        const char* tmp = getenv("VINQ_TEST_TMP");
-        std::string d = std::string(tmp ? tmp : "/tmp") + "/rules-server-" + std::to_string(getpid());
-        std::filesystem::create_directories(d);
-        PlatformSetProgramDirectory(d);
-        return d;
-    }();
-    return dir;
+    // One folder for the whole test program, removed when it ends.
+    struct ServerFolder {
+        ServerFolder() { PlatformSetProgramDirectory(scratch.Path()); }
+        ScratchFolder scratch;
+    };
+    static const ServerFolder folder;
+    return folder.scratch.Path();
 }
 
 void ClearSettings()

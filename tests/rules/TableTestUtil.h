@@ -26,7 +26,7 @@ StartParams OpenParams();
 void SeatFour(CTableBase& table, int score = 100, int deposit = 1000);
 
 // Makes Fisher-Yates over 108 cards produce the given deck.
-class DeckRandom : public TableRandom {
+class DeckRandom : public vinq::rules::TableRandom {
 public:
     explicit DeckRandom(std::vector<int> deck);
     uint32_t Next() override;
@@ -41,7 +41,7 @@ private:
 std::vector<int> DeckGiving(const std::vector<std::pair<int, int>>& codeToChair);
 
 // Plays back a fixed list of draws, then zeros.
-class ScriptedRandom : public TableRandom {
+class ScriptedRandom : public vinq::rules::TableRandom {
 public:
     explicit ScriptedRandom(std::vector<uint32_t> values) : m_values(std::move(values)) {}
     uint32_t Next() override { return m_next < m_values.size() ? m_values[m_next++] : 0; }

@@ -1,4 +1,4 @@
-#include "ReferenceClassifier.h"
+#include "tests/support/ReferenceClassifier.h"
 
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
