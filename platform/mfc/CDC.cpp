@@ -1,5 +1,6 @@
 #include "platform/mfc/CDC.h"
 
+#include "platform/mfc/GdiObject.h"
 #include "platform/mfc/TempObjects.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/user/WinUser.h"

@@ -5,10 +5,17 @@
 #pragma once
 
 #include "platform/base/CString.h"
-#include "platform/mfc/GdiObject.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/Geometry.h"
+#include "platform/mfc/Object.h"
 #include "platform/user/WinUser.h"
 
+class CBitmap;
+class CBrush;
+class CFont;
+class CGdiObject;
+class CPalette;
+class CPen;
 class CWnd;
 
 class CDC : public CObject {

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/CDC.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/TempObjects.h"
-
-class CBitmap;
-class CDC;
 
 class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)

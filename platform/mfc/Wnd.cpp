@@ -46,8 +46,8 @@ using vinq::mfc::t_permanent;
 
 CWnd::~CWnd()
 {
-    // The window outlives no object of ours: OnDestroy and PostNcDestroy of a derived class
-    // no longer run here, so such windows are destroyed before their object.
+    // A window never outlives its object. A derived class's handlers no longer run from here,
+    // so a window that needs them is destroyed before its object.
     if (m_hWnd && FromHandlePermanent(m_hWnd) == this)
         DestroyWindow();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/mfc/CDC.h"
+#include "platform/mfc/GdiObject.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 
