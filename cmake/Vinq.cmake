@@ -58,8 +58,13 @@ function(vinq_test target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  set(sanitizer_environment)
+  if(VINQ_TSAN)
+    set(sanitizer_environment
+      ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${sanitizer_environment})
 endfunction()
 
 # vinq_bench(<target> DEPS <targets>...)
