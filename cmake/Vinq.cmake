@@ -28,11 +28,16 @@ if(VINQ_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# vinq_module(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
-# A library made of every .cpp in the current folder (not below it).
+# vinq_module(<target> [PARTS <folders>...] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# A library made of every .cpp in the current folder (not below it) and in each folder named
+# by PARTS, which belong to the module rather than being modules of their own.
 function(vinq_module target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "PARTS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(part ${ARG_PARTS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${target} STATIC ${sources})
   else()
@@ -58,13 +63,8 @@ function(vinq_test target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  set(sanitizer_environment)
-  if(VINQ_TSAN)
-    set(sanitizer_environment
-      ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt")
-  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${sanitizer_environment})
+    PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # vinq_bench(<target> DEPS <targets>...)
@@ -100,5 +100,7 @@ function(vinq_fuzz target)
   else()
     target_link_libraries(${target} PRIVATE vinq_fuzz_replay)
     add_test(NAME fuzz.${target} COMMAND ${target} ${ARG_CORPUS})
+    # A harness that needs files keeps them below the scratch root, as the tests do.
+    set_tests_properties(fuzz.${target} PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   endif()
 endfunction()

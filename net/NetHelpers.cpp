@@ -3,13 +3,13 @@
 #include "platform/base/Files.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SystemInfo.h"
+#include "platform/base/Transfer.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if_arp.h>
-#include <sys/random.h>
 
 int IntLog2(int n)
 {
@@ -80,14 +80,7 @@ void BytesToHex(const BYTE* bytes, int count, CString& text)
 
 BOOL RandomBytes(BYTE* buffer, int n)
 {
-    int filled = 0;
-    while (filled < n) {
-        ssize_t got = getrandom(buffer + filled, n - filled, 0);
-        if (got <= 0)
-            return FALSE;
-        filled += static_cast<int>(got);
-    }
-    return TRUE;
+    return n <= 0 || vinq::base::FillRandom(buffer, static_cast<size_t>(n));
 }
 
 BOOL MakeRandomId(char* text)

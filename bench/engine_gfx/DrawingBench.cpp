@@ -9,11 +9,14 @@
 
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/Renderer.h"
-#include "engine/gfx/TextRenderer.h"
+#include "engine/resources/TextRenderer.h"
 #include "tests/engine_gfx/TableFrame.h"
 // Last: GDI's DrawState function would hide the engine's DrawState record above.
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CDC.h"
+
+using namespace vinq::gfx;
+using namespace vinq::res;
 
 namespace {
 

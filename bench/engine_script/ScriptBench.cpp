@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+using namespace vinq::script;
+
 namespace {
 
 class NullHost : public ScriptHost {

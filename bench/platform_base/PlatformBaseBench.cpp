@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+using vinq::base::ProfileFile;
+
 namespace {
 
 // A skins folder of 100 files and a 20-section INI, made once for the run.

@@ -111,7 +111,7 @@ void RunMapped(benchmark::State& state, UINT message)
         for (int i = 0; i < batch; ++i)
             Post(view.m_hWnd, message, i);
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-            PumpMessage(msg);
+            vinq::user::PumpMessage(msg);
     }
     state.SetItemsProcessed(state.iterations() * batch);
     theApp.m_pMainWnd = nullptr;

@@ -10,6 +10,9 @@
 #include <string>
 #include <unistd.h>
 
+using vinq::user::RecordingWindow;
+using vinq::user::SecondProcess;
+
 namespace {
 
 std::atomic<long> g_handled { 0 };

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "platform/gdi/Rects.h"
+#include "platform/base/Rect.h"
+
+using namespace vinq::gfx;
 
 int BoundingRadius(int w, int h)
 {

@@ -6,7 +6,10 @@
 
 #include "engine/gfx/BlitGeometry.h"
 #include "engine/gfx/DrawContent.h"
-#include "engine/gfx/EngineUtil.h"
+#include "engine/resources/EngineUtil.h"
+
+using namespace vinq::gfx;
+using namespace vinq::res;
 
 namespace {
 

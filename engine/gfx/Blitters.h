@@ -8,7 +8,7 @@
 
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/DrawState.h"
-#include "engine/gfx/ImageData.h"
+#include "engine/resources/ImageData.h"
 #include "platform/base/WinTypes.h"
 
 // Tint colour 0xTTBBGGRR: blended towards instead of the destination and written opaque;

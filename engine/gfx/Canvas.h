@@ -1,4 +1,5 @@
-// The pixel target of the blitters and the Renderer's view of the world.
+// The pixel target of the blitters and the Renderer's view of the world. Plain records,
+// used on the UI thread with the Renderer.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+using namespace vinq::gfx;
+
 namespace {
 
 // The integer part of v, cut to what an int holds.

@@ -7,6 +7,6 @@
 #include "platform/base/WinTypes.h"
 
 // Advances the animation to engine time now and fills its output fields.
-void AnimateFrameSequence(Animation* anim, unsigned now);
+void AnimateFrameSequence(vinq::gfx::Animation* anim, unsigned now);
 // Draws the nodes inside area (layer coordinates); origin is the layer point at canvas 0, 0.
-void BlitPixelList(Canvas* dst, const int origin[2], RECT area, const PixelList* list, double alpha);
+void BlitPixelList(Canvas* dst, const int origin[2], RECT area, const vinq::gfx::PixelList* list, double alpha);

@@ -1,14 +1,16 @@
 // What an element draws: the content record an entity hands to the Renderer and the data
 // records of each kind. The entities own and fill them between frames; the drawers only
-// read them, except that the animation drawer advances its animation.
+// read them, except that the animation drawer advances its animation. UI thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/gfx/ImageData.h"
-#include "engine/gfx/TextStyle.h"
+#include "engine/resources/ImageData.h"
+#include "engine/resources/TextStyle.h"
 
 class TextRenderer;
+
+namespace vinq::gfx {
 
 enum ContentKind : int32_t {
     CONTENT_NONE = 0,
@@ -23,8 +25,10 @@ enum ContentKind : int32_t {
 
 inline constexpr uint32_t NO_TINT = 0xff00ff;
 
+} // namespace vinq::gfx
+
 struct DrawContent {
-    int32_t kind { CONTENT_NONE };
+    int32_t kind { vinq::gfx::CONTENT_NONE };
     int32_t sourceImageId { 0 };
     int32_t payloadSize { 0 }; // not 0: the payload is owned by the entity
     int32_t width { 0 };
@@ -32,6 +36,8 @@ struct DrawContent {
     void* payload { nullptr };
     int32_t lastWord { 0 }; // written by the entities, read by no drawer
 };
+
+namespace vinq::gfx {
 
 // Kind 1.
 struct ImagePayload {
@@ -161,3 +167,5 @@ struct ParticleBurst {
     int32_t layer { 0 };
     int32_t imageFlags { 0 }; // IMAGE_ALPHA: the particle image has an alpha channel
 };
+
+} // namespace vinq::gfx

@@ -1,10 +1,12 @@
 // Where and how an element is drawn. The entity owns and writes it; the layer writes the
-// screen position and the on-screen bits into it.
+// screen position and the on-screen bits into it. UI thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/base/WinTypes.h"
+
+namespace vinq::gfx {
 
 enum DrawFlags : uint32_t {
     DRAW_CLIP = 0x2,        // clip to the clip rectangle (screen coordinates)
@@ -14,6 +16,8 @@ enum DrawFlags : uint32_t {
     DRAW_SMOOTH = 0x20,     // bilinear rotation
     DRAW_INVERT = 0x800,
 };
+
+} // namespace vinq::gfx
 
 struct DrawState {
     double angle { 0.0 }; // degrees, counter-clockwise on the screen

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/gfx/BlitGeometry.h"
-#include "platform/gdi/Rects.h"
+#include "platform/base/Rect.h"
+
+using namespace vinq::gfx;
+using namespace vinq::res;
 
 namespace {
 

@@ -6,8 +6,11 @@
 #include "engine/gfx/BlitGeometry.h"
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/ContentDrawing.h"
-#include "engine/gfx/ResourceManager.h"
-#include "platform/gdi/Rects.h"
+#include "engine/resources/ResourceManager.h"
+#include "platform/base/Rect.h"
+
+using namespace vinq::gfx;
+using namespace vinq::res;
 
 namespace {
 

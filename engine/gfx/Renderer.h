@@ -12,12 +12,14 @@
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/DrawContent.h"
 #include "engine/gfx/DrawState.h"
-#include "engine/gfx/ImageData.h"
+#include "engine/resources/ImageData.h"
 #include "engine/gfx/RenderLayer.h"
 #include "platform/base/WinTypes.h"
 
 class CDC;
 class ResourceManager;
+
+namespace vinq::gfx {
 
 constexpr int RENDER_LAYER_COUNT = 5;
 constexpr int BACKGROUND_RECORD_COUNT = 100;
@@ -40,6 +42,8 @@ struct BackgroundImage {
     int32_t height { 0 };
     int32_t unused { 0 };
 };
+
+} // namespace vinq::gfx
 
 class Renderer {
 public:
@@ -66,7 +70,7 @@ public:
     // Background.
     int SetBackgroundMode(int mode);
     int SetBackgroundImage(int imageId, int srcX, int srcY, int width, int height, int flags);
-    int SetDualBackground(const BackgroundImage* first, const BackgroundImage* second, int width, int height);
+    int SetDualBackground(const vinq::gfx::BackgroundImage* first, const vinq::gfx::BackgroundImage* second, int width, int height);
 
     // Elements.
     int AddElement(int layer, uint32_t owner, DrawState* state, double alpha, int visible, DrawContent* content);
@@ -103,13 +107,13 @@ public:
     void SetBackgroundColour(COLORREF colour) { m_backgroundColour = colour; }
 
 private:
-    bool ValidLayer(int layer) const { return layer >= 0 && layer < RENDER_LAYER_COUNT; }
+    bool ValidLayer(int layer) const { return layer >= 0 && layer < vinq::gfx::RENDER_LAYER_COUNT; }
     bool AnyDirty() const;
     void BuildRectList();
     void DrawLayers();
     void RenderBackground(Canvas* target);
     void RenderBackgroundBuffer();
-    void DrawBackgroundRecord(Canvas* target, const BackgroundImage& record, int width, int height);
+    void DrawBackgroundRecord(Canvas* target, const vinq::gfx::BackgroundImage& record, int width, int height);
     const ImageData* FindImage(int id);
     void HandViewToLayers();
     void AllocateBuffers();
@@ -133,18 +137,18 @@ private:
     HDC m_memDC { nullptr };
     Canvas m_canvas {};
     std::vector<uint32_t> m_canvasPixels;
-    int m_backgroundMode { BACKGROUND_COLOUR };
+    int m_backgroundMode { vinq::gfx::BACKGROUND_COLOUR };
     Canvas m_backgroundBuffer {};
     std::vector<uint32_t> m_backgroundPixels;
     std::vector<uint16_t> m_shadow16;
     std::vector<uint8_t> m_shadow24;
-    BackgroundImage m_backgrounds[BACKGROUND_RECORD_COUNT] {};
+    vinq::gfx::BackgroundImage m_backgrounds[vinq::gfx::BACKGROUND_RECORD_COUNT] {};
     int m_backgroundCount { 0 };
     int m_backgroundSize[2] { 0, 0 };
     int m_backgroundFlags { 0 };
     COLORREF m_backgroundColour { 0 };
     ViewRect m_view {};
-    RenderLayer m_layers[RENDER_LAYER_COUNT];
+    RenderLayer m_layers[vinq::gfx::RENDER_LAYER_COUNT];
     RectList m_rects;
     unsigned m_now { 0 };
     ImageData m_scratch {};

@@ -7,6 +7,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CDC.h"
 
+using namespace vinq::gfx;
+
 void Renderer::InitScreen(CDC* dc, int width, int height)
 {
     m_bitsPerPixel = static_cast<uint8_t>(dc->GetDeviceCaps(BITSPIXEL));

@@ -2,6 +2,8 @@
 // generation into flat statements that park intermediate results in 缓存0 to 缓存4.
 #include "engine/script/ScriptEngine.h"
 
+using namespace vinq::script;
+
 namespace {
 
 bool IsComparison(std::string_view t)
@@ -35,6 +37,11 @@ void ScriptEngine::AddStatement(std::string& out, std::string_view statement)
     out += "       ";
     out += statement;
     out += ";\r\n";
+}
+
+void ScriptEngine::AddStatement(std::string& out, ScriptWord word, std::string_view operand)
+{
+    AddStatement(out, std::string(ScriptWordText(word)) + " " + std::string(operand));
 }
 
 void ScriptEngine::ResetCompiler()
@@ -105,8 +112,7 @@ bool ScriptEngine::PushOperator(const ScriptValue& token, int kind)
 
 ScriptValue ScriptEngine::NewTemporary() const
 {
-    static const char* const names[] = { "缓存0", "缓存1", "缓存2", "缓存3", "缓存4" };
-    for (const char* name : names) {
+    for (std::string_view name : SCRIPT_TEMPORARIES) {
         bool taken = false;
         for (int i = 0; i < m_pendingCount && !taken; ++i)
             taken = m_pending[i].GetText().Str() == name;
@@ -128,38 +134,41 @@ bool ScriptEngine::GenerateCode(std::string& out)
             continue;
         }
         if (token.kind == TOKEN_PLAIN) {
-            AddStatement(out, IsStandaloneWord(t) ? std::string(t) : "函数 " + std::string(t));
+            if (IsStandaloneWord(t))
+                AddStatement(out, t);
+            else
+                AddStatement(out, ScriptWord::Call, t);
             continue;
         }
         int k = token.kind;
         if (m_pendingCount < k)
             return false;
-        std::string items = "传出 ";
+        std::string items;
         for (int j = m_pendingCount - k; j < m_pendingCount; ++j) {
             if (j > m_pendingCount - k)
                 items += ',';
             items += m_pending[j].GetText().Str();
         }
-        AddStatement(out, items);
+        AddStatement(out, ScriptWord::GiveResults, items);
         m_pendingCount -= k;
         ScriptValue temporary = NewTemporary();
         // A sixth temporary would compute nothing useful.
         if (temporary.GetType() == ScriptValue::TypeNone)
             return false;
-        AddStatement(out, (IsOperatorToken(t) ? "运算 " : "函数 ") + std::string(t));
+        AddStatement(out, IsOperatorToken(t) ? ScriptWord::Calculate : ScriptWord::Call, t);
         if (i == m_postfixCount - 1 && m_pendingCount == 0)
             continue;
-        AddStatement(out, "传入 " + temporary.GetText().Str());
+        AddStatement(out, ScriptWord::TakeArgs, temporary.GetText().Str());
         m_pending[m_pendingCount++] = temporary;
     }
     if (m_pendingCount > 0) {
-        std::string items = "传出 ";
+        std::string items;
         for (int j = 0; j < m_pendingCount; ++j) {
             if (j > 0)
                 items += ',';
             items += m_pending[j].GetText().Str();
         }
-        AddStatement(out, items);
+        AddStatement(out, ScriptWord::GiveResults, items);
     }
     return true;
 }

@@ -1,9 +1,11 @@
 #include "engine/script/ScriptEngine.h"
 
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptHost.h"
 
 #include <algorithm>
+
+using namespace vinq::script;
 
 ScriptEngine::ScriptEngine(ScriptHost& host)
     : m_host(host)

@@ -5,8 +5,8 @@
 // UI thread only; compiling uses the engine's work areas, one load at a time.
 #pragma once
 
-#include "engine/gfx/IScriptEngine.h"
-#include "engine/gfx/ScriptValue.h"
+#include "engine/resources/IScriptEngine.h"
+#include "engine/script/ScriptValue.h"
 #include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptInstance.h"
 #include "engine/script/ScriptLexer.h"
@@ -17,12 +17,14 @@
 #include <string>
 #include <string_view>
 
+namespace vinq::script {
 class ScriptHost;
+}
 
-class ScriptEngine : public IScriptEngine {
+class ScriptEngine : public vinq::res::IScriptEngine {
 public:
     // Takes a place in the host's object list and registers with the resource manager.
-    explicit ScriptEngine(ScriptHost& host);
+    explicit ScriptEngine(vinq::script::ScriptHost& host);
     virtual ~ScriptEngine();
 
     ScriptEngine(const ScriptEngine&) = delete;
@@ -38,7 +40,9 @@ public:
     virtual void ReportError(const CString& text);
     virtual int ReportCallError(ScriptInstance* instance, int code);
 
-    int LoadText(const ScriptValue& text) override;
+    int LoadText(const ScriptValue& text);
+    // The resource manager's entry: the bytes as one text value, up to a NUL byte.
+    int LoadText(const char* text, DWORD length) override;
     // Runs the script to its end on the caller's stack; its results joined with ",".
     ScriptValue Execute(LPCSTR name, LPCSTR arguments);
     // Starts a script without a caller; the first Run status.
@@ -74,6 +78,8 @@ private:
 
     // One flat statement: indented, ended with ";" and CR LF.
     static void AddStatement(std::string& out, std::string_view statement);
+    // The statement "<word> <operand>".
+    static void AddStatement(std::string& out, vinq::script::ScriptWord word, std::string_view operand);
 
     ScriptInstance* Clone(const ScriptInstance& prototype);
     void Free(ScriptInstance* instance);
@@ -87,13 +93,13 @@ private:
     ScriptValue NewTemporary() const;
     bool GenerateCode(std::string& out);
 
-    ScriptHost& m_host;
+    vinq::script::ScriptHost& m_host;
     int m_controlId { 0 };
     int m_groups { 0 };
     int m_lastInstanceId { 0 };
     std::map<std::string, ScriptInstance, std::less<>> m_prototypes;
     std::list<std::unique_ptr<ScriptInstance>> m_running;
-    ScriptVariables m_globals;
+    vinq::script::ScriptVariables m_globals;
 
     ScriptToken m_operatorStack[OPERATOR_STACK_SIZE];
     ScriptToken m_postfix[POSTFIX_SIZE];

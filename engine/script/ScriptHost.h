@@ -8,6 +8,8 @@
 
 class ScriptEngine;
 
+namespace vinq::script {
+
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
@@ -22,3 +24,5 @@ public:
     // An apply that posts the event to the target after interval ms; the apply's id, or 0.
     virtual int ApplyPostEvent(int interval, int code, void* data, int target) = 0;
 };
+
+} // namespace vinq::script

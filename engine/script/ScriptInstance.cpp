@@ -3,7 +3,7 @@
 #include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptLexer.h"
 
-#include <unordered_map>
+using namespace vinq::script;
 
 namespace {
 
@@ -51,14 +51,12 @@ int ScriptInstance::SetArguments(std::string_view text)
 {
     if (text.empty())
         return 0;
-    bool quoted = false;
     size_t pieceStart = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        bool end = i == text.size();
-        if (!end && text[i] == '"')
-            quoted = !quoted;
-        if (!end && (quoted || text[i] != ','))
+    for (ScriptCursor cursor(text);; cursor.Advance()) {
+        bool end = cursor.AtEnd();
+        if (!end && (cursor.Peek() != ',' || !cursor.OutsideQuotes()))
             continue;
+        size_t i = cursor.Position();
         // A comma at the very end adds no empty piece.
         if (end && pieceStart == text.size() && i > 0 && text[i - 1] == ',')
             break;
@@ -71,6 +69,8 @@ int ScriptInstance::SetArguments(std::string_view text)
         }
         PushOperand(TextValue(piece));
         pieceStart = i + 1;
+        if (end)
+            break;
     }
     return GetOperandCount();
 }
@@ -117,7 +117,7 @@ void ScriptInstance::Reset()
 bool ScriptInstance::ParseHeader()
 {
     std::string_view text = GetText();
-    static constexpr std::string_view start = "脚本开始";
+    std::string_view start = ScriptWordText(ScriptWord::ScriptStart);
     size_t at = text.find(start);
     if (at == std::string_view::npos) {
         m_errorText.AssignText("脚本名为空!");
@@ -143,38 +143,6 @@ bool ScriptInstance::ParseHeader()
 
 int ScriptInstance::Step()
 {
-    using Handler = int (ScriptInstance::*)();
-    static const std::unordered_map<std::string_view, Handler> handlers = {
-        { "变量", &ScriptInstance::DoLocal },
-        { "全局变量", &ScriptInstance::DoGlobal },
-        { "传入", &ScriptInstance::DoTakeArgs },
-        { "传出", &ScriptInstance::DoGiveResults },
-        { "函数", &ScriptInstance::DoCall },
-        { "运算", &ScriptInstance::DoCalculate },
-        { "解释器", &ScriptInstance::DoInterpreterVersion },
-        { "脚本开始", &ScriptInstance::DoScriptStart },
-        { "脚本结束", &ScriptInstance::DoScriptEnd },
-        { "返回", &ScriptInstance::DoScriptEnd },
-        { "跳转", &ScriptInstance::DoGoto },
-        { "标记", &ScriptInstance::DoLabel },
-        { "匹配", &ScriptInstance::DoMatch },
-        { "如果", &ScriptInstance::DoIf },
-        { "或者", &ScriptInstance::DoIf },
-        { "否则", &ScriptInstance::DoElse },
-        { "%WhileStart%", &ScriptInstance::DoWhileStart },
-        { "当", &ScriptInstance::DoWhile },
-        { "跳出", &ScriptInstance::DoBreak },
-        { "%ForStart%", &ScriptInstance::DoForStart },
-        { "%ForBeGin%", &ScriptInstance::DoForBegin },
-        { "%ForIF%", &ScriptInstance::DoForTest },
-        { "{", &ScriptInstance::DoBlockOpen },
-        { "}", &ScriptInstance::DoBlockClose },
-    };
-    static const std::unordered_map<std::string_view, int> typeWords = {
-        { "默认类型", SCRIPT_MODE_DEFAULT }, { "整数", SCRIPT_MODE_INT }, { "句柄", SCRIPT_MODE_HANDLE },
-        { "小数", SCRIPT_MODE_DECIMAL }, { "字符", SCRIPT_MODE_TEXT },
-    };
-
     if (m_position >= GetText().size()) {
         m_status = SCRIPT_DONE;
         return SCRIPT_DONE;
@@ -190,18 +158,62 @@ int ScriptInstance::Step()
         ++m_position;
         return SCRIPT_NEXT;
     }
-    if (auto handler = handlers.find(w); handler != handlers.end())
-        return (this->*handler->second)();
-    if (w == "并行") {
-        ++m_parallelCount;
-        return SCRIPT_NEXT;
-    }
-    if (auto mode = typeWords.find(w); mode != typeWords.end()) {
-        m_typeMode = mode->second;
-        return SCRIPT_NEXT;
+    if (const ScriptWordRow* row = FindScriptWord(w)) {
+        int status = RunStatement(row->word);
+        if (status != SCRIPT_UNHANDLED)
+            return status;
     }
     Fail("脚本调用了一个无法识别的符号:%s!", w);
     return SCRIPT_FAILED;
+}
+
+int ScriptInstance::RunStatement(ScriptWord word)
+{
+    switch (word) {
+    case ScriptWord::Local: return DoLocal();
+    case ScriptWord::Global: return DoGlobal();
+    case ScriptWord::TakeArgs: return DoTakeArgs();
+    case ScriptWord::GiveResults: return DoGiveResults();
+    case ScriptWord::Call: return DoCall();
+    case ScriptWord::Calculate: return DoCalculate();
+    case ScriptWord::Interpreter: return DoInterpreterVersion();
+    case ScriptWord::ScriptStart: return DoScriptStart();
+    case ScriptWord::ScriptEnd: return DoScriptEnd();
+    case ScriptWord::Return: return DoScriptEnd();
+    case ScriptWord::Goto: return DoGoto();
+    case ScriptWord::Label: return DoLabel();
+    case ScriptWord::Match: return DoMatch();
+    case ScriptWord::If: return DoIf();
+    case ScriptWord::OrIf: return DoIf();
+    case ScriptWord::Else: return DoElse();
+    case ScriptWord::WhileStart: return DoWhileStart();
+    case ScriptWord::While: return DoWhile();
+    case ScriptWord::Break: return DoBreak();
+    case ScriptWord::ForStart: return DoForStart();
+    case ScriptWord::ForBegin: return DoForBegin();
+    case ScriptWord::ForTest: return DoForTest();
+    case ScriptWord::BlockOpen: return DoBlockOpen();
+    case ScriptWord::BlockClose: return DoBlockClose();
+    case ScriptWord::Parallel:
+        ++m_parallelCount;
+        return SCRIPT_NEXT;
+    case ScriptWord::DefaultType: return SetTypeMode(SCRIPT_MODE_DEFAULT);
+    case ScriptWord::IntType: return SetTypeMode(SCRIPT_MODE_INT);
+    case ScriptWord::HandleType: return SetTypeMode(SCRIPT_MODE_HANDLE);
+    case ScriptWord::DecimalType: return SetTypeMode(SCRIPT_MODE_DECIMAL);
+    case ScriptWord::TextType: return SetTypeMode(SCRIPT_MODE_TEXT);
+    // Words of the loader only: no statement of their own runs them.
+    case ScriptWord::MatchEnd:
+    case ScriptWord::For:
+        break;
+    }
+    return SCRIPT_UNHANDLED;
+}
+
+int ScriptInstance::SetTypeMode(int mode)
+{
+    m_typeMode = mode;
+    return SCRIPT_NEXT;
 }
 
 int ScriptInstance::SetVariable(std::string_view name, const ScriptValue& value)
@@ -348,19 +360,18 @@ int ScriptInstance::DoGiveResults()
     // "传出;": the word took the ';'; the list stays empty.
     if (text[m_position - 1] == ';')
         return SCRIPT_NEXT;
-    bool quoted = false;
     bool pushed = false;
     size_t run = std::string_view::npos;
     size_t i = m_position;
-    for (; i <= text.size(); ++i) {
-        char c = i < text.size() ? text[i] : '\0';
-        if (c == '"' && i < text.size()) {
-            quoted = !quoted;
+    for (ScriptCursor cursor(text, i);; cursor.Advance()) {
+        i = cursor.Position();
+        char c = cursor.Peek();
+        if (c == '"' && !cursor.AtEnd()) {
             if (run == std::string_view::npos)
                 run = i;
             continue;
         }
-        if (quoted && i < text.size())
+        if (!cursor.OutsideQuotes() && !cursor.AtEnd())
             continue;
         if (!IsSeparator(c)) {
             if (run == std::string_view::npos)
@@ -378,7 +389,7 @@ int ScriptInstance::DoGiveResults()
             if (!pushed)
                 PushOperand(ScriptValue());
             pushed = false;
-        } else if (c == ';' || i == text.size()) {
+        } else if (c == ';' || cursor.AtEnd()) {
             break;
         }
     }

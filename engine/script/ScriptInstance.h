@@ -4,7 +4,8 @@
 // text. UI thread only.
 #pragma once
 
-#include "engine/gfx/ScriptValue.h"
+#include "engine/script/ScriptDefs.h"
+#include "engine/script/ScriptValue.h"
 
 #include <map>
 #include <memory>
@@ -12,7 +13,11 @@
 #include <string_view>
 #include <vector>
 
+namespace vinq::script {
+
 using ScriptVariables = std::map<std::string, ScriptValue, std::less<>>;
+
+} // namespace vinq::script
 
 class ScriptInstance {
 public:
@@ -81,6 +86,10 @@ private:
     int DoLabel();
     int DoMatch();
 
+    // The statement of a word; SCRIPT_UNHANDLED for a word that none runs.
+    int RunStatement(vinq::script::ScriptWord word);
+    int SetTypeMode(int mode);
+
     std::string_view Rest() const;
     ScriptValue ReadPrefixHere();
     void SkipPastStatement();
@@ -110,8 +119,8 @@ private:
     BYTE m_depth { 0 };
     ScriptValue m_callName;
     std::vector<ScriptValue> m_operands;
-    ScriptVariables m_locals;
-    ScriptVariables* m_globals { nullptr };
+    vinq::script::ScriptVariables m_locals;
+    vinq::script::ScriptVariables* m_globals { nullptr };
     // Serial callers above this instance; bounds the nesting of ScriptEngine::Run.
     int m_callDepth { 0 };
 };

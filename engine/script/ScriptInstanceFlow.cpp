@@ -6,46 +6,37 @@
 #include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptLexer.h"
 
+using namespace vinq::script;
+
 namespace {
 
-constexpr std::string_view WHILE_MARK = "%WhileStart%";
-constexpr std::string_view FOR_MARK = "%ForStart%";
-constexpr std::string_view FOR_BEGIN_MARK = "%ForBeGin%";
-
-// Loops have no "{" of their own in the flat text; their start markers open them instead.
-size_t OpenerAt(std::string_view text, size_t i)
+// The length of the loop marker at i; 0 when none starts there.
+size_t LoopMarkerAt(std::string_view text, size_t i)
 {
-    if (text[i] == '{')
-        return 1;
-    if (text.compare(i, WHILE_MARK.size(), WHILE_MARK) == 0)
-        return WHILE_MARK.size();
-    if (text.compare(i, FOR_MARK.size(), FOR_MARK) == 0)
-        return FOR_MARK.size();
+    for (ScriptWord marker : { ScriptWord::WhileStart, ScriptWord::ForStart }) {
+        std::string_view word = ScriptWordText(marker);
+        if (text.compare(i, word.size(), word) == 0)
+            return word.size();
+    }
     return 0;
 }
 
-// Walks the text from `from`, outside quotes, counting the openers it passes, and hands
-// every "}" to onClose with the count before it; onClose answers true to end the walk.
+// Walks the text from `from`, outside quotes, and hands every "}" to onClose with the depth
+// of blocks opened since `from` that it stands in; onClose answers true to end the walk.
+// Loops have no "{" of their own in the flat text: their start markers open them instead.
 template <class OnClose>
 bool ScanClosers(std::string_view text, size_t from, OnClose onClose)
 {
-    bool quoted = false;
-    int counter = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"') {
-            quoted = !quoted;
+    int loops = 0;
+    for (ScriptCursor cursor(text, from); !cursor.AtEnd(); cursor.Advance()) {
+        if (!cursor.OutsideQuotes())
             continue;
-        }
-        if (quoted)
-            continue;
-        if (size_t opener = OpenerAt(text, i)) {
-            ++counter;
-            i += opener - 1;
-            continue;
-        }
-        if (c == '}' && onClose(i, counter))
+        if (size_t marker = LoopMarkerAt(text, cursor.Position())) {
+            ++loops;
+            cursor.Advance(marker - 1);
+        } else if (cursor.Peek() == '}' && onClose(cursor.Position(), cursor.BraceDepth() + loops)) {
             return true;
+        }
     }
     return false;
 }
@@ -65,10 +56,8 @@ bool ScriptInstance::PushBlock(unsigned entry)
 bool ScriptInstance::SkipBlock(bool leaveEnclosing)
 {
     std::string_view text = GetText();
-    return ScanClosers(text, m_position, [&](size_t i, int& counter) {
-        bool stop = leaveEnclosing ? counter == 0 : counter == 1;
-        --counter;
-        if (!stop)
+    return ScanClosers(text, m_position, [&](size_t i, int depth) {
+        if (depth != (leaveEnclosing ? 0 : 1))
             return false;
         int semicolon = FindOutsideQuotes(text, ';', static_cast<int>(i + 1));
         m_position = semicolon < 0 ? static_cast<unsigned>(text.size()) : static_cast<unsigned>(semicolon + 1);
@@ -161,12 +150,13 @@ int ScriptInstance::DoForStart()
 {
     if (!PushBlock(m_position))
         return SCRIPT_FAILED;
-    size_t begin = GetText().find(FOR_BEGIN_MARK, m_position);
+    std::string_view marker = ScriptWordText(ScriptWord::ForBegin);
+    size_t begin = GetText().find(marker, m_position);
     if (begin == std::string_view::npos) {
         m_errorText.AssignText("循环语句缺少%ForBeGin%!");
         return SCRIPT_FAILED;
     }
-    m_position = static_cast<unsigned>(begin + FOR_BEGIN_MARK.size());
+    m_position = static_cast<unsigned>(begin + marker.size());
     return SCRIPT_NEXT;
 }
 
@@ -186,8 +176,11 @@ int ScriptInstance::DoBreak()
         return SCRIPT_NEXT;
     std::string_view text = GetText();
     bool left = false;
-    ScanClosers(text, m_position, [&](size_t i, int& counter) {
-        if (--counter >= 0)
+    // The "}" of each block the break stands in, innermost first; a plain block is left and
+    // the walk goes on, a loop's ends it after its "}".
+    int blocksLeft = 0;
+    ScanClosers(text, m_position, [&](size_t i, int depth) {
+        if (depth + blocksLeft > 0)
             return false;
         if (m_depth == 0)
             return true;
@@ -198,7 +191,7 @@ int ScriptInstance::DoBreak()
             return true;
         }
         --m_depth;
-        counter = 0;
+        ++blocksLeft;
         return false;
     });
     if (left)
@@ -234,14 +227,14 @@ int ScriptInstance::DoMatch()
         return SCRIPT_FAILED;
     }
     std::string_view rest = Rest();
-    static constexpr std::string_view endWord = "匹配完毕";
+    std::string_view endWord = ScriptWordText(ScriptWord::MatchEnd);
     size_t end = rest.find(endWord);
     if (end == std::string_view::npos) {
         m_errorText.AssignText("匹配错误，没有正确的结束语.");
         return SCRIPT_FAILED;
     }
     end += endWord.size() + 1;
-    std::string label = "标记 " + value.GetText().Str();
+    std::string label = std::string(ScriptWordText(ScriptWord::Label)) + " " + value.GetText().Str();
     size_t found = rest.find(label);
     if (found != std::string_view::npos && found < end) {
         int semicolon = FindOutsideQuotes(rest, ';', static_cast<int>(found));

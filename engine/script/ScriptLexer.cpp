@@ -1,6 +1,10 @@
 #include "engine/script/ScriptLexer.h"
 
+#include "engine/script/ScriptDefs.h"
+
 #include <string>
+
+using namespace vinq::script;
 
 namespace {
 
@@ -13,11 +17,11 @@ void SetError(ScriptValue* error, LPCSTR format, std::string_view text)
     error->AssignString(message);
 }
 
-size_t SkipBlanks(std::string_view text, size_t i = 0)
+size_t SkipBlanks(std::string_view text)
 {
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    return i;
+    ScriptCursor cursor(text);
+    cursor.SkipBlanks();
+    return cursor.Position();
 }
 
 char At(std::string_view text, size_t i)
@@ -27,6 +31,8 @@ char At(std::string_view text, size_t i)
 
 } // namespace
 
+namespace vinq::script {
+
 ScriptValue TextValue(std::string_view text)
 {
     ScriptValue v;
@@ -34,9 +40,12 @@ ScriptValue TextValue(std::string_view text)
     return v;
 }
 
-bool IsBlank(char c)
+} // namespace vinq::script
+
+int FindOutsideQuotes(std::string_view text, char ch, int start)
 {
-    return c == '\r' || c == '\n' || c == ' ';
+    ScriptCursor cursor(text, start > 0 ? static_cast<size_t>(start) : 0);
+    return cursor.SeekOutsideQuotes(ch) ? static_cast<int>(cursor.Position()) : -1;
 }
 
 bool IsSeparator(char c)
@@ -68,13 +77,8 @@ bool IsOperatorToken(std::string_view text)
 
 bool IsStandaloneWord(std::string_view text)
 {
-    static constexpr std::string_view words[] = {
-        "并行", "整数", "小数", "句柄", "字符", "默认类型", "匹配完毕", "{", "}", "跳出",
-    };
-    for (std::string_view word : words)
-        if (text == word)
-            return true;
-    return false;
+    const ScriptWordRow* row = FindScriptWord(text);
+    return row && row->form == ScriptWordForm::Standalone;
 }
 
 ScriptValue ReadWord(std::string_view text, int& consumed)
@@ -144,18 +148,16 @@ ScriptValue ReadSuffix(std::string_view text, int& consumed, ScriptValue* error)
     if (start >= text.size())
         return ScriptValue();
     std::string value;
-    bool quoted = false;
-    size_t i = start;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (!quoted && c == ';')
+    ScriptCursor cursor(text, start);
+    for (; !cursor.AtEnd(); cursor.Advance()) {
+        char c = cursor.Peek();
+        if (c == ';' && cursor.OutsideQuotes())
             break;
-        if (quoted || c != ' ')
+        // Blanks go, except inside quotes; the quotes themselves stay.
+        if (c != ' ' || !cursor.OutsideQuotes())
             value += c;
     }
-    size_t semicolon = text.find(';', i);
+    size_t semicolon = text.find(';', cursor.Position());
     consumed = static_cast<int>(semicolon == std::string_view::npos ? text.size() : semicolon + 1);
     if (value.size() > MAX_SUFFIX_BYTES) {
         SetError(error, "后缀超长:%s", text);
@@ -191,22 +193,11 @@ int CountArguments(std::string_view text)
     if (text.empty())
         return 0;
     int commas = 0;
-    int depth = 0;
-    bool quoted = false;
     size_t lastPart = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == '(')
-            ++depth;
-        else if (c == ')')
-            --depth;
-        else if (c == ',' && depth == 0) {
+    for (ScriptCursor cursor(text); !cursor.AtEnd(); cursor.Advance()) {
+        if (cursor.Peek() == ',' && cursor.OutsideQuotes() && cursor.ParenDepth() == 0) {
             ++commas;
-            lastPart = i + 1;
+            lastPart = cursor.Position() + 1;
         }
     }
     for (size_t i = lastPart; i < text.size(); ++i)
@@ -217,39 +208,26 @@ int CountArguments(std::string_view text)
 
 int FindClosingParen(std::string_view text)
 {
-    int depth = 1;
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth == 0)
-            return static_cast<int>(i);
-    }
+    // The text starts just inside the "(": its ")" is the first one at depth 0.
+    for (ScriptCursor cursor(text); !cursor.AtEnd(); cursor.Advance())
+        if (cursor.Peek() == ')' && cursor.OutsideQuotes() && cursor.ParenDepth() == 0)
+            return static_cast<int>(cursor.Position());
     return -1;
 }
 
 bool HasAssignment(std::string_view text)
 {
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"') {
-            quoted = !quoted;
+    for (ScriptCursor cursor(text); !cursor.AtEnd(); cursor.Advance()) {
+        if (cursor.InQuotedText())
             continue;
-        }
-        if (quoted)
-            continue;
+        char c = cursor.Peek();
         if (c == ';')
             return false;
         if (c != '=')
             continue;
+        size_t i = cursor.Position();
         char before = i > 0 ? text[i - 1] : '\0';
-        if (before != '>' && before != '<' && before != '=' && before != '!' && At(text, i + 1) != '=')
+        if (before != '>' && before != '<' && before != '=' && before != '!' && cursor.Peek(1) != '=')
             return true;
     }
     return false;
@@ -299,19 +277,16 @@ ScriptToken NextToken(std::string_view text, int& consumed)
         return token;
     }
     size_t start = i;
-    bool quoted = false;
-    for (; i < text.size(); ++i) {
-        char b = text[i];
-        if (b == '"') {
-            quoted = !quoted;
+    ScriptCursor cursor(text, start);
+    for (; !cursor.AtEnd(); cursor.Advance()) {
+        if (cursor.InQuotedText())
             continue;
-        }
-        if (quoted)
-            continue;
+        char b = cursor.Peek();
         static constexpr std::string_view enders = "+-*/%()&|=><!; ,";
         if (enders.find(b) != std::string_view::npos)
             break;
     }
+    i = cursor.Position();
     std::string_view name = text.substr(start, i - start);
     token.text = TextValue(name);
     consumed = static_cast<int>(i);

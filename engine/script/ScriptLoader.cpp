@@ -3,20 +3,13 @@
 #include "engine/script/ScriptEngine.h"
 
 #include <algorithm>
+#include <cstring>
+
+using namespace vinq::script;
 
 namespace {
 
 constexpr std::string_view LINE_END = "\r\n";
-constexpr std::string_view SCRIPT_START = "脚本开始";
-constexpr std::string_view SCRIPT_END = "脚本结束";
-
-bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words)
-{
-    for (std::string_view w : words)
-        if (word == w)
-            return true;
-    return false;
-}
 
 // Past the next ';' outside quotes from start, or the end of the text.
 size_t PastStatement(std::string_view text, size_t start)
@@ -73,12 +66,20 @@ int ScriptEngine::LoadText(const ScriptValue& text)
     return count;
 }
 
+int ScriptEngine::LoadText(const char* text, DWORD length)
+{
+    ScriptValue value;
+    value.AssignString(CString(std::string_view(text, strnlen(text, length))));
+    value.SetType(ScriptValue::TypeText, 0);
+    return LoadText(value);
+}
+
 ScriptValue ScriptEngine::NextScriptText(std::string_view text, size_t& position)
 {
     if (position > text.size())
         return ScriptValue();
-    size_t start = text.find(SCRIPT_START, position);
-    size_t end = text.find(SCRIPT_END, position);
+    size_t start = text.find(ScriptWordText(ScriptWord::ScriptStart), position);
+    size_t end = text.find(ScriptWordText(ScriptWord::ScriptEnd), position);
     if (start == std::string_view::npos || end == std::string_view::npos)
         return ScriptValue();
     size_t semicolon = text.find(';', end);
@@ -109,50 +110,62 @@ ScriptValue ScriptEngine::Preprocess(std::string_view text)
         ScriptValue wordValue = ReadWord(rest, consumed);
         std::string_view word = wordValue.GetText().Str();
         if (wordValue.GetType() == ScriptValue::TypeNone) {
-            size_t blanks = 0;
-            while (blanks < rest.size() && IsBlank(rest[blanks]))
-                ++blanks;
-            if (blanks == rest.size())
+            ScriptCursor blanks(rest);
+            blanks.SkipBlanks();
+            if (blanks.AtEnd())
                 break;
         }
-        size_t wordStart = pos;
-        while (wordStart < text.size() && IsBlank(text[wordStart]))
-            ++wordStart;
+        ScriptCursor statementStart(text, pos);
+        statementStart.SkipBlanks();
+        size_t wordStart = statementStart.Position();
         size_t afterWord = pos + static_cast<size_t>(consumed);
         ScriptValue error;
+        std::string_view result = SCRIPT_TEMPORARIES[0];
 
-        if (word == SCRIPT_START || word == SCRIPT_END) {
+        const ScriptWordRow* row = FindScriptWord(word);
+        // A loop marker in an author's text, like any word of no form of its own, starts an
+        // expression statement.
+        switch (row ? row->form : ScriptWordForm::Marker) {
+        case ScriptWordForm::Header: {
             size_t next = PastStatement(text, wordStart);
             out += text.substr(wordStart, next - wordStart);
             out += LINE_END;
             pos = next;
-        } else if (IsOneOf(word, { "解释器", "传入", "传出", "变量", "全局变量", "函数", "跳转", "标记", "运算", "返回", "匹配" })) {
+            break;
+        }
+        case ScriptWordForm::Statement: {
             size_t next = PastStatement(text, wordStart);
             out += "       ";
             out += text.substr(wordStart, next - wordStart);
             out += LINE_END;
             pos = next;
-        } else if (!word.empty() && (IsStandaloneWord(word) || word == "否则")) {
+            break;
+        }
+        case ScriptWordForm::Standalone:
+        case ScriptWordForm::Else:
             AddStatement(out, word);
             pos = afterWord;
-        } else if (word == "如果" || word == "或者") {
+            break;
+        case ScriptWordForm::Condition: {
             int used = 0;
             ScriptValue condition = ReadCondition(text.substr(afterWord), used, &error);
             out += CompileExpression(WithSemicolon(condition.GetText().Str())).GetText().Str();
-            AddStatement(out, "传入 缓存0");
-            AddStatement(out, std::string(word) + " 缓存0");
+            AddStatement(out, ScriptWord::TakeArgs, result);
+            AddStatement(out, row->word, result);
             pos = afterWord + static_cast<size_t>(used);
             if (condition.GetType() == ScriptValue::TypeNone) {
                 ReportError(ReaderMessage(error, rest));
                 pos = PastStatement(text, afterWord);
             }
-        } else if (word == "当") {
+            break;
+        }
+        case ScriptWordForm::While: {
             int used = 0;
             ScriptValue condition = ReadCondition(text.substr(afterWord), used, &error);
-            AddStatement(out, "%WhileStart%");
+            AddStatement(out, ScriptWordText(ScriptWord::WhileStart));
             out += CompileExpression(WithSemicolon(condition.GetText().Str())).GetText().Str();
-            AddStatement(out, "传入 缓存0");
-            AddStatement(out, "当 缓存0");
+            AddStatement(out, ScriptWord::TakeArgs, result);
+            AddStatement(out, ScriptWord::While, result);
             if (condition.GetType() == ScriptValue::TypeNone) {
                 ReportError(ReaderMessage(error, rest));
                 pos = PastStatement(text, afterWord);
@@ -161,7 +174,9 @@ ScriptValue ScriptEngine::Preprocess(std::string_view text)
                 int brace = FindOutsideQuotes(text, '{', static_cast<int>(afterWord) + used);
                 pos = brace < 0 ? text.size() : static_cast<size_t>(brace) + 1;
             }
-        } else if (word == "从") {
+            break;
+        }
+        case ScriptWordForm::For: {
             int used = 0;
             ScriptValue headerValue = ReadCondition(text.substr(afterWord), used, &error);
             std::string_view header = headerValue.GetText().Str();
@@ -178,12 +193,12 @@ ScriptValue ScriptEngine::Preprocess(std::string_view text)
                 step = header.substr(header.size() - static_cast<size_t>(length));
             }
             out += CompileAssignment(header.substr(0, initEnd)).GetText().Str();
-            AddStatement(out, "%ForStart%");
+            AddStatement(out, ScriptWordText(ScriptWord::ForStart));
             out += CompileAssignment(step).GetText().Str();
-            AddStatement(out, "%ForBeGin%");
+            AddStatement(out, ScriptWordText(ScriptWord::ForBegin));
             out += CompileExpression(WithSemicolon(header.substr(initEnd, conditionEnd - initEnd))).GetText().Str();
-            AddStatement(out, "传入 缓存0");
-            AddStatement(out, "%ForIF% 缓存0");
+            AddStatement(out, ScriptWord::TakeArgs, result);
+            AddStatement(out, ScriptWord::ForTest, result);
             if (headerValue.GetType() == ScriptValue::TypeNone) {
                 ReportError(ReaderMessage(error, rest));
                 pos = PastStatement(text, afterWord);
@@ -191,7 +206,9 @@ ScriptValue ScriptEngine::Preprocess(std::string_view text)
                 int brace = FindOutsideQuotes(text, '{', static_cast<int>(afterWord) + used);
                 pos = brace < 0 ? text.size() : static_cast<size_t>(brace) + 1;
             }
-        } else {
+            break;
+        }
+        case ScriptWordForm::Marker: {
             std::string_view statement = text.substr(pos);
             bool assignment = HasAssignment(statement);
             ScriptValue target;
@@ -212,8 +229,10 @@ ScriptValue ScriptEngine::Preprocess(std::string_view text)
             }
             out += CompileExpression(WithSemicolon(value.GetText().Str())).GetText().Str();
             if (assignment)
-                AddStatement(out, "传入 " + target.GetText().Str());
+                AddStatement(out, ScriptWord::TakeArgs, target.GetText().Str());
             pos += static_cast<size_t>(used + valueUsed);
+            break;
+        }
         }
     }
     return TextValue(out);
@@ -233,6 +252,6 @@ ScriptValue ScriptEngine::CompileAssignment(std::string_view part)
     int valueUsed = 0;
     ScriptValue value = ReadSuffix(part.substr(static_cast<size_t>(used)), valueUsed, &error);
     std::string out = CompileExpression(WithSemicolon(value.GetText().Str())).GetText().Str();
-    AddStatement(out, "传入 " + target.GetText().Str());
+    AddStatement(out, ScriptWord::TakeArgs, target.GetText().Str());
     return TextValue(out);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace vinq::script;
+
 namespace {
 
 class SilentHost : public ScriptHost {

@@ -2,6 +2,7 @@
 // (1 to 4) and whether credentials are set; the rest is what the proxy answers.
 #include "net/ProxySocket.h"
 #include "peers/common/FramePeer.h"
+#include "tests/support/FakeNames.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    // Target names resolve through no system resolver: "target.invalid" stays unknown.
+    static FakeNames* names = new FakeNames;
+    (void)names;
     static CFramePeerListener* proxy = [] {
         auto* listener = new CFramePeerListener;
         listener->Listen();
@@ -40,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         socket.SetProxy(type, "127.0.0.1", proxy->Port());
     if (!socket.Create())
         return 0;
-    socket.ConnectToHost((data[0] & 8) ? "target.invalid" : "127.0.0.1", 7001);
+    // SOCKS4 cannot carry a name: the socket refuses it before any connection is made.
+    if (!socket.ConnectToHost((data[0] & 8) ? "target.invalid" : "127.0.0.1", 7001) && WSAGetLastError() != WSAEWOULDBLOCK)
+        return 0;
     int far = proxy->Accept(1000);
     if (far < 0)
         return 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+using vinq::base::ProfileFile;
+
 static void Require(bool condition)
 {
     if (!condition)

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (data[0] % 2 == 0) {
         Surface picture;
-        DecodeBmpFile(data + 1, size - 1, &picture);
-    } else if (HICON icon = DecodeIconFile(data + 1, size - 1, data[0] % 4 == 1 ? 0 : 16, data[0] % 4 == 1 ? 0 : 16)) {
+        vinq::gdi::DecodeBmpFile(data + 1, size - 1, &picture);
+    } else if (HICON icon = vinq::gdi::DecodeIconFile(data + 1, size - 1, data[0] % 4 == 1 ? 0 : 16, data[0] % 4 == 1 ? 0 : 16)) {
         DestroyIcon(icon);
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "peers/common/FramePeer.h"
 
+#include "platform/base/Transfer.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -239,16 +241,7 @@ bool CFramePeer::Push(int code, const std::vector<BYTE>& data, int pieceSize)
 
 bool CFramePeer::SendRaw(const std::vector<BYTE>& bytes)
 {
-    size_t offset = 0;
-    while (m_fd >= 0 && offset < bytes.size()) {
-        ssize_t sent = ::send(m_fd, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        offset += static_cast<size_t>(sent);
-    }
-    return m_fd >= 0;
+    return m_fd >= 0 && vinq::base::SendAll(m_fd, bytes.data(), bytes.size());
 }
 
 bool CFramePeer::WaitClosed(int timeoutMs)

@@ -1,6 +1,6 @@
 // MFC's CString of the multi-byte build: a byte string holding GBK text. Searches step over
 // two-byte characters, so a trail byte is never taken for '\\' or a letter; case folding
-// touches single-byte ASCII letters only.
+// touches single-byte ASCII letters only. A CString is used by one thread at a time.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -1,5 +1,6 @@
 #include "platform/base/Clock.h"
 
+#include "platform/base/Settings.h"
 #include "platform/base/Sync.h"
 
 #include <atomic>
@@ -9,6 +10,10 @@
 #include <string>
 #include <thread>
 #include <time.h>
+
+using vinq::base::NotifyWaiters;
+using vinq::base::WaitForCondition;
+using vinq::base::WaitLock;
 
 namespace {
 
@@ -124,10 +129,10 @@ void PlatformClock::UseScaled(double factor, int64_t originEpochMs)
 
 void PlatformClock::ConfigureFromEnvironment()
 {
-    const char* value = std::getenv("VINQ_CLOCK");
+    std::optional<std::string> value = vinq::base::ReadSetting(vinq::base::Setting::Clock);
     if (!value)
         return;
-    std::string text(value);
+    const std::string& text = *value;
     if (text.rfind("scaled:", 0) == 0) {
         char* end = nullptr;
         double factor = std::strtod(text.c_str() + 7, &end);

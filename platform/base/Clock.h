@@ -2,6 +2,7 @@
 // Real by default; tests use the manual clock (time moves only when they advance it) and
 // the end-to-end runs a scaled clock (time runs N times faster; every process of a run reads
 // VINQ_CLOCK="scaled:<N>:<origin ms since 1970>" so they agree on the date and time).
+// Any thread reads the clock; tests switch and advance it from their own thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"

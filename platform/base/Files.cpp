@@ -1,8 +1,8 @@
 #include "platform/base/Files.h"
 
 #include "platform/base/Gbk.h"
-#include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Transfer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,11 +19,10 @@ namespace {
 class FileObject : public HandleObject {
 public:
     explicit FileObject(int fd) : m_fd(fd) { }
-    ~FileObject() override { close(m_fd); }
-    int Fd() const { return m_fd; }
+    int Fd() const { return m_fd.Get(); }
 
 private:
-    int m_fd { -1 };
+    vinq::base::UniqueFd m_fd;
 };
 
 class FindObject : public HandleObject {
@@ -113,8 +112,7 @@ bool SameChar(std::string_view a, size_t i, size_t lengthA, std::string_view b, 
         return false;
     if (lengthA == 2)
         return a[i] == b[j] && a[i + 1] == b[j + 1];
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return fold(a[i]) == fold(b[j]);
+    return AsciiToLower(a[i]) == AsciiToLower(b[j]);
 }
 
 // '*' and '?' over GBK characters, letters ignoring case.
@@ -154,8 +152,7 @@ std::string SortKey(std::string_view name)
 {
     std::string key(name);
     for (size_t i = 0; i < key.size(); i += GbkCharLength(key, i))
-        if (key[i] >= 'a' && key[i] <= 'z')
-            key[i] = static_cast<char>(key[i] - 32);
+        key[i] = AsciiToUpper(key[i]);
     return key;
 }
 
@@ -239,21 +236,15 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    DWORD done = 0;
-    while (done < toRead) {
-        ssize_t got = ::read(file->Fd(), static_cast<char*>(buffer) + done, toRead - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            SetLastError(errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT);
-            return FALSE;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<DWORD>(got);
+    int fd = file->Fd();
+    vinq::base::TransferResult got = vinq::base::TransferAll(static_cast<char*>(buffer), toRead,
+        [fd](char* p, size_t n) { return ::read(fd, p, n); });
+    if (got.failed) {
+        SetLastError(errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT);
+        return FALSE;
     }
     if (read)
-        *read = done;
+        *read = static_cast<DWORD>(got.bytes);
     return TRUE;
 }
 
@@ -268,21 +259,15 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written, LP
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    DWORD done = 0;
-    while (done < toWrite) {
-        ssize_t put = ::write(file->Fd(), static_cast<const char*>(buffer) + done, toWrite - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (written)
-                *written = done;
-            SetLastError(errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT);
-            return FALSE;
-        }
-        done += static_cast<DWORD>(put);
-    }
+    int fd = file->Fd();
+    vinq::base::TransferResult put = vinq::base::TransferAll(static_cast<const char*>(buffer), toWrite,
+        [fd](const char* p, size_t n) { return ::write(fd, p, n); });
     if (written)
-        *written = done;
+        *written = static_cast<DWORD>(put.bytes);
+    if (put.bytes < toWrite) {
+        SetLastError(errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -490,4 +475,13 @@ FILE* PlatformFopen(LPCSTR fileName, const char* mode)
             posixMode += *m;
     posixMode += 'e';
     return std::fopen(disk.c_str(), posixMode.c_str());
+}
+
+bool vinq::base::ReadWholeFile(LPCSTR fileName, std::vector<uint8_t>* bytes)
+{
+    std::string disk;
+    if (!PlatformMapPath(fileName, &disk))
+        return false;
+    UniqueFd fd(open(disk.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd && ReadToEnd(fd.Get(), bytes);
 }

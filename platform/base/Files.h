@@ -6,7 +6,9 @@
 
 #include "platform/base/Handles.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
@@ -77,6 +79,11 @@ DWORD GetFileAttributes(LPCSTR fileName);
 
 // fopen for Windows-form names; the text-mode 't' is accepted (no CR LF translation).
 FILE* PlatformFopen(LPCSTR fileName, const char* mode);
+
+namespace vinq::base {
+// The whole file of a Windows-form name; false when it cannot be opened or read.
+bool ReadWholeFile(LPCSTR fileName, std::vector<uint8_t>* bytes);
+} // namespace vinq::base
 
 inline HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
     DWORD disposition, DWORD flags, HANDLE templateFile)

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-std::string TranslateFormat(const char* format)
+using vinq::base::TranslateFormat;
+
+std::string vinq::base::TranslateFormat(const char* format)
 {
     std::string out;
     if (!format)

@@ -13,5 +13,7 @@ int PlatformSnprintf(char* buffer, size_t size, const char* format, ...);
 // The whole formatted text, whatever its length.
 std::string PlatformFormatV(const char* format, va_list args);
 
+namespace vinq::base {
 // The format with the Microsoft size prefixes turned into their C99 forms.
 std::string TranslateFormat(const char* format);
+} // namespace vinq::base

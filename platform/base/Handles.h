@@ -1,6 +1,7 @@
 // The handle table: every kernel object (event, thread, file, find, ...) and every object of
 // the other platform modules that has no table of its own is known by a 32-bit id. Ids are
 // never reused during a run, so a stale handle fails instead of reaching a new object.
+// Any thread; one lock guards the table, and OnLastHandleClosed runs with it released.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -2,8 +2,8 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Gbk.h"
-#include "platform/base/Gbk.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +20,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 struct SplitPath {
     bool absolute { false };
@@ -34,7 +33,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        if (AsciiToLower(a[i]) != AsciiToLower(b[i]))
             return false;
     return true;
 }
@@ -114,12 +113,6 @@ std::string ExecutablePath()
     std::vector<char> buffer(4096);
     ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string("/vinq");
-}
-
-std::string EnvOr(const char* name, const std::string& fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
 }
 
 void MakeDirectories(const std::string& path)
@@ -228,7 +221,7 @@ std::string PlatformProgramDirectory()
     if (config.programDirectory)
         return *config.programDirectory;
     std::string exe = ExecutablePath();
-    return EnvOr("VINQ_PROGRAM_DIR", exe.substr(0, std::max<size_t>(exe.rfind('/'), 1)));
+    return vinq::base::SettingOr(vinq::base::Setting::ProgramDir, exe.substr(0, std::max<size_t>(exe.rfind('/'), 1)));
 }
 
 void PlatformSetPlatformRoot(std::string_view diskDirectory)
@@ -247,9 +240,10 @@ std::string PlatformRootDirectory()
     std::lock_guard<std::mutex> lock(config.mutex);
     if (config.root)
         return *config.root;
-    std::string home = EnvOr("HOME", "/tmp");
-    std::string data = EnvOr("XDG_DATA_HOME", home + "/.local/share");
-    return EnvOr("VINQ_PLATFORM_ROOT", data + "/vinq");
+    using vinq::base::Setting;
+    std::string home = vinq::base::SettingOr(Setting::Home, "/tmp");
+    std::string data = vinq::base::SettingOr(Setting::XdgDataHome, home + "/.local/share");
+    return vinq::base::SettingOr(Setting::PlatformRoot, data + "/vinq");
 }
 
 DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size)

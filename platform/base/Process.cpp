@@ -4,6 +4,7 @@
 #include "platform/base/FatalExit.h"
 #include "platform/base/Files.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Settings.h"
 #include "platform/base/Sync.h"
 
 #include <cerrno>
@@ -17,11 +18,13 @@
 #include <unistd.h>
 #include <vector>
 
+using vinq::base::NotifyWaiters;
+using vinq::base::WaitLock;
+using vinq::base::Waitable;
+
 extern char** environ;
 
 namespace {
-
-const char kShowWindowVariable[] = "VINQ_SHOW_WINDOW";
 
 std::mutex& CommandLineMutex()
 {
@@ -122,13 +125,13 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
         argv.push_back(commandLine);
     argv.push_back(nullptr);
 
+    const std::string showWindow = std::string(vinq::base::SettingRowOf(vinq::base::Setting::ShowWindow).name) + "=";
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, kShowWindowVariable, sizeof kShowWindowVariable - 1) != 0
-            || (*entry)[sizeof kShowWindowVariable - 1] != '=')
+        if (std::strncmp(*entry, showWindow.c_str(), showWindow.size()) != 0)
             variables.emplace_back(*entry);
     if (startupInfo && (startupInfo->dwFlags & STARTF_USESHOWWINDOW))
-        variables.push_back(std::string(kShowWindowVariable) + "=" + std::to_string(startupInfo->wShowWindow));
+        variables.push_back(showWindow + std::to_string(startupInfo->wShowWindow));
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
@@ -173,9 +176,9 @@ void GetStartupInfo(LPSTARTUPINFO startupInfo)
         return;
     std::memset(startupInfo, 0, sizeof *startupInfo);
     startupInfo->cb = sizeof *startupInfo;
-    if (const char* show = std::getenv(kShowWindowVariable)) {
+    if (std::optional<std::string> show = vinq::base::ReadSetting(vinq::base::Setting::ShowWindow)) {
         startupInfo->dwFlags = STARTF_USESHOWWINDOW;
-        startupInfo->wShowWindow = static_cast<WORD>(PlatformAtoi(show));
+        startupInfo->wShowWindow = static_cast<WORD>(PlatformAtoi(show->c_str()));
     }
 }
 

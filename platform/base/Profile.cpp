@@ -2,9 +2,9 @@
 
 #include "platform/base/CRuntime.h"
 #include "platform/base/Gbk.h"
-#include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ProfileFile.h"
+#include "platform/base/Transfer.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using vinq::base::ProfileFile;
 
 namespace {
 
@@ -56,46 +58,24 @@ std::mutex& FileLock(const std::string& disk)
 
 bool ReadText(const std::string& disk, std::string* text)
 {
-    int fd = open(disk.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char chunk[8192];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            text->append(chunk, static_cast<size_t>(got));
-    close(fd);
-    return got == 0;
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
+    vinq::base::UniqueFd fd(open(disk.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd && vinq::base::ReadToEnd(fd.Get(), text);
 }
 
 bool ReplaceText(const std::string& disk, const std::string& text)
 {
     static std::atomic<unsigned> counter { 0 };
     std::string temporary = disk + ".~" + std::to_string(getpid()) + "." + std::to_string(counter++);
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    vinq::base::UniqueFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) {
         SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
         return false;
     }
     struct stat st;
     if (stat(disk.c_str(), &st) == 0)
-        fchmod(fd, st.st_mode & 07777);
-    bool written = WriteAll(fd, text);
-    written = close(fd) == 0 && written;
+        fchmod(fd.Get(), st.st_mode & 07777);
+    bool written = vinq::base::WriteAll(fd.Get(), text.data(), text.size());
+    written = fd.Close() && written;
     if (!written || rename(temporary.c_str(), disk.c_str()) != 0) {
         unlink(temporary.c_str());
         SetLastError(ERROR_WRITE_FAULT);

@@ -2,6 +2,8 @@
 
 #include "platform/base/Gbk.h"
 
+namespace vinq::base {
+
 namespace {
 
 // A CR that is not part of a line end (a file ending in CR) counts as a blank too.
@@ -21,13 +23,12 @@ bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
     for (size_t i = 0; i < a.size(); ++i) {
         if (GbkCharLength(a, i) == 2) {
             if (a[i] != b[i] || a[i + 1] != b[i + 1])
                 return false;
             ++i;
-        } else if (fold(a[i]) != fold(b[i])) {
+        } else if (AsciiToLower(a[i]) != AsciiToLower(b[i])) {
             return false;
         }
     }
@@ -218,3 +219,5 @@ bool ProfileFile::RemoveSection(std::string_view section)
         m_endsWithNewline = true;
     return true;
 }
+
+} // namespace vinq::base

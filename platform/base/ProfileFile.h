@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vinq::base {
+
 class ProfileFile {
 public:
     void Parse(std::string_view text);
@@ -44,3 +46,5 @@ private:
     bool m_endsWithNewline { true };
     bool m_crlf { true };
 };
+
+} // namespace vinq::base

@@ -5,6 +5,12 @@
 #include <chrono>
 #include <vector>
 
+using vinq::base::NotifyWaiters;
+using vinq::base::WaitForCondition;
+using vinq::base::WaitForObjectsOr;
+using vinq::base::WaitLock;
+using vinq::base::Waitable;
+
 namespace {
 
 std::condition_variable& WaitCv()
@@ -40,13 +46,13 @@ std::shared_ptr<EventObject> FindEvent(HANDLE event)
 
 } // namespace
 
-std::mutex& WaitLock()
+std::mutex& vinq::base::WaitLock()
 {
     static std::mutex* lock = new std::mutex;
     return *lock;
 }
 
-void NotifyWaiters()
+void vinq::base::NotifyWaiters()
 {
     {
         std::lock_guard<std::mutex> guard(WaitLock());
@@ -69,7 +75,7 @@ int PlatformWaitingThreads()
     return g_waitingThreads;
 }
 
-bool WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs)
+bool vinq::base::WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs)
 {
     if (pred())
         return true;
@@ -96,7 +102,7 @@ bool WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bo
     }
 }
 
-DWORD WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
+DWORD vinq::base::WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
     const std::function<bool()>& extra)
 {
     if (count > MAXIMUM_WAIT_OBJECTS || (count && !handles)) {

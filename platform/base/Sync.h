@@ -3,7 +3,7 @@
 // Every waitable object keeps its state under one process-wide wait lock; a thread that
 // changes what a waiter may be waiting for calls NotifyWaiters() afterwards. Time-outs run on
 // the platform clock, so a manual clock wakes a waiter exactly when a test advances past its
-// deadline.
+// deadline. Any thread may call these.
 #pragma once
 
 #include "platform/base/Handles.h"
@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+
+namespace vinq::base {
 
 // A kernel object a thread can wait for. IsSignaled and Acquire run under WaitLock().
 class Waitable : public HandleObject {
@@ -25,15 +27,17 @@ void NotifyWaiters();
 // Waits, holding lock (which must hold WaitLock()) between checks, until pred() is true or
 // timeoutMs of platform time have passed. INFINITE waits for ever. Returns pred()'s last value.
 bool WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs);
-// The number of threads blocked in a wait right now: tests on the manual clock advance it only
-// once the waiter they drive is blocked.
-int PlatformWaitingThreads();
-
 // WaitForMultipleObjects with an extra condition evaluated under WaitLock() after the
 // handles: WAIT_OBJECT_0 + count when it holds. The message queue builds
 // MsgWaitForMultipleObjects and GetMessage on it.
 DWORD WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
     const std::function<bool()>& extra);
+
+} // namespace vinq::base
+
+// The number of threads blocked in a wait right now: tests on the manual clock advance it only
+// once the waiter they drive is blocked.
+int PlatformWaitingThreads();
 
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name);

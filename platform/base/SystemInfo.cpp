@@ -2,16 +2,15 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Gbk.h"
+#include "platform/base/Transfer.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <mutex>
 #include <optional>
-#include <sys/random.h>
 
 namespace {
 
@@ -124,15 +123,8 @@ RPC_STATUS UuidCreate(UUID* uuid)
     if (!uuid)
         return RPC_S_UUID_NO_ADDRESS;
     BYTE bytes[16];
-    size_t filled = 0;
-    while (filled < sizeof bytes) {
-        ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return RPC_S_UUID_NO_ADDRESS;
-        filled += static_cast<size_t>(got);
-    }
+    if (!vinq::base::FillRandom(bytes, sizeof bytes))
+        return RPC_S_UUID_NO_ADDRESS;
     bytes[7] = static_cast<BYTE>((bytes[7] & 0x0F) | 0x40);
     bytes[8] = static_cast<BYTE>((bytes[8] & 0x3F) | 0x80);
     std::memcpy(uuid, bytes, sizeof bytes);

@@ -6,6 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+using vinq::base::CurrentThreadRecord;
+using vinq::base::NotifyWaiters;
+using vinq::base::RunShutdownHooks;
+using vinq::base::ThreadRecord;
+using vinq::base::WaitForCondition;
+using vinq::base::WaitLock;
+using vinq::base::Waitable;
+
 namespace {
 
 struct Registry {
@@ -81,7 +89,7 @@ void RunShutdownHooksAtExit() { RunShutdownHooks(); }
 
 } // namespace
 
-ThreadRecord& CurrentThreadRecord()
+vinq::base::ThreadRecord& vinq::base::CurrentThreadRecord()
 {
     if (!t_record) {
         t_record = NewRecord();
@@ -91,7 +99,7 @@ ThreadRecord& CurrentThreadRecord()
     return *t_record;
 }
 
-std::shared_ptr<ThreadRecord> FindThreadRecord(DWORD id)
+std::shared_ptr<vinq::base::ThreadRecord> vinq::base::FindThreadRecord(DWORD id)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
@@ -99,21 +107,21 @@ std::shared_ptr<ThreadRecord> FindThreadRecord(DWORD id)
     return it == r.live.end() ? nullptr : it->second;
 }
 
-void AddThreadCreateHook(void (*hook)(ThreadRecord&))
+void vinq::base::AddThreadCreateHook(void (*hook)(ThreadRecord&))
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.createHooks.push_back(hook);
 }
 
-void AddThreadExitHook(void (*hook)(ThreadRecord&))
+void vinq::base::AddThreadExitHook(void (*hook)(ThreadRecord&))
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.exitHooks.push_back(hook);
 }
 
-void AddShutdownHook(void (*hook)())
+void vinq::base::AddShutdownHook(void (*hook)())
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
@@ -124,7 +132,7 @@ void AddShutdownHook(void (*hook)())
     }
 }
 
-void RunShutdownHooks()
+void vinq::base::RunShutdownHooks()
 {
     std::vector<void (*)()> hooks;
     {

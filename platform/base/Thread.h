@@ -3,6 +3,7 @@
 // that the windowing layer attaches in its hook is there before anyone can post to the id.
 // Thread ids are never reused during a run. Nothing kills a thread: a thread ends by
 // returning; a join with a time-out gives up and leaves the thread to finish on its own.
+// Any thread may call these; a record's slots belong to the module that fills them.
 #pragma once
 
 #include "platform/base/Sync.h"
@@ -11,13 +12,16 @@
 #include <atomic>
 #include <memory>
 
+namespace vinq::base {
+
+// What a module keeps per thread: the windowing layer its message queue; the slots from
+// kThreadSlotFirstFree on are for modules still to come.
+enum ThreadSlot { kThreadSlotMessageQueue = 0, kThreadSlotFirstFree = 1, kThreadSlotCount = 4 };
+
 struct ThreadRecord {
     DWORD id { 0 };
-    // Slots for other platform modules (the message queue is slot 0).
-    std::array<std::shared_ptr<void>, 4> slots;
+    std::array<std::shared_ptr<void>, kThreadSlotCount> slots;
 };
-
-enum ThreadSlot { kThreadSlotMessageQueue = 0, kThreadSlotModule1 = 1, kThreadSlotModule2 = 2, kThreadSlotModule3 = 3 };
 
 // The record of the calling thread; threads the platform did not create (the main thread,
 // a library's) get one on first use.
@@ -33,6 +37,8 @@ void AddThreadExitHook(void (*hook)(ThreadRecord&));
 // in reverse order of registration, from RunShutdownHooks() or at exit.
 void AddShutdownHook(void (*hook)());
 void RunShutdownHooks();
+
+} // namespace vinq::base
 
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 #define CREATE_SUSPENDED 0x00000004

@@ -1,11 +1,21 @@
 #include "platform/display/Desktop.h"
 
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
+#include "platform/base/Settings.h"
+#include "platform/display/HeadlessBackend.h"
 #include "platform/display/SurfacePng.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+
+namespace vinq::display {
+
+using vinq::base::RectEmpty;
+using vinq::base::RectIntersection;
+using vinq::base::RectOffset;
+using vinq::base::RectUnion;
 
 namespace {
 
@@ -60,10 +70,10 @@ Desktop& Desktop::Get()
 
 Desktop::Desktop()
 {
-    if (const char* setting = std::getenv("VINQ_SCREEN")) {
+    if (std::optional<std::string> setting = vinq::base::ReadSetting(vinq::base::Setting::Screen)) {
         int w = 0;
         int h = 0;
-        if (std::sscanf(setting, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 8192 && h <= 8192) {
+        if (std::sscanf(setting->c_str(), "%dx%d", &w, &h) == 2 && w >= 320 && h >= 200 && w <= 8192 && h <= 8192) {
             m_width = w;
             m_height = h;
         }
@@ -305,10 +315,11 @@ DisplayBackend& Desktop::Backend()
     return *m_backend;
 }
 
-void Desktop::SetInputSink(InputSink* sink)
+InputSink* Desktop::SetInputSink(InputSink* sink)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_sink = sink;
+    std::swap(m_sink, sink);
+    return sink;
 }
 
 void Desktop::Inject(const InputEvent& event)
@@ -331,3 +342,5 @@ bool Desktop::PumpBackend()
     }
     return backend->PumpEvents(*this);
 }
+
+} // namespace vinq::display

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+namespace vinq::display {
+
 class Desktop {
 public:
     static Desktop& Get();
@@ -48,7 +50,8 @@ public:
 
     void SetBackend(std::unique_ptr<DisplayBackend> backend);
     DisplayBackend& Backend();
-    void SetInputSink(InputSink* sink);
+    // Returns the sink it replaces (the windowing layer's router once that layer started).
+    InputSink* SetInputSink(InputSink* sink);
     // Input from a backend or a test, handed to the input sink on the calling thread.
     void Inject(const InputEvent& event);
     bool PumpBackend();
@@ -74,3 +77,5 @@ private:
     std::unique_ptr<DisplayBackend> m_backend;
     InputSink* m_sink { nullptr };
 };
+
+} // namespace vinq::display

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+namespace vinq::display {
+
 class DisplayLayer {
 public:
     Surface& GetSurface() { return m_surface; }
@@ -39,3 +41,5 @@ private:
     std::vector<std::shared_ptr<DisplayLayer>> m_children;
     DisplayLayer* m_parent { nullptr };
 };
+
+} // namespace vinq::display

@@ -1,13 +1,13 @@
 #include "platform/display/DisplayLoop.h"
 
 #include "platform/display/Desktop.h"
-#include "platform/display/SdlBackend.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <string>
 #include <thread>
+
+namespace vinq::display {
 
 namespace {
 
@@ -48,8 +48,8 @@ private:
     void Run()
     {
         Desktop& desktop = Desktop::Get();
-        auto backend = CreateDisplayBackend(desktop.Width(), desktop.Height());
-        bool real = std::string(backend->Name()) != "headless";
+        auto backend = vinq::display::CreateDisplayBackend(desktop.Width(), desktop.Height());
+        bool real = backend && backend->ShowsWindow();
         if (real)
             desktop.SetBackend(std::move(backend));
         {
@@ -95,3 +95,5 @@ Loop& TheLoop()
 bool StartDisplayLoop() { return TheLoop().Start(); }
 
 void StopDisplayLoop() { TheLoop().Stop(); }
+
+} // namespace vinq::display

@@ -1,9 +1,12 @@
 // Raw input as a backend (or a test) delivers it to the desktop, before any window sees it.
+// A sink is called on the thread that injects the input (the display loop's or a test's).
 #pragma once
 
 #include "platform/base/WinTypes.h"
 
 #include <string>
+
+namespace vinq::display {
 
 struct InputEvent {
     // Close: the user closed the display's window (the front top-level window gets WM_CLOSE).
@@ -31,3 +34,5 @@ public:
     virtual ~InputSink() = default;
     virtual void OnInput(const InputEvent& event) = 0;
 };
+
+} // namespace vinq::display

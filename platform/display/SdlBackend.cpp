@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace vinq::display {
 
 namespace {
 
@@ -269,14 +270,4 @@ bool SdlBackend::ReadPixels(Surface* out) const
     return converted == 0;
 }
 
-std::unique_ptr<DisplayBackend> CreateDisplayBackend(int width, int height)
-{
-    const char* setting = std::getenv("VINQ_DISPLAY");
-    bool headless = setting && std::strcmp(setting, "headless") == 0;
-    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!headless && display) {
-        if (auto sdl = SdlBackend::Create(width, height))
-            return sdl;
-    }
-    return std::make_unique<HeadlessBackend>();
-}
+} // namespace vinq::display

@@ -13,6 +13,8 @@
 struct SDL_Window;
 struct SDL_Cursor;
 
+namespace vinq::display {
+
 class SdlBackend : public DisplayBackend {
 public:
     // Null when SDL cannot open a window (no display).
@@ -20,6 +22,7 @@ public:
     ~SdlBackend() override;
 
     const char* Name() const override { return "sdl"; }
+    bool ShowsWindow() const override { return true; }
     void Present(const Surface& screen, const RECT& dirty) override;
     bool PumpEvents(Desktop& desktop) override;
     void SetCursorShape(int shape) override;
@@ -36,6 +39,4 @@ private:
     int m_height { 0 };
 };
 
-// The backend for a desktop of this size: SDL when a display is there and the VINQ_DISPLAY
-// setting is not "headless", else headless.
-std::unique_ptr<DisplayBackend> CreateDisplayBackend(int width, int height);
+} // namespace vinq::display

@@ -1,6 +1,7 @@
 // A 32-bit pixel surface: the backing store of a top-level window, of a bitmap and of the
 // desktop. Pixels are B, G, R, A bytes (0xAARRGGBB as a little-endian uint32_t), rows top
-// down, stride exactly width pixels.
+// down, stride exactly width pixels. Not locked itself: its owner's lock guards it (a
+// layer's SurfaceLock, the desktop's lock for the screen).
 #pragma once
 
 #include <cstddef>

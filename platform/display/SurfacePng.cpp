@@ -2,23 +2,15 @@
 
 #include <png.h>
 
+#include "platform/base/Transfer.h"
+
 #include <cstdio>
-#include <memory>
-
-namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-} // namespace
 
 bool WriteSurfacePng(const Surface& surface, const char* path)
 {
     if (!path || surface.width <= 0 || surface.height <= 0)
         return false;
-    File file(std::fopen(path, "wb"));
+    vinq::base::UniqueFile file(std::fopen(path, "wb"));
     if (!file)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

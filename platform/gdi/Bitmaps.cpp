@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace vinq::gdi;
+
 namespace {
 
 constexpr int kMaxSide = 16384;
@@ -56,20 +58,6 @@ void UnpackMono(GdiBitmap& b, const uint8_t* in, size_t size)
             b.surface.Row(y)[x] = (in[at] & (0x80 >> (x % 8))) ? 0x00FFFFFFu : 0u;
         }
     }
-}
-
-std::vector<uint8_t> ReadWholeFile(const char* path)
-{
-    std::vector<uint8_t> data;
-    FILE* f = PlatformFopen(path, "rb");
-    if (!f)
-        return data;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.insert(data.end(), buffer, buffer + n);
-    std::fclose(f);
-    return data;
 }
 
 // The bytes of one of the program's resources, empty when there is none.
@@ -271,10 +259,12 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
         return nullptr;
     }
     std::vector<uint8_t> data;
-    if (flags & LR_LOADFROMFILE)
-        data = IS_INTRESOURCE(name) ? std::vector<uint8_t>() : ReadWholeFile(name);
-    else
+    if (flags & LR_LOADFROMFILE) {
+        if (IS_INTRESOURCE(name) || !vinq::base::ReadWholeFile(name, &data))
+            data.clear();
+    } else {
         data = ResourceBytes(name, type == IMAGE_ICON ? RT_GROUP_ICON : RT_BITMAP);
+    }
     if (data.empty()) {
         SetLastError((flags & LR_LOADFROMFILE) ? ERROR_FILE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+using vinq::display::Desktop;
+using vinq::display::DisplayLayer;
+using vinq::gdi::SurfaceDCTarget;
+
 namespace {
 
 template <typename T>
@@ -120,7 +124,7 @@ void DrawScope::Touch(const RECT& r)
     UnionRect(&m_touched, &before, &r);
 }
 
-HDC CreateSurfaceDC(const SurfaceDCTarget& target)
+HDC vinq::gdi::CreateSurfaceDC(const SurfaceDCTarget& target)
 {
     if (!target.surface)
         return nullptr;
@@ -136,7 +140,7 @@ HDC CreateSurfaceDC(const SurfaceDCTarget& target)
     return AddDC(std::move(dc));
 }
 
-SurfaceDCTarget LayerDCTarget(const std::shared_ptr<DisplayLayer>& layer, POINT origin, RECT clip)
+vinq::gdi::SurfaceDCTarget vinq::gdi::LayerDCTarget(const std::shared_ptr<DisplayLayer>& layer, POINT origin, RECT clip)
 {
     SurfaceDCTarget target;
     if (!layer)
@@ -159,7 +163,7 @@ HWND WindowFromDC(HDC hdc)
     return dc ? dc->window : nullptr;
 }
 
-Surface* GetDCSurface(HDC hdc)
+Surface* vinq::gdi::GetDCSurface(HDC hdc)
 {
     auto dc = FindDC(hdc);
     return dc ? dc->Target() : nullptr;

@@ -1,5 +1,7 @@
 #include "platform/gdi/FontEngine.h"
 
+#include "platform/base/Gbk.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -25,16 +27,9 @@ constexpr size_t kMaxCachedGlyphs = 8192;
 // ASCII letters lowered; the trail byte of a GBK character is left as it is.
 std::string LowerGbk(const char* text)
 {
-    std::string out;
-    for (size_t i = 0; text[i]; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c <= 0xFE && text[i + 1]) {
-            out += text[i];
-            out += text[++i];
-        } else {
-            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
-    }
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); i += GbkCharLength(out, i))
+        out[i] = AsciiToLower(out[i]);
     return out;
 }
 

@@ -7,14 +7,18 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
 
 struct Surface;
+namespace vinq::display {
 class DisplayLayer;
+}
+
+namespace vinq::gdi {
 
 // What a DC on a window's (or the desktop's) surface draws into: device (0, 0) is origin on
 // the surface and nothing is drawn outside clip (surface coordinates). lock, when given, is
@@ -34,7 +38,7 @@ struct SurfaceDCTarget {
 HDC CreateSurfaceDC(const SurfaceDCTarget& target);
 // The target on a layer of the desktop: its surface under its lock, kept alive by the DC,
 // each change told to the compositor (Desktop::InvalidateLayer).
-SurfaceDCTarget LayerDCTarget(const std::shared_ptr<DisplayLayer>& layer, POINT origin, RECT clip);
+SurfaceDCTarget LayerDCTarget(const std::shared_ptr<vinq::display::DisplayLayer>& layer, POINT origin, RECT clip);
 inline HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
 {
     SurfaceDCTarget target;
@@ -43,10 +47,13 @@ inline HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
     target.clip = clip;
     return CreateSurfaceDC(target);
 }
-HWND WindowFromDC(HDC dc);
 // The surface and the bitmap bounds behind a DC, for code of the platform (the compositor,
 // the screenshot). Null when the DC is gone or has no bitmap.
 Surface* GetDCSurface(HDC dc);
+
+} // namespace vinq::gdi
+
+HWND WindowFromDC(HDC dc);
 
 // Device contexts.
 HDC CreateCompatibleDC(HDC dc);
@@ -98,7 +105,9 @@ inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObject
 HBRUSH CreateSolidBrush(COLORREF color);
 // The brush of a system colour (GetSysColorBrush's): never freed, and it draws in the colour
 // the system colour has at the time.
+namespace vinq::gdi {
 HBRUSH SysColorBrush(int index);
+} // namespace vinq::gdi
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HPEN CreatePen(int style, int width, COLORREF color);

@@ -353,7 +353,7 @@ HBRUSH CreateSolidBrush(COLORREF color)
     return AddGdiObject<HBRUSH>(brush);
 }
 
-HBRUSH SysColorBrush(int index)
+HBRUSH vinq::gdi::SysColorBrush(int index)
 {
     constexpr int kCount = 31;
     if (index < 0 || index >= kCount)

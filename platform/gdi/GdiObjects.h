@@ -1,6 +1,8 @@
 // The GDI objects behind HBITMAP, HBRUSH, HPEN, HFONT, HRGN and HPALETTE. They live in the
 // platform's handle table; a DC holds shared pointers to what is selected into it, so a
 // deleted object stays usable until it is deselected. Stock objects are never freed.
+// Objects may be shared between threads; a bitmap's pixels are drawn only under its DC's
+// DrawScope, by the thread that uses that DC.
 #pragma once
 
 #include "platform/base/Handles.h"

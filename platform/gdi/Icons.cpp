@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <vector>
+
+namespace vinq::gdi {
 
 namespace {
 
@@ -109,52 +110,35 @@ IconImage MakeStandardIcon(uintptr_t id)
 
 bool DecodeIconEntry(const uint8_t* data, size_t size, IconImage* image)
 {
-    if (size < sizeof(BITMAPINFOHEADER))
+    DibLayout layout;
+    if (!DibReadIconHeader(data, size, &layout))
         return false;
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, data, sizeof h);
-    int width = h.biWidth;
-    int height = h.biHeight / 2;
-    int bits = h.biBitCount;
-    if (h.biSize < sizeof h || h.biSize > size || width <= 0 || height <= 0 || width > 512 || height > 512
-        || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || h.biCompression != BI_RGB)
+    int width = layout.width, height = layout.height;
+    size_t colourBytes = layout.stride * static_cast<size_t>(height);
+    // LoadImage takes an icon image whole and uncompressed, at most 512 pixels a side; the
+    // engine's reader shows what a game file holds.
+    if (width > 512 || height > 512 || layout.RunLength() || layout.bitsOffset > size
+        || (size - layout.bitsOffset) / layout.stride < static_cast<size_t>(height))
         return false;
-    size_t colors = bits <= 8 ? (h.biClrUsed ? std::min<size_t>(h.biClrUsed, 1u << bits) : (1u << bits)) : 0;
-    size_t offset = h.biSize + colors * 4;
-    size_t xorStride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-    size_t andStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
-    if (offset > size || (size - offset) / xorStride < static_cast<size_t>(height))
-        return false;
-    const uint8_t* palette = data + h.biSize;
-    const uint8_t* xorBits = data + offset;
-    const uint8_t* andBits = xorBits + xorStride * static_cast<size_t>(height);
-    bool haveAnd = static_cast<size_t>(andBits - data) + andStride * static_cast<size_t>(height) <= size;
+    const uint8_t* colourBits = data + layout.bitsOffset;
+    size_t maskBytes = DibStride(width, 1) * static_cast<size_t>(height);
+    // A mask cut short counts for nothing.
+    size_t maskAvailable = size - layout.bitsOffset - colourBytes >= maskBytes ? maskBytes : 0;
     image->color.Resize(width, height);
     image->mask.Resize(width, height);
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = xorBits + static_cast<size_t>(height - 1 - y) * xorStride;
-        const uint8_t* andRow = andBits + static_cast<size_t>(height - 1 - y) * andStride;
+        int row = layout.bottomUp ? height - 1 - y : y;
+        uint32_t* colour = image->color.Row(y);
+        DibDecodeRow(layout, colourBits + static_cast<size_t>(row) * layout.stride, layout.stride, colour);
         for (int x = 0; x < width; ++x) {
-            uint32_t pixel = 0;
-            if (bits == 32) {
-                pixel = ReadLe32(row + x * 4);
-            } else if (bits == 24) {
-                pixel = row[x * 3] | (row[x * 3 + 1] << 8) | (static_cast<uint32_t>(row[x * 3 + 2]) << 16);
-            } else {
-                int perByte = 8 / bits;
-                unsigned index = (row[x / perByte] >> (8 - bits * (x % perByte + 1))) & ((1u << bits) - 1);
-                if (index < colors) {
-                    const uint8_t* q = palette + index * 4;
-                    pixel = q[0] | (q[1] << 8) | (static_cast<uint32_t>(q[2]) << 16);
-                }
-            }
-            image->color.Row(y)[x] = pixel;
-            bool transparent = haveAnd && (andRow[x / 8] & (0x80 >> (x % 8)));
+            if (layout.Indexed())
+                colour[x] = colour[x] < layout.palette.size() ? layout.palette[colour[x]] : 0;
+            bool transparent = DibMaskBit(colourBits + colourBytes, maskAvailable, width, row, x);
             image->mask.Row(y)[x] = transparent ? 0x00FFFFFFu : 0u;
         }
     }
     image->hasMask = true;
-    image->hasAlpha = bits == 32 && AnyAlpha(image->color);
+    image->hasAlpha = layout.bitCount == 32 && AnyAlpha(image->color);
     return true;
 }
 
@@ -249,36 +233,49 @@ void DrawIconImageDisabled(DrawScope& scope, const IconImage& image, POINT at)
     scope.Touch(RECT { at.x, at.y, at.x + image.color.width + 1, at.y + image.color.height + 1 });
 }
 
+size_t ReadIconDirectory(const uint8_t* data, size_t size, std::vector<IconDirEntry>* entries)
+{
+    entries->clear();
+    if (!data || size < 6 || ReadLe16(data) != 0 || (ReadLe16(data + 2) != 1 && ReadLe16(data + 2) != 2))
+        return 0;
+    size_t count = ReadLe16(data + 4);
+    for (size_t i = 0; i < count && 6 + (i + 1) * 16 <= size; ++i) {
+        const uint8_t* e = data + 6 + i * 16;
+        entries->push_back(IconDirEntry { e[0] ? e[0] : 256, e[1] ? e[1] : 256, ReadLe32(e + 8), ReadLe32(e + 12) });
+    }
+    return count;
+}
+
 HICON DecodeIconFile(const uint8_t* data, size_t size, int cx, int cy)
 {
-    if (!data || size < 6 || data[0] || data[1] || data[2] != 1 || data[3])
-        return nullptr;
-    size_t count = data[4] | (data[5] << 8);
-    if (count == 0 || 6 + count * 16 > size)
+    std::vector<IconDirEntry> entries;
+    size_t count = ReadIconDirectory(data, size, &entries);
+    if (count == 0 || entries.size() < count)
         return nullptr;
     size_t best = 0;
     long bestScore = -1;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* e = data + 6 + i * 16;
-        int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-        long score = cx == 0 && cy == 0 ? (i == 0 ? 0 : 1) : std::abs(w - cx) + std::abs(h - cy);
+        const IconDirEntry& e = entries[i];
+        long score = cx == 0 && cy == 0 ? (i == 0 ? 0 : 1) : std::abs(e.width - cx) + std::abs(e.height - cy);
         if (bestScore < 0 || score < bestScore) {
             bestScore = score;
             best = i;
         }
     }
-    const uint8_t* e = data + 6 + best * 16;
-    uint32_t length = ReadLe32(e + 8);
-    uint32_t offset = ReadLe32(e + 12);
-    if (offset > size || length > size - offset)
+    const IconDirEntry& e = entries[best];
+    if (e.offset > size || e.length > size - e.offset)
         return nullptr;
     IconImage image;
-    if (!DecodeIconEntry(data + offset, length, &image))
+    if (!DecodeIconEntry(data + e.offset, e.length, &image))
         return nullptr;
     if (cx > 0 && cy > 0)
         image = image.Scaled(cx, cy);
     return AddIcon(std::move(image));
 }
+
+} // namespace vinq::gdi
+
+using namespace vinq::gdi;
 
 HICON CreateIconIndirect(const ICONINFO* info)
 {

@@ -1,11 +1,17 @@
 // Icons: a colour image with a transparency mask (or an alpha channel), shared by HICON and
-// the image lists.
+// the image lists, and the directory of icon files, which the engine's reader uses too.
+// The icon table is the GDI handle table's; any thread.
 #pragma once
 
 #include "platform/base/Handles.h"
 #include "platform/gdi/DeviceContext.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+namespace vinq::gdi {
 
 struct IconImage {
     Surface color;
@@ -36,5 +42,19 @@ void DrawIconImage(DrawScope& scope, const IconImage& image, const RECT& dstRect
 // the highlight and shadow colours.
 void DrawIconImageDisabled(DrawScope& scope, const IconImage& image, POINT at);
 
+// One image of an icon file's directory: its size (256 where the byte says 0) and where its
+// bytes lie.
+struct IconDirEntry {
+    int width { 0 };
+    int height { 0 };
+    uint32_t length { 0 };
+    uint32_t offset { 0 };
+};
+// The count an icon file (type 1) or a cursor file (type 2) declares, 0 when the data is
+// neither; the entries whose records the data holds go to entries.
+size_t ReadIconDirectory(const uint8_t* data, size_t size, std::vector<IconDirEntry>* entries);
+
 // The entry of an .ico file nearest to cx x cy (0 = the first one's own size).
 HICON DecodeIconFile(const uint8_t* data, size_t size, int cx, int cy);
+
+} // namespace vinq::gdi

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace vinq::gdi;
+
 namespace {
 
 class ImageListObject : public HandleObject {

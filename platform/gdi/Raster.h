@@ -2,6 +2,7 @@
 // destination, source and pattern, with the monochrome conversions of Windows. A monochrome
 // source turns 0 into the text colour and 1 into the background colour; a colour source
 // drawn into a monochrome bitmap turns the source DC's background colour into 1 and all else into 0.
+// Called by a drawing call inside its DrawScope, on the thread that uses the DC.
 #pragma once
 
 #include "platform/gdi/DeviceContext.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -451,12 +452,10 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text,
     Chars chars = DecodeGbk(text, static_cast<int>(length));
     std::vector<INT> advances;
     if (dx && text) {
-        for (UINT i = 0; i < length; ++i) {
-            bool lead = IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length;
-            advances.push_back(dx[i] + (lead ? dx[i + 1] : 0));
-            if (lead)
-                ++i;
-        }
+        // One advance per character as DecodeGbk counts them: a stray lead byte is one.
+        std::string_view bytes(text, length);
+        for (size_t i = 0; i < length; i += GbkCharLength(bytes, i))
+            advances.push_back(dx[i] + (GbkCharLength(bytes, i) == 2 ? dx[i + 1] : 0));
     }
     return ExtTextOutChars(hdc, x, y, options, rect, chars, dx ? advances.data() : nullptr);
 }

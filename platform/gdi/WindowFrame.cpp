@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace vinq::gdi {
+
 namespace {
 
 constexpr int kMessageMargin = 16;
@@ -178,3 +180,5 @@ int DefaultCtlColor(HDC dc, int kind)
     SetBkColor(dc, GdiSysColor(face));
     return face;
 }
+
+} // namespace vinq::gdi

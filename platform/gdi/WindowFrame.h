@@ -1,11 +1,14 @@
 // The faces the windowing layer leaves to drawing: a window's frame and caption (for
 // WM_NCPAINT), push buttons, the message box, and the default colours of the standard
-// controls (WM_CTLCOLOR*). Drawn in the system colours (see SetSysColorSource).
+// controls (WM_CTLCOLOR*). Drawn in the system colours (GdiSysColor), on the thread that
+// paints the window.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
 
 #include <vector>
+
+namespace vinq::gdi {
 
 // All rectangles in the coordinates of a DC on the whole window (GetWindowDC).
 struct WindowFrameParts {
@@ -64,3 +67,5 @@ RECT MessageBoxTextRect(HDC dc, const RECT& client, bool hasIcon, const char* te
 // colours and returns the system colour (COLOR_*) whose brush fills the control: the
 // window colour for edits and lists, the button face for the rest.
 int DefaultCtlColor(HDC dc, int kind);
+
+} // namespace vinq::gdi

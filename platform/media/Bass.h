@@ -1,5 +1,5 @@
 // The sample-playing library that the engine loads at run time as "bass.dll": our own, built
-// into the platform over SDL2_mixer (or the null output), reached only through the built-in
+// into the platform over a sound output (SoundOutput.h), reached only through the built-in
 // module table (BuiltinModules.h). These are the functions the engine calls; the module
 // offers them under the library's names in one of two call sets.
 // Any thread; the library keeps its state under one lock.
@@ -34,9 +34,9 @@ BOOL BASS_Stop();
 BOOL BASS_Free();
 BOOL BASS_SampleFree(HSAMPLE sample);
 
-// Where the library's sound goes.
+// Where the library's sound goes (SoundOutput.h).
 enum class SoundOutputKind { Null, Sdl };
-// Chosen at BASS_Init: the null output unless VINQ_AUDIO=sdl, or as set here.
+// Opened at BASS_Init: the output set here, else the one VINQ_AUDIO names (default null).
 void SetSoundOutput(SoundOutputKind kind);
 
 // What the library was asked to do, in order, for tests: "init4 44100", "init5 44100",

@@ -1,18 +1,15 @@
 #include "platform/media/Bass.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/base/Clock.h"
-#include "platform/base/Paths.h"
+#include "platform/base/Files.h"
+#include "platform/media/SoundOutput.h"
 
 namespace {
 
@@ -20,24 +17,25 @@ struct Playback {
     HCHANNEL channel { 0 };
     bool started { false };
     uint64_t startMs { 0 };
-    int mixChannel { -1 };
+    // The output's voice while it plays.
+    int voice { -1 };
 };
 
 struct Sample {
     std::vector<uint8_t> bytes;
-    uint64_t lengthMs { 0 };
     DWORD max { 1 };
     DWORD flags { 0 };
-    Mix_Chunk* chunk { nullptr };
+    // The output's sound made of the bytes.
+    int sound { 0 };
     std::vector<Playback> playbacks;
 };
 
 struct Library {
     std::mutex lock;
     bool initialised { false };
-    bool outputChosen { false };
-    SoundOutputKind output { SoundOutputKind::Null };
-    bool mixerOpen { false };
+    // Set by SetSoundOutput; else VINQ_AUDIO chooses at BASS_Init.
+    std::optional<SoundOutputKind> chosen;
+    std::unique_ptr<vinq::media::SoundOutput> output;
     std::map<HSAMPLE, Sample> samples;
     std::map<HCHANNEL, HSAMPLE> channels;
     HSAMPLE nextSample { 0x100 };
@@ -54,11 +52,11 @@ Library& Lib()
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// The length of a PCM WAV in ms; false when the bytes are no such file.
-bool WavLength(const std::vector<uint8_t>& b, uint64_t* ms)
+// The length of a PCM WAV in ms; nullopt when the bytes are no such file.
+std::optional<uint64_t> WavLength(const std::vector<uint8_t>& b)
 {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-        return false;
+        return std::nullopt;
     uint32_t byteRate = 0;
     bool pcm = false;
     size_t pos = 12;
@@ -72,37 +70,17 @@ bool WavLength(const std::vector<uint8_t>& b, uint64_t* ms)
             pcm = format == 1 && channels >= 1 && channels <= 2 && (bits == 8 || bits == 16) && byteRate > 0;
         } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
             if (!pcm)
-                return false;
-            *ms = std::min<uint64_t>(size, avail) * 1000 / byteRate;
-            return true;
+                return std::nullopt;
+            return std::min<uint64_t>(size, avail) * 1000 / byteRate;
         }
         pos += 8 + static_cast<size_t>(size) + (size & 1);
     }
-    return false;
-}
-
-bool ReadFileBytes(const char* name, std::vector<uint8_t>* out)
-{
-    std::string path;
-    if (!PlatformMapPath(name, &path))
-        return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f)
-        return false;
-    uint8_t buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
-        out->insert(out->end(), buf, buf + n);
-    return true;
+    return std::nullopt;
 }
 
 bool PlaybackEnded(const Library& lib, const Sample& s, const Playback& p)
 {
-    if (!p.started)
-        return false;
-    if (lib.output == SoundOutputKind::Sdl)
-        return p.mixChannel < 0 || !Mix_Playing(p.mixChannel) || Mix_GetChunk(p.mixChannel) != s.chunk;
-    return PlatformClock::NowMs() - p.startMs >= s.lengthMs;
+    return p.started && lib.output->Ended(s.sound, p.voice, p.startMs);
 }
 
 void Expire(Library& lib, Sample& s)
@@ -118,8 +96,8 @@ void Expire(Library& lib, Sample& s)
 
 void HaltPlayback(Library& lib, const Playback& p)
 {
-    if (lib.output == SoundOutputKind::Sdl && p.started && p.mixChannel >= 0)
-        Mix_HaltChannel(p.mixChannel);
+    if (p.started)
+        lib.output->Halt(p.voice);
     lib.channels.erase(p.channel);
 }
 
@@ -127,20 +105,11 @@ BOOL Init(Library& lib, DWORD freq, const char* what)
 {
     if (lib.initialised)
         return FALSE;
-    if (!lib.outputChosen) {
-        const char* audio = std::getenv("VINQ_AUDIO");
-        lib.output = audio && std::strcmp(audio, "sdl") == 0 ? SoundOutputKind::Sdl : SoundOutputKind::Null;
-    }
-    if (lib.output == SoundOutputKind::Sdl) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return FALSE;
-        if (Mix_OpenAudio(static_cast<int>(freq), MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return FALSE;
-        }
-        Mix_AllocateChannels(64);
-        lib.mixerOpen = true;
-    }
+    const vinq::media::SoundOutputRow& row
+        = lib.chosen ? vinq::media::SoundOutputOfKind(*lib.chosen) : vinq::media::SoundOutputOfSetting();
+    lib.output = row.open(freq);
+    if (!lib.output)
+        return FALSE;
     lib.initialised = true;
     lib.record.push_back(std::string(what) + " " + std::to_string(freq));
     return TRUE;
@@ -154,17 +123,12 @@ HSAMPLE Load(Library& lib, BOOL mem, const void* file, QWORD offset, DWORD lengt
     if (mem) {
         const uint8_t* p = static_cast<const uint8_t*>(file) + offset;
         s.bytes.assign(p, p + length);
-    } else if (!ReadFileBytes(static_cast<const char*>(file), &s.bytes)) {
+    } else if (!vinq::base::ReadWholeFile(static_cast<const char*>(file), &s.bytes)) {
         return 0;
     }
-    bool wav = WavLength(s.bytes, &s.lengthMs);
-    if (lib.output == SoundOutputKind::Sdl) {
-        s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size())), 1);
-        if (!s.chunk)
-            return 0;
-    } else if (!wav) {
+    s.sound = lib.output->Load(s.bytes, WavLength(s.bytes));
+    if (!s.sound)
         return 0;
-    }
     s.max = std::max<DWORD>(max, 1);
     s.flags = flags;
     HSAMPLE handle = lib.nextSample++;
@@ -204,11 +168,9 @@ BOOL Play(Library& lib, HCHANNEL channel)
     for (Playback& p : s.playbacks) {
         if (p.channel != channel)
             continue;
-        if (lib.output == SoundOutputKind::Sdl) {
-            if (p.started && p.mixChannel >= 0)
-                Mix_HaltChannel(p.mixChannel);
-            p.mixChannel = Mix_PlayChannel(-1, s.chunk, 0);
-        }
+        if (p.started)
+            lib.output->Halt(p.voice);
+        p.voice = lib.output->Play(s.sound);
         p.started = true;
         p.startMs = PlatformClock::NowMs();
         lib.record.push_back("play " + std::to_string(owner->second) + " " + std::to_string(channel));
@@ -222,9 +184,8 @@ void FreeSample(Library& lib, Sample& s)
     for (const Playback& p : s.playbacks)
         HaltPlayback(lib, p);
     s.playbacks.clear();
-    if (s.chunk)
-        Mix_FreeChunk(s.chunk);
-    s.chunk = nullptr;
+    lib.output->Unload(s.sound);
+    s.sound = 0;
 }
 
 } // namespace
@@ -322,11 +283,7 @@ BOOL BASS_Free()
         FreeSample(lib, s);
     lib.samples.clear();
     lib.channels.clear();
-    if (lib.mixerOpen) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        lib.mixerOpen = false;
-    }
+    lib.output.reset();
     lib.initialised = false;
     lib.record.push_back("free");
     return TRUE;
@@ -336,8 +293,7 @@ void SetSoundOutput(SoundOutputKind kind)
 {
     Library& lib = Lib();
     std::lock_guard<std::mutex> guard(lib.lock);
-    lib.output = kind;
-    lib.outputChosen = true;
+    lib.chosen = kind;
 }
 
 std::vector<std::string> TakeSoundRecord()

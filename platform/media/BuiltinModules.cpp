@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
 
+#include "platform/base/CString.h"
+#include "platform/base/Settings.h"
 #include "platform/media/Bass.h"
 
 namespace {
@@ -34,8 +35,7 @@ struct ModuleTable {
     bool bassOld { false };
     ModuleTable()
     {
-        const char* off = std::getenv("VINQ_NO_BASS");
-        bassEnabled = !(off && std::strcmp(off, "1") == 0);
+        bassEnabled = vinq::base::ReadSetting(vinq::base::Setting::NoBass) != "1";
     }
 };
 
@@ -45,7 +45,7 @@ ModuleTable& Table()
     return table;
 }
 
-bool IsBass(LPCSTR name) { return name && strcasecmp(name, "bass.dll") == 0; }
+bool IsBass(LPCSTR name) { return name && GbkCompareNoCase(name, "bass.dll") == 0; }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // MFC's image-list wrapper: owns its list (destroyed with it) unless detached; FromHandle
-// gives the thread's temporary wrapper, which never destroys the list.
+// gives the thread's temporary wrapper, which never destroys the list. The list itself may
+// be drawn from any thread; a wrapper object belongs to one.
 #pragma once
 
 #include "platform/gdi/ImageList.h"

@@ -1,5 +1,5 @@
 // MFC's exception base. An exception object thrown as a pointer is freed by whoever catches
-// it, with Delete.
+// it, with Delete, on the thread that caught it.
 #pragma once
 
 #include "platform/mfc/Object.h"

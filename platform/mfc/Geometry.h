@@ -2,7 +2,7 @@
 // any thread.
 #pragma once
 
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 
 class CSize;
 

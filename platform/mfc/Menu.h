@@ -1,5 +1,6 @@
 // MFC's menu wrapper, as far as a frame takes its menu away: the handle and the thread's
 // temporary objects of FromHandle. Building and showing menus belong to the menu module.
+// Used on the thread of the window whose menu it is.
 #pragma once
 
 #include "platform/mfc/Object.h"

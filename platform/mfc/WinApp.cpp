@@ -242,7 +242,7 @@ int AfxWinMain(int argc, char** argv)
 {
     PlatformInitCommandLine(argc, argv);
     PlatformClock::ConfigureFromEnvironment();
-    StartDisplayLoop();
+    vinq::display::StartDisplayLoop();
     int code = -1;
     if (CWinApp* app = AfxGetApp()) {
         app->InitFromSystem();
@@ -255,6 +255,6 @@ int AfxWinMain(int argc, char** argv)
         }
     }
     vinq::mfc::DeleteTempObjects();
-    RunShutdownHooks();
+    vinq::base::RunShutdownHooks();
     return code;
 }

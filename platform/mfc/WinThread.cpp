@@ -13,7 +13,7 @@ namespace vinq::mfc {
 
 void InstallThreadFilter()
 {
-    SetThreadMessageFilter([](MSG& msg) { return AfxPreTranslateMessage(&msg) != FALSE; });
+    vinq::user::SetThreadMessageFilter([](MSG& msg) { return AfxPreTranslateMessage(&msg) != FALSE; });
 }
 
 DWORD ThreadEntry(LPVOID pThread)
@@ -37,7 +37,7 @@ DWORD ThreadEntry(LPVOID pThread)
     state.thread = nullptr;
     if (deleteIt)
         thread->Delete();
-    SetThreadMessageFilter(nullptr);
+    vinq::user::SetThreadMessageFilter(nullptr);
     DeleteTempObjects();
     return code;
 }
@@ -104,7 +104,7 @@ BOOL CWinThread::PumpMessage()
 {
     if (!::GetMessage(&m_msgCur, nullptr, 0, 0))
         return FALSE;
-    ::PumpMessage(m_msgCur);
+    vinq::user::PumpMessage(m_msgCur);
     return TRUE;
 }
 

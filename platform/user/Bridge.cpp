@@ -2,6 +2,7 @@
 
 #include "platform/user/BridgeFolder.h"
 #include "platform/user/BridgeWire.h"
+#include "platform/base/Transfer.h"
 #include "platform/user/WindowManager.h"
 
 #include <cerrno>
@@ -16,6 +17,24 @@
 #include <unistd.h>
 #include <vector>
 
+using vinq::base::AddShutdownHook;
+using vinq::user::BridgeFolder;
+using vinq::user::BridgeReply;
+using vinq::user::BridgeRequest;
+using vinq::user::ClassKey;
+using vinq::user::RemoteIsWindow;
+using vinq::user::SentMessage;
+using vinq::user::StopBridge;
+using vinq::user::UserLock;
+using vinq::user::WaitForSentReply;
+using vinq::user::WakeQueues;
+using vinq::user::WindowManager;
+using vinq::user::kBridgeIsWindow;
+using vinq::user::kBridgeMagic;
+using vinq::user::kBridgeMaxData;
+using vinq::user::kBridgePost;
+using vinq::user::kBridgeSend;
+
 namespace {
 
 struct BridgeState {
@@ -23,8 +42,9 @@ struct BridgeState {
     bool started { false };
     std::string folder;
     std::string socketPath;
-    int listenFd { -1 };
-    int stopPipe[2] { -1, -1 };
+    vinq::base::UniqueFd listenFd;
+    vinq::base::UniqueFd stopRead;
+    vinq::base::UniqueFd stopWrite;
     HANDLE listener { nullptr };
     std::set<uint32_t> published;
     std::set<UINT> allowed;
@@ -43,34 +63,6 @@ std::string SocketPathOf(const std::string& folder, long pid)
     return folder + "/bridge-" + std::to_string(pid) + ".sock";
 }
 
-// Repeats op until every byte has gone through; an interrupted call is retried, an error
-// or the peer closing fails.
-template <class Byte, class Op>
-bool TransferAll(Byte* p, size_t size, Op op)
-{
-    while (size) {
-        ssize_t n = op(p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, size_t size)
-{
-    return TransferAll(static_cast<uint8_t*>(data), size, [fd](uint8_t* p, size_t n) { return read(fd, p, n); });
-}
-
-bool WriteAll(int fd, const void* data, size_t size)
-{
-    return TransferAll(static_cast<const uint8_t*>(data), size,
-        [fd](const uint8_t* p, size_t n) { return send(fd, p, n, MSG_NOSIGNAL); });
-}
-
 bool PeerIsSameUser(int fd, pid_t* pid)
 {
     ucred cred {};
@@ -82,10 +74,12 @@ bool PeerIsSameUser(int fd, pid_t* pid)
     return cred.uid == getuid();
 }
 
-bool Allowed(UINT message)
+// WM_COPYDATA crosses only as a send, whose data the record carries; posted, its lParam would
+// be a pointer of the peer's choosing.
+bool Allowed(UINT message, uint32_t kind)
 {
     if (message == WM_COPYDATA)
-        return true;
+        return kind == kBridgeSend;
     std::lock_guard<std::mutex> guard(State().lock);
     return State().allowed.count(message) != 0;
 }
@@ -112,58 +106,13 @@ void SetTimeouts(int fd, DWORD timeoutMs)
 // One request of a peer, on a thread of its own (a send may wait for a while).
 DWORD ServeConnection(LPVOID parameter)
 {
-    int fd = static_cast<int>(reinterpret_cast<intptr_t>(parameter));
+    vinq::base::UniqueFd connection(static_cast<int>(reinterpret_cast<intptr_t>(parameter)));
     pid_t peer = 0;
-    BridgeRequest request {};
-    BridgeReply reply { kBridgeMagic, 0, 0 };
-    std::vector<uint8_t> data;
-    if (!PeerIsSameUser(fd, &peer)) {
+    if (!PeerIsSameUser(connection.Get(), &peer)) {
         PlatformTrace("bridge: refused a connection of another user (pid %d)", static_cast<int>(peer));
-        close(fd);
         return 0;
     }
-    if (!ReadAll(fd, &request, sizeof(request)) || request.magic != kBridgeMagic || request.dataLength > kBridgeMaxData) {
-        close(fd);
-        return 0;
-    }
-    data.resize(request.dataLength);
-    if (!data.empty() && !ReadAll(fd, data.data(), data.size())) {
-        close(fd);
-        return 0;
-    }
-    HWND hwnd = IdToHandle<HWND>(request.hwnd);
-    bool reachable = Published(request.hwnd) && IsWindow(hwnd);
-    switch (request.kind) {
-    case kBridgeIsWindow:
-        reply.ok = reachable;
-        break;
-    case kBridgePost:
-    case kBridgeSend:
-        if (!reachable || !Allowed(request.message)) {
-            PlatformTrace("bridge: dropped message 0x%X to window %u from pid %d", request.message, request.hwnd,
-                static_cast<int>(peer));
-            break;
-        }
-        if (request.kind == kBridgePost) {
-            reply.ok = PostMessage(hwnd, request.message, static_cast<WPARAM>(request.wParam),
-                static_cast<LPARAM>(request.lParam));
-        } else {
-            COPYDATASTRUCT copy { static_cast<ULONG_PTR>(request.copyDataCode), static_cast<DWORD>(data.size()),
-                data.empty() ? nullptr : data.data() };
-            LPARAM lParam = request.message == WM_COPYDATA ? reinterpret_cast<LPARAM>(&copy)
-                                                           : static_cast<LPARAM>(request.lParam);
-            DWORD_PTR result = 0;
-            reply.ok = SendMessageTimeout(hwnd, request.message, static_cast<WPARAM>(request.wParam), lParam,
-                           SMTO_NORMAL, request.timeoutMs, &result)
-                != 0;
-            reply.result = static_cast<int64_t>(result);
-        }
-        break;
-    default:
-        break;
-    }
-    WriteAll(fd, &reply, sizeof(reply));
-    close(fd);
+    vinq::user::ServeBridgeRequest(connection.Get(), peer);
     return 0;
 }
 
@@ -171,7 +120,7 @@ DWORD Listen(LPVOID)
 {
     BridgeState& s = State();
     for (;;) {
-        pollfd fds[2] = { { s.listenFd, POLLIN, 0 }, { s.stopPipe[0], POLLIN, 0 } };
+        pollfd fds[2] = { { s.listenFd.Get(), POLLIN, 0 }, { s.stopRead.Get(), POLLIN, 0 } };
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -181,7 +130,7 @@ DWORD Listen(LPVOID)
             break;
         if (!(fds[0].revents & POLLIN))
             continue;
-        int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = accept4(s.listenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
         HANDLE thread = CreateThread(nullptr, 0, &ServeConnection, reinterpret_cast<LPVOID>(static_cast<intptr_t>(fd)), 0, nullptr);
@@ -209,16 +158,17 @@ bool StartLocked(BridgeState& s, bool* startListener)
     if (s.socketPath.size() >= sizeof(address.sun_path))
         return false;
     std::memcpy(address.sun_path, s.socketPath.c_str(), s.socketPath.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    vinq::base::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd)
         return false;
     unlink(s.socketPath.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0
-        || pipe2(s.stopPipe, O_CLOEXEC) != 0) {
-        close(fd);
+    int stopPipe[2];
+    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd.Get(), 16) != 0
+        || pipe2(stopPipe, O_CLOEXEC) != 0)
         return false;
-    }
-    s.listenFd = fd;
+    s.listenFd = std::move(fd);
+    s.stopRead.Reset(stopPipe[0]);
+    s.stopWrite.Reset(stopPipe[1]);
     s.started = true;
     *startListener = true;
     return true;
@@ -252,12 +202,11 @@ std::string PeerSocketOf(uint32_t id, std::string* windowFile)
     if (folder.empty())
         return {};
     *windowFile = WindowFile(folder, id);
-    FILE* file = std::fopen(windowFile->c_str(), "r");
+    vinq::base::UniqueFile file(std::fopen(windowFile->c_str(), "r"));
     if (!file)
         return {};
     long pid = 0;
-    bool read = std::fscanf(file, "%ld", &pid) == 1;
-    std::fclose(file);
+    bool read = std::fscanf(file.get(), "%ld", &pid) == 1;
     if (!read || pid <= 0 || pid == static_cast<long>(getpid()))
         return {};
     return SocketPathOf(folder, pid);
@@ -275,14 +224,14 @@ bool Transact(uint32_t id, BridgeRequest request, const std::vector<uint8_t>& da
     if (path.size() >= sizeof(address.sun_path))
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    vinq::base::UniqueFd connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    int fd = connection.Get();
     if (fd < 0)
         return false;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         // Its process is gone: the publication is stale.
         if (errno == ECONNREFUSED || errno == ENOENT)
             unlink(windowFile.c_str());
-        close(fd);
         return false;
     }
     bool ok = PeerIsSameUser(fd, nullptr);
@@ -290,10 +239,9 @@ bool Transact(uint32_t id, BridgeRequest request, const std::vector<uint8_t>& da
     request.magic = kBridgeMagic;
     request.hwnd = id;
     request.dataLength = static_cast<uint32_t>(data.size());
-    ok = ok && WriteAll(fd, &request, sizeof(request)) && (data.empty() || WriteAll(fd, data.data(), data.size()))
-        && ReadAll(fd, reply, sizeof(*reply)) && reply->magic == kBridgeMagic;
-    close(fd);
-    return ok;
+    return ok && vinq::base::SendAll(fd, &request, sizeof(request))
+        && (data.empty() || vinq::base::SendAll(fd, data.data(), data.size()))
+        && vinq::base::ReadAll(fd, reply, sizeof(*reply)) && reply->magic == kBridgeMagic;
 }
 
 struct RemoteCall {
@@ -323,7 +271,52 @@ DWORD RunRemoteCall(LPVOID parameter)
 
 } // namespace
 
-BOOL PublishWindow(HWND hwnd)
+void vinq::user::ServeBridgeRequest(int fd, pid_t peer)
+{
+    BridgeRequest request {};
+    BridgeReply reply { kBridgeMagic, 0, 0 };
+    std::vector<uint8_t> data;
+    if (!vinq::base::ReadAll(fd, &request, sizeof(request)) || request.magic != kBridgeMagic
+        || request.dataLength > kBridgeMaxData)
+        return;
+    data.resize(request.dataLength);
+    if (!data.empty() && !vinq::base::ReadAll(fd, data.data(), data.size()))
+        return;
+    HWND hwnd = IdToHandle<HWND>(request.hwnd);
+    bool reachable = Published(request.hwnd) && IsWindow(hwnd);
+    switch (request.kind) {
+    case kBridgeIsWindow:
+        reply.ok = reachable;
+        break;
+    case kBridgePost:
+    case kBridgeSend:
+        if (!reachable || !Allowed(request.message, request.kind)) {
+            PlatformTrace("bridge: dropped message 0x%X to window %u from pid %d", request.message, request.hwnd,
+                static_cast<int>(peer));
+            break;
+        }
+        if (request.kind == kBridgePost) {
+            reply.ok = PostMessage(hwnd, request.message, static_cast<WPARAM>(request.wParam),
+                static_cast<LPARAM>(request.lParam));
+        } else {
+            COPYDATASTRUCT copy { static_cast<ULONG_PTR>(request.copyDataCode), static_cast<DWORD>(data.size()),
+                data.empty() ? nullptr : data.data() };
+            LPARAM lParam = request.message == WM_COPYDATA ? reinterpret_cast<LPARAM>(&copy)
+                                                           : static_cast<LPARAM>(request.lParam);
+            DWORD_PTR result = 0;
+            reply.ok = SendMessageTimeout(hwnd, request.message, static_cast<WPARAM>(request.wParam), lParam,
+                           SMTO_NORMAL, request.timeoutMs, &result)
+                != 0;
+            reply.result = static_cast<int64_t>(result);
+        }
+        break;
+    default:
+        break;
+    }
+    vinq::base::SendAll(fd, &reply, sizeof(reply));
+}
+
+BOOL vinq::user::PublishWindow(HWND hwnd)
 {
     if (!IsWindow(hwnd))
         return FALSE;
@@ -336,18 +329,18 @@ BOOL PublishWindow(HWND hwnd)
     uint32_t id = HandleToId(hwnd);
     std::string file = WindowFile(s.folder, id);
     std::string temp = file + ".new";
-    FILE* out = std::fopen(temp.c_str(), "w");
+    vinq::base::UniqueFile out(std::fopen(temp.c_str(), "w"));
     if (!out)
         return FALSE;
-    std::fprintf(out, "%ld %s\n", static_cast<long>(getpid()), className);
-    std::fclose(out);
+    std::fprintf(out.get(), "%ld %s\n", static_cast<long>(getpid()), className);
+    out.reset();
     if (std::rename(temp.c_str(), file.c_str()) != 0)
         return FALSE;
     s.published.insert(id);
     return TRUE;
 }
 
-BOOL UnpublishWindow(HWND hwnd)
+BOOL vinq::user::UnpublishWindow(HWND hwnd)
 {
     BridgeState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -358,7 +351,7 @@ BOOL UnpublishWindow(HWND hwnd)
     return TRUE;
 }
 
-void BridgeWindowGone(HWND hwnd)
+void vinq::user::BridgeWindowGone(HWND hwnd)
 {
     BridgeState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -367,13 +360,13 @@ void BridgeWindowGone(HWND hwnd)
         unlink(WindowFile(s.folder, id).c_str());
 }
 
-void AllowCrossProcessMessage(UINT message)
+void vinq::user::AllowCrossProcessMessage(UINT message)
 {
     std::lock_guard<std::mutex> guard(State().lock);
     State().allowed.insert(message);
 }
 
-std::string BridgeSocketPath()
+std::string vinq::user::BridgeSocketPath()
 {
     Start();
     BridgeState& s = State();
@@ -381,7 +374,7 @@ std::string BridgeSocketPath()
     return s.socketPath;
 }
 
-void StopBridge()
+void vinq::user::StopBridge()
 {
     BridgeState& s = State();
     HANDLE listener;
@@ -394,7 +387,7 @@ void StopBridge()
             unlink(WindowFile(s.folder, id).c_str());
         s.published.clear();
         char stop = 1;
-        if (write(s.stopPipe[1], &stop, 1) != 1)
+        if (write(s.stopWrite.Get(), &stop, 1) != 1)
             PlatformTrace("bridge: could not stop the listener");
         listener = s.listener;
         s.listener = nullptr;
@@ -404,14 +397,13 @@ void StopBridge()
         CloseHandle(listener);
     }
     std::lock_guard<std::mutex> guard(s.lock);
-    close(s.listenFd);
-    close(s.stopPipe[0]);
-    close(s.stopPipe[1]);
-    s.listenFd = -1;
+    s.listenFd.Reset();
+    s.stopRead.Reset();
+    s.stopWrite.Reset();
     unlink(s.socketPath.c_str());
 }
 
-BOOL RemoteIsWindow(HWND hwnd)
+BOOL vinq::user::RemoteIsWindow(HWND hwnd)
 {
     BridgeReply reply {};
     BridgeRequest request {};
@@ -419,7 +411,7 @@ BOOL RemoteIsWindow(HWND hwnd)
     return Transact(HandleToId(hwnd), request, {}, 5000, &reply) && reply.ok;
 }
 
-HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName)
+HWND vinq::user::RemoteFindWindow(LPCSTR className, LPCSTR windowName)
 {
     // Published windows are found by class; a title is known only in their own process.
     if (!className || IS_INTRESOURCE(className) || windowName)
@@ -435,13 +427,12 @@ HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName)
         char rest = 0;
         if (std::sscanf(entry->d_name, "win-%lu%c", &id, &rest) != 1)
             continue;
-        FILE* file = std::fopen((folder + "/" + entry->d_name).c_str(), "r");
+        vinq::base::UniqueFile file(std::fopen((folder + "/" + entry->d_name).c_str(), "r"));
         if (!file)
             continue;
         long pid = 0;
         char cls[256] = {};
-        bool read = std::fscanf(file, "%ld %255[^\n]", &pid, cls) == 2;
-        std::fclose(file);
+        bool read = std::fscanf(file.get(), "%ld %255[^\n]", &pid, cls) == 2;
         if (read && ClassKey(cls) == wanted)
             candidates.push_back(static_cast<uint32_t>(id));
     }
@@ -454,7 +445,7 @@ HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName)
     return nullptr;
 }
 
-bool RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+bool vinq::user::RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     BridgeRequest request {};
     request.kind = kBridgePost;
@@ -465,7 +456,7 @@ bool RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return Transact(HandleToId(hwnd), request, {}, 5000, &reply) && reply.ok;
 }
 
-bool RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
+bool vinq::user::RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
 {
     auto call = std::make_unique<RemoteCall>();
     call->sent = std::make_shared<SentMessage>();

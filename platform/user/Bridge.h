@@ -2,13 +2,17 @@
 // hall's window, the wait box) on a Unix-domain socket in the bridge folder, and IsWindow,
 // FindWindow (by class), PostMessage, SendMessage(Timeout) and WM_COPYDATA reach them from
 // the other processes of the run. Only connections of the same user are served, and only
-// WM_COPYDATA and the messages allowed here cross; anything else is dropped and traced.
+// WM_COPYDATA (as a send, carrying its data) and the messages allowed here cross; anything
+// else is dropped and traced.
 // Any thread may call these.
 #pragma once
 
 #include "platform/user/WinUser.h"
 
 #include <string>
+#include <sys/types.h>
+
+namespace vinq::user {
 
 // Makes a top-level window of this process reachable from others (starts the bridge).
 BOOL PublishWindow(HWND hwnd);
@@ -21,3 +25,11 @@ std::string BridgeSocketPath();
 
 // Stops serving (also done at shut-down) and takes this process's publications back.
 void StopBridge();
+
+// Serves one request on a connection whose peer (pid, for the trace) was found to be of this
+// user: reads the record and its data, delivers what it asks for when the window is
+// published and the message allowed, and writes the reply. Runs on the connection's thread;
+// the harness of the records drives it directly.
+void ServeBridgeRequest(int fd, pid_t peer);
+
+} // namespace vinq::user

@@ -1,8 +1,12 @@
 #include "platform/user/BridgeFolder.h"
 
+#include "platform/base/Settings.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace vinq::user {
 
 namespace {
 
@@ -21,15 +25,15 @@ bool OwnPrivateFolder(const std::string& path)
 
 std::string FindBridgeFolder()
 {
-    if (const char* dir = std::getenv("VINQ_BRIDGE_DIR"); dir && *dir)
-        return OwnPrivateFolder(dir) ? std::string(dir) : std::string();
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        std::string path = std::string(runtime) + "/vinq";
+    using vinq::base::Setting;
+    if (std::string dir = vinq::base::SettingOr(Setting::BridgeDir, ""); !dir.empty())
+        return OwnPrivateFolder(dir) ? dir : std::string();
+    if (std::string runtime = vinq::base::SettingOr(Setting::XdgRuntimeDir, ""); !runtime.empty()) {
+        std::string path = runtime + "/vinq";
         if (OwnPrivateFolder(path))
             return path;
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vinq-" + std::to_string(getuid());
+    std::string path = vinq::base::SettingOr(Setting::TmpDir, "/tmp") + "/vinq-" + std::to_string(getuid());
     return OwnPrivateFolder(path) ? path : std::string();
 }
 
@@ -41,3 +45,5 @@ std::string BridgeFolder()
     static const std::string folder = FindBridgeFolder();
     return folder;
 }
+
+} // namespace vinq::user

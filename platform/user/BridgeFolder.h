@@ -6,4 +6,8 @@
 
 #include <string>
 
+namespace vinq::user {
+
 std::string BridgeFolder();
+
+} // namespace vinq::user

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vinq::user {
+
 constexpr uint32_t kBridgeMagic = 0x52425156u; // "VQBR"
 constexpr uint32_t kBridgeMaxData = 1u << 20;
 
@@ -31,3 +33,5 @@ struct BridgeReply {
     int64_t result;
 };
 static_assert(sizeof(BridgeReply) == 16);
+
+} // namespace vinq::user

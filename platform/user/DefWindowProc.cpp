@@ -1,5 +1,5 @@
 // The default window procedure.
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowFrame.h"
 #include "platform/user/WindowInputRouter.h"
@@ -9,6 +9,15 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+using vinq::base::RectOffset;
+using vinq::gdi::DefaultCtlColor;
+using vinq::gdi::DrawWindowFrame;
+using vinq::gdi::WindowFrameParts;
+using vinq::user::UserLock;
+using vinq::user::WindowInputRouter;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
 
 namespace {
 

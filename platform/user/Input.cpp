@@ -1,6 +1,9 @@
 // Keyboard translation and input state.
 #include "platform/user/WindowManager.h"
 
+using vinq::user::UserLock;
+using vinq::user::WindowManager;
+
 namespace {
 
 bool KeyDown(int vk)
@@ -13,7 +16,7 @@ bool KeyDown(int vk)
 char CharOfKey(UINT vk, bool shift)
 {
     if (vk >= 'A' && vk <= 'Z')
-        return static_cast<char>(shift ? vk : vk - 'A' + 'a');
+        return shift ? static_cast<char>(vk) : AsciiToLower(static_cast<char>(vk));
     if (vk >= '0' && vk <= '9') {
         static const char shifted[] = ")!@#$%^&*(";
         return shift ? shifted[vk - '0'] : static_cast<char>(vk);

@@ -1,6 +1,6 @@
 #include "platform/user/MessageBox.h"
 
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowFrame.h"
 #include "platform/user/ModalLoop.h"
@@ -10,6 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+
+using vinq::gdi::ButtonFace;
+using vinq::gdi::DrawMessageBoxFace;
+using vinq::gdi::MessageBoxFace;
+using vinq::user::ModalLoop;
+using vinq::user::UserLock;
+using vinq::user::WindowManager;
 
 const char* const kMessageBoxClass = "#32770";
 

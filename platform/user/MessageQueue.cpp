@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vinq::user {
+
 bool MessagePassesRange(UINT message, UINT first, UINT last)
 {
     if (first == 0 && last == 0)
@@ -202,3 +204,5 @@ DWORD MessageQueue::Status() const
     }
     return status;
 }
+
+} // namespace vinq::user

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace vinq::user {
+
 class MessageQueue;
 
 // A message sent from another thread (or process) and waiting to be handled by the owner.
@@ -118,3 +120,5 @@ private:
 // (HWND)-1 takes thread messages only. Defined with the window tree, under UserLock().
 bool MessagePassesRange(UINT message, UINT first, UINT last);
 bool WindowPassesFilter(HWND target, HWND filter);
+
+} // namespace vinq::user

@@ -4,6 +4,27 @@
 #include <algorithm>
 #include <map>
 
+using vinq::base::NotifyWaiters;
+using vinq::base::WaitForObjectsOr;
+using vinq::user::CallProcedure;
+using vinq::user::ClassKey;
+using vinq::user::IsLocalWindow;
+using vinq::user::MessagePassesRange;
+using vinq::user::MessageQueue;
+using vinq::user::NextPaintWindow;
+using vinq::user::ProcessIncomingSends;
+using vinq::user::QueueHasPaint;
+using vinq::user::RemotePost;
+using vinq::user::RemoteSend;
+using vinq::user::SendMessageCore;
+using vinq::user::SentMessage;
+using vinq::user::UserLock;
+using vinq::user::ValidateLocked;
+using vinq::user::WaitForSentReply;
+using vinq::user::WakeQueues;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
+
 namespace {
 
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
@@ -92,7 +113,7 @@ void FinishSent(const std::shared_ptr<SentMessage>& message, LRESULT result)
 
 // Two threads (or processes) sending to each other do not deadlock: each handles the
 // other's send while it waits.
-bool WaitForSentReply(const std::shared_ptr<MessageQueue>& queue, const std::shared_ptr<SentMessage>& message,
+bool vinq::user::WaitForSentReply(const std::shared_ptr<MessageQueue>& queue, const std::shared_ptr<SentMessage>& message,
     DWORD timeoutMs, LRESULT* result)
 {
     const bool infinite = timeoutMs == INFINITE;
@@ -123,7 +144,7 @@ bool WaitForSentReply(const std::shared_ptr<MessageQueue>& queue, const std::sha
     }
 }
 
-bool WindowPassesFilter(HWND target, HWND filter)
+bool vinq::user::WindowPassesFilter(HWND target, HWND filter)
 {
     if (!filter)
         return true;
@@ -140,15 +161,15 @@ bool WindowPassesFilter(HWND target, HWND filter)
     return false;
 }
 
-void WakeQueues() { NotifyWaiters(); }
+void vinq::user::WakeQueues() { NotifyWaiters(); }
 
-bool IsLocalWindow(HWND hwnd)
+bool vinq::user::IsLocalWindow(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());
     return WindowManager::Get().Find(hwnd) != nullptr;
 }
 
-LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT vinq::user::CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC proc = nullptr;
     {
@@ -161,7 +182,7 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-bool ProcessIncomingSends(const std::shared_ptr<MessageQueue>& queue)
+bool vinq::user::ProcessIncomingSends(const std::shared_ptr<MessageQueue>& queue)
 {
     bool any = false;
     for (;;) {
@@ -185,7 +206,7 @@ bool ProcessIncomingSends(const std::shared_ptr<MessageQueue>& queue)
     return any;
 }
 
-bool SendMessageCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
+bool vinq::user::SendMessageCore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result)
 {
     auto queue = WindowManager::Get().CurrentQueue();
     auto sent = std::make_shared<SentMessage>();

@@ -2,6 +2,8 @@
 
 #include "platform/user/WindowManager.h"
 
+namespace vinq::user {
+
 namespace {
 
 thread_local ModalLoop* t_innermost = nullptr;
@@ -82,3 +84,5 @@ int ModalLoop::Run()
     m_running = false;
     return m_ended ? m_result : -1;
 }
+
+} // namespace vinq::user

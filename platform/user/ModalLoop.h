@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace vinq::user {
+
 class ModalLoop {
 public:
     // owner (its top-level) is disabled while the loop runs and enabled again after; modal,
@@ -41,3 +43,5 @@ private:
 void SetThreadMessageFilter(std::function<bool(MSG&)> filter);
 // One step of a loop of ours: the filter, then TranslateMessage and DispatchMessage.
 void PumpMessage(MSG& msg);
+
+} // namespace vinq::user

@@ -1,10 +1,29 @@
 // Update state, WM_PAINT, BeginPaint/EndPaint and the window DCs.
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
+
+using vinq::base::RectEmpty;
+using vinq::base::RectIntersection;
+using vinq::base::RectOffset;
+using vinq::base::RectUnion;
+using vinq::display::Desktop;
+using vinq::display::DisplayLayer;
+using vinq::gdi::CreateSurfaceDC;
+using vinq::gdi::LayerDCTarget;
+using vinq::gdi::SurfaceDCTarget;
+using vinq::user::InvalidateLocked;
+using vinq::user::MessageQueue;
+using vinq::user::NextPaintWindow;
+using vinq::user::UserLock;
+using vinq::user::ValidateLocked;
+using vinq::user::WakeQueues;
+using vinq::user::WindowManager;
+using vinq::user::WindowPassesFilter;
+using vinq::user::WindowRecord;
 
 namespace {
 
@@ -72,9 +91,9 @@ void PaintTree(HWND hwnd)
 
 } // namespace
 
-bool QueueHasPaint(const MessageQueue& queue, HWND filter) { return NextPaintWindow(queue, filter) != nullptr; }
+bool vinq::user::QueueHasPaint(const MessageQueue& queue, HWND filter) { return NextPaintWindow(queue, filter) != nullptr; }
 
-HWND NextPaintWindow(const MessageQueue& queue, HWND filter)
+HWND vinq::user::NextPaintWindow(const MessageQueue& queue, HWND filter)
 {
     const WindowManager& wm = WindowManager::Get();
     const WindowRecord* best = nullptr;
@@ -95,7 +114,7 @@ HWND NextPaintWindow(const MessageQueue& queue, HWND filter)
     return best ? best->hwnd : nullptr;
 }
 
-void InvalidateLocked(WindowRecord* w, const RECT* rect, bool erase, bool children)
+void vinq::user::InvalidateLocked(WindowRecord* w, const RECT* rect, bool erase, bool children)
 {
     WindowManager& wm = WindowManager::Get();
     RECT client = wm.ClientRect(w);
@@ -120,7 +139,7 @@ void InvalidateLocked(WindowRecord* w, const RECT* rect, bool erase, bool childr
     }
 }
 
-void ValidateLocked(WindowRecord* w, const RECT* rect)
+void vinq::user::ValidateLocked(WindowRecord* w, const RECT* rect)
 {
     if (!w->hasUpdate)
         return;

@@ -8,7 +8,14 @@
 
 #include <algorithm>
 
-int SystemCursorShape(HCURSOR cursor)
+using vinq::display::Desktop;
+using vinq::user::SystemCursorShape;
+using vinq::user::UserLock;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
+using vinq::user::kSystemCursorBase;
+
+int vinq::user::SystemCursorShape(HCURSOR cursor)
 {
     uint32_t id = HandleToId(cursor);
     return id > kSystemCursorBase && id <= kSystemCursorBase + 0xFFFF ? static_cast<int>(id - kSystemCursorBase) : 0;
@@ -96,7 +103,7 @@ HBRUSH GetSysColorBrush(int index)
 {
     if (index < 0 || index >= SYS_COLOR_COUNT)
         return nullptr;
-    return SysColorBrush(index);
+    return vinq::gdi::SysColorBrush(index);
 }
 
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colors)

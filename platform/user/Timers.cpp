@@ -1,6 +1,13 @@
 // Window and thread timers, on the platform clock.
 #include "platform/user/WindowManager.h"
 
+using vinq::user::MessageQueue;
+using vinq::user::QueueTimer;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
 {
     WindowManager& wm = WindowManager::Get();

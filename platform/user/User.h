@@ -2,5 +2,5 @@
 #pragma once
 
 #include "platform/base/Base.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/user/WinUser.h"

@@ -1,6 +1,7 @@
 // Window ids: unique across every process of a run, because the hall and the client pass
 // them to each other as plain 32-bit numbers. Each process leases blocks of ids from a
 // counter file in the bridge folder, under an exclusive lock.
+#include "platform/base/Transfer.h"
 #include "platform/user/BridgeFolder.h"
 #include "platform/user/WindowManager.h"
 
@@ -8,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+namespace vinq::user {
 
 namespace {
 
@@ -20,7 +23,9 @@ uint32_t LeaseBlock()
 {
     static uint32_t local = kFirstId;
     std::string folder = BridgeFolder();
-    int fd = folder.empty() ? -1 : open((folder + "/window-ids").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    vinq::base::UniqueFd file(
+        folder.empty() ? -1 : open((folder + "/window-ids").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    int fd = file.Get();
     if (fd < 0) {
         uint32_t first = local;
         local = local > kLastId - kBlock ? kFirstId : local + kBlock;
@@ -35,7 +40,7 @@ uint32_t LeaseBlock()
     int len = std::snprintf(text, sizeof(text), "%lu\n", next + kBlock);
     bool saved = ftruncate(fd, 0) == 0 && pwrite(fd, text, static_cast<size_t>(len), 0) == len;
     flock(fd, LOCK_UN);
-    close(fd);
+    file.Reset();
     if (!saved) {
         uint32_t first = local;
         local += kBlock;
@@ -57,3 +62,5 @@ uint32_t NextWindowId()
     }
     return next++;
 }
+
+} // namespace vinq::user

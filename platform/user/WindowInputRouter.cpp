@@ -1,10 +1,20 @@
 #include "platform/user/WindowInputRouter.h"
 
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/user/WindowManager.h"
 
 #include <cstdlib>
+
+using vinq::base::RectOffset;
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+using vinq::user::ActivateWindowByClick;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowInputRouter;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
 
 namespace {
 

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <mutex>
 
-class WindowInputRouter : public InputSink {
+namespace vinq::user {
+
+class WindowInputRouter : public vinq::display::InputSink {
 public:
     static WindowInputRouter& Get();
-    void OnInput(const InputEvent& event) override;
+    void OnInput(const vinq::display::InputEvent& event) override;
     // The caption drag that DefWindowProc starts on WM_NCLBUTTONDOWN with HTCAPTION: the
     // window follows the mouse until the left button goes up.
     void BeginCaptionDrag(HWND hwnd, POINT screen);
@@ -23,10 +25,10 @@ public:
 private:
     WindowInputRouter() = default;
     void MouseMove(POINT screen);
-    void Button(const InputEvent& event, bool down);
-    void Wheel(const InputEvent& event);
-    void Key(const InputEvent& event, bool down);
-    void Text(const InputEvent& event);
+    void Button(const vinq::display::InputEvent& event, bool down);
+    void Wheel(const vinq::display::InputEvent& event);
+    void Key(const vinq::display::InputEvent& event, bool down);
+    void Text(const vinq::display::InputEvent& event);
     // WM_CLOSE to the front visible top-level window.
     void CloseFront();
     // Target of a mouse message at a screen point and the hit code it answered.
@@ -47,3 +49,5 @@ private:
     POINT m_moveGrab { 0, 0 };
     HWND m_pressedClose { nullptr };
 };
+
+} // namespace vinq::user

@@ -1,10 +1,31 @@
 #include "platform/user/WindowManager.h"
 
+#include "platform/base/Rect.h"
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
 #include "platform/user/WindowInputRouter.h"
 
 #include <algorithm>
+
+using vinq::base::AddThreadCreateHook;
+using vinq::base::AddThreadExitHook;
+using vinq::base::CurrentThreadRecord;
+using vinq::base::FindThreadRecord;
+using vinq::base::RectIntersection;
+using vinq::base::RectOffset;
+using vinq::base::ThreadRecord;
+using vinq::base::kThreadSlotMessageQueue;
+using vinq::display::DisplayLayer;
+using vinq::user::BridgeWindowGone;
+using vinq::user::ClassKey;
+using vinq::user::MessageQueue;
+using vinq::user::NextWindowId;
+using vinq::user::SentMessage;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowClass;
+using vinq::user::WindowInputRouter;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
 
 namespace {
 
@@ -35,43 +56,38 @@ void EndQueueHook(ThreadRecord& record)
     WakeQueues();
 }
 
-void RegisterThreadHooks()
+// The windowing layer's start-up, once per process before main (this file is in every
+// program that has windows): each thread gets its message queue as it is created and loses
+// it when it ends, and the desktop's input goes to the window input router.
+void StartWindowingLayer()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        AddThreadCreateHook(&AttachQueueHook);
-        AddThreadExitHook(&EndQueueHook);
-    });
+    AddThreadCreateHook(&AttachQueueHook);
+    AddThreadExitHook(&EndQueueHook);
+    vinq::display::Desktop::Get().SetInputSink(&WindowInputRouter::Get());
 }
 
-const bool g_hooksRegistered = (RegisterThreadHooks(), true);
+const bool g_started = (StartWindowingLayer(), true);
 
 } // namespace
 
-std::mutex& UserLock()
+std::mutex& vinq::user::UserLock()
 {
     static std::mutex* lock = new std::mutex;
     return *lock;
 }
 
-std::string ClassKey(const char* name)
+std::string vinq::user::ClassKey(const char* name)
 {
     std::string key = name ? name : "";
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (size_t i = 0; i < key.size(); i += GbkCharLength(key, i))
+        key[i] = AsciiToLower(key[i]);
     return key;
 }
 
 WindowManager& WindowManager::Get()
 {
-    static WindowManager* manager = [] {
-        auto* made = new WindowManager;
-        ::Desktop::Get().SetInputSink(&WindowInputRouter::Get());
-        return made;
-    }();
-    (void)g_hooksRegistered;
+    static WindowManager* manager = new WindowManager;
+    (void)g_started;
     return *manager;
 }
 
@@ -129,7 +145,7 @@ std::unique_ptr<WindowRecord> WindowManager::Remove(HWND hwnd)
         w->queue->ForgetWindow(hwnd);
     BridgeWindowGone(hwnd);
     if (w->layer)
-        ::Desktop::Get().DetachLayer(*w->layer);
+        vinq::display::Desktop::Get().DetachLayer(*w->layer);
     if (focus == hwnd)
         focus = nullptr;
     if (active == hwnd)
@@ -158,7 +174,7 @@ WindowRecord* WindowManager::Desktop()
     auto window = std::make_unique<WindowRecord>();
     window->hwnd = IdToHandle<HWND>(NextWindowId());
     window->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    window->rect = RECT { 0, 0, ::Desktop::Get().Width(), ::Desktop::Get().Height() };
+    window->rect = RECT { 0, 0, vinq::display::Desktop::Get().Width(), vinq::display::Desktop::Get().Height() };
     window->text = "";
     window->created = true;
     m_desktop = window->hwnd;
@@ -218,7 +234,7 @@ RECT WindowManager::ClientRect(const WindowRecord* w) const
 RECT WindowManager::ScreenRect(const WindowRecord* w) const
 {
     if (w->hwnd == m_desktop)
-        return RECT { 0, 0, ::Desktop::Get().Width(), ::Desktop::Get().Height() };
+        return RECT { 0, 0, vinq::display::Desktop::Get().Width(), vinq::display::Desktop::Get().Height() };
     if (IsTopLevel(w))
         return w->rect;
     POINT origin = ClientOrigin(w->parent);
@@ -264,7 +280,7 @@ std::shared_ptr<DisplayLayer> WindowManager::DrawLayer(const WindowRecord* w, PO
 
 void WindowManager::SyncLayer(WindowRecord* w)
 {
-    ::Desktop& desktop = ::Desktop::Get();
+    vinq::display::Desktop& desktop = vinq::display::Desktop::Get();
     if (w->layer) {
         RECT screen = ScreenRect(w);
         bool child = !IsTopLevel(w);
@@ -299,7 +315,7 @@ void WindowManager::Restack()
         if (w->layer)
             stack.push_back(w->layer);
     }
-    ::Desktop::Get().Restack(stack);
+    vinq::display::Desktop::Get().Restack(stack);
 }
 
 std::shared_ptr<MessageQueue> WindowManager::CurrentQueue()

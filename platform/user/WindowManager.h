@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vinq::user {
+
 std::mutex& UserLock();
 
 struct WindowClass {
@@ -72,7 +74,7 @@ struct WindowRecord {
     BYTE layeredAlpha { 255 };
     // Top-levels and layered children own a layer; other children draw into their
     // top-level's.
-    std::shared_ptr<DisplayLayer> layer;
+    std::shared_ptr<vinq::display::DisplayLayer> layer;
 };
 
 class WindowManager {
@@ -107,7 +109,7 @@ public:
     POINT ClientOrigin(const WindowRecord* w) const;
     // Where a window draws: the layer it draws into, the client origin in that layer's
     // surface, and the part of the surface its ancestors leave visible.
-    std::shared_ptr<DisplayLayer> DrawLayer(const WindowRecord* w, POINT* clientOrigin, RECT* clip, bool wholeWindow = false) const;
+    std::shared_ptr<vinq::display::DisplayLayer> DrawLayer(const WindowRecord* w, POINT* clientOrigin, RECT* clip, bool wholeWindow = false) const;
     // The composed stack of top-level layers, topmost first, after any change.
     void Restack();
     void SyncLayer(WindowRecord* w);
@@ -115,7 +117,7 @@ public:
     // The thread queues.
     std::shared_ptr<MessageQueue> CurrentQueue();
     std::shared_ptr<MessageQueue> QueueOf(DWORD threadId);
-    void AttachQueue(ThreadRecord& record);
+    void AttachQueue(vinq::base::ThreadRecord& record);
 
     HWND focus { nullptr };
     HWND active { nullptr };
@@ -177,3 +179,5 @@ void BridgeWindowGone(HWND hwnd);
 
 // The next window id: unique across the processes of a run (WindowIds.cpp).
 uint32_t NextWindowId();
+
+} // namespace vinq::user

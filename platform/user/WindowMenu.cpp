@@ -2,6 +2,10 @@
 // belong to the menu module.
 #include "platform/user/WindowManager.h"
 
+using vinq::user::UserLock;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
+
 HMENU GetMenu(HWND hwnd)
 {
     std::lock_guard<std::mutex> guard(UserLock());

@@ -1,9 +1,17 @@
 // Showing, moving, sizing and stacking windows; activation, focus, capture and enabling.
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
+
+using vinq::user::ActivateNext;
+using vinq::user::InvalidateLocked;
+using vinq::user::PlaceInZOrderLocked;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
 
 namespace {
 
@@ -42,7 +50,7 @@ void ReorderChildLocked(WindowRecord* w, HWND insertAfter)
         siblings.insert(it == siblings.end() ? siblings.begin() : it + 1, w);
     }
     if (w->layer)
-        ::Desktop::Get().RaiseChild(*w->layer);
+        vinq::display::Desktop::Get().RaiseChild(*w->layer);
 }
 
 struct PosChange {
@@ -55,7 +63,7 @@ void SetActive(HWND hwnd, bool byClick);
 
 } // namespace
 
-void PlaceInZOrderLocked(WindowRecord* w, HWND insertAfter)
+void vinq::user::PlaceInZOrderLocked(WindowRecord* w, HWND insertAfter)
 {
     auto& tops = WindowManager::Get().TopLevels();
     tops.erase(std::remove(tops.begin(), tops.end(), w), tops.end());
@@ -210,7 +218,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     bool wasMaximized;
     bool topLevel;
     RECT normal;
-    RECT work = ::Desktop::Get().WorkArea();
+    RECT work = vinq::display::Desktop::Get().WorkArea();
     {
         std::lock_guard<std::mutex> guard(UserLock());
         WindowRecord* w = wm.Find(hwnd);
@@ -385,9 +393,9 @@ void SetActive(HWND hwnd, bool byClick)
 
 } // namespace
 
-void ActivateWindowByClick(HWND hwnd) { SetActive(hwnd, true); }
+void vinq::user::ActivateWindowByClick(HWND hwnd) { SetActive(hwnd, true); }
 
-void ActivateNext()
+void vinq::user::ActivateNext()
 {
     HWND next = nullptr;
     {

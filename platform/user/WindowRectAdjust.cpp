@@ -1,5 +1,7 @@
 #include "platform/user/WindowManager.h"
 
+using vinq::user::WindowManager;
+
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle)
 {
     if (!rect)

@@ -1,13 +1,26 @@
 // Window classes, creating and destroying windows, the default procedure, window data,
 // texts and the window tree.
 #include "platform/display/Desktop.h"
-#include "platform/display/Rect.h"
+#include "platform/base/Rect.h"
 #include "platform/user/Hooks.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
+
+using vinq::user::ActivateNext;
+using vinq::user::ClassKey;
+using vinq::user::InvalidateLocked;
+using vinq::user::NextWindowId;
+using vinq::user::PlaceInZOrderLocked;
+using vinq::user::RemoteFindWindow;
+using vinq::user::RemoteIsWindow;
+using vinq::user::UserLock;
+using vinq::user::WakeQueues;
+using vinq::user::WindowClass;
+using vinq::user::WindowManager;
+using vinq::user::WindowRecord;
 
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
@@ -282,7 +295,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         window->instance = instance;
         window->text = windowName ? windowName : "";
         window->extra.assign(static_cast<size_t>(cls->windowExtra), 0);
-        RECT work = ::Desktop::Get().WorkArea();
+        RECT work = vinq::display::Desktop::Get().WorkArea();
         if (x == CW_USEDEFAULT) {
             x = 0;
             y = 0;
@@ -297,14 +310,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             window->parent = parentWindow;
             window->controlId = reinterpret_cast<LONG_PTR>(menu);
             if (exStyle & WS_EX_LAYERED)
-                window->layer = ::Desktop::Get().CreateLayer();
+                window->layer = vinq::display::Desktop::Get().CreateLayer();
         } else {
             if (!(style & WS_POPUP))
                 window->style &= ~WS_CHILD;
             window->owner = parentWindow ? wm.TopLevelOf(parentWindow) : nullptr;
             window->menu = menu;
             if (!messageOnly)
-                window->layer = ::Desktop::Get().CreateLayer();
+                window->layer = vinq::display::Desktop::Get().CreateLayer();
         }
         window->normalRect = window->rect;
         WindowRecord* w = wm.Add(std::move(window));
@@ -495,9 +508,9 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
             bool layered = (w->exStyle & WS_EX_LAYERED) != 0;
             if (!WindowManager::IsTopLevel(w) && layered != (w->layer != nullptr)) {
                 if (layered) {
-                    w->layer = ::Desktop::Get().CreateLayer();
+                    w->layer = vinq::display::Desktop::Get().CreateLayer();
                 } else {
-                    ::Desktop::Get().DetachLayer(*w->layer);
+                    vinq::display::Desktop::Get().DetachLayer(*w->layer);
                     w->layer.reset();
                 }
                 InvalidateLocked(w, nullptr, true, true);
@@ -715,7 +728,7 @@ HWND SetParent(HWND hwnd, HWND parent)
         if (p && (w->style & WS_CHILD)) {
             // A child keeps its position relative to its new parent's client area.
             if (w->layer && !(w->exStyle & WS_EX_LAYERED)) {
-                ::Desktop::Get().DetachLayer(*w->layer);
+                vinq::display::Desktop::Get().DetachLayer(*w->layer);
                 w->layer.reset();
             }
             w->parent = p;
@@ -724,9 +737,9 @@ HWND SetParent(HWND hwnd, HWND parent)
             w->parent = nullptr;
             w->style &= ~WS_CHILD;
             if (!w->layer)
-                w->layer = ::Desktop::Get().CreateLayer();
+                w->layer = vinq::display::Desktop::Get().CreateLayer();
             else
-                ::Desktop::Get().DetachLayer(*w->layer);
+                vinq::display::Desktop::Get().DetachLayer(*w->layer);
             w->owner = p ? wm.TopLevelOf(p) : nullptr;
             PlaceInZOrderLocked(w, HWND_TOP);
         }

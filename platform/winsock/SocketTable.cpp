@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Thread.h"
 #include "platform/user/WinUser.h"
+#include "platform/winsock/WsaErrors.h"
 
 #include <cerrno>
 #include <chrono>
@@ -12,6 +13,10 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <thread>
+
+namespace vinq::winsock {
+
+using vinq::base::AddShutdownHook;
 
 namespace {
 
@@ -140,7 +145,7 @@ void HandleReady(int fd, Entry& entry, uint32_t ready)
             r.failed = true;
         }
         if (r.events & FD_CONNECT)
-            Post(r, fd, FD_CONNECT, WSAErrorFromErrno(error));
+            Post(r, fd, FD_CONNECT, WsaErrorFromErrno(error));
         if (error)
             return;
     }
@@ -168,7 +173,7 @@ void HandleReady(int fd, Entry& entry, uint32_t ready)
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return;
     // The peer is gone: gracefully (0) or with an error. Nothing follows FD_CLOSE.
-    int error = got == 0 ? 0 : WSAErrorFromErrno(errno);
+    int error = got == 0 ? 0 : WsaErrorFromErrno(errno);
     // A connection that reports "not connected" was reset; its error was taken elsewhere.
     if (error == WSAENOTCONN)
         error = WSAECONNRESET;
@@ -278,7 +283,7 @@ bool SocketTable::OnConnectFailed(SOCKET s, int error)
         entry.inEpoll = false;
     }
     if (entry.reg.events & FD_CONNECT)
-        Post(entry.reg, found->first, FD_CONNECT, WSAErrorFromErrno(error));
+        Post(entry.reg, found->first, FD_CONNECT, WsaErrorFromErrno(error));
     return true;
 }
 
@@ -422,3 +427,5 @@ void SocketTable::Stop()
     std::lock_guard<std::mutex> lock(state.lock);
     ReleaseHeldBack(state, true);
 }
+
+} // namespace vinq::winsock

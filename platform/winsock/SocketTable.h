@@ -1,10 +1,13 @@
 // What the layer keeps per socket: its connect time, its WSAAsyncSelect registration and the
 // re-enabling state of each notification, and the poller thread that serves them.
+// Any thread calls in; one lock guards the table, and the poller posts the notifications.
 #pragma once
 
 #include "platform/winsock/WinSock.h"
 
 #include <mutex>
+
+namespace vinq::winsock {
 
 class SocketTable {
 public:
@@ -29,3 +32,5 @@ public:
 private:
     SocketTable() = default;
 };
+
+} // namespace vinq::winsock

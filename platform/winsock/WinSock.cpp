@@ -1,6 +1,8 @@
 #include "platform/winsock/WinSock.h"
 
+#include "platform/winsock/NameLookup.h"
 #include "platform/winsock/SocketTable.h"
+#include "platform/winsock/WsaErrors.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,26 +10,9 @@
 #include <cstring>
 #include <fcntl.h>
 
+using vinq::winsock::SocketTable;
+
 namespace {
-
-struct ErrorPair {
-    int host;
-    int wsa;
-};
-
-// The first entry for a WSA code is the errno WSASetLastError sets for it.
-const ErrorPair kErrors[] = {
-    { EWOULDBLOCK, WSAEWOULDBLOCK }, { EINPROGRESS, WSAEWOULDBLOCK }, { EALREADY, WSAEALREADY },
-    { EINVAL, WSAEINVAL }, { ECONNREFUSED, WSAECONNREFUSED }, { ECONNRESET, WSAECONNRESET },
-    { EPIPE, WSAECONNRESET }, { ENOTCONN, WSAENOTCONN }, { ETIMEDOUT, WSAETIMEDOUT }, { EBADF, WSAENOTSOCK },
-    { ENOTSOCK, WSAENOTSOCK }, { EINTR, WSAEINTR }, { EACCES, WSAEACCES }, { EFAULT, WSAEFAULT },
-    { EMFILE, WSAEMFILE }, { EMSGSIZE, WSAEMSGSIZE }, { EPROTOTYPE, WSAEPROTOTYPE }, { ENOPROTOOPT, WSAENOPROTOOPT },
-    { EPROTONOSUPPORT, WSAEPROTONOSUPPORT }, { EOPNOTSUPP, WSAEOPNOTSUPP }, { EAFNOSUPPORT, WSAEAFNOSUPPORT },
-    { EADDRINUSE, WSAEADDRINUSE }, { EADDRNOTAVAIL, WSAEADDRNOTAVAIL }, { ENETDOWN, WSAENETDOWN },
-    { ENETUNREACH, WSAENETUNREACH }, { ECONNABORTED, WSAECONNABORTED }, { ENOBUFS, WSAENOBUFS },
-    { EISCONN, WSAEISCONN }, { ESHUTDOWN, WSAESHUTDOWN }, { EHOSTUNREACH, WSAEHOSTUNREACH },
-    { EDESTADDRREQ, WSAEDESTADDRREQ },
-};
 
 int Fd(SOCKET s) { return static_cast<int>(s); }
 
@@ -41,33 +26,9 @@ int Fail(int error)
 
 } // namespace
 
-int WSAErrorFromErrno(int error)
-{
-    if (error == 0)
-        return 0;
-    if (error >= WSABASEERR)
-        return error;
-    for (const ErrorPair& pair : kErrors)
-        if (pair.host == error)
-            return pair.wsa;
-    return WSAEINVAL;
-}
+int WSAGetLastError() { return vinq::winsock::WsaErrorFromErrno(errno); }
 
-int WSAGetLastError()
-{
-    return WSAErrorFromErrno(errno);
-}
-
-void WSASetLastError(int error)
-{
-    for (const ErrorPair& pair : kErrors)
-        if (pair.wsa == error) {
-            errno = pair.host;
-            return;
-        }
-    // Codes without a host errno travel as themselves; no errno value is that large.
-    errno = error;
-}
+void WSASetLastError(int error) { errno = vinq::winsock::ErrnoFromWsaError(error); }
 
 int WSAStartup(WORD versionRequested, LPWSADATA data)
 {
@@ -213,7 +174,7 @@ int getsockopt(SOCKET s, int level, int name, void* value, int* valueLength)
     if (level == SOL_SOCKET && name == SO_ERROR && length >= sizeof(int)) {
         int error;
         std::memcpy(&error, value, sizeof error);
-        error = WSAErrorFromErrno(error);
+        error = vinq::winsock::WsaErrorFromErrno(error);
         std::memcpy(value, &error, sizeof error);
     }
     *valueLength = static_cast<int>(length);
@@ -279,17 +240,11 @@ struct hostent* WSAGetHostByName(const char* name)
         WSASetLastError(WSAEINVAL);
         return nullptr;
     }
-    addrinfo hints {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) {
+    if (!vinq::winsock::LookUpName(name, &storage.address)) {
         WSASetLastError(WSAHOST_NOT_FOUND);
         return nullptr;
     }
-    storage.address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
     std::snprintf(storage.name, sizeof storage.name, "%s", name);
-    freeaddrinfo(found);
     storage.addresses[0] = reinterpret_cast<char*>(&storage.address);
     storage.addresses[1] = nullptr;
     storage.aliases[0] = nullptr;

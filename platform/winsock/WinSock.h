@@ -100,8 +100,6 @@ int WSAStartup(WORD versionRequested, LPWSADATA data);
 int WSACleanup();
 int WSAGetLastError();
 void WSASetLastError(int error);
-// The WSA code of a host errno value.
-int WSAErrorFromErrno(int error);
 
 SOCKET WSASocketCreate(int af, int type, int protocol);
 #define socket(af, type, protocol) WSASocketCreate(af, type, protocol)
@@ -119,7 +117,7 @@ int getpeername(SOCKET s, struct sockaddr* name, int* nameLength);
 int getsockname(SOCKET s, struct sockaddr* name, int* nameLength);
 int bind(SOCKET s, const struct sockaddr* name, int nameLength);
 int listen(SOCKET s, int backlog);
-// The first IPv4 address of a name, in storage of the calling thread.
+// The first IPv4 address of a name (through NameLookup.h), in storage of the calling thread.
 struct hostent* WSAGetHostByName(const char* name);
 #define gethostbyname(name) WSAGetHostByName(name)
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "AssetTestUtil.h"
-#include "engine/gfx/ImageDecoder.h"
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/image/ImageDecoder.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptEngine.h"
 #include "platform/media/Bass.h"
 #include "tests/engine_script/FakeScriptHost.h"
@@ -16,6 +16,7 @@
 #include "tools/assetgen/ExpectedList.h"
 #include "tools/packtool/PackWriter.h"
 
+using namespace vinq::res;
 using namespace vinq::tools;
 
 namespace {

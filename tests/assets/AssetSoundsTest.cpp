@@ -11,7 +11,7 @@
 #include <set>
 
 #include "AssetTestUtil.h"
-#include "engine/gfx/EngineUtil.h"
+#include "engine/resources/EngineUtil.h"
 #include "platform/media/Bass.h"
 #include "tools/assetgen/Catalogue.h"
 #include "tools/packtool/PackWriter.h"

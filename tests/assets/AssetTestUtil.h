@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
 #include "platform/base/Gbk.h"
 #include "tools/assetgen/Install.h"
 #include "tools/assetgen/TextTable.h"

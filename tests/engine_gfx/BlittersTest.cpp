@@ -7,6 +7,17 @@
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/DrawContent.h"
 #include "tests/engine_gfx/GfxTestUtil.h"
+#include "tests/support/ScratchProgramFolder.h"
+
+using namespace vinq::gfx;
+using namespace vinq::res;
+
+namespace {
+
+// The engine's log goes to the program directory: a scratch folder for this program's run.
+testing::Environment* const programFolder = testing::AddGlobalTestEnvironment(new ScratchProgramFolder);
+
+} // namespace
 
 TEST(BlitGeometry, RadiusRotationAndCrossings)
 {

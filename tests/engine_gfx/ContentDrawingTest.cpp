@@ -3,6 +3,8 @@
 #include "engine/gfx/ContentDrawing.h"
 #include "tests/engine_gfx/GfxTestUtil.h"
 
+using namespace vinq::gfx;
+
 namespace {
 
 const AnimationFrame kFramesA[] = { { 1, 0, 0, 100 }, { 2, 10, 0, 100 } };

@@ -6,7 +6,7 @@
 
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/DrawState.h"
-#include "engine/gfx/ImageData.h"
+#include "engine/resources/ImageData.h"
 
 struct TestCanvas {
     std::vector<uint32_t> pixels;
@@ -42,8 +42,8 @@ struct TestImage {
         t.bytes = std::move(bytes);
         t.palette = std::move(rgb);
         if (!t.palette.empty())
-            t.palette.resize(IMAGE_PALETTE_SIZE * 3);
-        t.Fill(w, h, flags | IMAGE_PALETTE);
+            t.palette.resize(vinq::res::IMAGE_PALETTE_SIZE * 3);
+        t.Fill(w, h, flags | vinq::res::IMAGE_PALETTE);
         t.data.palette = t.palette.empty() ? nullptr : t.palette.data();
         t.data.paletteCount = static_cast<uint16_t>(rgbCount);
         t.data.transparent = transparent;
@@ -76,7 +76,7 @@ inline DrawState ElementAt(int left, int top, int w, int h, double angle = 0.0, 
 
 #include <cstring>
 
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
 
 // Registers a generated 32-bit image with the process's resource manager; returns its id.
 inline int RegisterTestImage(const char* key, int w, int h, const std::vector<uint32_t>& px, int flags)
@@ -90,7 +90,7 @@ inline int RegisterTestImage(const char* key, int w, int h, const std::vector<ui
     image->frameCount = 1;
     image->flags = flags;
     image->transparent = 256;
-    return ResourceManager::Instance()->RegisterGenerated(key, RESOURCE_LOADED, KIND_IMAGE, KIND_IMAGE, image);
+    return ResourceManager::Instance()->RegisterGenerated(key, vinq::res::RESOURCE_LOADED, vinq::res::KIND_IMAGE, vinq::res::KIND_IMAGE, image);
 }
 
 inline int RegisterSolidImage(const char* key, int w, int h, uint32_t pixel, int flags = 0)

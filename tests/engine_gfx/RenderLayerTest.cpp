@@ -5,6 +5,9 @@
 #include "engine/gfx/RenderLayer.h"
 #include "tests/engine_gfx/GfxTestUtil.h"
 
+using namespace vinq::gfx;
+using namespace vinq::res;
+
 namespace {
 
 // A screen-fixed layer of 100 x 100: layer and screen coordinates coincide.

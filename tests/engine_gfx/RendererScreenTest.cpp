@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "engine/gfx/Renderer.h"
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
 // Last: GDI's DrawState function would hide the engine's DrawState record above.
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CDC.h"
+
+using namespace vinq::gfx;
 
 namespace {
 

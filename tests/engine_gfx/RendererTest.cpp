@@ -5,6 +5,9 @@
 #include "engine/gfx/Renderer.h"
 #include "tests/engine_gfx/GfxTestUtil.h"
 
+using namespace vinq::gfx;
+using namespace vinq::res;
+
 namespace {
 
 // A renderer set up as InitScreen does, without a device.

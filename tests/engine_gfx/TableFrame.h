@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/Renderer.h"
-#include "engine/gfx/TextRenderer.h"
+#include "engine/resources/TextRenderer.h"
 #include "tests/engine_gfx/GfxTestUtil.h"
 
 class TableFrame {
@@ -26,8 +26,8 @@ public:
     static constexpr int kHandStep = 30;
 
     struct Element {
-        ImagePayload ref {};
-        CanvasBuffer buffer {};
+        vinq::gfx::ImagePayload ref {};
+        vinq::gfx::CanvasBuffer buffer {};
         std::vector<uint32_t> pixels;
         DrawContent content {};
         DrawState state {};
@@ -98,8 +98,8 @@ private:
     void AddCard(int x, int y, int z, int w, int h)
     {
         Element& e = NewElement();
-        e.ref = ImagePayload { m_card, 0, 0, kCardW, kCardH, NO_TINT, 0, nullptr };
-        e.content.kind = CONTENT_IMAGE;
+        e.ref = vinq::gfx::ImagePayload { m_card, 0, 0, kCardW, kCardH, vinq::gfx::NO_TINT, 0, nullptr };
+        e.content.kind = vinq::gfx::CONTENT_IMAGE;
         e.content.payload = &e.ref;
         e.state.x = x;
         e.state.y = y;
@@ -112,7 +112,7 @@ private:
     {
         Element& e = NewElement();
         e.pixels.assign(static_cast<size_t>(w) * h, back);
-        e.buffer = CanvasBuffer { w, h, e.pixels.data(), static_cast<uint32_t>(w * h * 4) };
+        e.buffer = vinq::gfx::CanvasBuffer { w, h, e.pixels.data(), static_cast<uint32_t>(w * h * 4) };
         TextStyle style;
         std::strcpy(style.face, "宋体");
         style.colour = RGB(255, 255, 255);
@@ -126,7 +126,7 @@ private:
         m_text->DrawText(e.pixels.data(), w, h, tx, ty, text);
         int left = x - (w + 1) / 2 + tx, top = y - (h + 1) / 2 + ty;
         m_textCells.push_back(RECT { left, top, left + tw, top + size });
-        e.content.kind = CONTENT_BUFFER;
+        e.content.kind = vinq::gfx::CONTENT_BUFFER;
         e.content.payload = &e.buffer;
         e.state.x = x;
         e.state.y = y;

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "engine/gfx/Renderer.h"
-#include "engine/gfx/TextRenderer.h"
+#include "engine/resources/TextRenderer.h"
 #include "tests/engine_gfx/TableFrame.h"
 #include "tests/support/SavePng.h"
+#include "tests/support/ScratchFolder.h"
 // Last: GDI's DrawState function would hide the engine's DrawState record above.
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CDC.h"
@@ -84,10 +82,8 @@ TEST(TableFrame, ComposesPresentsAndRedrawsOnlyTheMovedCard)
         EXPECT_EQ(other, 0);
         EXPECT_EQ(At(px, cell.left - 2, cell.top - 2), 0xFF1D395Eu);
 
-        const char* tmp = std::getenv("VINQ_TEST_TMP");
-        std::string dir = tmp ? tmp : ".";
-        std::system(("mkdir -p '" + dir + "'").c_str());
-        EXPECT_TRUE(SavePng(dir + "/table-frame.png", px, TableFrame::kWidth, TableFrame::kHeight));
+        ScratchFolder scratch;
+        EXPECT_TRUE(SavePng(scratch / "table-frame.png", px, TableFrame::kWidth, TableFrame::kHeight));
 
         // One card raised: only its old and new area are presented; the rest of the screen keeps
         // what it had, even a pixel the renderer never drew.
@@ -112,7 +108,7 @@ TEST(TableFrame, ComposesPresentsAndRedrawsOnlyTheMovedCard)
                 if (!(x >= r.left && x < r.right && y >= r.top && y < r.bottom) && !(x == 10 && y == 10))
                     changedOutside += At(after, x, y) != At(px, x, y);
         EXPECT_EQ(changedOutside, 0u);
-        EXPECT_TRUE(SavePng(dir + "/table-frame-moved.png", after, TableFrame::kWidth, TableFrame::kHeight));
+        EXPECT_TRUE(SavePng(scratch / "table-frame-moved.png", after, TableFrame::kWidth, TableFrame::kHeight));
         renderer.FreeBuffers();
     }
     ResourceManager::Instance()->Release();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class FakeScriptHost : public ScriptHost {
+class FakeScriptHost : public vinq::script::ScriptHost {
 public:
     static constexpr int ENGINE_CONTROL = 19840400;
 

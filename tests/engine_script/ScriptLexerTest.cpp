@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace vinq::script;
+
 namespace {
 
 struct ReadCase {
@@ -153,4 +155,32 @@ TEST(ScriptLexer, TokensCarryTheirKinds)
         EXPECT_EQ(token.kind, c.kind) << c.text;
         EXPECT_EQ(consumed, c.consumed) << c.text;
     }
+}
+
+// What the cursor reports for each byte of a text: whether it lies outside quotes (an opening
+// quote does, its closing quote does not) and the depths before it, which quoted brackets
+// never change.
+TEST(ScriptCursor, QuotesAndDepthsByteByByte)
+{
+    const std::string text = "(a\"(}\"{b)}}";
+    const char* outside = "11100011111";
+    const int parens[] = { 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0 };
+    const int braces[] = { 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0 };
+    ScriptCursor cursor(text);
+    for (size_t i = 0; i < text.size(); ++i, cursor.Advance()) {
+        EXPECT_EQ(cursor.Position(), i);
+        EXPECT_EQ(cursor.Peek(), text[i]);
+        EXPECT_EQ(cursor.OutsideQuotes(), outside[i] == '1') << i;
+        EXPECT_EQ(cursor.ParenDepth(), parens[i]) << i;
+        EXPECT_EQ(cursor.BraceDepth(), braces[i]) << i;
+    }
+    EXPECT_TRUE(cursor.AtEnd());
+    EXPECT_EQ(cursor.Peek(), '\0');
+    EXPECT_EQ(cursor.BraceDepth(), -1);
+
+    ScriptCursor seek("x\";\";y;");
+    EXPECT_TRUE(seek.SeekOutsideQuotes(';'));
+    EXPECT_EQ(seek.Position(), 4u);
+    EXPECT_EQ(FindOutsideQuotes("a\"b\"\"", '"', 2), 3) << "the search starts outside quotes";
+    EXPECT_EQ(FindOutsideQuotes("\";\"", ';'), -1);
 }

@@ -1,11 +1,10 @@
 #include "FakeScriptHost.h"
 
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -331,15 +330,9 @@ TEST_F(ScriptRunTest, OtherEventsAreNotTheEngines)
 
 TEST(ScriptEngineLife, ResourceManagerForgetsADestroyedEngine)
 {
-    const char* tmp = std::getenv("VINQ_TEST_TMP");
-    std::string dir = tmp ? tmp : "/tmp";
-    std::string command = "mkdir -p '" + dir + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string path = dir + "/life.script";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs("脚本开始 life(); 传出 1; 脚本结束;", file);
-    std::fclose(file);
+    ScratchFolder scratch;
+    scratch.Write("life.script", "脚本开始 life(); 传出 1; 脚本结束;");
+    std::string path = scratch / "life.script";
 
     ResourceManager* resources = ResourceManager::Instance();
     ResourceEntry entry;

@@ -1,14 +1,17 @@
 #include "tests/framework/demo/FrameDemo.h"
 
+#include "platform/base/Settings.h"
 #include "platform/display/Desktop.h"
 #include "platform/user/testing/MessagePump.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using vinq::display::Desktop;
+using vinq::user::MessagePump;
 
 namespace {
 
@@ -226,8 +229,8 @@ protected:
     }
     void SaveScreenshot(const char* name)
     {
-        const char* root = std::getenv("VINQ_TEST_TMP");
-        std::filesystem::path folder = std::filesystem::path(root && *root ? root : "/tmp") / "framework";
+        std::filesystem::path folder
+            = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / "framework";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(Desktop::Get().SaveScreenshotPng((folder / name).string().c_str()));
     }

@@ -1,7 +1,7 @@
 #include "net/HttpPost.h"
 #include "platform/inet/AfxInet.h"
 
-#include "LoopbackHttp.h"
+#include "tests/support/LoopbackHttp.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "platform/user/WinUser.h"
 
 #include "TestBytes.h"
+#include "tests/support/FakeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,7 @@ class ProxyHandshake : public testing::TestWithParam<std::tuple<ProxyCase, bool>
 TEST_P(ProxyHandshake, RequestBytesAndOutcome)
 {
     const auto& [c, bytewise] = GetParam();
+    FakeNames names;
     FakeProxy proxy(c.script, bytewise);
     TestProxySocket socket;
     if (c.credentials)
@@ -242,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Proxies, ProxyHandshake, testing::Combine(testing::Valu
 
 TEST(ProxySocket, Socks4CannotSendANameAndLongNamesAreRefused)
 {
+    FakeNames names;
     TestProxySocket socket;
     socket.SetProxy(PROXYTYPE_SOCKS4, "127.0.0.1", 1);
     ASSERT_TRUE(socket.Create());

@@ -7,6 +7,7 @@
 #include "tests/support/PlainWindow.h"
 
 #include "TestBytes.h"
+#include "tests/support/FakeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,7 @@ TEST_F(SocketClientTest, CloseIsIdempotent)
 
 TEST_F(SocketClientTest, RefusedPortFailsAtOnce)
 {
+    FakeNames names;
     int port = m_listener.Port();
     m_listener.Close();
     auto start = SteadyClock::now();

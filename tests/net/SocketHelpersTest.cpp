@@ -1,4 +1,5 @@
 #include "net/SocketHelpers.h"
+#include "tests/support/FakeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 TEST(SocketHelpers, ResolveAddress)
 {
+    FakeNames names;
     sockaddr_in address;
     ASSERT_TRUE(ResolveAddress("", 80, &address));
     EXPECT_EQ(address.sin_addr.s_addr, 0u);

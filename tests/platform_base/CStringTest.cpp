@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+using vinq::base::TranslateFormat;
+
 // "乗" is 81 5C and "丄" is 81 41: their trail bytes look like '\\' and 'A'.
 static const char* kJou = "\x81\x5C";
 static const char* kShang = "\x81\x41";

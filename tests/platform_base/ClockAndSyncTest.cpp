@@ -6,6 +6,11 @@
 #include <thread>
 #include <vector>
 
+using vinq::base::AddThreadCreateHook;
+using vinq::base::FindThreadRecord;
+using vinq::base::ThreadRecord;
+using vinq::base::kThreadSlotFirstFree;
+
 namespace {
 
 // Runs each test on a manual clock and puts the real clock back afterwards.
@@ -15,12 +20,42 @@ protected:
     void TearDown() override { PlatformClock::UseReal(); }
 };
 
-// Spins (in real time) until count threads are blocked in platform waits.
-void WaitUntilBlocked(int count)
+// Spins (in real time, up to limit) until more than before threads are blocked in platform
+// waits; before is read before the thread the test drives is started, so a waiter that was
+// there already never passes for it.
+[[nodiscard]] bool WaitUntilBlocked(int before, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    for (int i = 0; i < 5000 && PlatformWaitingThreads() < count; ++i)
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (PlatformWaitingThreads() <= before) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(PlatformWaitingThreads(), count);
+    }
+    return true;
+}
+
+// On the manual clock a wait has no real-time bound, and a waiter that entered its wait late
+// computed a deadline the test never reaches: the clock moves on until the thread is done.
+void AdvanceUntilDone(std::thread& t, const std::atomic<bool>& done)
+{
+    while (!done) {
+        PlatformClock::Advance(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    t.join();
+}
+
+// Joins a waiter that should end by itself now; false (after making it end) when it does not
+// within limit of real time.
+[[nodiscard]] bool JoinWhenDone(std::thread& t, const std::atomic<bool>& done,
+    std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!done && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool inTime = done;
+    AdvanceUntilDone(t, done);
+    return inTime;
 }
 
 struct ThreadRun {
@@ -65,22 +100,59 @@ TEST_F(ManualClock, SleepAndWaitsWakeWhenTheClockPassesTheirDeadline)
         SCOPED_TRACE(c.name);
         uint64_t start = PlatformClock::NowMs();
         ThreadRun run;
+        int before = PlatformWaitingThreads();
         std::thread t([&] {
             run.result = c.wait();
             run.wokeAt = PlatformClock::NowMs();
             run.done = true;
         });
-        WaitUntilBlocked(1);
+        if (!WaitUntilBlocked(before)) {
+            AdvanceUntilDone(t, run.done);
+            ADD_FAILURE() << "the waiter never blocked";
+            continue;
+        }
         PlatformClock::Advance(99);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(run.done);
         PlatformClock::Advance(1);
-        t.join();
+        EXPECT_TRUE(JoinWhenDone(t, run.done)) << "the waiter missed its deadline";
         EXPECT_EQ(run.result.load(), c.expected);
         EXPECT_EQ(run.wokeAt.load(), start + 100);
     }
     CloseHandle(two[0]);
     CloseHandle(never);
+}
+
+// The race behind a waiter that blocks late, forced: the waiter is held back until the test
+// has looked. Another thread already waiting must not pass for it, and once the clock has
+// moved past the deadline the late waiter would have had, it still ends.
+TEST_F(ManualClock, AWaiterThatBlocksLateIsSeenAsNotBlockedAndStillEnds)
+{
+    HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    int idle = PlatformWaitingThreads();
+    std::thread other([&] { WaitForSingleObject(release, INFINITE); });
+    ASSERT_TRUE(WaitUntilBlocked(idle));
+
+    std::atomic<bool> go { false };
+    ThreadRun run;
+    int before = PlatformWaitingThreads();
+    std::thread late([&] {
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        run.result = WaitForSingleObject(never, 100);
+        run.done = true;
+    });
+    EXPECT_FALSE(WaitUntilBlocked(before, std::chrono::milliseconds(50)));
+    PlatformClock::Advance(100);
+    go = true;
+    AdvanceUntilDone(late, run.done);
+    EXPECT_EQ(run.result.load(), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    SetEvent(release);
+    other.join();
+    CloseHandle(never);
+    CloseHandle(release);
 }
 
 TEST(Events, AutoResetWakesOneWaiterAndManualResetWakesAll)
@@ -179,7 +251,7 @@ TEST(Threads, CreateHookRunsBeforeTheCreatorSeesTheId)
 {
     static std::atomic<int> hooked { 0 };
     AddThreadCreateHook([](ThreadRecord& r) {
-        r.slots[kThreadSlotModule3] = std::make_shared<int>(1);
+        r.slots[kThreadSlotFirstFree] = std::make_shared<int>(1);
         ++hooked;
     });
     DWORD id = 0;
@@ -187,7 +259,7 @@ TEST(Threads, CreateHookRunsBeforeTheCreatorSeesTheId)
     HANDLE t = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), 5000); }, go, 0, &id);
     auto record = FindThreadRecord(id);
     ASSERT_NE(record, nullptr);
-    EXPECT_NE(record->slots[kThreadSlotModule3], nullptr);
+    EXPECT_NE(record->slots[kThreadSlotFirstFree], nullptr);
     SetEvent(go);
     WaitForSingleObject(t, 5000);
     CloseHandle(t);

@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+using vinq::gdi::ButtonFace;
+using vinq::gdi::DefaultCtlColor;
+using vinq::gdi::DrawMessageBoxFace;
+using vinq::gdi::DrawWindowFrame;
+using vinq::gdi::MessageBoxFace;
+using vinq::gdi::MessageBoxTextRect;
+using vinq::gdi::WindowFrameParts;
+
 namespace {
 
 uint32_t Sys(int index) { return ColorToPixel(GdiSysColor(index)); }

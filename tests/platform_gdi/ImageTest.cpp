@@ -3,11 +3,10 @@
 #include "platform/base/Resources.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/Raster.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -67,24 +66,19 @@ std::vector<uint32_t> BitmapPixels(HBITMAP bitmap, int count)
     return p;
 }
 
-std::string ScratchFile(const char* name, const std::vector<uint8_t>& bytes)
+// Writes bytes to a file of the scratch folder and returns its disk path.
+std::string ScratchFile(const ScratchFolder& scratch, const char* name, const std::vector<uint8_t>& bytes)
 {
-    const char* tmp = std::getenv("VINQ_TEST_TMP");
-    std::string dir = tmp ? tmp : "/tmp";
-    std::string cmd = "mkdir -p '" + dir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::string path = dir + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
+    scratch.Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return scratch / name;
 }
 
 TEST(LoadImage, BmpFilesOfEightAndTwentyFourBits)
 {
+    ScratchFolder scratch;
     for (int bits : { 8, 24 }) {
         std::vector<uint8_t> dib = PackedDib(bits);
-        std::string path = ScratchFile("gdi-load.bmp", BmpFile(dib, bits == 8 ? 14 + 40 + 8 : 14 + 40));
+        std::string path = ScratchFile(scratch, "gdi-load.bmp", BmpFile(dib, bits == 8 ? 14 + 40 + 8 : 14 + 40));
         HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
         ASSERT_TRUE(bitmap) << bits;
         BITMAP bm {};
@@ -97,7 +91,7 @@ TEST(LoadImage, BmpFilesOfEightAndTwentyFourBits)
     EXPECT_EQ(LoadImageA(nullptr, "no\\such.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
     std::vector<uint8_t> truncated = BmpFile(PackedDib(24), 54);
     truncated.resize(truncated.size() - 4);
-    std::string bad = ScratchFile("gdi-short.bmp", truncated);
+    std::string bad = ScratchFile(scratch, "gdi-short.bmp", truncated);
     EXPECT_EQ(LoadImageA(nullptr, bad.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
 }
 
@@ -147,7 +141,8 @@ std::vector<uint8_t> IcoFile()
 
 TEST(LoadImage, IconFileAtItsOwnSize)
 {
-    std::string path = ScratchFile("gdi-skin.ico", IcoFile());
+    ScratchFolder scratch;
+    std::string path = ScratchFile(scratch, "gdi-skin.ico", IcoFile());
     HICON icon = static_cast<HICON>(
         LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     ASSERT_TRUE(icon);
@@ -158,7 +153,7 @@ TEST(LoadImage, IconFileAtItsOwnSize)
     DestroyIcon(icon);
     std::vector<uint8_t> broken = IcoFile();
     broken.resize(40);
-    std::string bad = ScratchFile("gdi-bad.ico", broken);
+    std::string bad = ScratchFile(scratch, "gdi-bad.ico", broken);
     EXPECT_EQ(LoadImageA(nullptr, bad.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
 }
 

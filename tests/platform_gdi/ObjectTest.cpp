@@ -7,6 +7,10 @@
 #include <cstring>
 #include <mutex>
 
+using vinq::gdi::CreateSurfaceDC;
+using vinq::gdi::GetDCSurface;
+using vinq::gdi::SurfaceDCTarget;
+
 namespace {
 
 BITMAPINFO DibInfo(int width, int height, int bitCount)

@@ -5,47 +5,28 @@
 #include "platform/user/User.h"
 #include "platform/user/testing/MessagePump.h"
 #include "platform/user/testing/RecordingWindow.h"
+#include "tests/support/PaintedLayer.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-namespace {
+using vinq::display::Desktop;
+using vinq::user::MessagePump;
+using vinq::user::RecordingWindow;
 
-std::string ScratchPng(const char* name)
-{
-    const char* tmp = std::getenv("VINQ_TEST_TMP");
-    std::string dir = tmp ? tmp : "/tmp";
-    EXPECT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-    return dir + "/" + name;
-}
+namespace {
 
 // A top-level layer of the headless desktop painted through a DC on its surface, as a
 // window's WM_PAINT draws, then the desktop saved as a PNG and read back.
 TEST(Screenshot, PaintedLayerShowsInTheDesktopPng)
 {
     Desktop& desktop = Desktop::Get();
-    auto layer = desktop.CreateLayer();
-    desktop.PlaceLayer(*layer, POINT { 40, 30 }, 200, 100);
-    desktop.Restack({ layer });
-    desktop.ShowLayer(*layer, true);
+    auto layer = PaintedLayer(desktop, POINT { 40, 30 }, 200, 100, "一二三");
 
-    HDC dc = CreateSurfaceDC(LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, 200, 100 }));
-    RECT all { 0, 0, 200, 100 };
-    HBRUSH felt = CreateSolidBrush(RGB(0, 100, 0));
-    FillRect(dc, &all, felt);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    Rectangle(dc, 10, 10, 60, 80);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetTextColor(dc, RGB(255, 255, 0));
-    SetBkMode(dc, TRANSPARENT);
-    TextOutA(dc, 80, 40, "一二三", 6);
-    SelectObject(dc, oldBrush);
-    DeleteObject(felt);
-    DeleteDC(dc);
-
-    std::string path = ScratchPng("gdi-desktop.png");
+    ScratchFolder scratch;
+    std::string path = scratch / "gdi-desktop.png";
     ASSERT_TRUE(desktop.SaveScreenshotPng(path.c_str()));
     Surface shot;
     ASSERT_TRUE(ReadSurfacePng(path.c_str(), &shot));
@@ -92,7 +73,8 @@ TEST(Screenshot, WindowPaintsShapesAndTextThroughBeginPaint)
     InvalidateRect(window.Hwnd(), nullptr, TRUE);
     pump.Pump();
 
-    std::string path = ScratchPng("gdi-window.png");
+    ScratchFolder scratch;
+    std::string path = scratch / "gdi-window.png";
     ASSERT_TRUE(Desktop::Get().SaveScreenshotPng(path.c_str()));
     Surface shot;
     ASSERT_TRUE(ReadSurfacePng(path.c_str(), &shot));

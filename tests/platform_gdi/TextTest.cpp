@@ -92,6 +92,29 @@ TEST(Text, CellExtentsOfSongTwelve)
     EXPECT_EQ(tm.tmAscent + tm.tmDescent, 12);
 }
 
+TEST(Text, ExtTextOutAdvancesCountAStrayLeadByteAsOneCharacter)
+{
+    Canvas c(120, 20);
+    SelectedFont font(c.dc, Song(12));
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, RGB(255, 255, 255));
+    // 0x81 before a blank is no two-byte character: four characters, four advances.
+    const char text[] = "a\x81 W";
+    const INT dx[] = { 20, 20, 20, 20 };
+    ASSERT_TRUE(ExtTextOutA(c.dc, 0, 0, 0, nullptr, text, 4, dx));
+    std::vector<uint32_t> p = c.Pixels();
+    int left = 120;
+    int right = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 50; x < 120; ++x)
+            if (p[static_cast<size_t>(y * 120 + x)]) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+    EXPECT_GE(left, 60);
+    EXPECT_LE(right, 72);
+}
+
 TEST(Text, GlyphCoverageStaysInsideItsCell)
 {
     for (int size : { 12, 16, 24 }) {

@@ -1,9 +1,9 @@
 #include "MfcTestSupport.h"
 
 #include "platform/user/MessageBox.h"
+#include "tests/support/ScopedSetting.h"
 #include "tests/support/ScratchFolder.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -20,7 +20,7 @@ Outcome RunTestApplication(const std::string& mode)
     std::string program = PlatformWindowsPath(VINQ_MFC_TEST_APP);
     std::string commandLine = mode + " " + record;
     // Whatever the test's display, the program stays on a headless desktop.
-    setenv("VINQ_DISPLAY", "headless", 1);
+    ScopedSetting headless(vinq::base::Setting::Display, "headless");
     PROCESS_INFORMATION info {};
     Outcome outcome;
     if (!CreateProcess(

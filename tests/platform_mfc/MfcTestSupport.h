@@ -4,11 +4,21 @@
 
 #include "platform/mfc/Mfc.h"
 #include "platform/mfc/TempObjects.h"
+#include "platform/display/Desktop.h"
+#include "platform/user/ModalLoop.h"
+#include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/MessagePump.h"
+#include "platform/user/testing/RecordingWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using vinq::display::Desktop;
+using vinq::user::DesktopDriver;
+using vinq::user::MessagePump;
+using vinq::user::ModalLoop;
+using vinq::user::RecordingWindow;
 
 // A window-less message and a command the application handles.
 const UINT kTestThreadMessage = WM_APP + 1357;

@@ -14,6 +14,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using vinq::user::AllowCrossProcessMessage;
+using vinq::user::BridgeReply;
+using vinq::user::BridgeRequest;
+using vinq::user::BridgeSocketPath;
+using vinq::user::PublishWindow;
+using vinq::user::RecordingWindow;
+using vinq::user::SecondProcess;
+using vinq::user::UnpublishWindow;
+using vinq::user::kBridgeIsWindow;
+using vinq::user::kBridgeMagic;
+
 namespace {
 
 // The bridge runs on real time: two processes cannot share a manual clock.
@@ -101,6 +112,10 @@ TEST_F(BridgeTest, PostsCrossBothWaysAndOtherMessagesAreDropped)
     ASSERT_TRUE(PublishWindow(frame.Hwnd()));
     // Messages that may carry pointers never cross: the peer drops (and traces) them.
     EXPECT_FALSE(PostMessage(m_peer.Window(), WM_USER + 1001, 1, 2));
+    // WM_COPYDATA comes only as a send that carries its data: a posted one would hand the
+    // receiver a pointer from another process.
+    EXPECT_FALSE(PostMessage(m_peer.Window(), WM_COPYDATA, 0, 0x1234));
+    EXPECT_TRUE(IsWindow(m_peer.Window()));
     DWORD_PTR length = 99;
     EXPECT_EQ(SendMessageTimeout(m_peer.Window(), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &length), 0);
     EXPECT_EQ(length, 99u);

@@ -3,9 +3,12 @@
 #include "platform/display/Desktop.h"
 #include "platform/display/SurfacePng.h"
 #include "platform/gdi/Gdi.h"
+#include "tests/support/ScratchFolder.h"
 
-#include <cstdlib>
 #include <string>
+
+using vinq::display::Desktop;
+using vinq::user::RecordingWindow;
 
 namespace {
 
@@ -87,11 +90,8 @@ TEST_F(DesktopTest, ScreenshotIsAPngOfTheWholeDesktop)
     RecordingWindow window(WS_POPUP | WS_VISIBLE, nullptr, RECT { 10, 10, 60, 40 });
     pump.Pump();
     Fill(window.Hwnd(), RECT { 0, 0, 50, 30 }, RGB(1, 2, 3));
-    const char* tmp = std::getenv("VINQ_TEST_TMP");
-    std::string dir = tmp ? tmp : "/tmp";
-    std::string cmd = "mkdir -p '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::string path = dir + "/desktop-shot.png";
+    ScratchFolder scratch;
+    std::string path = scratch / "desktop-shot.png";
     ASSERT_TRUE(Desktop::Get().SaveScreenshotPng(path.c_str()));
     Surface read;
     ASSERT_TRUE(ReadSurfacePng(path.c_str(), &read));

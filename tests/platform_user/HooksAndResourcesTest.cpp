@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+using vinq::user::RecordingWindow;
+
 namespace {
 
 std::vector<std::string> g_hookCalls;

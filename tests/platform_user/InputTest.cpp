@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <vector>
 
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+using vinq::user::DesktopDriver;
+using vinq::user::RecordingWindow;
+using vinq::user::WindowInfo;
+
 namespace {
 
 void Inject(InputEvent::Kind kind, int x, int y, int button = InputEvent::Left)

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+using vinq::user::ModalLoop;
+using vinq::user::RecordingWindow;
+using vinq::user::SetThreadMessageFilter;
+
 namespace {
 
 TEST_F(UserTest, ModalLoopKeepsTimersPostsAndThreadMessagesFlowing)

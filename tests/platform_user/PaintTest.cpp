@@ -4,6 +4,9 @@
 
 #include <vector>
 
+using vinq::display::Desktop;
+using vinq::user::RecordingWindow;
+
 namespace {
 
 // Paints and remembers what BeginPaint said.

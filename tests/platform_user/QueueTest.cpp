@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+using vinq::user::RecordingWindow;
+
 namespace {
 
 enum class Kind { Posted, Paint, Timer };
@@ -245,20 +247,16 @@ TEST_F(UserTest, SendMessageTimeoutGivesUpOnAStuckReceiver)
     });
     PostMessage(stuck.Hwnd(), WM_USER + 1, 0, 0);
     WaitForSingleObject(entered, INFINITE);
-    std::atomic<bool> done { false };
-    std::thread clock([&] {
-        for (int i = 0; i < 20000 && !done; ++i) {
-            PlatformClock::Advance(50);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
     uint64_t start = PlatformClock::NowMs();
     DWORD_PTR result = 99;
-    LRESULT ok = SendMessageTimeout(stuck.Hwnd(), WM_USER + 3, 0, 0, SMTO_NORMAL, 5000, &result);
-    DWORD error = GetLastError();
+    LRESULT ok;
+    DWORD error;
+    {
+        ClockDriver clock(50, std::chrono::microseconds(200));
+        ok = SendMessageTimeout(stuck.Hwnd(), WM_USER + 3, 0, 0, SMTO_NORMAL, 5000, &result);
+        error = GetLastError();
+    }
     uint64_t waited = PlatformClock::NowMs() - start;
-    done = true;
-    clock.join();
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
     EXPECT_EQ(result, 99u);
@@ -317,18 +315,12 @@ TEST_F(UserTest, MsgWaitWakesOnObjectsPostsAndTimeOuts)
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
     poster.Join();
     DrainQueue();
-    std::atomic<bool> done { false };
-    std::thread clock([&] {
-        for (int i = 0; i < 20000 && !done; ++i) {
-            PlatformClock::Advance(10);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
     uint64_t start = PlatformClock::NowMs();
-    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 500, QS_ALLINPUT), WAIT_TIMEOUT);
+    {
+        ClockDriver clock(10, std::chrono::microseconds(200));
+        EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 500, QS_ALLINPUT), WAIT_TIMEOUT);
+    }
     EXPECT_GE(PlatformClock::NowMs() - start, 500u);
-    done = true;
-    clock.join();
     CloseHandle(event);
 }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+using vinq::user::RecordingWindow;
+
 namespace {
 
 std::vector<WPARAM> TimerIds(const RecordingWindow& window)
@@ -109,17 +111,13 @@ TEST_F(UserTest, GetMessageSleepsUntilTheNextTimer)
     RecordingWindow window;
     uint64_t start = PlatformClock::NowMs();
     SetTimer(window.Hwnd(), 1, 250, nullptr);
-    std::atomic<bool> done { false };
-    std::thread clock([&] {
-        for (int i = 0; i < 20000 && !done; ++i) {
-            PlatformClock::Advance(10);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-    });
     MSG msg;
-    ASSERT_TRUE(GetMessage(&msg, nullptr, WM_TIMER, WM_TIMER));
-    done = true;
-    clock.join();
+    BOOL got;
+    {
+        ClockDriver clock(10, std::chrono::microseconds(100));
+        got = GetMessage(&msg, nullptr, WM_TIMER, WM_TIMER);
+    }
+    ASSERT_TRUE(got);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_GE(PlatformClock::NowMs() - start, 250u);
     KillTimer(window.Hwnd(), 1);

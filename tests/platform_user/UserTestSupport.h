@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -17,7 +18,7 @@ class UserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MessagePump::UseManualClock();
+        vinq::user::MessagePump::UseManualClock();
         DrainQueue();
     }
     void TearDown() override
@@ -32,7 +33,33 @@ protected:
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessage(&msg);
     }
-    MessagePump pump;
+    vinq::user::MessagePump pump;
+};
+
+// Moves the manual clock on by stepMs every pause, on a thread of its own, for as long as it
+// lives: a wait on the test's thread passes its deadline however late it entered the wait.
+class ClockDriver {
+public:
+    ClockDriver(uint64_t stepMs, std::chrono::microseconds pause)
+        : m_thread([this, stepMs, pause] {
+            while (!m_stop) {
+                PlatformClock::Advance(stepMs);
+                std::this_thread::sleep_for(pause);
+            }
+        })
+    {
+    }
+    ~ClockDriver()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    ClockDriver(const ClockDriver&) = delete;
+    ClockDriver& operator=(const ClockDriver&) = delete;
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
 };
 
 // A platform thread running body; Join waits for it.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+using vinq::user::RecordingWindow;
+
 namespace {
 
 std::vector<UINT> Sequence(const RecordingWindow& window, std::initializer_list<UINT> only)
@@ -39,6 +41,20 @@ TEST_F(UserTest, ClassNamesIgnoreCaseAndClassesWithWindowsStay)
     DestroyWindow(hwnd);
     EXPECT_TRUE(UnregisterClass("vek socket window", nullptr));
     EXPECT_EQ(CreateWindowEx(0, "Vek Socket Window", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(UserTest, ClassNamesFoldOnlyLettersOutsideTwoByteCharacters)
+{
+    // The trail bytes 'A' and 'a' make two different characters, not two cases of one.
+    WNDCLASS wc {};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "\x81\x41 Frame";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    EXPECT_EQ(CreateWindowEx(0, "\x81\x61 Frame", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), nullptr);
+    HWND hwnd = CreateWindowEx(0, "\x81\x41 FRAME", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    DestroyWindow(hwnd);
+    EXPECT_TRUE(UnregisterClass("\x81\x41 frame", nullptr));
 }
 
 TEST_F(UserTest, DestroyWindowTakesChildrenInWindowsOrder)

@@ -1,6 +1,7 @@
 #include "platform/base/Clock.h"
 #include "platform/user/WinUser.h"
 #include "platform/winsock/WinSock.h"
+#include "tests/support/FakeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -250,14 +251,39 @@ TEST_F(WinSockTest, ConnectTimeCountsOnThePlatformClock)
     closesocket(s);
 }
 
-TEST_F(WinSockTest, NamesAndErrors)
+// The one name the system's resolver is asked for: it never leaves the machine.
+TEST_F(WinSockTest, TheSystemResolverFindsLocalhost)
 {
     hostent* entry = gethostbyname("localhost");
     ASSERT_NE(entry, nullptr);
     in_addr first;
     std::memcpy(&first, entry->h_addr_list[0], sizeof first);
     EXPECT_STREQ(inet_ntoa(first), "127.0.0.1");
+}
+
+TEST_F(WinSockTest, LookupsAskTheResolverInPlace)
+{
+    FakeNames names { { "game.example", "10.1.2.3" } };
+    hostent* entry = gethostbyname("game.example");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->h_name, "game.example");
+    in_addr first;
+    std::memcpy(&first, entry->h_addr_list[0], sizeof first);
+    EXPECT_STREQ(inet_ntoa(first), "10.1.2.3");
+    EXPECT_EQ(entry->h_addr_list[1], nullptr);
+    sockaddr_in address {};
+    ASSERT_TRUE(ResolveIPv4("game.example", 4000, &address));
+    EXPECT_EQ(address.sin_addr.s_addr, first.s_addr);
+    EXPECT_EQ(ntohs(address.sin_port), 4000);
+
     EXPECT_EQ(gethostbyname("no-such-host.invalid"), nullptr);
+    EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
+    EXPECT_FALSE(ResolveIPv4("no-such-host.invalid", 4000, &address));
+    EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+}
+
+TEST_F(WinSockTest, NamesAndErrors)
+{
     EXPECT_EQ(inet_addr("not an address"), INADDR_NONE);
     WSASetLastError(WSAEINVAL);
     EXPECT_EQ(WSAGetLastError(), WSAEINVAL);

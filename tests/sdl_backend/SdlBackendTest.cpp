@@ -6,12 +6,24 @@
 #include "platform/user/User.h"
 #include "platform/user/testing/MessagePump.h"
 #include "platform/user/testing/RecordingWindow.h"
+#include "tests/support/PaintedLayer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+using vinq::display::InputSink;
+using vinq::display::SdlBackend;
+using vinq::display::StartDisplayLoop;
+using vinq::display::StopDisplayLoop;
+using vinq::gdi::CreateSurfaceDC;
+using vinq::gdi::LayerDCTarget;
+using vinq::user::MessagePump;
+using vinq::user::RecordingWindow;
 
 namespace {
 
@@ -21,30 +33,6 @@ public:
     std::vector<InputEvent> events;
 };
 
-// A layer with shapes and text drawn through a GDI DC on its surface.
-std::shared_ptr<DisplayLayer> PaintedLayer(Desktop& desktop)
-{
-    auto layer = desktop.CreateLayer();
-    desktop.PlaceLayer(*layer, POINT { 100, 80 }, 240, 120);
-    HDC dc = CreateSurfaceDC(LayerDCTarget(layer, POINT { 0, 0 }, RECT { 0, 0, 240, 120 }));
-    RECT all { 0, 0, 240, 120 };
-    HBRUSH green = CreateSolidBrush(RGB(20, 120, 60));
-    FillRect(dc, &all, green);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    Ellipse(dc, 10, 10, 70, 70);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetTextColor(dc, RGB(255, 255, 0));
-    SetBkMode(dc, TRANSPARENT);
-    TextOutA(dc, 90, 40, "掼蛋 Guandan", 12);
-    SelectObject(dc, old);
-    DeleteObject(green);
-    DeleteDC(dc);
-    desktop.Restack({ layer });
-    desktop.ShowLayer(*layer, true);
-    desktop.InvalidateLayer(*layer, all);
-    return layer;
-}
-
 class SdlBackendTest : public ::testing::Test {
 protected:
     void TearDown() override { Desktop::Get().SetBackend(nullptr); }
@@ -53,7 +41,7 @@ protected:
 TEST_F(SdlBackendTest, WindowShowsTheHeadlessComposition)
 {
     Desktop& desktop = Desktop::Get();
-    auto layer = PaintedLayer(desktop);
+    auto layer = PaintedLayer(desktop, POINT { 100, 80 }, 240, 120, "掼蛋 Guandan");
     Surface headless = desktop.Snapshot();
     auto sdl = SdlBackend::Create(desktop.Width(), desktop.Height());
     ASSERT_TRUE(sdl) << SDL_GetError();
@@ -85,7 +73,7 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     ASSERT_TRUE(sdl) << SDL_GetError();
     desktop.SetBackend(std::move(sdl));
     RecordingSink sink;
-    desktop.SetInputSink(&sink);
+    InputSink* router = desktop.SetInputSink(&sink);
     // What the X server says about the new window (focus, pointer) is not ours to check.
     desktop.PumpBackend();
     sink.events.clear();
@@ -121,7 +109,7 @@ TEST_F(SdlBackendTest, InputReachesTheDesktopAndClosingEndsThePump)
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&e);
     EXPECT_FALSE(desktop.PumpBackend());
-    desktop.SetInputSink(nullptr);
+    desktop.SetInputSink(router);
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowSendsWmCloseToTheFrontTopLevelWindow)
@@ -168,9 +156,11 @@ TEST_F(SdlBackendTest, DisplayLoopShowsTheDesktopUntilStopped)
 TEST_F(SdlBackendTest, DisplaySettingChoosesTheBackend)
 {
     setenv("VINQ_DISPLAY", "headless", 1);
-    EXPECT_STREQ(CreateDisplayBackend(320, 200)->Name(), "headless");
+    EXPECT_STREQ(vinq::display::CreateDisplayBackend(320, 200)->Name(), "headless");
+    setenv("VINQ_DISPLAY", "sdl", 1);
+    EXPECT_STREQ(vinq::display::CreateDisplayBackend(320, 200)->Name(), "sdl");
     unsetenv("VINQ_DISPLAY");
-    EXPECT_STREQ(CreateDisplayBackend(320, 200)->Name(), "sdl");
+    EXPECT_STREQ(vinq::display::CreateDisplayBackend(320, 200)->Name(), "sdl");
 }
 
 } // namespace

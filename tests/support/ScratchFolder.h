@@ -1,6 +1,8 @@
 // A fresh folder for one test under VINQ_TEST_TMP (or /tmp), removed with everything in it.
 #pragma once
 
+#include "platform/base/Settings.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +14,7 @@ class ScratchFolder {
 public:
     ScratchFolder()
     {
-        const char* base = std::getenv("VINQ_TEST_TMP");
-        std::filesystem::path root = base && *base ? base : "/tmp";
+        std::filesystem::path root = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp");
         std::filesystem::create_directories(root);
         std::string pattern = (root / "base-XXXXXX").string();
         if (!mkdtemp(pattern.data()))

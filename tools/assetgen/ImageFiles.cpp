@@ -10,8 +10,10 @@
 #include <cstring>
 #include <map>
 
-#include "engine/gfx/PpsDecoder.h"
+#include "engine/resources/PpsDecoder.h"
 #include "tools/packtool/PpsWriter.h"
+
+using namespace vinq::res;
 
 namespace vinq::tools {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "engine/gfx/ImageDecoder.h"
-#include "engine/gfx/PpsDecoder.h"
+#include "engine/resources/image/ImageDecoder.h"
+#include "engine/resources/PpsDecoder.h"
 #include "tools/packtool/PackWriter.h"
 
 namespace vinq::tools {

@@ -14,14 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/EngineUtil.h"
-#include "engine/gfx/ImageDecoder.h"
-#include "engine/gfx/PpsDecoder.h"
+#include "engine/resources/EngineUtil.h"
+#include "engine/resources/image/ImageDecoder.h"
+#include "engine/resources/PpsDecoder.h"
 #include "platform/base/Gbk.h"
 #include "tools/packtool/PackWriter.h"
 #include "tools/packtool/PpsWriter.h"
 
+using namespace vinq::res;
+using namespace vinq::tools;
+
 namespace fs = std::filesystem;
+
+namespace vinq::tools {
 
 namespace {
 
@@ -194,6 +199,8 @@ int Quad(int argc, char** argv)
 }
 
 } // namespace
+
+} // namespace vinq::tools
 
 int main(int argc, char** argv)
 {

@@ -7,9 +7,13 @@
 #include <iterator>
 #include <map>
 
-#include "engine/gfx/EngineUtil.h"
-#include "engine/gfx/ResourceManager.h"
+#include "engine/resources/EngineUtil.h"
+#include "engine/resources/ResourceManager.h"
 #include "platform/base/Gbk.h"
+
+using namespace vinq::res;
+
+namespace vinq::tools {
 
 namespace {
 
@@ -160,3 +164,5 @@ bool PackWriter::CheckIdRule(const std::vector<std::vector<PackEntry>>& packs, s
     }
     return true;
 }
+
+} // namespace vinq::tools

@@ -1,7 +1,8 @@
 // Writes ".zvr" resource packs: the 176-byte header, the directory at 176 and the entries'
 // bytes after it. Keys are the GBK bytes of the name followed by the kind extension; the
 // kind comes from the manager's extension table. Palettes are written before the images
-// that name them, so that a pack registered with load-now binds them in order.
+// that name them, so that a pack registered with load-now binds them in order. A writer
+// belongs to one thread; the static checks run on any.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/PackFile.h"
+#include "engine/resources/PackFile.h"
+
+namespace vinq::tools {
 
 struct PackItem {
     std::string name;          // GBK
@@ -42,3 +45,5 @@ private:
     std::vector<PackItem> m_items;
     std::set<std::string> m_keys;
 };
+
+} // namespace vinq::tools

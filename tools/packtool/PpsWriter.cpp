@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/gfx/PpsDecoder.h"
+#include "engine/resources/PpsDecoder.h"
+
+using namespace vinq::res;
+
+namespace vinq::tools {
 
 namespace {
 
@@ -176,3 +180,5 @@ std::vector<uint8_t> EncodeQuad(const std::string& name, const std::vector<uint8
     out.insert(out.end(), colours.begin(), colours.end() - colours.size() % 3);
     return out;
 }
+
+} // namespace vinq::tools

@@ -1,13 +1,15 @@
 // Writes ".pps" images and ".quad" palettes. A frame is given in its decoded layout (index;
 // index and alpha; colour and alpha; colour with alpha 255) and is split into the planes
-// and codes the coding asks for.
+// and codes the coding asks for. Pure functions; any thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/gfx/ImageData.h"
+#include "engine/resources/ImageData.h"
+
+namespace vinq::tools {
 
 struct PpsFrameSource {
     uint16_t frameFlags { 0 }; // PPS_FRAME_INDEXED, PPS_FRAME_ALPHA
@@ -36,3 +38,5 @@ std::vector<uint8_t> EncodePpsRle(const std::vector<uint8_t>& plane, bool wide);
 PpsSource PpsFromImage(const ImageData& image);
 // The bytes of a ".quad" resource: 32-byte name, u16 count, count colours.
 std::vector<uint8_t> EncodeQuad(const std::string& name, const std::vector<uint8_t>& colours);
+
+} // namespace vinq::tools

@@ -3,6 +3,11 @@
 #include "platform/display/Desktop.h"
 #include "platform/user/WindowManager.h"
 
+namespace vinq::user {
+
+using vinq::display::Desktop;
+using vinq::display::InputEvent;
+
 namespace {
 
 void Mouse(InputEvent::Kind kind, POINT screen, int button)
@@ -120,3 +125,5 @@ HWND DesktopDriver::FindById(HWND parent, int id)
     }
     return nullptr;
 }
+
+} // namespace vinq::user

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace vinq::user {
+
 struct WindowInfo {
     HWND hwnd { nullptr };
     std::string className;
@@ -41,3 +43,5 @@ public:
     static HWND FindByText(const std::string& text);
     static HWND FindById(HWND parent, int id);
 };
+
+} // namespace vinq::user

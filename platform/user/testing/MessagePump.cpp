@@ -2,6 +2,8 @@
 
 #include "platform/user/ModalLoop.h"
 
+namespace vinq::user {
+
 int MessagePump::Pump()
 {
     int count = 0;
@@ -34,3 +36,5 @@ int MessagePump::AdvanceInSteps(uint64_t ms, uint64_t stepMs)
     }
     return count;
 }
+
+} // namespace vinq::user

@@ -1,11 +1,14 @@
 // Test pump over the manual clock: advance time, then deliver what is due in Windows'
 // order (sent, posted, input, paint, timers), dispatching each message on this thread
-// through the thread's message filter, as every loop of the layer does.
+// through the thread's message filter, as every loop of the layer does. A pump belongs to
+// the test thread that owns the windows it drives.
 #pragma once
 
 #include "platform/user/User.h"
 
 #include <cstdint>
+
+namespace vinq::user {
 
 class MessagePump {
 public:
@@ -27,3 +30,5 @@ private:
     bool m_quitSeen { false };
     int m_quitCode { 0 };
 };
+
+} // namespace vinq::user

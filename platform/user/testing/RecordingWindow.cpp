@@ -2,6 +2,8 @@
 
 #include <map>
 
+namespace vinq::user {
+
 namespace {
 
 std::mutex& OwnersLock()
@@ -136,3 +138,5 @@ LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, L
     }
     return result;
 }
+
+} // namespace vinq::user

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+namespace vinq::user {
+
 struct RecordedMessage {
     HWND hwnd;
     UINT message;
@@ -49,3 +51,5 @@ private:
     std::vector<RecordedMessage> m_messages;
     Handler m_handler;
 };
+
+} // namespace vinq::user

@@ -6,14 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace vinq::user {
+
 SecondProcess::~SecondProcess()
 {
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
         Wait();
     }
-    if (m_out >= 0)
-        close(m_out);
 }
 
 bool SecondProcess::Start(const std::string& program, const std::vector<std::string>& args)
@@ -35,17 +35,17 @@ bool SecondProcess::Start(const std::string& program, const std::vector<std::str
         _exit(127);
     }
     close(fds[1]);
-    m_out = fds[0];
+    m_out.Reset(fds[0]);
     if (m_pid < 0)
         return false;
     for (int waited = 0; waited < 10000;) {
-        pollfd p { m_out, POLLIN, 0 };
+        pollfd p { m_out.Get(), POLLIN, 0 };
         if (poll(&p, 1, 100) <= 0) {
             waited += 100;
             continue;
         }
         char c;
-        if (read(m_out, &c, 1) != 1)
+        if (read(m_out.Get(), &c, 1) != 1)
             return false;
         if (c == '\n')
             return true;
@@ -67,3 +67,5 @@ int SecondProcess::Wait()
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+} // namespace vinq::user

@@ -1,12 +1,16 @@
 // Starts a second program of the test run (a peer that owns a published window), reads the
-// window id it prints as its first line, and ends it when the test is done.
+// window id it prints as its first line, and ends it when the test is done. One test thread
+// uses it.
 #pragma once
 
+#include "platform/base/Transfer.h"
 #include "platform/user/User.h"
 
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+namespace vinq::user {
 
 class SecondProcess {
 public:
@@ -25,6 +29,8 @@ public:
 
 private:
     pid_t m_pid { -1 };
-    int m_out { -1 };
+    vinq::base::UniqueFd m_out;
     std::string m_line;
 };
+
+} // namespace vinq::user

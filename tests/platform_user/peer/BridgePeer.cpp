@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+using vinq::user::AllowCrossProcessMessage;
+using vinq::user::PublishWindow;
+
 namespace {
 
 LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
