@@ -63,13 +63,8 @@ function(vinq_test target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  set(properties ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
-  if(VINQ_TSAN)
-    # Uninstrumented libraries whose own synchronisation TSan cannot see (tests/tsan.supp).
-    # A property of its own: the discovery script would split a list of two variables.
-    list(APPEND properties ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
-  endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # vinq_bench(<target> DEPS <targets>...)
