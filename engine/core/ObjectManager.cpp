@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineClock.h"
 #include "engine/core/EngineMemory.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/resources/EngineUtil.h"
@@ -66,6 +67,10 @@ ObjectManager::~ObjectManager()
     m_renderer.reset();
     m_soundPlayer.CloseMusic();
     m_soundPlayer.DisableBass();
+    // Queued records are dropped with the manager; the router's own copies among their data
+    // would otherwise be lost.
+    for (void* copy : m_queuedInputCopies)
+        FreeEngineBlock(copy);
 }
 
 void ObjectManager::ClearAll()
@@ -210,6 +215,35 @@ EventRecord ObjectManager::PopEvent()
     m_events.pop_front();
     return first;
 }
+
+void ObjectManager::RemoveQueuedEventsFor(int target)
+{
+    std::erase_if(m_events, [&](const EventRecord& e) { return e.target == target; });
+}
+
+void ObjectManager::TrackQueuedInputCopy(InputState* copy)
+{
+    if (copy)
+        m_queuedInputCopies.insert(copy);
+}
+
+bool ObjectManager::TakeQueuedInputCopy(void* data)
+{
+    return data && m_queuedInputCopies.erase(data) > 0;
+}
+
+unsigned ObjectManager::Now() { return EngineClock::Now(); }
+
+int ObjectManager::FrameGate()
+{
+    m_currentTime = EngineClock::Now();
+    if (m_currentTime - m_lastFrameTime < m_frameInterval)
+        return 0;
+    m_lastFrameTime = m_currentTime;
+    return 1;
+}
+
+int ObjectManager::Compose(CDC* dc) { return m_renderer->Compose(m_currentTime, dc); }
 
 int ObjectManager::DeliverNow(int target, unsigned code, void* data)
 {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/core/ImageEntity.h"
 #include "engine/core/SoundPlayer.h"
 
+class CDC;
 class Renderer;
 
 namespace vinq::core {
@@ -102,11 +104,28 @@ public:
     int SendEvent(const EventRecord* record, int mode);
     // The first queued record; a record of zeros when the queue is empty.
     EventRecord PopEvent();
+    // Drops every queued record aimed at the control, without freeing its data.
+    void RemoveQueuedEventsFor(int target);
+    // The input router's own copies of the input state that wait in the queue untargeted:
+    // the dispatcher takes each out as it pops its event, and the manager frees what is left
+    // when it goes.
+    void TrackQueuedInputCopy(InputState* copy);
+    // Whether data is such a copy; once taken it is no longer tracked.
+    bool TakeQueuedInputCopy(void* data);
 
     // Objects: the manager owns what it is given. RemoveObject frees the object's data and
     // deletes it; an object that is not listed is deleted all the same.
     EngineObject* AddObject(EngineObject* object);
     void RemoveObject(EngineObject* object);
+
+    // The frame clock. FrameGate takes the engine time as the current time and answers 1
+    // when at least a frame interval passed since the last frame it let through (an unsigned
+    // difference, so a clock that wraps or jumps back lets the next frame through).
+    static unsigned Now();
+    int FrameGate();
+    unsigned GetCurrentTime() const { return m_currentTime; }
+    // The Renderer composes into dc at the current time; negative when nothing changed.
+    int Compose(CDC* dc);
 
     // Small services.
     unsigned GetFrameInterval() const { return m_frameInterval; }
@@ -148,10 +167,13 @@ private:
     unsigned m_eventIds { 0 };
     int m_controlIds { 0 };
     int m_captureId { 0 };
+    unsigned m_currentTime { 0 };
     unsigned m_frameInterval { 40 };
+    unsigned m_lastFrameTime { 0 };
     unsigned m_outerScope { 0 };
     unsigned m_currentScope { 0 };
     int m_inputControlId { 0 };
     const InputState* m_inputState { nullptr };
+    std::set<void*> m_queuedInputCopies;
     SoundPlayer m_soundPlayer;
 };

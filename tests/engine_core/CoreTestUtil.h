@@ -91,10 +91,10 @@ inline int GameLogCount(const std::string& text)
     return n;
 }
 
-// A .pps image of frames stacked in one file: 32-bit frames of one colour each, with a delay
-// table when delays are given. Registered under name + ".imge"; its id.
-inline int RegisterPpsImage(const ScratchFolder& scratch, const std::string& name, int width, int height,
-    const std::vector<uint32_t>& frameColours, const std::vector<uint32_t>& delays)
+// The bytes of a .pps image of frames stacked in one file: 32-bit frames of one colour each,
+// with a delay table when delays are given.
+inline std::vector<uint8_t> PpsImageBytes(
+    int width, int height, const std::vector<uint32_t>& frameColours, const std::vector<uint32_t>& delays)
 {
     vinq::tools::PpsSource source;
     source.width = static_cast<uint16_t>(width);
@@ -109,7 +109,14 @@ inline int RegisterPpsImage(const ScratchFolder& scratch, const std::string& nam
             frame.pixels[i] = static_cast<uint8_t>(frameColours[k] >> (8 * (i % 4)));
         source.frames.push_back(std::move(frame));
     }
-    std::vector<uint8_t> bytes = vinq::tools::EncodePps(source, vinq::res::PPS_RAW);
+    return vinq::tools::EncodePps(source, vinq::res::PPS_RAW);
+}
+
+// Such an image written as a file and registered under name + ".imge"; its id.
+inline int RegisterPpsImage(const ScratchFolder& scratch, const std::string& name, int width, int height,
+    const std::vector<uint32_t>& frameColours, const std::vector<uint32_t>& delays)
+{
+    std::vector<uint8_t> bytes = PpsImageBytes(width, height, frameColours, delays);
     scratch.Write(name + ".pps", std::string(bytes.begin(), bytes.end()));
     std::string path = scratch / (name + ".pps");
     return ResourceManager::Instance()->RegisterFile(path.c_str(), name.c_str(), ".imge", TRUE, FALSE);
