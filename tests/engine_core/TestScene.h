@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineClock.h"
 #include "engine/core/GameBaseSystem.h"
 #include "engine/gfx/Renderer.h"
 #include "tests/engine_core/CoreTestUtil.h"
@@ -121,6 +122,7 @@ public:
     void OnTimer(UINT_PTR id) override { Record("OnTimer " + std::to_string(id)); }
     int OnGameEvent(unsigned code, void* data, int) override
     {
+        Record("OnGameEvent " + std::to_string(code));
         gameEvents.push_back(code);
         return onGameEvent ? onGameEvent(code, data) : 1;
     }
@@ -184,4 +186,44 @@ private:
         buttonControl->SetState(vinq::core::INPUT_DRAG, scene::kDragCode, 0, nullptr);
         ShowEntity(button, 1);
     }
+};
+
+// A started test scene without a window: its renderer's view set up for a screen of
+// kWidth x kHeight as InitScreen sets it, on the manual clock and engine clock mode 1.
+class HeadlessScene : public testing::Test {
+protected:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 150;
+
+    void SetUp() override
+    {
+        PlatformClock::UseManual();
+        EngineClock::ResetForTesting();
+        scene.InitScreenConfig();
+        scene.SystemStart();
+        SetUpScreenView(scene.GetRenderer(), kWidth, kHeight);
+    }
+    void TearDown() override
+    {
+        scene.SystemShutdown();
+        while (ResourceManager::Instance()->Release() > 0) { }
+        PlatformClock::UseReal();
+    }
+    ObjectManager& manager() { return scene.GetObjectManager(); }
+    // A shown, mouse-active image entity of the size, with a recording control bound to it
+    // that asks for the input events given (each as its own code) and answers them so.
+    RecordingControl* ControlAt(
+        int x, int y, int w, int h, std::initializer_list<int> inputs, int layer = 3, int answer = 1)
+    {
+        ImageEntity* entity = scene.CreateImage(layer, x, y, ImageRef { 0, 0, 0, w, h });
+        scene.ShowEntity(entity, 1);
+        auto* control = AddControlObject(manager(), new RecordingControl(nullptr, answer));
+        control->Bind(entity);
+        for (int input : inputs)
+            control->SetStateImage(input, 0, nullptr);
+        return control;
+    }
+
+    TestScene scene;
+    ScratchFolder scratch;
 };
