@@ -24,6 +24,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "tests/engine_core/ScreenView.h"
+#include "tests/engine_core/demo/EngineDemo.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/packtool/PpsWriter.h"
 
@@ -91,32 +92,12 @@ inline int GameLogCount(const std::string& text)
     return n;
 }
 
-// The bytes of a .pps image of frames stacked in one file: 32-bit frames of one colour each,
-// with a delay table when delays are given.
-inline std::vector<uint8_t> PpsImageBytes(
-    int width, int height, const std::vector<uint32_t>& frameColours, const std::vector<uint32_t>& delays)
-{
-    vinq::tools::PpsSource source;
-    source.width = static_cast<uint16_t>(width);
-    source.height = static_cast<uint16_t>(height);
-    source.flags = vinq::res::IMAGE_ALPHA | (delays.empty() ? 0 : vinq::res::IMAGE_FRAMES);
-    for (size_t k = 0; k < frameColours.size(); ++k) {
-        vinq::tools::PpsFrameSource frame;
-        frame.frameFlags = vinq::res::PPS_FRAME_ALPHA;
-        frame.delay = delays.empty() ? 0 : delays[k];
-        frame.pixels.resize(static_cast<size_t>(width) * height * 4);
-        for (size_t i = 0; i < frame.pixels.size(); ++i)
-            frame.pixels[i] = static_cast<uint8_t>(frameColours[k] >> (8 * (i % 4)));
-        source.frames.push_back(std::move(frame));
-    }
-    return vinq::tools::EncodePps(source, vinq::res::PPS_RAW);
-}
-
-// Such an image written as a file and registered under name + ".imge"; its id.
+// A .pps image of frames of one colour each (with a delay table when delays are given),
+// written as a file and registered under name + ".imge"; its id.
 inline int RegisterPpsImage(const ScratchFolder& scratch, const std::string& name, int width, int height,
     const std::vector<uint32_t>& frameColours, const std::vector<uint32_t>& delays)
 {
-    std::vector<uint8_t> bytes = PpsImageBytes(width, height, frameColours, delays);
+    std::vector<uint8_t> bytes = demo::PpsImageBytes(width, height, frameColours, delays);
     scratch.Write(name + ".pps", std::string(bytes.begin(), bytes.end()));
     std::string path = scratch / (name + ".pps");
     return ResourceManager::Instance()->RegisterFile(path.c_str(), name.c_str(), ".imge", TRUE, FALSE);

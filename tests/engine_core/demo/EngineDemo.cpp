@@ -1,0 +1,209 @@
+#include "tests/engine_core/demo/EngineDemo.h"
+
+#include "engine/gfx/Renderer.h"
+#include "engine/resources/ImageData.h"
+#include "engine/resources/PpsDecoder.h"
+#include "engine/core/InputRouter.h"
+#include "tools/packtool/PackWriter.h"
+#include "tools/packtool/PpsWriter.h"
+
+namespace demo {
+
+std::vector<uint8_t> PpsImageBytes(
+    int width, int height, const std::vector<uint32_t>& frameColours, const std::vector<uint32_t>& delays)
+{
+    vinq::tools::PpsSource source;
+    source.width = static_cast<uint16_t>(width);
+    source.height = static_cast<uint16_t>(height);
+    source.flags = vinq::res::IMAGE_ALPHA | (delays.empty() ? 0 : vinq::res::IMAGE_FRAMES);
+    for (size_t k = 0; k < frameColours.size(); ++k) {
+        vinq::tools::PpsFrameSource frame;
+        frame.frameFlags = vinq::res::PPS_FRAME_ALPHA;
+        frame.delay = delays.empty() ? 0 : delays[k];
+        frame.pixels.resize(static_cast<size_t>(width) * height * 4);
+        for (size_t i = 0; i < frame.pixels.size(); ++i)
+            frame.pixels[i] = static_cast<uint8_t>(frameColours[k] >> (8 * (i % 4)));
+        source.frames.push_back(std::move(frame));
+    }
+    return vinq::tools::EncodePps(source, vinq::res::PPS_RAW);
+}
+
+namespace {
+
+bool AddImage(vinq::tools::PackWriter& writer, const std::string& name, int width, int height,
+    const std::vector<uint32_t>& frames, std::string* error)
+{
+    return writer.Add(vinq::tools::PackItem { name, ".pps", PpsImageBytes(width, height, frames, {}) }, error);
+}
+
+} // namespace
+
+bool WritePacks(const std::string& folder, Packs* packs, std::string* error)
+{
+    packs->images = folder + "/scene.zvr";
+    packs->scripts = folder + "/scripts.zvr";
+    vinq::tools::PackWriter images;
+    const std::vector<uint32_t> button(std::begin(kButtonFrames), std::end(kButtonFrames));
+    bool ok = AddImage(images, "背景", kSceneWidth, kSceneHeight, { kFeltPixel }, error)
+        && AddImage(images, "红块", 30, 30, { kRed }, error) && AddImage(images, "蓝块", 30, 30, { kBlue }, error)
+        && AddImage(images, "黄块", 20, 40, { kYellow }, error)
+        && AddImage(images, "按钮", kButtonWidth, kButtonHeight, button, error) && images.Write(packs->images, error);
+    if (!ok)
+        return false;
+    const std::string text = "脚本开始 空(); 脚本结束;";
+    vinq::tools::PackWriter scripts;
+    return scripts.Add(vinq::tools::PackItem { "测试脚本", ".zvs", std::vector<uint8_t>(text.begin(), text.end()) },
+               error)
+        && scripts.Write(packs->scripts, error);
+}
+
+} // namespace demo
+
+void DemoScene::OnLoadResources()
+{
+    if (!packs)
+        return;
+    LoadPack(packs->images.c_str(), TRUE, nullptr);
+    LoadPack(packs->scripts.c_str(), TRUE, nullptr);
+}
+
+void DemoScene::OnCreateScene()
+{
+    if (!packs)
+        return;
+    GetRenderer()->SetBackgroundColour(demo::kFelt);
+    SetBackgroundImage(GetImageFrame("背景", 0));
+    const char* names[3] = { "红块", "蓝块", "黄块" };
+    for (int i = 0; i < 3; ++i) {
+        images[i] = CreateImage(3, demo::kImageCentres[i].x, demo::kImageCentres[i].y, GetImageFrame(names[i], 0));
+        ShowEntity(images[i], 1);
+    }
+    caption = CreateCanvas(3, demo::kCaptionCentre.x, demo::kCaptionCentre.y, 140, 28, demo::kPlate);
+    caption->SetFont(20, 400, "宋体");
+    caption->SetTextColor(RGB(255, 220, 0));
+    caption->DrawText(POINT { 4, 2 }, "牌桌测试场景");
+    ShowEntity(caption, 1);
+    button = CreateImage(4, demo::kButtonStart.x, demo::kButtonStart.y, GetImageFrame("按钮", 1));
+    buttonControl = RequestControl(button->GetId(), 0);
+    buttonControl->SetState(vinq::core::INPUT_DRAG, demo::kDragCode, 0, nullptr);
+    ShowEntity(button, 1);
+}
+
+CDemoTableView::CDemoTableView()
+    : EngineViewHost(*static_cast<CWnd*>(this))
+{
+}
+
+void CDemoTableView::OnDraw(CDC* pDC) { DrawEngine(pDC); }
+
+BOOL CDemoTableView::PreTranslateMessage(MSG* pMsg)
+{
+    return ForwardChildKey(pMsg) ? FALSE : CView::PreTranslateMessage(pMsg);
+}
+
+BOOL CDemoTableView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
+    return CView::PreCreateWindow(cs);
+}
+
+LRESULT CDemoTableView::OnEnterGame(WPARAM wParam, LPARAM lParam) { return StartEngine(wParam, lParam); }
+
+BOOL CDemoTableView::OnSetCursor(CWnd*, UINT, UINT) { return ApplyEngineCursor(); }
+
+void CDemoTableView::OnTimer(UINT_PTR nIDEvent) { RouteEngineTimer(nIDEvent); }
+
+void CDemoTableView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnMouseMove(nFlags, point.x, point.y);
+}
+
+BOOL CDemoTableView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnMouseWheel(nFlags, zDelta, pt.x, pt.y);
+    return TRUE;
+}
+
+void CDemoTableView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnKeyDown(nChar, nRepCnt, nFlags);
+    Default();
+}
+
+void CDemoTableView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnKeyUp(nChar, nRepCnt, nFlags);
+    Default();
+}
+
+void CDemoTableView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnLButtonDown(nFlags, point.x, point.y);
+}
+
+void CDemoTableView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnLButtonUp(nFlags, point.x, point.y);
+}
+
+void CDemoTableView::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnRButtonDown(nFlags, point.x, point.y);
+}
+
+void CDemoTableView::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnRButtonUp(nFlags, point.x, point.y);
+}
+
+void CDemoTableView::OnMButtonDown(UINT nFlags, CPoint point)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnMButtonDown(nFlags, point.x, point.y);
+}
+
+void CDemoTableView::OnMButtonUp(UINT nFlags, CPoint point)
+{
+    if (GameBaseSystem* system = InputSystem())
+        system->OnMButtonUp(nFlags, point.x, point.y);
+}
+
+void CDemoTableView::OnDestroy()
+{
+    ShutdownEngine();
+    CView::OnDestroy();
+}
+
+void CDemoTableView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    m_size = SIZE { cx, cy };
+    ResizeEngine(cx, cy);
+}
+
+BEGIN_MESSAGE_MAP(CDemoTableView, CView)
+    ON_MESSAGE(demo::kEnterGame, OnEnterGame)
+    ON_WM_SETCURSOR()
+    ON_WM_TIMER()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    VINQ_MFC_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDown)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()

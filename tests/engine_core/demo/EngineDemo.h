@@ -1,0 +1,96 @@
+// The engine core's demonstration scene, shared by its tests and by a program that shows it
+// in a real window (scripts/xvfb-screenshot OUT.png engine_core_demo): packs written by the
+// pack tool's writer, a scene built from them (a background, three images, a canvas with
+// Chinese text and a button image whose control the engine drags along with the pointer),
+// and the view that hosts it with the host view's message map.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineViewHost.h"
+#include "engine/core/GameBaseSystem.h"
+#include "platform/mfc/Mfc.h"
+
+namespace demo {
+
+constexpr COLORREF kFelt = RGB(20, 90, 40);
+constexpr uint32_t kFeltPixel = 0xFF145A28;
+constexpr uint32_t kRed = 0xFFE02020;
+constexpr uint32_t kBlue = 0xFF2040E0;
+constexpr uint32_t kYellow = 0xFFF0D020;
+constexpr uint32_t kButtonFrames[4] = { 0xFF808080, 0xFFA0A0A0, 0xFF606060, 0xFF404040 };
+constexpr COLORREF kPlate = RGB(40, 40, 120);
+constexpr int kSceneWidth = 320;
+constexpr int kSceneHeight = 240;
+constexpr int kButtonWidth = 60;
+constexpr int kButtonHeight = 24;
+constexpr POINT kButtonStart { 60, 180 };
+constexpr POINT kImageCentres[3] = { { 60, 60 }, { 110, 60 }, { 160, 60 } };
+constexpr POINT kCaptionCentre { 220, 120 };
+// The system code a control's entry names so that the engine itself drags the control.
+constexpr int kDragCode = 83;
+// The framework's enter-game message.
+constexpr UINT kEnterGame = WM_APP + 1457;
+
+// The bytes of a .pps image of frames stacked in one file: 32-bit frames of one colour each,
+// with a delay table when delays are given.
+std::vector<uint8_t> PpsImageBytes(
+    int width, int height, const std::vector<uint32_t>& frameColours, const std::vector<uint32_t>& delays);
+
+// The image pack (背景, 红块, 蓝块, 黄块, and the four frames of 按钮) and the pack with the
+// script file 测试脚本 holding the one empty script 空.
+struct Packs {
+    std::string images;
+    std::string scripts;
+};
+// Writes both into the folder (a disk path); false with the error when one cannot be.
+bool WritePacks(const std::string& folder, Packs* packs, std::string* error);
+
+} // namespace demo
+
+// With packs, loads them (after the start, for the script) and builds the scene.
+class DemoScene : public GameBaseSystem {
+public:
+    void OnLoadResources() override;
+    void OnCreateScene() override;
+
+    const demo::Packs* packs { nullptr };
+    ImageEntity* images[3] {};
+    ImageEntity* button { nullptr };
+    CanvasEntity* caption { nullptr };
+    ControlRecord* buttonControl { nullptr };
+};
+
+class CDemoTableView : public CView, public vinq::core::EngineViewHost {
+public:
+    CDemoTableView();
+    void OnDraw(CDC* pDC) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    // The host view's class has no double clicks of its own.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    SIZE GetEngineViewSize() const override { return m_size; }
+
+    afx_msg LRESULT OnEnterGame(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    SIZE m_size { 0, 0 };
+};
