@@ -5,12 +5,13 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
+#include <string>
 
 #include "engine/gfx/Renderer.h"
 #include "engine/resources/EngineUtil.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextRenderer.h"
+#include "platform/base/Format.h"
 
 using namespace vinq::core;
 using namespace vinq::gfx;
@@ -57,12 +58,11 @@ void GameBaseSystem::Log(const char* format, ...)
 {
     if (!m_engineLogging)
         return;
-    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    std::string text = PlatformFormatV(format, args);
     va_end(args);
-    WriteGameLog("%s", text);
+    WriteGameLog("%s", text.c_str());
 }
 
 void GameBaseSystem::InitScreenConfig()
@@ -79,7 +79,7 @@ int GameBaseSystem::SystemStart()
     SetManager(&m_objectManager);
 
     auto* router = new InputRouter();
-    m_objectManager.SetInputControlId(AddOwnedObject(router)->id);
+    m_objectManager.SetInputControlId(m_objectManager.AddOwnedObject(router)->id);
     m_objectManager.SetInputState(router->GetState());
 
     CreateScriptEngine();
@@ -88,17 +88,6 @@ int GameBaseSystem::SystemStart()
     GetRenderer()->SetBackgroundMode(BACKGROUND_COLOUR);
     InitDefaultFont();
     return GetResourceManager()->AddRef();
-}
-
-ControlRecord* GameBaseSystem::AddOwnedObject(EngineObject* object)
-{
-    m_objectManager.AddObject(object);
-    object->SetManager(&m_objectManager);
-    ControlRecord* record = m_objectManager.NewControlRecord();
-    object->SetControlRecord(record);
-    record->owner = object;
-    object->Init();
-    return record;
 }
 
 void GameBaseSystem::InitDefaultFont()

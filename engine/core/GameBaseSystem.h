@@ -272,8 +272,6 @@ protected:
     ObjectManager m_objectManager;
 
 private:
-    // Into the object list with a control record of its own, then Init.
-    ControlRecord* AddOwnedObject(EngineObject* object);
     // The system codes by range (GameBaseSystemEvents.cpp).
     int HandleFeedback(unsigned code, const InputState* state);
     void EdgeScroll(const InputState* state);

@@ -21,7 +21,7 @@ void GameBaseSystem::CreateScriptEngine()
         object->Adopt(std::move(engine));
 }
 
-int GameBaseSystem::AddScriptEngine(ScriptEngine*) { return AddOwnedObject(new ScriptEngineObject())->id; }
+int GameBaseSystem::AddScriptEngine(ScriptEngine*) { return m_objectManager.AddOwnedObject(new ScriptEngineObject())->id; }
 
 void GameBaseSystem::PostTextMessage(const CString& text)
 {

@@ -163,6 +163,17 @@ EngineObject* ObjectManager::AddObject(EngineObject* object)
     return object;
 }
 
+ControlRecord* ObjectManager::AddOwnedObject(EngineObject* object)
+{
+    AddObject(object);
+    object->SetManager(this);
+    ControlRecord* record = NewControlRecord();
+    object->SetControlRecord(record);
+    record->owner = object;
+    object->Init();
+    return record;
+}
+
 void ObjectManager::RemoveObject(EngineObject* object)
 {
     if (!object)

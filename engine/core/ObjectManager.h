@@ -117,6 +117,9 @@ public:
     // deletes it; an object that is not listed is deleted all the same.
     EngineObject* AddObject(EngineObject* object);
     void RemoveObject(EngineObject* object);
+    // Added, given the manager and a control record it owns, then Init: how the engine's own
+    // objects (the input router, the script engine's) take their place. The record.
+    ControlRecord* AddOwnedObject(EngineObject* object);
 
     // The frame clock. FrameGate takes the engine time as the current time and answers 1
     // when at least a frame interval passed since the last frame it let through (an unsigned

@@ -116,8 +116,11 @@ TEST_F(CanvasTest, ImagesLandInTheBufferAndAnImageOffTheBufferDrawsNothing)
 
 TEST_F(CanvasTest, TextThroughTheAttachedRendererPutsItsStyleBack)
 {
+    // The resource manager's renderer is the process's: it is left initialised, its style put
+    // back.
     TextRenderer* shared = ResourceManager::Instance()->GetTextRenderer();
-    shared->Init();
+    TextStyle before;
+    shared->GetStyle(&before);
     TextStyle theirs {};
     std::strcpy(theirs.face, "宋体");
     theirs.size = 12;
@@ -140,7 +143,7 @@ TEST_F(CanvasTest, TextThroughTheAttachedRendererPutsItsStyleBack)
     EXPECT_EQ(after.colour, RGB(1, 2, 3));
     c->AttachTextRenderer(shared, 1);
     EXPECT_EQ(c->GetBuffer()->textStyle.weight, 700);
-    shared->Free();
+    shared->SetStyle(before);
 }
 
 TEST_F(CanvasTest, WithoutARendererATemporaryOneDrawsAndTheBufferCanFitTheText)

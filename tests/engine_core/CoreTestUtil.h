@@ -68,12 +68,7 @@ private:
 template <typename T>
 T* AddControlObject(ObjectManager& manager, T* object)
 {
-    manager.AddObject(object);
-    object->SetManager(&manager);
-    ControlRecord* record = manager.NewControlRecord();
-    object->SetControlRecord(record);
-    record->owner = object;
-    object->Init();
+    manager.AddOwnedObject(object);
     return object;
 }
 

@@ -177,23 +177,26 @@ TEST_F(Dispatch, FeedbackCodesActOnTheControlOfTheInputState)
     RecordingControl* receiver = ControlAt(10, 10, 4, 4, {});
     Entity* entity = scene.FindEntity(control->GetEntityId());
     control->GetControlRecord()->SetState(FEEDBACK_STATE_ENTRY, 600, receiver->GetControlId(), nullptr);
+    // Feedback on a control keeps data that is not the engine's own: the test's state stays
+    // the test's.
+    InputState state;
+    state.hoveredControlId = control->GetControlId();
     struct FeedbackCase {
         unsigned code;
         double opacity;
     };
     for (FeedbackCase c : { FeedbackCase { 38, 0.8 }, { 37, 1.0 }, { 39, 0.3 }, { 40, 1.0 }, { 50, 1.0 } }) {
-        scene.PostEvent(c.code, StateOf(control), 0, 1);
+        scene.PostEvent(c.code, &state, 0, 1);
         scene.DispatchEvents();
         EXPECT_DOUBLE_EQ(entity->GetOpacity(), c.opacity) << c.code;
     }
-    scene.PostEvent(SYSTEM_SEND_STATE_25, StateOf(control), 0, 1);
+    scene.PostEvent(SYSTEM_SEND_STATE_25, &state, 0, 1);
     scene.DispatchEvents();
     EXPECT_EQ(receiver->Codes(), std::vector<unsigned> { 600 });
 
-    InputState* moved = StateOf(control);
-    moved->dx = 7;
-    moved->dy = -3;
-    scene.PostEvent(SYSTEM_MOVE_BY_POINTER, moved, 0, 1);
+    state.dx = 7;
+    state.dy = -3;
+    scene.PostEvent(SYSTEM_MOVE_BY_POINTER, &state, 0, 1);
     scene.DispatchEvents();
     EXPECT_EQ(entity->GetX(), 87);
     EXPECT_EQ(entity->GetY(), 57);

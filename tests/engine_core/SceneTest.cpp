@@ -87,8 +87,8 @@ TEST_F(Scene, ComposesImagesALinkedTurnAFadeACloneAndACanvas)
     clone->SetSource(card, 1);
     clone->Register(renderer(), 4);
     clone->Commit();
+    // The resource manager's renderer is the process's: used as it is, never freed here.
     TextRenderer* text = ResourceManager::Instance()->GetTextRenderer();
-    text->Init();
     auto* plate = static_cast<CanvasEntity*>(manager->CreateEntity(CONTENT_BUFFER, "p", 140, 110, 0, 0, 0.0, 3, 1, 1.0));
     plate->Create(80, 30, kPlate);
     plate->Register(renderer(), 4);
@@ -134,5 +134,4 @@ TEST_F(Scene, ComposesImagesALinkedTurnAFadeACloneAndACanvas)
         for (int x = 101; x < 179; ++x)
             inked += Pixel(x, y) != Over(Rgb(kPlate));
     EXPECT_GT(inked, 40) << "the text";
-    text->Free();
 }
