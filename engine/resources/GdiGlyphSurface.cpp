@@ -1,5 +1,6 @@
 // The glyph surface over the platform's GDI: a memory DC with a 300 x 300 top-down 32-bit
 // DIB section and the renderer's font, text white on black.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/resources/GlyphSurface.h"
@@ -33,7 +34,7 @@ public:
         SetTextColor(m_dc, RGB(255, 255, 255));
         SetBkColor(m_dc, RGB(0, 0, 0));
         SetBkMode(m_dc, TRANSPARENT);
-        Clear();
+        Clear(GLYPH_SURFACE_SIZE, GLYPH_SURFACE_SIZE);
     }
     ~GdiGlyphSurface() override
     {
@@ -65,16 +66,24 @@ public:
         m_font = nullptr;
         m_oldFont = nullptr;
     }
-    void DrawChar(const char* bytes, int length) override
+    void DrawChar(const char* bytes, int length, int width, int height) override
     {
-        if (IsValid())
-            TextOutA(m_dc, 0, 0, bytes, length);
+        if (!IsValid())
+            return;
+        // The clip keeps overhangs out of the surface, so that clearing the box leaves it clean.
+        IntersectClipRect(m_dc, 0, 0, width, height);
+        TextOutA(m_dc, 0, 0, bytes, length);
+        SelectClipRgn(m_dc, nullptr);
     }
     const uint32_t* Pixels() const override { return m_bits; }
-    void Clear() override
+    void Clear(int width, int height) override
     {
-        if (m_bits)
-            std::memset(m_bits, 0, sizeof(uint32_t) * GLYPH_SURFACE_SIZE * GLYPH_SURFACE_SIZE);
+        if (!m_bits)
+            return;
+        width = std::clamp(width, 0, GLYPH_SURFACE_SIZE);
+        height = std::clamp(height, 0, GLYPH_SURFACE_SIZE);
+        for (int y = 0; y < height; ++y)
+            std::memset(m_bits + static_cast<size_t>(y) * GLYPH_SURFACE_SIZE, 0, sizeof(uint32_t) * width);
     }
 
 private:
