@@ -12,6 +12,8 @@
 #include "platform/base/Format.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/user/WinUser.h"
 
 using namespace vinq::res;
@@ -256,6 +258,12 @@ int HashX31(const char* text)
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         h = h * 31 + *p;
     return static_cast<int>(h);
+}
+
+BOOL IsMainWindowVisible()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main && ::IsWindowVisible(main->m_hWnd) && !::IsIconic(main->m_hWnd);
 }
 
 void ShowLastErrorBox(const char* what)

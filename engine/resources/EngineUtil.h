@@ -19,6 +19,10 @@ void WriteGameLog(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // caption "错误", error icon.
 void ShowLastErrorBox(const char* what);
 
+// Nonzero while the application's main window exists and is shown, neither hidden nor
+// minimised; 0 without one.
+BOOL IsMainWindowVisible();
+
 // The program directory with its trailing backslash, in the Windows form.
 const char* GetEngineModuleDir();
 std::string ModulePath(const char* fileName);

@@ -36,7 +36,8 @@ BOOL BASS_SampleFree(HSAMPLE sample);
 
 // Where the library's sound goes (SoundOutput.h).
 enum class SoundOutputKind { Null, Sdl };
-// Opened at BASS_Init: the output set here, else the one VINQ_AUDIO names (default null).
+// Opened at BASS_Init and by the first system sound (SystemSound.h): the output set here,
+// else the one VINQ_AUDIO names (default null).
 void SetSoundOutput(SoundOutputKind kind);
 
 // What the library was asked to do, in order, for tests: "init4 44100", "init5 44100",

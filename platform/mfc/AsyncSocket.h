@@ -8,6 +8,10 @@
 
 #define FD_ALL_EVENTS (FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE)
 
+// WinSock 2.0 for the program, once at start-up; lpwsaData, when given, gets what
+// WSAStartup told.
+BOOL AfxSocketInit(WSADATA* lpwsaData = nullptr);
+
 class CAsyncSocket {
 public:
     CAsyncSocket() = default;

@@ -697,3 +697,105 @@ BOOL SetSysColors(int count, const int* indices, const COLORREF* colors);
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+
+// Fonts of windows, owner-drawn controls, context menus and the notifications controls send
+// to their parent (WM_COMMAND codes and WM_NOTIFY records).
+#define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_CONTEXTMENU 0x007B
+
+#define BN_CLICKED 0
+#define BN_DOUBLECLICKED 5
+#define CBN_SELENDOK 9
+#define STN_CLICKED 0
+
+#define NM_FIRST (0U - 0U)
+#define NM_CLICK (NM_FIRST - 2U)
+#define NM_DBLCLK (NM_FIRST - 3U)
+#define NM_RETURN (NM_FIRST - 4U)
+#define NM_RCLICK (NM_FIRST - 5U)
+#define NM_CUSTOMDRAW (NM_FIRST - 12U)
+
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+typedef NMHDR* LPNMHDR;
+
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+#define ODT_STATIC 5
+#define ODA_DRAWENTIRE 0x0001
+#define ODA_SELECT 0x0002
+#define ODA_FOCUS 0x0004
+#define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODS_CHECKED 0x0008
+#define ODS_FOCUS 0x0010
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+};
+typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
+
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+};
+typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
+
+// The window rectangle whose client area is rect, for a window of these styles. Menu bars
+// take no room on our desktop, so menu is ignored.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+inline BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+
+// The menu handle of a top-level window (child windows have ids in its place).
+HMENU GetMenu(HWND hwnd);
+BOOL SetMenu(HWND hwnd, HMENU menu);
+
+// String resources: an RT_STRING entry named by the string's id holds that one string's
+// GBK bytes. Copies at most size - 1 bytes (never half a character) and a NUL; the length
+// copied, 0 when there is none.
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+inline int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) { return LoadString(instance, id, buffer, size); }
+
+// Hooks of the calling thread: WH_CBT only, told HCBT_CREATEWND with the new window before
+// its first message (WM_NCCREATE); a nonzero answer refuses the window. Hooks of another
+// thread or of the whole desktop are not supported.
+DECLARE_HANDLE(HHOOK);
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+#define WH_CBT 5
+#define HCBT_CREATEWND 3
+
+struct CBT_CREATEWNDA {
+    CREATESTRUCTA* lpcs;
+    HWND hwndInsertAfter;
+};
+typedef CBT_CREATEWNDA CBT_CREATEWND;
+typedef CBT_CREATEWNDA* LPCBT_CREATEWND;
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+inline HHOOK SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId)
+{
+    return SetWindowsHookEx(idHook, proc, module, threadId);
+}
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -273,9 +273,12 @@ void WindowInputRouter::Button(const InputEvent& event, bool down)
         SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, message));
     if (down) {
         HWND root = GetAncestor(target, GA_ROOT);
-        if (root && GetActiveWindow() != root && GetCapture() != target) {
+        // A child is never the active window, so a press on one always asks it (a view
+        // takes the focus there, its top-level active or not).
+        bool inactive = root && GetActiveWindow() != root;
+        if (root && (inactive || target != root) && GetCapture() != target) {
             LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, message));
-            if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+            if (inactive && (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT))
                 ActivateWindowByClick(root);
             if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
                 return;

@@ -2,6 +2,7 @@
 // texts and the window tree.
 #include "platform/display/Desktop.h"
 #include "platform/base/Rect.h"
+#include "platform/user/Hooks.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
@@ -341,6 +342,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     cs.lpszName = windowName;
     cs.lpszClass = className;
     cs.dwExStyle = exStyle;
+    CBT_CREATEWNDA hooked { &cs, HWND_TOP };
+    if (vinq::user::RunCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&hooked))) {
+        DestroyTree(hwnd);
+        return nullptr;
+    }
     if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         DestroyTree(hwnd);
         return nullptr;

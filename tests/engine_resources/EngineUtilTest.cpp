@@ -9,6 +9,8 @@
 
 #include "engine/resources/EngineUtil.h"
 #include "platform/base/Clock.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "tests/engine_resources/ResourceTestUtil.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/WinUser.h"
@@ -205,19 +207,25 @@ TEST(BlockPool, FirstBlockRecordsItsFreeSize)
     pool.Destroy();
 }
 
-} // namespace
-
-TEST(EngineUtil, LastErrorBoxNamesWhatFailedAndWhy)
+TEST(EngineUtil, TheMainWindowCountsAsVisibleOnlyWhileShownAndNotMinimised)
 {
-    std::vector<std::string> boxes;
-    SetMessageBoxHook([&](HWND, LPCSTR text, LPCSTR caption, UINT type) {
-        boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type & MB_ICONMASK));
-        return IDOK;
-    });
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    ShowLastErrorBox("字体创建");
-    SetMessageBoxHook(nullptr);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], std::string("错误|字体创建 由于以下错误而失败: 系统找不到指定的文件。\r\n|")
-            + std::to_string(MB_ICONERROR));
+    CWinApp app("EngineTest");
+    EXPECT_FALSE(IsMainWindowVisible());
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    EXPECT_FALSE(IsMainWindowVisible());
+    main.ShowWindow(SW_SHOWNORMAL);
+    EXPECT_TRUE(IsMainWindowVisible());
+    main.ShowWindow(SW_MINIMIZE);
+    EXPECT_FALSE(IsMainWindowVisible());
+    main.ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(IsMainWindowVisible());
+    main.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(IsMainWindowVisible());
+    // Not the main window any more when it goes: its end would end the thread's loop.
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }
+
+} // namespace

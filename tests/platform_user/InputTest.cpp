@@ -277,4 +277,26 @@ TEST_F(InputTest, TheDriverClicksAtClientPointsAndListsTheTree)
     EXPECT_EQ(down[0].lParam, MAKELPARAM(5, 6));
 }
 
+TEST_F(InputTest, APressOnAChildAsksItToActivateAlsoInAnActiveWindow)
+{
+    RecordingWindow frame(WS_POPUP | WS_VISIBLE, nullptr, RECT { 100, 100, 300, 300 });
+    RecordingWindow left(WS_CHILD | WS_VISIBLE, frame.Hwnd(), RECT { 0, 0, 100, 200 });
+    RecordingWindow right(WS_CHILD | WS_VISIBLE, frame.Hwnd(), RECT { 100, 0, 200, 200 });
+    pump.Pump();
+    Click(150, 150);
+    pump.Pump();
+    ASSERT_EQ(GetActiveWindow(), frame.Hwnd());
+    ASSERT_EQ(left.Count(WM_MOUSEACTIVATE), 1);
+    frame.Clear();
+    Click(250, 150);
+    pump.Pump();
+    auto asked = right.Messages({ WM_MOUSEACTIVATE });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<HWND>(asked[0].wParam), frame.Hwnd());
+    EXPECT_EQ(LOWORD(asked[0].lParam), HTCLIENT);
+    EXPECT_EQ(HIWORD(asked[0].lParam), WM_LBUTTONDOWN);
+    // The active top-level itself is not asked again, nor activated again.
+    EXPECT_EQ(frame.Count(WM_ACTIVATE), 0);
+}
+
 } // namespace

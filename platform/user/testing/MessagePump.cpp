@@ -1,5 +1,7 @@
 #include "platform/user/testing/MessagePump.h"
 
+#include "platform/user/ModalLoop.h"
+
 namespace vinq::user {
 
 int MessagePump::Pump()
@@ -12,8 +14,7 @@ int MessagePump::Pump()
             m_quitCode = static_cast<int>(msg.wParam);
             break;
         }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        PumpMessage(msg);
         ++count;
     }
     return count;

@@ -1,6 +1,7 @@
 // Test pump over the manual clock: advance time, then deliver what is due in Windows'
-// order (sent, posted, input, paint, timers), dispatching each message on this thread.
-// A pump belongs to the test thread that owns the windows it drives.
+// order (sent, posted, input, paint, timers), dispatching each message on this thread
+// through the thread's message filter, as every loop of the layer does. A pump belongs to
+// the test thread that owns the windows it drives.
 #pragma once
 
 #include "platform/user/User.h"

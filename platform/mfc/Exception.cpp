@@ -1,0 +1,9 @@
+#include "platform/mfc/Exception.h"
+
+IMPLEMENT_DYNAMIC(CException, CObject)
+
+void CException::Delete()
+{
+    if (m_bAutoDelete)
+        delete this;
+}

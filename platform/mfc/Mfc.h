@@ -1,0 +1,21 @@
+// Everything of the MFC-like layer: include this in place of <afxwin.h> and its neighbours.
+#pragma once
+
+#include "platform/base/Base.h"
+#include "platform/mfc/AsyncSocket.h"
+#include "platform/mfc/CDC.h"
+#include "platform/mfc/CImageList.h"
+#include "platform/mfc/Collections.h"
+#include "platform/mfc/DocTemplate.h"
+#include "platform/mfc/Document.h"
+#include "platform/mfc/Exception.h"
+#include "platform/mfc/FrameWnd.h"
+#include "platform/mfc/GdiObject.h"
+#include "platform/mfc/Geometry.h"
+#include "platform/mfc/Menu.h"
+#include "platform/mfc/SplitterWnd.h"
+#include "platform/mfc/View.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/WinThread.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/user/User.h"
