@@ -9,12 +9,13 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/SideBySide.h"
+#include "bench/support/Compare.h"
 #include "engine/gfx/Blitters.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/resources/TextRenderer.h"
@@ -56,14 +57,17 @@ struct Table {
     }
 };
 
+using vinq::bench::Compare;
+using vinq::bench::Goal;
+
 // Goal: at most 3 times the copy of the bytes the frame writes.
 void BM_TableFullRedraw(benchmark::State& state)
 {
     Table t(true);
     size_t n = size_t(TableFrame::kWidth) * TableFrame::kHeight;
     std::vector<uint32_t> src(n, 0xFF102030), dst(n);
-    RunSideBySide(
-        state,
+    Compare(
+        state, Goal::Time, 3.0, 10,
         [&] {
             t.renderer.InvalidateAll();
             benchmark::DoNotOptimize(t.renderer.Compose(t.now += 16, CDC::FromHandle(t.dc)));
@@ -71,21 +75,24 @@ void BM_TableFullRedraw(benchmark::State& state)
         [&] {
             std::memcpy(dst.data(), src.data(), n * 4);
             benchmark::ClobberMemory();
-        });
-    state.SetBytesProcessed(state.iterations() * int64_t(n) * 4);
+        },
+        "reference: memcpy of the frame's bytes");
 }
-BENCHMARK(BM_TableFullRedraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFullRedraw)->Unit(benchmark::kMillisecond);
 
 // Goal: at most 0.3 ms.
 void BM_TableOneCardMoved(benchmark::State& state)
 {
     Table t(false);
     int dy = -20;
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         t.frame->MoveCard(5, dy);
         dy = -dy;
         benchmark::DoNotOptimize(t.renderer.Compose(t.now += 16, CDC::FromHandle(t.dc)));
     }
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    vinq::bench::ReportGoal(state, "frame_ms", ms / static_cast<double>(state.iterations()), Goal::Time, 0.3);
 }
 BENCHMARK(BM_TableOneCardMoved)->Unit(benchmark::kMillisecond);
 
@@ -208,8 +215,8 @@ void BM_TextLineAgainstCachedGlyphs(benchmark::State& state)
     text.Init();
     TextStyle style = LineStyle();
     std::vector<uint32_t> ours(kLineW * kLineH), theirs(kLineW * kLineH);
-    RunSideBySide(
-        state,
+    Compare(
+        state, Goal::Time, 2.0, 50,
         [&] {
             text.SetStyle(style);
             text.DrawText(ours.data(), kLineW, kLineH, 0, 0, kLine);
@@ -221,9 +228,10 @@ void BM_TextLineAgainstCachedGlyphs(benchmark::State& state)
                 BlendBitmap(theirs.data(), i * kLineSize + r.left, r.top, r.coverage.data(), r.width, r.rows, r.width);
             }
             benchmark::ClobberMemory();
-        });
+        },
+        "reference: blending the glyphs rendered once by FreeType");
 }
-BENCHMARK(BM_TextLineAgainstCachedGlyphs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextLineAgainstCachedGlyphs)->Unit(benchmark::kMicrosecond);
 
 void BM_TextLineAgainstFreeType(benchmark::State& state)
 {
@@ -237,8 +245,8 @@ void BM_TextLineAgainstFreeType(benchmark::State& state)
     TextStyle style = LineStyle();
     std::vector<uint32_t> ours(kLineW * kLineH), theirs(kLineW * kLineH);
     int ascent = static_cast<int>(direct.face->size->metrics.ascender >> 6);
-    RunSideBySide(
-        state,
+    Compare(
+        state, Goal::None, 0.0, 50,
         [&] {
             text.SetStyle(style);
             text.DrawText(ours.data(), kLineW, kLineH, 0, 0, kLine);
@@ -254,9 +262,10 @@ void BM_TextLineAgainstFreeType(benchmark::State& state)
                     slot->bitmap.pitch);
             }
             benchmark::ClobberMemory();
-        });
+        },
+        "reference: FreeType rendering and blending each glyph");
 }
-BENCHMARK(BM_TextLineAgainstFreeType)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextLineAgainstFreeType)->Unit(benchmark::kMicrosecond);
 
 enum Family { Copy, Rgb, Rgba, RgbaHalf, Palette, PaletteAlpha, Scaled, Rotated, Smooth };
 

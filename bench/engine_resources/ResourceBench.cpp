@@ -13,7 +13,7 @@
 
 #include <png.h>
 
-#include "bench/SideBySide.h"
+#include "bench/support/Compare.h"
 #include "engine/resources/image/ImageDecoder.h"
 #include "engine/resources/PpsDecoder.h"
 #include "engine/resources/ResourceManager.h"
@@ -156,8 +156,8 @@ void DecodePngAgainstLibpng(benchmark::State& state)
     std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
     LibpngAlone(file, pixels, rows);
-    RunSideBySide(
-        state,
+    vinq::bench::Compare(
+        state, vinq::bench::Goal::Time, 1.2, 2,
         [&] {
             ImageData image;
             ImageDecoder().Decode(file.data(), static_cast<DWORD>(file.size()), ".png", &image);
@@ -167,9 +167,10 @@ void DecodePngAgainstLibpng(benchmark::State& state)
         [&] {
             LibpngAlone(file, pixels, rows);
             benchmark::DoNotOptimize(pixels.data());
-        });
+        },
+        "reference: libpng alone into the caller's buffer");
 }
-BENCHMARK(DecodePngAgainstLibpng)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodePngAgainstLibpng)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodePng, card_71x96, 71, 96, true)->Unit(benchmark::kMicrosecond);
 
 void DecodePpsCoding(benchmark::State& state)

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "bench/support/Compare.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,8 +120,9 @@ void CountingLoopAgainstLua(benchmark::State& state)
     state.counters["turns_per_s"] = turns;
     state.counters["lua_global_per_s"] = global;
     state.counters["lua_local_per_s"] = local;
-    state.counters["ratio_global"] = turns / global;
     state.counters["ratio_local"] = turns / local;
+    vinq::bench::ReportGoal(state, "ratio", turns / global, vinq::bench::Goal::Speed, 0.25,
+        "ratio = our turns / Lua's with a global counter");
 }
 BENCHMARK(CountingLoopAgainstLua)->Unit(benchmark::kMillisecond);
 
