@@ -193,39 +193,49 @@ struct DirectFace {
     }
 };
 
-TextStyle LineStyle()
-{
+// Our text renderer drawing the line, beside the FreeType face the references use.
+struct TextLine {
+    DirectFace direct;
+    TextRenderer text;
     TextStyle style;
-    std::strcpy(style.face, "宋体");
-    style.size = kLineSize;
-    style.colour = kLineColour;
-    style.weight = 400;
-    return style;
-}
+    std::vector<uint32_t> ours = std::vector<uint32_t>(kLineW * kLineH);
+    std::vector<uint32_t> theirs = std::vector<uint32_t>(kLineW * kLineH);
+
+    TextLine()
+    {
+        text.Init();
+        std::strcpy(style.face, "宋体");
+        style.size = kLineSize;
+        style.colour = kLineColour;
+        style.weight = 400;
+    }
+    // False, with the benchmark skipped, when there is no face to compare with.
+    bool Ready(benchmark::State& state)
+    {
+        if (!direct.face)
+            state.SkipWithError("the CJK face the GDI uses was not found");
+        return direct.face != nullptr;
+    }
+    void Draw()
+    {
+        text.SetStyle(style);
+        text.DrawText(ours.data(), kLineW, kLineH, 0, 0, kLine);
+        benchmark::ClobberMemory();
+    }
+};
 
 // Goal: at most 2 times blending the ready-rendered glyphs directly.
 void BM_TextLineAgainstCachedGlyphs(benchmark::State& state)
 {
-    DirectFace direct;
-    if (!direct.face) {
-        state.SkipWithError("the CJK face the GDI uses was not found");
+    TextLine line;
+    if (!line.Ready(state))
         return;
-    }
-    TextRenderer text;
-    text.Init();
-    TextStyle style = LineStyle();
-    std::vector<uint32_t> ours(kLineW * kLineH), theirs(kLineW * kLineH);
     Compare(
-        state, Goal::Time, 2.0, 50,
-        [&] {
-            text.SetStyle(style);
-            text.DrawText(ours.data(), kLineW, kLineH, 0, 0, kLine);
-            benchmark::ClobberMemory();
-        },
+        state, Goal::Time, 2.0, 50, [&] { line.Draw(); },
         [&] {
             for (int i = 0; i < kLineChars; ++i) {
-                const DirectFace::Rendered& r = direct.line[i];
-                BlendBitmap(theirs.data(), i * kLineSize + r.left, r.top, r.coverage.data(), r.width, r.rows, r.width);
+                const DirectFace::Rendered& r = line.direct.line[i];
+                BlendBitmap(line.theirs.data(), i * kLineSize + r.left, r.top, r.coverage.data(), r.width, r.rows, r.width);
             }
             benchmark::ClobberMemory();
         },
@@ -235,29 +245,18 @@ BENCHMARK(BM_TextLineAgainstCachedGlyphs)->Unit(benchmark::kMicrosecond);
 
 void BM_TextLineAgainstFreeType(benchmark::State& state)
 {
-    DirectFace direct;
-    if (!direct.face) {
-        state.SkipWithError("the CJK face the GDI uses was not found");
+    TextLine line;
+    if (!line.Ready(state))
         return;
-    }
-    TextRenderer text;
-    text.Init();
-    TextStyle style = LineStyle();
-    std::vector<uint32_t> ours(kLineW * kLineH), theirs(kLineW * kLineH);
-    int ascent = static_cast<int>(direct.face->size->metrics.ascender >> 6);
+    int ascent = static_cast<int>(line.direct.face->size->metrics.ascender >> 6);
     Compare(
-        state, Goal::None, 0.0, 50,
-        [&] {
-            text.SetStyle(style);
-            text.DrawText(ours.data(), kLineW, kLineH, 0, 0, kLine);
-            benchmark::ClobberMemory();
-        },
+        state, Goal::None, 0.0, 50, [&] { line.Draw(); },
         [&] {
             for (int i = 0; i < kLineChars; ++i) {
-                if (!direct.Render(kLineCodes[i]))
+                if (!line.direct.Render(kLineCodes[i]))
                     continue;
-                FT_GlyphSlot slot = direct.face->glyph;
-                BlendBitmap(theirs.data(), i * kLineSize + slot->bitmap_left, ascent - slot->bitmap_top,
+                FT_GlyphSlot slot = line.direct.face->glyph;
+                BlendBitmap(line.theirs.data(), i * kLineSize + slot->bitmap_left, ascent - slot->bitmap_top,
                     slot->bitmap.buffer, static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows),
                     slot->bitmap.pitch);
             }

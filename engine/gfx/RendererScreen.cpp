@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/gfx/Renderer.h"
+#include "engine/resources/EngineUtil.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CDC.h"
 
@@ -37,22 +38,8 @@ void Renderer::CreateBackBuffer(CDC* dc, int width, int height)
     m_backBits = nullptr;
     // On a 32-bit screen the back buffer is a DIB section in the canvas's own layout, so that
     // a frame copies only its changed areas into it.
-    if (m_bytesPerPixel == 4) {
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        m_backBitmap = CreateDIBSection(m_memDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_backBits = static_cast<uint32_t*>(bits);
-        if (!m_backBits && m_backBitmap) {
-            DeleteObject(m_backBitmap);
-            m_backBitmap = nullptr;
-        }
-    }
+    if (m_bytesPerPixel == 4)
+        m_backBitmap = CreateCanvasBitmap(m_memDC, width, height, &m_backBits);
     if (!m_backBitmap)
         m_backBitmap = CreateCompatibleBitmap(dc->GetSafeHdc(), width, height);
     m_previousBitmap = SelectObject(m_memDC, m_backBitmap);

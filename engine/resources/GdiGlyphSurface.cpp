@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/resources/EngineUtil.h"
 #include "engine/resources/GlyphSurface.h"
 #include "engine/resources/TextRenderer.h"
 #include "platform/gdi/Gdi.h"
@@ -18,16 +19,7 @@ public:
         m_dc = CreateCompatibleDC(nullptr);
         if (!m_dc)
             return;
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = GLYPH_SURFACE_SIZE;
-        info.bmiHeader.biHeight = -GLYPH_SURFACE_SIZE;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_bits = static_cast<uint32_t*>(bits);
+        m_bitmap = CreateCanvasBitmap(m_dc, GLYPH_SURFACE_SIZE, GLYPH_SURFACE_SIZE, &m_bits);
         if (!m_bitmap || !m_bits)
             return;
         m_oldBitmap = SelectObject(m_dc, m_bitmap);

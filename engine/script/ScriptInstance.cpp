@@ -168,11 +168,11 @@ const ScriptInstance::Handler ScriptInstance::kHandlers[] = {
     &ScriptInstance::DoMatch, // Match
     &ScriptInstance::DoUnknownWord, // MatchEnd: a word of the loader only
     &ScriptInstance::DoParallel, // Parallel
-    &ScriptInstance::DoDefaultType, // DefaultType
-    &ScriptInstance::DoIntType, // IntType
-    &ScriptInstance::DoHandleType, // HandleType
-    &ScriptInstance::DoDecimalType, // DecimalType
-    &ScriptInstance::DoTextType, // TextType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_DEFAULT>, // DefaultType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_INT>, // IntType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_HANDLE>, // HandleType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_DECIMAL>, // DecimalType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_TEXT>, // TextType
     &ScriptInstance::DoBlockOpen, // BlockOpen
     &ScriptInstance::DoBlockClose, // BlockClose
     &ScriptInstance::DoBreak, // Break
@@ -249,35 +249,10 @@ int ScriptInstance::DoParallel(const ScriptStatement&)
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoDefaultType(const ScriptStatement&)
-{
-    m_typeMode = SCRIPT_MODE_DEFAULT;
-    return SCRIPT_NEXT;
-}
 
-int ScriptInstance::DoIntType(const ScriptStatement&)
-{
-    m_typeMode = SCRIPT_MODE_INT;
-    return SCRIPT_NEXT;
-}
 
-int ScriptInstance::DoHandleType(const ScriptStatement&)
-{
-    m_typeMode = SCRIPT_MODE_HANDLE;
-    return SCRIPT_NEXT;
-}
 
-int ScriptInstance::DoDecimalType(const ScriptStatement&)
-{
-    m_typeMode = SCRIPT_MODE_DECIMAL;
-    return SCRIPT_NEXT;
-}
 
-int ScriptInstance::DoTextType(const ScriptStatement&)
-{
-    m_typeMode = SCRIPT_MODE_TEXT;
-    return SCRIPT_NEXT;
-}
 
 
 void ScriptInstance::TakeReaderError(const ScriptStatement& s)

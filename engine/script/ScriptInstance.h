@@ -81,11 +81,13 @@ private:
     int DoScriptStart(const vinq::script::ScriptStatement& s);
     int DoScriptEnd(const vinq::script::ScriptStatement& s);
     int DoParallel(const vinq::script::ScriptStatement& s);
-    int DoDefaultType(const vinq::script::ScriptStatement& s);
-    int DoIntType(const vinq::script::ScriptStatement& s);
-    int DoHandleType(const vinq::script::ScriptStatement& s);
-    int DoDecimalType(const vinq::script::ScriptStatement& s);
-    int DoTextType(const vinq::script::ScriptStatement& s);
+    // 默认类型, 整数, 句柄, 小数, 字符: the arithmetic mode of 运算.
+    template <int Mode>
+    int DoTypeMode(const vinq::script::ScriptStatement&)
+    {
+        m_typeMode = Mode;
+        return SCRIPT_NEXT;
+    }
     int DoUnknownWord(const vinq::script::ScriptStatement& s);
     // Statements that steer the flow.
     int DoBlockOpen(const vinq::script::ScriptStatement& s);

@@ -24,16 +24,7 @@ public:
 
     ScriptValue() = default;
     // Copies and moves leave an unwritten text unwritten.
-    ScriptValue(const ScriptValue& other)
-        : m_type(other.m_type)
-        , m_flag(other.m_flag)
-        , m_read(other.m_read)
-        , m_int(other.m_int)
-        , m_detected(other.m_detected)
-    {
-        if (!(other.m_read & TEXT_PENDING))
-            m_text = other.m_text;
-    }
+    ScriptValue(const ScriptValue& other) { *this = other; }
     ScriptValue& operator=(const ScriptValue& other)
     {
         if (this == &other)
@@ -46,17 +37,7 @@ public:
         return *this;
     }
     // A value moved from has lost its text, and with it what was read from the text.
-    ScriptValue(ScriptValue&& other) noexcept
-        : m_type(other.m_type)
-        , m_flag(other.m_flag)
-        , m_read(other.m_read)
-        , m_int(other.m_int)
-        , m_detected(other.m_detected)
-    {
-        if (!(other.m_read & TEXT_PENDING))
-            m_text = std::move(other.m_text);
-        other.m_read = 0;
-    }
+    ScriptValue(ScriptValue&& other) noexcept { *this = std::move(other); }
     ScriptValue& operator=(ScriptValue&& other) noexcept
     {
         if (this == &other)
