@@ -54,7 +54,7 @@ void TextRenderer::SetStyle(const TextStyle& style)
 void TextRenderer::SetFace(const char* face)
 {
     char copy[sizeof m_style.face] = {};
-    std::strncpy(copy, face, sizeof copy - 1);
+    std::memcpy(copy, face, strnlen(face, sizeof copy - 1));
     std::memcpy(m_style.face, copy, sizeof copy);
 }
 
