@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+using vinq::base::HandleTable;
 using vinq::base::NotifyWaiters;
 using vinq::base::WaitForCondition;
 using vinq::base::WaitForObjectsOr;

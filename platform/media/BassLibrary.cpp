@@ -34,7 +34,7 @@ struct Library {
     std::mutex lock;
     bool initialised { false };
     // Set by SetSoundOutput; else VINQ_AUDIO chooses at BASS_Init.
-    std::optional<SoundOutputKind> chosen;
+    std::optional<vinq::media::SoundOutputKind> chosen;
     std::unique_ptr<vinq::media::SoundOutput> output;
     std::map<HSAMPLE, Sample> samples;
     std::map<HCHANNEL, HSAMPLE> channels;
@@ -289,6 +289,8 @@ BOOL BASS_Free()
     return TRUE;
 }
 
+namespace vinq::media {
+
 void SetSoundOutput(SoundOutputKind kind)
 {
     Library& lib = Lib();
@@ -316,3 +318,5 @@ int CountPlaying(HSAMPLE sample)
     return static_cast<int>(std::count_if(found->second.playbacks.begin(), found->second.playbacks.end(),
         [](const Playback& p) { return p.started; }));
 }
+
+} // namespace vinq::media
