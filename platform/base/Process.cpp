@@ -19,7 +19,6 @@
 #include <vector>
 
 using vinq::base::HandleTable;
-using vinq::base::NotifyWaiters;
 using vinq::base::WaitLock;
 using vinq::base::Waitable;
 
@@ -64,11 +63,10 @@ void WatchChild(pid_t pid, std::shared_ptr<ProcessObject> process)
         }
         DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status))
                                        : 128u + static_cast<DWORD>(WTERMSIG(status));
-        {
-            std::lock_guard<std::mutex> lock(WaitLock());
-            process->SetExited(code);
-        }
-        NotifyWaiters();
+        vinq::base::Wakeups wakeups;
+        std::lock_guard<std::mutex> lock(WaitLock());
+        process->SetExited(code);
+        process->Waiters().WakeAll(wakeups);
     }).detach();
 }
 

@@ -171,11 +171,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
             DWORD code = start(parameter);
             EndRecord(*record);
             {
+                vinq::base::Wakeups wakeups;
                 std::lock_guard<std::mutex> guard(WaitLock());
                 object->m_exitCode = code;
                 object->m_ended = true;
+                object->Waiters().WakeAll(wakeups);
             }
-            NotifyWaiters();
             t_record.reset();
         }).detach();
     } catch (...) {
