@@ -10,6 +10,9 @@
 #include "tests/platform_media/NullSystemSound.h"
 #include "tests/support/ScratchFolder.h"
 
+using vinq::media::CountPlaying;
+using vinq::media::TakeSoundRecord;
+
 namespace {
 
 using Record = std::vector<std::string>;

@@ -16,7 +16,7 @@ public:
     NullSystemSound()
     {
         PlatformClock::UseManual();
-        SetSoundOutput(SoundOutputKind::Null);
+        vinq::media::SetSoundOutput(vinq::media::SoundOutputKind::Null);
         PlatformResetSystemSound();
         TakeSystemSoundRecord();
     }

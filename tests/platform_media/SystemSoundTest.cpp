@@ -12,6 +12,9 @@
 #include "tests/platform_media/NullSystemSound.h"
 #include "tests/support/ScratchFolder.h"
 
+using vinq::media::SetSoundOutput;
+using vinq::media::SoundOutputKind;
+
 namespace {
 
 using Record = std::vector<std::string>;
