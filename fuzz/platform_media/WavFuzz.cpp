@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vinq::media::SetSoundOutput(vinq::media::SoundOutputKind::Null);
     BOOL played = sndPlaySound(reinterpret_cast<const char*>(copy.data()), SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
     Require((played != FALSE) == ReadPcmWav(copy.data(), span).has_value());
-    TakeSystemSoundRecord();
+    vinq::media::TakeSystemSoundRecord();
     return 0;
 }

@@ -13,6 +13,8 @@
 using vinq::media::CountPlaying;
 using vinq::media::TakeSoundRecord;
 
+using vinq::media::TakeSystemSoundRecord;
+
 namespace {
 
 using Record = std::vector<std::string>;

@@ -18,7 +18,7 @@ public:
         PlatformClock::UseManual();
         vinq::media::SetSoundOutput(vinq::media::SoundOutputKind::Null);
         PlatformResetSystemSound();
-        TakeSystemSoundRecord();
+        vinq::media::TakeSystemSoundRecord();
     }
     ~NullSystemSound()
     {

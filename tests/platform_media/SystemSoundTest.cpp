@@ -15,6 +15,8 @@
 using vinq::media::SetSoundOutput;
 using vinq::media::SoundOutputKind;
 
+using vinq::media::TakeSystemSoundRecord;
+
 namespace {
 
 using Record = std::vector<std::string>;
