@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t span = RiffSpan(copy.data(), SIZE_MAX);
     if (span == 0 || span > size)
         return 0;
-    SetSoundOutput(SoundOutputKind::Null);
+    vinq::media::SetSoundOutput(vinq::media::SoundOutputKind::Null);
     BOOL played = sndPlaySound(reinterpret_cast<const char*>(copy.data()), SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
     Require((played != FALSE) == ReadPcmWav(copy.data(), span).has_value());
-    TakeSystemSoundRecord();
+    vinq::media::TakeSystemSoundRecord();
     return 0;
 }

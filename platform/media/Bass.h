@@ -34,6 +34,8 @@ BOOL BASS_Stop();
 BOOL BASS_Free();
 BOOL BASS_SampleFree(HSAMPLE sample);
 
+namespace vinq::media {
+
 // Where the library's sound goes (SoundOutput.h).
 enum class SoundOutputKind { Null, Sdl };
 // Opened at BASS_Init and by the first system sound (SystemSound.h): the output set here,
@@ -46,3 +48,5 @@ std::vector<std::string> TakeSoundRecord();
 // Playbacks of the sample that have not ended (by its length on the platform clock with the
 // null output, by the mixer with SDL).
 int CountPlaying(HSAMPLE sample);
+
+} // namespace vinq::media

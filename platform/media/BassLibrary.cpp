@@ -257,6 +257,8 @@ BOOL BASS_Free()
     return TRUE;
 }
 
+namespace vinq::media {
+
 std::vector<std::string> TakeSoundRecord()
 {
     Library& lib = Lib();
@@ -277,3 +279,5 @@ int CountPlaying(HSAMPLE sample)
     return static_cast<int>(std::count_if(found->second.playbacks.begin(), found->second.playbacks.end(),
         [](const Playback& p) { return p.started; }));
 }
+
+} // namespace vinq::media

@@ -54,11 +54,11 @@ const SoundOutputRow& ChosenSoundOutput()
     return choice.kind ? SoundOutputOfKind(*choice.kind) : SoundOutputOfSetting();
 }
 
-} // namespace vinq::media
-
 void SetSoundOutput(SoundOutputKind kind)
 {
-    vinq::media::Choice& choice = vinq::media::TheChoice();
+    Choice& choice = TheChoice();
     std::lock_guard<std::mutex> guard(choice.lock);
     choice.kind = kind;
 }
+
+} // namespace vinq::media

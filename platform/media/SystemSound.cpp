@@ -315,7 +315,7 @@ MCIERROR mciSendString(LPCSTR command, LPSTR returnString, UINT returnLength, HW
     return error;
 }
 
-std::vector<std::string> TakeSystemSoundRecord()
+std::vector<std::string> vinq::media::TakeSystemSoundRecord()
 {
     SystemSounds& s = Sounds();
     std::lock_guard<std::mutex> guard(s.lock);

@@ -56,7 +56,9 @@ inline MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLe
 // "<call> <source> [<sound>] 0x<flags> -> <outcome>" for the sound calls (source file,
 // resource or memory; outcome played, busy, missing, unplayable or stopped) and
 // "mci <command> [<file>]<rest> -> <error>[ <reply>]" for MCI.
+namespace vinq::media {
 std::vector<std::string> TakeSystemSoundRecord();
+}
 // Stops the sound and every music, closes the devices and the output; the next call opens
 // the output chosen then (tests).
 void PlatformResetSystemSound();

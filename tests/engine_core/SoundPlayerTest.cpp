@@ -10,6 +10,11 @@
 #include "tests/platform_media/NullSystemSound.h"
 #include "tests/support/ScratchFolder.h"
 
+using vinq::media::CountPlaying;
+using vinq::media::TakeSoundRecord;
+
+using vinq::media::TakeSystemSoundRecord;
+
 namespace {
 
 using Record = std::vector<std::string>;

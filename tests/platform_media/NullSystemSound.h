@@ -16,9 +16,9 @@ public:
     NullSystemSound()
     {
         PlatformClock::UseManual();
-        SetSoundOutput(SoundOutputKind::Null);
+        vinq::media::SetSoundOutput(vinq::media::SoundOutputKind::Null);
         PlatformResetSystemSound();
-        TakeSystemSoundRecord();
+        vinq::media::TakeSystemSoundRecord();
     }
     ~NullSystemSound()
     {

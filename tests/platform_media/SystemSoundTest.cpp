@@ -12,6 +12,11 @@
 #include "tests/platform_media/NullSystemSound.h"
 #include "tests/support/ScratchFolder.h"
 
+using vinq::media::SetSoundOutput;
+using vinq::media::SoundOutputKind;
+
+using vinq::media::TakeSystemSoundRecord;
+
 namespace {
 
 using Record = std::vector<std::string>;
