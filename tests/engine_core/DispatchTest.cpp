@@ -292,13 +292,13 @@ TEST_F(Dispatch, EveryPassChecksTheMusicsLoop)
     player.OpenMusic("tune.wav");
     player.PlayMusic();
     PlatformClock::Advance(1000);
-    TakeSystemSoundRecord();
+    vinq::media::TakeSystemSoundRecord();
     int passes = 0;
     std::vector<std::string> record;
     while (record.empty() && passes < 200) {
         scene.DispatchEvents();
         ++passes;
-        record = TakeSystemSoundRecord();
+        record = vinq::media::TakeSystemSoundRecord();
     }
     EXPECT_LE(passes, 101);
     ASSERT_FALSE(record.empty());

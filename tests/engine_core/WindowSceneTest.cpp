@@ -30,7 +30,7 @@ protected:
         return out;
     }
     static uint32_t FromColorref(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-    uint32_t At(const Surface& shot, POINT p) const
+    uint32_t At(const vinq::display::Surface& shot, POINT p) const
     {
         POINT s = Screen(p.x, p.y);
         return shot.pixels[static_cast<size_t>(s.y) * shot.width + s.x] & 0xFFFFFFu;
@@ -65,7 +65,7 @@ TEST_F(WindowScene, TheSceneShowsAndTheDraggedButtonStaysWhereTheDragLeftIt)
     EXPECT_EQ(scene.button->GetX(), kDragTarget.x);
     EXPECT_EQ(scene.button->GetY(), kDragTarget.y);
 
-    Surface shot = Desktop::Get().Snapshot();
+    vinq::display::Surface shot = Desktop::Get().Snapshot();
     EXPECT_EQ(At(shot, POINT { 5, 5 }), Rgb(demo::kFeltPixel)) << "the background";
     EXPECT_EQ(At(shot, demo::kImageCentres[0]), Over(Rgb(demo::kRed)));
     EXPECT_EQ(At(shot, demo::kImageCentres[1]), Over(Rgb(demo::kBlue)));
