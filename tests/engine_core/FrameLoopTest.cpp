@@ -272,3 +272,20 @@ TEST_F(FrameLoop, ATickInsideAModalLoopOfAHandlerOnlyComposesAndPresents)
     EXPECT_GT(composedInside, composedBefore) << "the nested ticks composed";
     EXPECT_EQ(Calls(end + 1, calls.end()).front(), "OnGameEvent 701") << "the outer pass goes on";
 }
+
+TEST_F(FrameLoop, ALeftDoubleClickIsAPressAndTheViewMakesNoOtherDoubleClicks)
+{
+    Start();
+    for (int input : { INPUT_LEFT_DOWN, INPUT_RIGHT_DOWN, INPUT_MIDDLE_DOWN })
+        scene.SetMouseState(input, 600 + input, 0);
+    view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    pump.Advance(1);
+    EXPECT_EQ(scene.gameEvents, std::vector<unsigned> { 604 });
+    scene.gameEvents.clear();
+    for (int button : { 1, 2 })
+        for (int click = 0; click < 2; ++click)
+            DesktopDriver::Click(Screen(20, 20), button);
+    pump.Advance(1);
+    EXPECT_EQ(scene.gameEvents, (std::vector<unsigned> { 606, 606, 619, 619 })) << "each second press is a press";
+}
