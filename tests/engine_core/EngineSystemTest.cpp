@@ -32,7 +32,7 @@ TEST_F(EngineSystem, ASceneThatCannotStartIsKeptButNeverStarted)
     scene.canStart = 0;
     EXPECT_EQ(view->AttachSystem(&scene), 0);
     EXPECT_EQ(view->GetSystem(), &scene);
-    view->SendMessage(demo::kEnterGame);
+    view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
     pump.Advance(100);
     EXPECT_EQ(scene.calls, (Calls { "CanStart" }));
     EXPECT_EQ(scene.GetManager(), nullptr);

@@ -49,7 +49,7 @@ protected:
     void Start()
     {
         ASSERT_EQ(view->AttachSystem(&scene), 1);
-        view->SendMessage(demo::kEnterGame);
+        view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
     }
     POINT Screen(int x, int y) const { return POINT { kOrigin.x + x, kOrigin.y + y }; }
 

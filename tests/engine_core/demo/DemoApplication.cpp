@@ -42,7 +42,7 @@ public:
         m_frame->ShowWindow(SW_SHOW);
         m_frame->RecalcLayout();
         m_view->AttachSystem(&m_scene);
-        m_view->SendMessage(demo::kEnterGame);
+        m_view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
         // Loaded now, the packs are no longer needed on disk.
         std::filesystem::remove_all(folder);
         m_frame->SetTimer(kInputTimer, kInputStepMs, InputStep);

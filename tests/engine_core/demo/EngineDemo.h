@@ -2,15 +2,15 @@
 // in a real window (scripts/xvfb-screenshot OUT.png engine_core_demo): packs written by the
 // pack tool's writer, a scene built from them (a background, three images, a canvas with
 // Chinese text and a button image whose control the engine drags along with the pointer),
-// and the view that hosts it with the host view's message map.
+// and the host view as a program makes it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/core/EngineViewHost.h"
 #include "engine/core/GameBaseSystem.h"
+#include "engine/core/ZVGameTableView.h"
 #include "platform/mfc/Mfc.h"
 
 namespace demo {
@@ -31,8 +31,6 @@ constexpr POINT kImageCentres[3] = { { 60, 60 }, { 110, 60 }, { 160, 60 } };
 constexpr POINT kCaptionCentre { 220, 120 };
 // The system code a control's entry names so that the engine itself drags the control.
 constexpr int kDragCode = 83;
-// The framework's enter-game message.
-constexpr UINT kEnterGame = WM_APP + 1457;
 
 // The bytes of a .pps image of frames stacked in one file: 32-bit frames of one colour each,
 // with a delay table when delays are given.
@@ -63,34 +61,8 @@ public:
     ControlRecord* buttonControl { nullptr };
 };
 
-class CDemoTableView : public CView, public vinq::core::EngineViewHost {
+// The host view as a program makes it.
+class CDemoTableView : public CZVGameTableView {
 public:
-    CDemoTableView();
-    void OnDraw(CDC* pDC) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-
-protected:
-    // The host view's class has no double clicks of its own.
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    SIZE GetEngineViewSize() const override { return m_size; }
-
-    afx_msg LRESULT OnEnterGame(WPARAM wParam, LPARAM lParam);
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnDestroy();
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    DECLARE_MESSAGE_MAP()
-
-private:
-    SIZE m_size { 0, 0 };
+    CDemoTableView() = default;
 };
