@@ -18,7 +18,8 @@ using vinq::user::ModalLoop;
 using vinq::user::UserLock;
 using vinq::user::WindowManager;
 
-const char* const kMessageBoxClass = "#32770";
+// Not the dialog class: a box is a window of its own here.
+const char* const kMessageBoxClass = "MessageBoxWindow";
 
 namespace {
 
