@@ -1,18 +1,22 @@
 // The AES block cipher with 128-bit blocks and 128-, 192- or 256-bit keys, and the ECB
-// transforms built on it. The lookup tables are generated once, at the first key set-up;
-// any thread may use its own cipher object afterwards.
+// transforms built on it, through the crypto library (with the processor's AES instructions
+// where it has them). A key is set up once, in SetKey (the same key again costs nothing);
+// one thread at a time per object.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 
 #include <cstddef>
+#include <memory>
 
 class CAesCipher {
 public:
     static const int kBlockSize = 16;
 
-    CAesCipher() = default;
+    CAesCipher();
     virtual ~CAesCipher();
+    CAesCipher(const CAesCipher&) = delete;
+    CAesCipher& operator=(const CAesCipher&) = delete;
 
     // Key bits 97..128, 161..192 and 225..256 select AES-128, -192 and -256 (the key's
     // leading 16, 24 or 32 bytes); anything else is refused.
@@ -34,10 +38,8 @@ public:
     BOOL DecryptBlocks(const BYTE* in, size_t length, BYTE* out) const;
 
 private:
-    uint32_t m_encryptKeys[60] {};
-    uint32_t m_decryptKeys[60] {};
-    int m_rounds { 0 };
-};
+    // The library's keyed contexts, one per direction.
+    struct Contexts;
 
-// Builds the S-boxes and the four combined tables per direction; called by SetKey.
-void AesBuildTables();
+    std::unique_ptr<Contexts> m_contexts;
+};

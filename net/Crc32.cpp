@@ -1,5 +1,7 @@
 #include "net/Crc32.h"
 
+#include <zlib.h>
+
 static const uint32_t kPolynomial = 0x04C11DB7u;
 
 uint32_t ReflectBits(uint32_t value, int bitCount)
@@ -29,11 +31,10 @@ uint32_t Crc32Update(const uint32_t table[256], const BYTE* bytes, size_t length
     return running;
 }
 
-uint32_t vinq::net::Crc32Of(const BYTE* bytes, size_t length)
+// zlib's CRC-32 is the same reflected 0x04C11DB7 and runs several bytes a step.
+uint32_t vinq::net::Crc32Of(const BYTE* bytes, size_t length, uint32_t previous)
 {
     if (!bytes || length == 0)
-        return 0;
-    uint32_t table[256];
-    Crc32BuildTable(table);
-    return ~Crc32Update(table, bytes, length, 0xFFFFFFFFu);
+        return previous;
+    return static_cast<uint32_t>(crc32_z(previous, bytes, length));
 }

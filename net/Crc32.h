@@ -35,7 +35,8 @@ DWORD Crc32WorkerThread(LPVOID job);
 
 namespace vinq::net {
 
-// The whole CRC-32 of bytes at once; 0 for null bytes or a length of 0.
-uint32_t Crc32Of(const BYTE* bytes, size_t length);
+// The CRC-32 of bytes, or of the bytes whose CRC-32 is previous followed by these; null bytes
+// or a length of 0 give previous back (0 to start).
+uint32_t Crc32Of(const BYTE* bytes, size_t length, uint32_t previous = 0);
 
 } // namespace vinq::net

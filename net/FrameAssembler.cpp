@@ -21,30 +21,39 @@ BOOL CheckNetFrame(BYTE* frame, int length, int maxPiece)
         return TRUE;
     std::memcpy(&crc, frame + offsetof(NetFrameHeader, nCrc), 4);
     std::memset(frame + offsetof(NetFrameHeader, bChecksum), 0, 8);
-    uint32_t table[256];
-    Crc32BuildTable(table);
     int32_t lengthField = length;
-    uint32_t running = Crc32Update(table, reinterpret_cast<const BYTE*>(&lengthField), 4, 0xFFFFFFFFu);
-    running = Crc32Update(table, frame, length, running);
-    return static_cast<uint32_t>(crc) == ~running;
+    uint32_t computed = Crc32Of(reinterpret_cast<const BYTE*>(&lengthField), 4);
+    return static_cast<uint32_t>(crc) == Crc32Of(frame, length, computed);
 }
 
 BOOL ReadNetFrames(CNetBuffer& received, int maxPiece, IFrameHandler& handler)
 {
-    while (received.GetLength() >= 4) {
+    // Handled where they lie and dropped at once: a long backlog is not moved up per frame.
+    unsigned offset = 0;
+    BOOL ok = TRUE;
+    while (ok && received.GetLength() - offset >= 4) {
         int32_t length;
-        std::memcpy(&length, received.GetAt(0), 4);
-        if (!IsNetFrameLength(length, maxPiece))
-            return FALSE;
-        if (received.GetLength() < static_cast<unsigned>(length) + 4)
-            return TRUE;
-        BYTE* frame = received.GetAt(4);
-        BOOL ok = handler.CheckFrame(frame, length) && handler.HandleFrame(frame, length);
-        received.Consume(length + 4);
-        if (!ok)
-            return FALSE;
+        std::memcpy(&length, received.GetAt(offset), 4);
+        if (!IsNetFrameLength(length, maxPiece)) {
+            ok = FALSE;
+            break;
+        }
+        if (received.GetLength() - offset < static_cast<unsigned>(length) + 4)
+            break;
+        BYTE* frame = received.GetAt(offset + 4);
+        ok = handler.CheckFrame(frame, length) && handler.HandleFrame(frame, length);
+        offset += length + 4;
     }
-    return TRUE;
+    received.Consume(offset);
+    return ok;
+}
+
+BOOL CFrameAssembler::ExceedsLimit(const CNetBuffer& buffer, int piecesHeld, int pieceLength)
+{
+    if (piecesHeld == 0)
+        return FALSE;
+    unsigned held = buffer.GetLength() - sizeof(NetRoute) - 4u * static_cast<unsigned>(piecesHeld);
+    return held + static_cast<unsigned>(pieceLength) > static_cast<unsigned>(kMaxNetMessage);
 }
 
 void CFrameAssembler::SetRouteIds(int socket, int connectionId)
@@ -92,36 +101,36 @@ BOOL CFrameAssembler::HandleFrame(const BYTE* frame, int length, IAssemblySink& 
     if ((header.nType != FRAME_MESSAGE && header.nType != FRAME_REPLY) || header.nMessageNo <= 0
         || header.nPieceIndex <= 0)
         return FALSE;
-    if (header.nType == FRAME_MESSAGE) {
-        HandleMessagePiece(frame, header, sink);
-        return TRUE;
-    }
-    return HandleReplyPiece(frame, header, sink);
+    if (header.nType == FRAME_MESSAGE)
+        return HandleMessagePiece(frame, header, pieceLength, sink);
+    return HandleReplyPiece(frame, header, pieceLength, sink);
 }
 
-void CFrameAssembler::HandleMessagePiece(const BYTE* frame, const NetFrameHeader& header, IAssemblySink& sink)
+BOOL CFrameAssembler::HandleMessagePiece(const BYTE* frame, const NetFrameHeader& header, int pieceLength,
+    IAssemblySink& sink)
 {
     if (m_pushMessageNo == 0) {
         if (header.nPieceIndex != 1)
-            return;
+            return TRUE;
         m_pushMessageNo = header.nMessageNo;
     } else if (header.nMessageNo != m_pushMessageNo || header.nPieceIndex != m_pushLastPiece + 1) {
-        m_pushBuffer.Clear();
-        m_pushMessageNo = 0;
-        m_pushLastPiece = 0;
-        return;
+        DropPush();
+        return TRUE;
+    } else if (ExceedsLimit(m_pushBuffer, m_pushLastPiece, pieceLength)) {
+        DropPush();
+        return FALSE;
     }
     m_pushLastPiece = header.nPieceIndex;
     AppendPiece(m_pushBuffer, frame, header, RouteFor(header));
     if (header.bLastPiece) {
         sink.OnMessageComplete(m_pushBuffer.GetAt(0), static_cast<int>(m_pushBuffer.GetLength()));
-        m_pushBuffer.Clear();
-        m_pushMessageNo = 0;
-        m_pushLastPiece = 0;
+        DropPush();
     }
+    return TRUE;
 }
 
-BOOL CFrameAssembler::HandleReplyPiece(const BYTE* frame, const NetFrameHeader& header, IAssemblySink& sink)
+BOOL CFrameAssembler::HandleReplyPiece(const BYTE* frame, const NetFrameHeader& header, int pieceLength,
+    IAssemblySink& sink)
 {
     CNetBuffer complete;
     {
@@ -131,17 +140,14 @@ BOOL CFrameAssembler::HandleReplyPiece(const BYTE* frame, const NetFrameHeader& 
         if (header.nMessageNo < m_expectedReply)
             return TRUE;
         if (header.nMessageNo > m_expectedReply) {
-            m_replyBuffer.Clear();
-            m_expectedReply = 0;
-            m_expectedLastPiece = 0;
+            SetExpectation(0);
             return FALSE;
         }
         if (header.nPieceIndex <= m_expectedLastPiece)
             return TRUE;
-        if (header.nPieceIndex > m_expectedLastPiece + 1) {
-            m_replyBuffer.Clear();
-            m_expectedReply = 0;
-            m_expectedLastPiece = 0;
+        if (header.nPieceIndex > m_expectedLastPiece + 1
+            || ExceedsLimit(m_replyBuffer, m_expectedLastPiece, pieceLength)) {
+            SetExpectation(0);
             return FALSE;
         }
         ++m_expectedLastPiece;
@@ -159,9 +165,21 @@ BOOL CFrameAssembler::HandleReplyPiece(const BYTE* frame, const NetFrameHeader& 
 void CFrameAssembler::ExpectReply(int number)
 {
     std::lock_guard<std::mutex> lock(m_replyLock);
+    SetExpectation(number);
+}
+
+void CFrameAssembler::SetExpectation(int number)
+{
     m_replyBuffer.Clear();
     m_expectedReply = number;
     m_expectedLastPiece = 0;
+}
+
+void CFrameAssembler::DropPush()
+{
+    m_pushBuffer.Clear();
+    m_pushMessageNo = 0;
+    m_pushLastPiece = 0;
 }
 
 void CFrameAssembler::GetExpectedReply(int* number, int* lastPiece)

@@ -43,7 +43,8 @@ class CFrameAssembler {
 public:
     // The ids written into the route of every message reassembled from here on.
     void SetRouteIds(int socket, int connectionId);
-    // False is a frame error.
+    // False is a frame error: a bad header, an unexpected reply, or a message above
+    // kMaxNetMessage bytes of pieces.
     BOOL HandleFrame(const BYTE* frame, int length, IAssemblySink& sink);
     // n = 0: no reply awaited. Empties the reply buffer.
     void ExpectReply(int number);
@@ -53,8 +54,15 @@ public:
 
 private:
     NetRoute RouteFor(const NetFrameHeader& header) const;
-    void HandleMessagePiece(const BYTE* frame, const NetFrameHeader& header, IAssemblySink& sink);
-    BOOL HandleReplyPiece(const BYTE* frame, const NetFrameHeader& header, IAssemblySink& sink);
+    // A message that grows past kMaxNetMessage is a frame error: one long push must not stall
+    // the reader or take its memory.
+    BOOL HandleMessagePiece(const BYTE* frame, const NetFrameHeader& header, int pieceLength, IAssemblySink& sink);
+    BOOL HandleReplyPiece(const BYTE* frame, const NetFrameHeader& header, int pieceLength, IAssemblySink& sink);
+    // Whether a piece would carry a message of piecesHeld pieces in buffer past the limit.
+    static BOOL ExceedsLimit(const CNetBuffer& buffer, int piecesHeld, int pieceLength);
+    // Under the reply lock.
+    void SetExpectation(int number);
+    void DropPush();
 
     int m_socket { 0 };
     int m_connectionId { 0 };

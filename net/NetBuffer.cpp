@@ -73,11 +73,19 @@ unsigned CNetBuffer::Grow(unsigned n)
         return m_capacity;
     if (n > UINT32_MAX - kGrain)
         return 0;
-    unsigned capacity = (n + kGrain - 1) / kGrain * kGrain;
-    unsigned length = GetLength();
+    // Doubling keeps a long run of appends linear: each byte is copied a bounded number of times.
+    const unsigned needed = (n + kGrain - 1) / kGrain * kGrain;
+    unsigned capacity = needed;
+    if (m_capacity <= (UINT32_MAX - kGrain) / 2 && capacity < 2 * m_capacity)
+        capacity = 2 * m_capacity;
     BYTE* storage = static_cast<BYTE*>(std::malloc(capacity));
+    if (!storage && capacity > needed) {
+        capacity = needed;
+        storage = static_cast<BYTE*>(std::malloc(capacity));
+    }
     if (!storage)
         return 0;
+    unsigned length = GetLength();
     if (length)
         std::memcpy(storage, m_begin, length);
     std::free(m_begin);

@@ -1,5 +1,6 @@
 // The growable byte buffer in which messages are built, framed, encoded and reassembled.
-// One thread at a time; never copied. Storage grows in whole kilobytes and never shrinks.
+// One thread at a time; never copied. Storage grows in whole kilobytes, at least doubling, and
+// never shrinks.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -22,8 +23,8 @@ public:
     unsigned Append(const void* source, unsigned n);
     unsigned Prepend(const void* source, unsigned n);
     BYTE* GetAt(unsigned offset) const { return m_begin + offset; }
-    // New storage of ceil(n / 1024) kilobytes when the capacity is below n; the capacity, or 0
-    // when it could not grow.
+    // New storage of ceil(n / 1024) kilobytes, or twice the capacity when that is more, when
+    // the capacity is below n; the capacity, or 0 when it could not grow.
     unsigned Grow(unsigned n);
     unsigned Reserve(unsigned n);
     unsigned GetCapacity() const { return m_capacity; }

@@ -1,6 +1,5 @@
 #include "net/PacketCodec.h"
 
-#include "net/AesCipher.h"
 #include "net/ZlibCodec.h"
 
 #include <cstring>
@@ -22,13 +21,12 @@ BOOL CAesLayer::Transform(const BYTE* key, int keyBits, const BYTE* input, int l
 {
     if (!(flags & CODEC_AES))
         return FALSE;
-    CAesCipher cipher;
-    if (!cipher.SetKey(key, keyBits))
+    if (!m_cipher.SetKey(key, keyBits))
         return FALSE;
     if (flags & CODEC_ENCODE)
-        return cipher.AesEncryptEcb(input, length, output, outLength);
+        return m_cipher.AesEncryptEcb(input, length, output, outLength);
     if (flags & CODEC_DECODE)
-        return cipher.AesDecryptEcb(input, length, output, outLength);
+        return m_cipher.AesDecryptEcb(input, length, output, outLength);
     return FALSE;
 }
 

@@ -1,8 +1,10 @@
 // The packet codec: a compression layer (zlib) and a cipher layer (AES, ECB), each writing
 // its layer record [flags, input length, 0, 0][output length][output] even when it is off.
-// One codec per message, on the stack of the calling thread; the layers keep no state.
+// A codec belongs to one thread at a time; it keeps its cipher keyed from one message to the
+// next, and no other state.
 #pragma once
 
+#include "net/AesCipher.h"
 #include "net/NetBuffer.h"
 
 #define CODEC_ENCODE 0x1
@@ -47,12 +49,18 @@ public:
     // Flags must hold CODEC_AES and the mode bit. With a null output only the length is given.
     BOOL Transform(const BYTE* key, int keyBits, const BYTE* input, int length, BYTE* output, int* outLength,
         int flags);
+
+private:
+    // Keyed at the first use and again only when the key changes.
+    CAesCipher m_cipher;
 };
 
 class CPacketCodec {
 public:
     explicit CPacketCodec(const vinq::net::CodecParams& params);
     virtual ~CPacketCodec() = default;
+    CPacketCodec(const CPacketCodec&) = delete;
+    CPacketCodec& operator=(const CPacketCodec&) = delete;
 
     // CODEC_ENCODE: compress, then encipher; CODEC_DECODE: decipher, then decompress. The
     // buffer is replaced in place; after a failure its contents are undefined.

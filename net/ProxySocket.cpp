@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using vinq::winsock::ResolveIPv4;
+
 namespace {
 
 const int kReplyRoom = 512;
@@ -186,6 +188,8 @@ void CProxySocket::OnConnect(int errorCode)
     m_lastError = 0;
     CAsyncSocket::OnConnect(errorCode);
     if (errorCode) {
+        if (m_mode != PROXY_MODE_NONE)
+            m_lastError = PROXYERROR_UNREACHABLE;
         ResetState();
         return;
     }
@@ -521,8 +525,16 @@ void CProxyConnectSocket::OnSend(int errorCode)
 void CProxyConnectSocket::OnConnect(int errorCode)
 {
     CProxySocket::OnConnect(errorCode);
-    if (GetProxyType() == PROXYTYPE_NONE && errorCode == 0)
+    if (errorCode)
+        m_failed = true;
+    if (errorCode || GetProxyType() == PROXYTYPE_NONE)
         SetEvent(m_event);
+}
+
+void CProxyConnectSocket::OnProxyError(int)
+{
+    m_failed = true;
+    SetEvent(m_event);
 }
 
 BOOL CProxyConnectSocket::Setup(LPCSTR host, int port, int proxyType, LPCSTR proxyHost, int proxyPort, LPCSTR user,
@@ -550,7 +562,11 @@ BOOL CProxyConnectSocket::Setup(LPCSTR host, int port, int proxyType, LPCSTR pro
         return FALSE;
     ResetEvent(m_event);
     m_sendCount = 0;
-    ConnectToHost(host, port);
+    m_failed = false;
+    if (!ConnectToHost(host, port) && WSAGetLastError() != WSAEWOULDBLOCK) {
+        Close();
+        return FALSE;
+    }
     for (;;) {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -563,9 +579,9 @@ BOOL CProxyConnectSocket::Setup(LPCSTR host, int port, int proxyType, LPCSTR pro
         }
         DWORD result = MsgWaitForMultipleObjects(1, &m_event, FALSE, static_cast<DWORD>(timeoutSeconds) * 1000,
             QS_ALLINPUT);
-        if (result == WAIT_OBJECT_0)
+        if (result == WAIT_OBJECT_0 && !m_failed)
             return TRUE;
-        if (result == WAIT_TIMEOUT) {
+        if (result == WAIT_OBJECT_0 || result == WAIT_TIMEOUT) {
             Close();
             return FALSE;
         }

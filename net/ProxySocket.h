@@ -27,6 +27,8 @@
 #define PROXYERROR_AUTH 5
 #define PROXYERROR_NOCREDENTIALS 6
 #define PROXYERROR_NORESOLVE 7
+// The proxy refused the connection or could not be reached.
+#define PROXYERROR_UNREACHABLE 8
 
 class CProxySocket : public CAsyncSocket {
 public:
@@ -109,14 +111,18 @@ public:
 
     void OnSend(int errorCode) override;
     void OnConnect(int errorCode) override;
-    void OnProxyError(int) override { }
+    void OnProxyError(int mode) override;
     void OnProxyBound(DWORD, int) override { }
     // True when the tunnel (or, for type 0, the direct connection) is open within timeout
-    // seconds of no progress; a WM_QUIT ends it at once (and is consumed).
+    // seconds of no progress; a WM_QUIT ends it at once (and is consumed). A failed connect
+    // or handshake ends it as soon as it is known, with the socket closed and the error
+    // number kept.
     BOOL Setup(LPCSTR host, int port, int proxyType, LPCSTR proxyHost, int proxyPort, LPCSTR user, LPCSTR password,
         int timeoutSeconds, int unused);
 
 private:
+    // Set when the tunnel opens and when it cannot.
     HANDLE m_event { nullptr };
     int m_sendCount { 0 };
+    bool m_failed { false };
 };

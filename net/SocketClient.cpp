@@ -145,6 +145,8 @@ BOOL CSocketClient::IsConnected() const
 BOOL CSocketClient::SetCodecParams(const vinq::net::CodecParams& codec)
 {
     m_codec = codec;
+    m_sendCodec.SetParams(codec);
+    m_receiveCodec.SetParams(codec);
     return TRUE;
 }
 
@@ -160,8 +162,15 @@ BOOL CSocketClient::Open(SOCKET s, HWND ownerWindow, DWORD ownerThread, BOOL gre
     m_socket = s;
     SetConnectionId(NextConnectionId());
     if (!m_stopEvent.load() || !m_writableEvent.load() || !m_readyEvent.load()
-        || !ConnectSocket(host, port, connectTimeout, alreadyConnected) || !AddPeer(host, port)
-        || (!greetingWait && !SendRaw(greeting, greetingLength, host, port))) {
+        || !ConnectSocket(host, port, connectTimeout, alreadyConnected)) {
+        Close();
+        return FALSE;
+    }
+    // Requests are small and wait for their replies: none may sit in the stack waiting to be
+    // joined by more. An attached socket, connected by the proxy handshake, gets it too.
+    const int noDelay = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &noDelay, static_cast<int>(sizeof noDelay));
+    if (!AddPeer(host, port) || (!greetingWait && !SendRaw(greeting, greetingLength, host, port))) {
         Close();
         return FALSE;
     }
@@ -401,7 +410,7 @@ BOOL CSocketClient::OnMessageComplete(const BYTE* bytes, int length, NetPeer&)
 {
     NetRoute* route;
     NetMessage* message;
-    if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, m_maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &message, m_receiveCodec, m_maxPiece))
         return FALSE;
     PostToOwner(route, message);
     return TRUE;
@@ -411,7 +420,7 @@ BOOL CSocketClient::OnReplyComplete(const BYTE* bytes, int length, NetPeer& peer
 {
     NetRoute* route;
     NetMessage* message;
-    if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, m_maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &message, m_receiveCodec, m_maxPiece))
         return FALSE;
     {
         // Only the reply the current request waits for may wake it: a sender registers its
@@ -522,9 +531,10 @@ int CSocketClient::SendBytes(SOCKET s, const BYTE* bytes, int length, LPCSTR, in
 
 int CSocketClient::SendBuffer(CNetBuffer& buffer, LPCSTR host, int port)
 {
-    int sent = 0;
-    while (buffer.GetLength() > 0) {
-        int n = SendBytes(m_socket.load(), buffer.GetAt(0), static_cast<int>(buffer.GetLength()), host, port);
+    // What went out is dropped once at the end, not moved up after every partial send.
+    unsigned sent = 0;
+    while (sent < buffer.GetLength()) {
+        int n = SendBytes(m_socket.load(), buffer.GetAt(sent), static_cast<int>(buffer.GetLength() - sent), host, port);
         if (n == SOCKET_ERROR) {
             if (WSAGetLastError() != WSAEWOULDBLOCK)
                 break;
@@ -533,10 +543,10 @@ int CSocketClient::SendBuffer(CNetBuffer& buffer, LPCSTR host, int port)
                 break;
             continue;
         }
-        buffer.Consume(n);
-        sent += n;
+        sent += static_cast<unsigned>(n);
     }
-    return sent;
+    buffer.Consume(sent);
+    return static_cast<int>(sent);
 }
 
 BOOL CSocketClient::SendRaw(const BYTE* bytes, int length, LPCSTR host, int port)
@@ -549,18 +559,6 @@ BOOL CSocketClient::SendRaw(const BYTE* bytes, int length, LPCSTR host, int port
     if (length)
         buffer.Append(bytes, length);
     return SendBuffer(buffer, host, port) == length + 4;
-}
-
-BOOL CSocketClient::SendFrame(const BYTE* piece, int length, const NetFrameHeader& header, int checksum, LPCSTR host,
-    int port)
-{
-    SOCKET s = m_socket.load();
-    if (s == INVALID_SOCKET || s == 0 || !IsConnected())
-        return FALSE;
-    CNetBuffer frame;
-    if (!vinq::net::BuildNetFrame(piece, length, header, checksum == 1 || m_checksum, frame))
-        return FALSE;
-    return SendBuffer(frame, host, port) == length + kNetFrameHead;
 }
 
 BOOL CSocketClient::SendPieces(CNetBuffer& pieces, BOOL needReply, int checksum, LPCSTR host, int port)
@@ -584,6 +582,8 @@ BOOL CSocketClient::SendPieces(CNetBuffer& pieces, BOOL needReply, int checksum,
         ResetEvent(peer->hReplyEvent);
         FreeNetMessage(&peer->reply);
     }
+    const BOOL stamp = checksum == 1 || m_checksum;
+    CNetBuffer frames;
     unsigned offset = 0;
     const unsigned total = pieces.GetLength();
     while (offset + 4 <= total) {
@@ -595,11 +595,12 @@ BOOL CSocketClient::SendPieces(CNetBuffer& pieces, BOOL needReply, int checksum,
         header.nSerial = InterlockedIncrement(&peer->nPieceCounter);
         ++header.nPieceIndex;
         header.bLastPiece = total - offset - length <= 4 ? 1 : 0;
-        if (!SendFrame(pieces.GetAt(offset), length, header, checksum, host, port))
+        if (!vinq::net::AppendNetFrame(pieces.GetAt(offset), length, header, stamp, frames))
             return FALSE;
         offset += length;
     }
-    return TRUE;
+    const int size = static_cast<int>(frames.GetLength());
+    return size == 0 || SendBuffer(frames, host, port) == size;
 }
 
 BOOL CSocketClient::SendNetMessage(const NetRoute* route, const NetMessage* message, NetMessage* reply, BOOL* timedOut,
@@ -621,8 +622,8 @@ BOOL CSocketClient::SendNetMessage(const NetRoute* route, const NetMessage* mess
         params.cipherFlags = cipherFlags;
     if (compressionFlags)
         params.compressionFlags = compressionFlags;
-    CPacketCodec codec(params);
-    if (!codec.Run(body, CODEC_ENCODE))
+    m_sendCodec.SetParams(params);
+    if (!m_sendCodec.Run(body, CODEC_ENCODE))
         return FALSE;
     SplitMessage(body, pieces);
     const BOOL needReply = route && route->bNeedReply;

@@ -90,9 +90,9 @@ protected:
     virtual void OnSocketClose();
     virtual BOOL OnSocketRead();
     virtual void OnSocketWrite();
+    // Frames every piece into one buffer and writes it at once: a second write would wait for
+    // the peer's delayed acknowledgement.
     virtual BOOL SendPieces(CNetBuffer& pieces, BOOL needReply, int checksum, LPCSTR host, int port);
-    virtual BOOL SendFrame(const BYTE* piece, int length, const NetFrameHeader& header, int checksum, LPCSTR host,
-        int port);
     virtual BOOL SendRaw(const BYTE* bytes, int length, LPCSTR host, int port);
     virtual int RecvBytes(SOCKET s, BYTE* buffer, int size, CString* senderHost, int* senderPort);
     virtual int SendBytes(SOCKET s, const BYTE* bytes, int length, LPCSTR host, int port);
@@ -116,6 +116,10 @@ private:
     std::atomic<SOCKET> m_socket { INVALID_SOCKET };
     volatile LONG m_connectionId { 0 };
     vinq::net::CodecParams m_codec;
+    // One codec per side, so a cipher is keyed once: the sender's on the caller's thread, the
+    // worker's for everything received.
+    CPacketCodec m_sendCodec { m_codec };
+    CPacketCodec m_receiveCodec { m_codec };
     int m_checksum { 0 };
     int m_maxPiece { 0 };
     BOOL m_greetingWait { FALSE };

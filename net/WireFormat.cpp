@@ -40,26 +40,32 @@ int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum)
 {
     destination.Clear();
     int count = 0;
-    while (source.GetLength() > 4) {
+    // Walked in place and dropped once at the end: one copy per byte, however many pieces.
+    unsigned offset = 0;
+    const unsigned total = source.GetLength();
+    while (total - offset > 4) {
         int32_t piece;
-        std::memcpy(&piece, source.GetAt(0), 4);
+        std::memcpy(&piece, source.GetAt(offset), 4);
         if (piece > maximum || piece < 0) {
             NetLogPrint("packet length error! len = %ld", static_cast<long>(piece));
+            source.Consume(offset + 4);
             return 0;
         }
-        source.Consume(4);
-        if (static_cast<unsigned>(piece) > source.GetLength()
-            || (piece > 0 && destination.Append(source.GetAt(0), piece) != static_cast<unsigned>(piece))) {
+        offset += 4;
+        if (static_cast<unsigned>(piece) > total - offset
+            || (piece > 0 && destination.Append(source.GetAt(offset), piece) != static_cast<unsigned>(piece))) {
             NetLogPrint("packet decompose error! len = %ld", static_cast<long>(piece));
+            source.Consume(offset);
             return 0;
         }
-        source.Consume(piece);
+        offset += piece;
         ++count;
     }
+    source.Consume(offset);
     return count;
 }
 
-BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum,
+BOOL vinq::net::AppendNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum,
     CNetBuffer& out)
 {
     if (length < 0 || length > kMaxNetPiece)
@@ -69,24 +75,31 @@ BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeade
     stamped.nCrc = 0;
     int32_t frameLength = length + 56;
     int32_t pieceLength = length;
-    out.Clear();
+    const unsigned start = out.GetLength();
     out.Append(&frameLength, 4);
     out.Append(&stamped, sizeof stamped);
     out.Append(&pieceLength, 4);
     if (length)
         out.Append(piece, length);
-    if (out.GetLength() != static_cast<unsigned>(length + kNetFrameHead))
+    if (out.GetLength() != start + static_cast<unsigned>(length + kNetFrameHead))
         return FALSE;
     if (checksum) {
-        stamped.nCrc = static_cast<int32_t>(vinq::net::Crc32Of(out.GetAt(0), out.GetLength()));
+        stamped.nCrc = static_cast<int32_t>(vinq::net::Crc32Of(out.GetAt(start), length + kNetFrameHead));
         stamped.bChecksum = 1;
-        std::memcpy(out.GetAt(4), &stamped, sizeof stamped);
+        std::memcpy(out.GetAt(start + 4), &stamped, sizeof stamped);
     }
     return TRUE;
 }
 
-BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message,
-    const vinq::net::CodecParams& codec, int maximum)
+BOOL vinq::net::BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum,
+    CNetBuffer& out)
+{
+    out.Clear();
+    return AppendNetFrame(piece, length, header, checksum, out);
+}
+
+BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, CPacketCodec& codec,
+    int maximum)
 {
     *route = nullptr;
     *message = nullptr;
@@ -98,8 +111,7 @@ BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessag
     pieces.Append(bytes + sizeof(NetRoute), length - sizeof(NetRoute));
     if (JoinPacket(pieces, joined, maximum) <= 0)
         return FALSE;
-    CPacketCodec decoder(codec);
-    if (!decoder.Run(joined, CODEC_DECODE) || joined.GetLength() < 28)
+    if (!codec.Run(joined, CODEC_DECODE) || joined.GetLength() < 28)
         return FALSE;
     auto newMessage = std::make_unique<NetMessage>();
     std::memcpy(&newMessage->header, joined.GetAt(0), sizeof(NetMessageHeader));

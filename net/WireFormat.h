@@ -19,6 +19,8 @@ static_assert(std::endian::native == std::endian::little, "the wire records are 
 const int kMaxNetPiece = 4000;
 // Bytes of a frame ahead of its piece: length, header, piece length.
 const int kNetFrameHead = 60;
+// The most piece bytes one reassembled message may carry: as much as the codec inflates.
+const int kMaxNetMessage = 1024 * 1024;
 
 struct NetFrameHeader {
     int32_t nType { 0 };
@@ -43,16 +45,18 @@ static_assert(offsetof(NetFrameHeader, bNeedReply) == 40);
 int SplitPacket(CNetBuffer& source, CNetBuffer& destination, int maximum);
 // Appends the bytes of every piece in order; the number of pieces, or 0 on failure.
 int JoinPacket(CNetBuffer& source, CNetBuffer& destination, int maximum);
-// A reassembly buffer (route, then pieces) into a new route and a new message, decoded with a
-// codec set up from codec.
-BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message,
-    const vinq::net::CodecParams& codec, int maximum);
+// A reassembly buffer (route, then pieces) into a new route and a new message, decoded with
+// the caller's codec.
+BOOL DecodeNetMessage(const BYTE* bytes, int length, NetRoute** route, NetMessage** message, CPacketCodec& codec,
+    int maximum);
 
 namespace vinq::net {
 
 // [header 24][data length 4][data] into a fresh buffer; false when it cannot be built.
 BOOL SerializeNetMessage(const NetMessage& message, CNetBuffer& out);
-// [piece length + 56][header][piece length][piece], stamped with a CRC-32 when checksum is set.
+// [piece length + 56][header][piece length][piece], stamped with a CRC-32 when checksum is set,
+// appended to out; BuildNetFrame empties out first.
+BOOL AppendNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum, CNetBuffer& out);
 BOOL BuildNetFrame(const BYTE* piece, int length, const NetFrameHeader& header, BOOL checksum, CNetBuffer& out);
 
 } // namespace vinq::net

@@ -16,6 +16,16 @@ constexpr int OPTION_WILD_CARDS = 0x1;
 constexpr int GUANDAN_CHAIRS = 4;
 constexpr int TABLE_MESSAGE_FIRST = 19840324;
 
+namespace vinq::rules {
+
+// A selection counted by point once, for every reading of one classification.
+struct PointCount {
+    int counts[POINT_SLOTS];
+    int wild;
+};
+
+} // namespace vinq::rules
+
 class CCardTable : public CTableBase {
 public:
     // The client's rules objects are built with (-1, -1, 1, 4, 1, 0, 3).
@@ -26,27 +36,34 @@ public:
     int GetCurrentLevel() const { return m_nCurrentLevel; }
     void SetCurrentLevel(int level) { m_nCurrentLevel = level; }
 
-    BOOL IsWildCard(int code) const;
+    BOOL IsWildCard(int code) const
+    {
+        return (m_nOptionFlags & OPTION_WILD_CARDS) && static_cast<unsigned>(code) < static_cast<unsigned>(CARD_COUNT)
+            && CardPoint(code) == m_nCurrentLevel && CardSuit(code) == SUIT_HEARTS;
+    }
     // counts[16] are zeroed by the caller; returns the number of cards.
     int CountByPoint(const int* cards, int* counts, int* wild) const;
 
-    // Classification of a selection of 33 codes into a zeroed list.
+    // Classification of a selection of 33 codes into a zeroed list; the selection is counted
+    // once and the count handed to every entry.
     int FindCombinations(const int* cards, CombinationList* list, int mask) const;
     int KeepStrongest(CombinationList* list) const;
     int KeepStrongestBeating(const CardCombination* last, CombinationList* list) const;
 
-    int AddSingle(const int* cards, int n, CombinationList* list) const;
-    int AddPair(const int* cards, int n, CombinationList* list) const;
-    int AddTriple(const int* cards, int n, CombinationList* list) const;
-    int AddTriplePair(const int* cards, int n, CombinationList* list) const;
-    int AddStraight(const int* cards, int n, CombinationList* list) const;
-    int AddPairStraight(const int* cards, int n, CombinationList* list) const;
-    int AddTripleStraight(const int* cards, int n, CombinationList* list) const;
-    int AddBomb(const int* cards, int n, CombinationList* list) const;
-    int AddStraightFlush(const int* cards, int n, CombinationList* list) const;
-    int AddBigBomb(const int* cards, int n, CombinationList* list) const;
-    int AddFourJokers(const int* cards, int n, CombinationList* list) const;
-    int AddAsIs(const int* cards, int n, CombinationList* list) const;
+    // Each entry counts the selection itself unless it is handed the count.
+    typedef vinq::rules::PointCount PointCount;
+    int AddSingle(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddPair(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddTriple(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddTriplePair(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddStraight(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddPairStraight(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddTripleStraight(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddBomb(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddStraightFlush(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddBigBomb(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddFourJokers(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
+    int AddAsIs(const int* cards, int n, CombinationList* list, const PointCount* counted = nullptr) const;
 
     // Finders: the lowest combination of a type above the record's threshold, written into
     // the record; on failure the record is left as it was. The cards are never changed.
@@ -172,7 +189,8 @@ private:
     void ResetGuandan(int full);
 
     template <typename Finder>
-    int AddReading(const int* cards, CombinationList* list, bool highest, Finder finder) const;
+    int AddReading(const int* cards, CombinationList* list, const PointCount* counted, bool highest,
+        Finder finder) const;
     int FindSized(const int* cards, const int* counts, int wild, CardCombination* record,
         int type, int size) const;
     int FindWindow(const int* cards, const int* counts, int wild, CardCombination* record,

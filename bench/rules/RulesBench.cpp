@@ -1,4 +1,5 @@
 // Classification speed and the cost of a full hint search over a dealt hand.
+#include "bench/support/Compare.h"
 #include "rules/CardTable.h"
 
 #include <benchmark/benchmark.h>
@@ -34,45 +35,72 @@ Slots ToSlots(const std::vector<int>& codes)
 struct Selection {
     Slots cards;
     int level;
+    bool wildOn;
 };
 
-std::vector<Selection> RandomSelections(int count)
+// A fixed corpus of what a player selects: 1 to 10 cards of a dealt hand, half of them any
+// cards of it and half neighbours in point order (sets and runs), a third with the level's
+// wild hearts among them, and a third under rules without wild cards.
+std::vector<Selection> MixedSelections(int count)
 {
     std::mt19937 rng(7);
     std::vector<Selection> out;
     for (int i = 0; i < count; ++i) {
+        int level = 1 + static_cast<int>(rng() % 13);
         std::vector<int> deck(108);
         for (int c = 0; c < 108; ++c)
             deck[c] = c;
         std::shuffle(deck.begin(), deck.end(), rng);
         std::vector<int> hand(deck.begin(), deck.begin() + 27);
-        std::sort(hand.begin(), hand.end(), [](int a, int b) { return CardPoint(a) < CardPoint(b); });
+        std::vector<int> picked;
+        if (i % 3 == 0) {
+            for (int pack = 0; pack < 1 + static_cast<int>(rng() % 2); ++pack) {
+                int wild = 26 + level - 1 + 54 * pack;
+                picked.push_back(wild);
+                hand.erase(std::remove(hand.begin(), hand.end(), wild), hand.end());
+            }
+        }
+        if (i % 2 == 0) {
+            std::sort(hand.begin(), hand.end(), [](int a, int b) { return CardPoint(a) < CardPoint(b); });
+            std::rotate(hand.begin(), hand.begin() + rng() % hand.size(), hand.end());
+        }
         int n = 1 + static_cast<int>(rng() % 10);
-        int start = static_cast<int>(rng() % (27 - n));
-        out.push_back({ ToSlots(std::vector<int>(hand.begin() + start, hand.begin() + start + n)),
-            1 + static_cast<int>(rng() % 13) });
+        for (size_t k = 0; static_cast<int>(picked.size()) < n && k < hand.size(); ++k)
+            picked.push_back(hand[k]);
+        std::shuffle(picked.begin(), picked.end(), rng);
+        out.push_back({ ToSlots(picked), level, i % 3 != 1 });
     }
     return out;
 }
 
-void BM_Classify(benchmark::State& state)
+// Classification as a click asks it: every type, then the strongest reading.
+void BM_ClassifyMixed(benchmark::State& state)
 {
-    std::vector<Selection> selections = RandomSelections(4096);
+    std::vector<Selection> selections = MixedSelections(4096);
     std::vector<std::unique_ptr<CCardTable>> tables;
-    for (int level = 1; level <= 13; ++level) {
-        tables.push_back(std::make_unique<CCardTable>(-1, -1, 1, 4, 1, 0, 3));
-        tables.back()->SetCurrentLevel(level);
+    for (int wild = 0; wild < 2; ++wild) {
+        for (int level = 1; level <= 13; ++level) {
+            tables.push_back(std::make_unique<CCardTable>(-1, -1, 1, 4, wild ? OPTION_WILD_CARDS : 0, 0, 3));
+            tables.back()->SetCurrentLevel(level);
+        }
     }
     size_t i = 0;
+    double start = NowUs();
     for (auto _ : state) {
-        const Selection& s = selections[i++ % selections.size()];
+        const Selection& s = selections[i];
+        i = i + 1 == selections.size() ? 0 : i + 1;
+        const CCardTable& table = *tables[(s.wildOn ? 13 : 0) + s.level - 1];
         CombinationList list {};
-        benchmark::DoNotOptimize(tables[s.level - 1]->FindCombinations(s.cards.data(), &list, CARDTYPE_ALL));
+        benchmark::DoNotOptimize(table.FindCombinations(s.cards.data(), &list, CARDTYPE_ALL));
+        table.KeepStrongest(&list);
         benchmark::DoNotOptimize(list);
     }
+    double millions = static_cast<double>(state.iterations()) / (NowUs() - start);
     state.SetItemsProcessed(state.iterations());
+    vinq::bench::ReportGoal(state, "M_per_s", millions, vinq::bench::Goal::Speed, 5.0,
+        "selections classified per second, in millions");
 }
-BENCHMARK(BM_Classify);
+BENCHMARK(BM_ClassifyMixed);
 
 struct FixedHand {
     std::vector<int> cards;

@@ -17,14 +17,16 @@ public:
 private:
     BOOL Decode(const BYTE* bytes, int length)
     {
-        static const BYTE key[16] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
         NetRoute* route;
         NetMessage* message;
-        if (!DecodeNetMessage(bytes, length, &route, &message, { key, 128, 0, 0 }, kMaxNetPiece))
+        if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, kMaxNetPiece))
             return FALSE;
         DeleteNetRecords(route, message);
         return TRUE;
     }
+
+    static constexpr BYTE kKey[16] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+    CPacketCodec m_codec { { kKey, 128, 0, 0 } };
 };
 
 class Handler : public IFrameHandler {

@@ -100,7 +100,7 @@ void CFramePeer::Adopt(int fd)
 {
     Close();
     m_fd = fd;
-    // Each frame goes out as it is written; replies of several frames must not wait on ACKs.
+    // A message goes out as it is written, not held back for the peer's acknowledgement.
     int on = 1;
     if (fd >= 0)
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -171,7 +171,7 @@ BOOL CFramePeer::OnMessageComplete(const BYTE* bytes, int length)
 {
     NetRoute* route;
     NetMessage* decoded;
-    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_codec.params, m_codec.maxPiece))
+    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_packetCodec, m_codec.maxPiece))
         return FALSE;
     FramePeerMessage message;
     message.messageNo = route->nMessageNo;
@@ -201,8 +201,7 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     std::vector<std::vector<BYTE>> frames;
     if (!net::SerializeNetMessage(message, body))
         return frames;
-    CPacketCodec codec(m_codec.params);
-    if (!codec.Run(body, CODEC_ENCODE))
+    if (!m_packetCodec.Run(body, CODEC_ENCODE))
         return frames;
     int count = SplitPacket(body, pieces, pieceSize);
     NetFrameHeader header;
@@ -223,20 +222,22 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     return frames;
 }
 
+bool CFramePeer::SendFrames(const std::vector<std::vector<BYTE>>& frames)
+{
+    std::vector<BYTE> all;
+    for (const auto& frame : frames)
+        all.insert(all.end(), frame.begin(), frame.end());
+    return !frames.empty() && SendRaw(all);
+}
+
 bool CFramePeer::Reply(int messageNo, int code, const std::vector<BYTE>& data, int pieceSize)
 {
-    for (const auto& frame : BuildFrames(FRAME_REPLY, messageNo, code, data, pieceSize))
-        if (!SendRaw(frame))
-            return false;
-    return true;
+    return SendFrames(BuildFrames(FRAME_REPLY, messageNo, code, data, pieceSize));
 }
 
 bool CFramePeer::Push(int code, const std::vector<BYTE>& data, int pieceSize)
 {
-    for (const auto& frame : BuildFrames(FRAME_MESSAGE, ++m_messageCounter, code, data, pieceSize))
-        if (!SendRaw(frame))
-            return false;
-    return true;
+    return SendFrames(BuildFrames(FRAME_MESSAGE, ++m_messageCounter, code, data, pieceSize));
 }
 
 bool CFramePeer::SendRaw(const std::vector<BYTE>& bytes)

@@ -79,8 +79,12 @@ private:
     BOOL OnReplyComplete(const BYTE* bytes, int length) override;
     // Reads what is there within timeoutMs into the receive buffer; false on close or error.
     bool Fill(int timeoutMs);
+    // All frames of one message in one write, as the client sends them.
+    bool SendFrames(const std::vector<std::vector<BYTE>>& frames);
 
     FramePeerCodec m_codec;
+    // Both directions: one thread drives the connection.
+    CPacketCodec m_packetCodec { m_codec.params };
     int m_fd { -1 };
     CNetBuffer m_received;
     net::CFrameAssembler m_assembler;

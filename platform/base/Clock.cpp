@@ -11,7 +11,7 @@
 #include <thread>
 #include <time.h>
 
-using vinq::base::NotifyWaiters;
+using vinq::base::NotifyClockWaiters;
 using vinq::base::WaitForCondition;
 using vinq::base::WaitLock;
 
@@ -83,7 +83,7 @@ void PlatformClock::UseReal()
         State().mode = ClockMode::Real;
         State().factor = 1.0;
     }
-    NotifyWaiters();
+    NotifyClockWaiters();
 }
 
 void PlatformClock::UseManual(uint64_t startMs, int64_t epochMs)
@@ -95,7 +95,7 @@ void PlatformClock::UseManual(uint64_t startMs, int64_t epochMs)
         State().manualEpochUs = epochMs * 1000;
         State().factor = 1.0;
     }
-    NotifyWaiters();
+    NotifyClockWaiters();
 }
 
 void PlatformClock::Advance(uint64_t ms)
@@ -107,7 +107,7 @@ void PlatformClock::Advance(uint64_t ms)
         State().manualUs += ms * 1000;
         State().manualEpochUs += static_cast<int64_t>(ms) * 1000;
     }
-    NotifyWaiters();
+    NotifyClockWaiters();
 }
 
 void PlatformClock::SetEpochMs(int64_t epochMs)
@@ -124,7 +124,7 @@ void PlatformClock::UseScaled(double factor, int64_t originEpochMs)
         State().factor = factor > 0 ? factor : 1.0;
         State().originEpochMs = originEpochMs;
     }
-    NotifyWaiters();
+    NotifyClockWaiters();
 }
 
 void PlatformClock::ConfigureFromEnvironment()

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-using vinq::base::NotifyWaiters;
+using vinq::base::HandleTable;
 using vinq::base::WaitLock;
 using vinq::base::Waitable;
 
@@ -63,11 +63,10 @@ void WatchChild(pid_t pid, std::shared_ptr<ProcessObject> process)
         }
         DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status))
                                        : 128u + static_cast<DWORD>(WTERMSIG(status));
-        {
-            std::lock_guard<std::mutex> lock(WaitLock());
-            process->SetExited(code);
-        }
-        NotifyWaiters();
+        vinq::base::Wakeups wakeups;
+        std::lock_guard<std::mutex> lock(WaitLock());
+        process->SetExited(code);
+        process->Waiters().WakeAll(wakeups);
     }).detach();
 }
 

@@ -2,21 +2,43 @@
 
 #include "platform/base/Clock.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <condition_variable>
 #include <vector>
 
+using vinq::base::HandleTable;
 using vinq::base::NotifyWaiters;
 using vinq::base::WaitForCondition;
 using vinq::base::WaitForObjectsOr;
+using vinq::base::WaitList;
 using vinq::base::WaitLock;
 using vinq::base::Waitable;
+using vinq::base::Waiter;
+using vinq::base::Wakeups;
+
+// One blocked thread: it sleeps on its own condition variable until a list it is on wakes it.
+// Shared, so a waker may still notify it after the lock is gone, when the wait may be over.
+struct vinq::base::Waiter : std::enable_shared_from_this<Waiter> {
+    std::condition_variable cv;
+    bool woken { false }; // under WaitLock
+};
 
 namespace {
 
-std::condition_variable& WaitCv()
+// The waits with a condition of their own, and the waits with a time-out; both outlive every
+// waiter.
+WaitList& ConditionWaiters()
 {
-    static std::condition_variable* cv = new std::condition_variable; // outlives every waiter
-    return *cv;
+    static WaitList* list = new WaitList;
+    return *list;
+}
+
+WaitList& TimedWaiters()
+{
+    static WaitList* list = new WaitList;
+    return *list;
 }
 
 class EventObject : public Waitable {
@@ -52,21 +74,124 @@ std::mutex& vinq::base::WaitLock()
     return *lock;
 }
 
+void WaitList::Remove(Waiter* waiter)
+{
+    auto found = std::find(m_waiters.begin(), m_waiters.end(), waiter);
+    if (found != m_waiters.end())
+        m_waiters.erase(found);
+}
+
+void WaitList::WakeAll(Wakeups& wakeups)
+{
+    for (Waiter* waiter : m_waiters) {
+        waiter->woken = true;
+        wakeups.Add(*waiter);
+    }
+}
+
+void Wakeups::Add(Waiter& waiter)
+{
+    m_waiters.push_back(waiter.shared_from_this());
+}
+
+Wakeups::~Wakeups()
+{
+    for (const auto& waiter : m_waiters)
+        waiter->cv.notify_one();
+}
+
 void vinq::base::NotifyWaiters()
 {
-    {
-        std::lock_guard<std::mutex> guard(WaitLock());
-    }
-    WaitCv().notify_all();
+    Wakeups wakeups;
+    std::lock_guard<std::mutex> guard(WaitLock());
+    ConditionWaiters().WakeAll(wakeups);
+}
+
+void vinq::base::NotifyClockWaiters()
+{
+    Wakeups wakeups;
+    std::lock_guard<std::mutex> guard(WaitLock());
+    ConditionWaiters().WakeAll(wakeups);
+    TimedWaiters().WakeAll(wakeups);
 }
 
 namespace {
+
 int g_waitingThreads = 0; // under WaitLock
 
 struct WaitingThread {
     WaitingThread() { ++g_waitingThreads; }
     ~WaitingThread() { --g_waitingThreads; }
 };
+
+// The lists one wait is on: one per object, the conditions' and the clock's. On the stack:
+// a wait allocates nothing.
+struct WaitLists {
+    void Add(WaitList& list) { lists[count++] = &list; }
+
+    std::array<WaitList*, MAXIMUM_WAIT_OBJECTS + 2> lists {};
+    size_t count { 0 };
+};
+
+// A waiter on its lists for as long as it waits. Under WaitLock.
+class Listed {
+public:
+    Listed(Waiter& waiter, const WaitLists& lists) : m_waiter(waiter), m_lists(lists)
+    {
+        for (size_t i = 0; i < m_lists.count; ++i)
+            m_lists.lists[i]->Add(&m_waiter);
+    }
+    ~Listed()
+    {
+        for (size_t i = 0; i < m_lists.count; ++i)
+            m_lists.lists[i]->Remove(&m_waiter);
+    }
+    Listed(const Listed&) = delete;
+    Listed& operator=(const Listed&) = delete;
+
+private:
+    Waiter& m_waiter;
+    const WaitLists& m_lists;
+};
+
+// The one wait under all others: on the given lists, and on the clock's when it has a
+// time-out, until pred() holds or the time-out has passed.
+bool WaitListed(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs,
+    WaitLists& lists)
+{
+    if (pred())
+        return true;
+    if (timeoutMs == 0)
+        return false;
+    WaitingThread waiting;
+    const bool infinite = timeoutMs == INFINITE;
+    const uint64_t deadline = infinite ? 0 : PlatformClock::NowMs() + timeoutMs;
+    if (!infinite)
+        lists.Add(TimedWaiters());
+    const std::shared_ptr<Waiter> shared = std::make_shared<Waiter>();
+    Waiter& waiter = *shared;
+    Listed listed(waiter, lists);
+    auto woken = [&] { return waiter.woken; };
+    for (;;) {
+        if (infinite) {
+            waiter.cv.wait(lock, woken);
+        } else {
+            uint64_t now = PlatformClock::NowMs();
+            if (now >= deadline)
+                return pred();
+            // A manual clock has no real time-out: its Advance wakes the wait.
+            double real = PlatformClock::RealSecondsFor(deadline - now);
+            if (real < 0)
+                waiter.cv.wait(lock, woken);
+            else
+                waiter.cv.wait_for(lock, std::chrono::duration<double>(real), woken);
+        }
+        waiter.woken = false;
+        if (pred())
+            return true;
+    }
+}
+
 } // namespace
 
 int PlatformWaitingThreads()
@@ -77,29 +202,9 @@ int PlatformWaitingThreads()
 
 bool vinq::base::WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs)
 {
-    if (pred())
-        return true;
-    if (timeoutMs == 0)
-        return false;
-    WaitingThread waiting;
-    const bool infinite = timeoutMs == INFINITE;
-    const uint64_t deadline = infinite ? 0 : PlatformClock::NowMs() + timeoutMs;
-    for (;;) {
-        if (infinite) {
-            WaitCv().wait(lock);
-        } else {
-            uint64_t now = PlatformClock::NowMs();
-            if (now >= deadline)
-                return pred();
-            double real = PlatformClock::RealSecondsFor(deadline - now);
-            if (real < 0)
-                WaitCv().wait(lock);
-            else
-                WaitCv().wait_for(lock, std::chrono::duration<double>(real));
-        }
-        if (pred())
-            return true;
-    }
+    WaitLists lists;
+    lists.Add(ConditionWaiters());
+    return WaitListed(lock, pred, timeoutMs, lists);
 }
 
 DWORD vinq::base::WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
@@ -109,25 +214,29 @@ DWORD vinq::base::WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL wait
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<std::shared_ptr<Waitable>> objects;
-    objects.reserve(count);
+    std::array<std::shared_ptr<Waitable>, MAXIMUM_WAIT_OBJECTS> objects;
+    // Woken by a signal of any of the objects, and by NotifyWaiters() when the extra
+    // condition may have changed.
+    WaitLists lists;
     for (DWORD i = 0; i < count; ++i) {
-        auto object = HandleTable::FindAs<Waitable>(handles[i]);
-        if (!object) {
+        objects[i] = HandleTable::FindAs<Waitable>(handles[i]);
+        if (!objects[i]) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        objects.push_back(std::move(object));
+        lists.Add(objects[i]->Waiters());
     }
+    if (extra)
+        lists.Add(ConditionWaiters());
     DWORD result = WAIT_TIMEOUT;
     auto ready = [&]() -> bool {
         if (waitAll && count) {
             bool all = true;
-            for (auto& object : objects)
-                all = all && object->IsSignaled();
+            for (DWORD i = 0; i < count; ++i)
+                all = all && objects[i]->IsSignaled();
             if (all) {
-                for (auto& object : objects)
-                    object->Acquire();
+                for (DWORD i = 0; i < count; ++i)
+                    objects[i]->Acquire();
                 result = WAIT_OBJECT_0;
                 return true;
             }
@@ -148,7 +257,7 @@ DWORD vinq::base::WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL wait
         return false;
     };
     std::unique_lock<std::mutex> lock(WaitLock());
-    if (!WaitForCondition(lock, ready, timeoutMs))
+    if (!WaitListed(lock, ready, timeoutMs, lists))
         return WAIT_TIMEOUT;
     return result;
 }
@@ -179,11 +288,10 @@ BOOL SetEvent(HANDLE event)
     auto object = FindEvent(event);
     if (!object)
         return FALSE;
-    {
-        std::lock_guard<std::mutex> guard(WaitLock());
-        object->Set(true);
-    }
-    WaitCv().notify_all();
+    Wakeups wakeups;
+    std::lock_guard<std::mutex> guard(WaitLock());
+    object->Set(true);
+    object->Waiters().WakeAll(wakeups);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 using vinq::base::CurrentThreadRecord;
+using vinq::base::HandleTable;
 using vinq::base::NotifyWaiters;
 using vinq::base::RunShutdownHooks;
 using vinq::base::ThreadRecord;
@@ -170,11 +171,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
             DWORD code = start(parameter);
             EndRecord(*record);
             {
+                vinq::base::Wakeups wakeups;
                 std::lock_guard<std::mutex> guard(WaitLock());
                 object->m_exitCode = code;
                 object->m_ended = true;
+                object->Waiters().WakeAll(wakeups);
             }
-            NotifyWaiters();
             t_record.reset();
         }).detach();
     } catch (...) {

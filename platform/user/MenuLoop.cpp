@@ -497,20 +497,20 @@ LRESULT CALLBACK MenuPopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
-} // namespace vinq::user
-
 void SetTrackPopupMenuHook(TrackPopupMenuHook hook)
 {
-    std::lock_guard<std::mutex> guard(vinq::user::HookLock());
-    vinq::user::Hook() = std::move(hook);
+    std::lock_guard<std::mutex> guard(HookLock());
+    Hook() = std::move(hook);
 }
+
+} // namespace vinq::user
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
 {
     using vinq::user::Tracking;
     if (!IsMenu(menu) || !IsWindow(owner) || vinq::user::t_tracking)
         return FALSE;
-    TrackPopupMenuHook hook;
+    vinq::user::TrackPopupMenuHook hook;
     {
         std::lock_guard<std::mutex> guard(vinq::user::HookLock());
         hook = vinq::user::Hook();

@@ -14,12 +14,16 @@
 using vinq::gdi::ButtonFace;
 using vinq::gdi::DrawMessageBoxFace;
 using vinq::gdi::MessageBoxFace;
+using vinq::user::MessageBoxButtonRect;
+using vinq::user::MessageBoxButtons;
+using vinq::user::MessageBoxHook;
 using vinq::user::ModalLoop;
 using vinq::user::UserLock;
 using vinq::user::WindowManager;
+using vinq::user::kMessageBoxClass;
 
 // Not the dialog class: a box is a window of its own here.
-const char* const kMessageBoxClass = "MessageBoxWindow";
+const char* const vinq::user::kMessageBoxClass = "MessageBoxWindow";
 
 namespace {
 
@@ -179,13 +183,13 @@ void RegisterBoxClass()
 
 } // namespace
 
-void SetMessageBoxHook(MessageBoxHook hook)
+void vinq::user::SetMessageBoxHook(MessageBoxHook hook)
 {
     std::lock_guard<std::mutex> guard(HookLock());
     Hook() = std::move(hook);
 }
 
-std::vector<int> MessageBoxButtons(UINT type)
+std::vector<int> vinq::user::MessageBoxButtons(UINT type)
 {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -203,7 +207,7 @@ std::vector<int> MessageBoxButtons(UINT type)
     }
 }
 
-bool MessageBoxButtonRect(HWND box, int id, RECT* rect)
+bool vinq::user::MessageBoxButtonRect(HWND box, int id, RECT* rect)
 {
     BoxState* state = StateOf(box);
     if (!state || !rect)

@@ -121,7 +121,11 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // it has nothing to do.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
+namespace vinq::user {
+
 // Tests of a menu's callers: the hook answers in place of the loop (the command, or 0 for
 // a dismissed menu), for every thread, until an empty hook brings the loop back.
 using TrackPopupMenuHook = std::function<UINT(HMENU menu, UINT flags, int x, int y, HWND owner)>;
 void SetTrackPopupMenuHook(TrackPopupMenuHook hook);
+
+} // namespace vinq::user

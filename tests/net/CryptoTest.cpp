@@ -15,10 +15,16 @@ TEST(Crc32, StandardCheckValueAndZlibOracle)
     const char* check = "123456789";
     EXPECT_EQ(Crc32Of(reinterpret_cast<const BYTE*>(check), 9), 0xCBF43926u);
     EXPECT_EQ(Crc32Of(nullptr, 5), 0u);
+    uint32_t table[256];
+    Crc32BuildTable(table);
     for (size_t n : { 1u, 3u, 255u, 4096u, 10001u }) {
         Bytes data = Pattern(n, static_cast<uint8_t>(n));
         EXPECT_EQ(Crc32Of(data.data(), n), crc32(0, data.data(), static_cast<uInt>(n))) << n;
+        EXPECT_EQ(Crc32Of(data.data(), n), ~Crc32Update(table, data.data(), n, 0xFFFFFFFFu)) << "table form " << n;
+        // Continued over a split, the CRC is the whole one.
+        EXPECT_EQ(Crc32Of(data.data() + n / 3, n - n / 3, Crc32Of(data.data(), n / 3)), Crc32Of(data.data(), n)) << n;
     }
+    EXPECT_EQ(Crc32Of(nullptr, 0, 0x1234u), 0x1234u);
     EXPECT_EQ(ReflectBits(0x1, 8), 0x80u);
     EXPECT_EQ(ReflectBits(0x04C11DB7u, 32), 0xEDB88320u);
 }
@@ -77,6 +83,27 @@ TEST(Aes, KeyBitsSelectTheVariant)
     a.EncryptBlock(in, outA);
     b.EncryptBlock(in, outB);
     EXPECT_EQ(Bytes(outA, outA + 16), Bytes(outB, outB + 16));
+}
+
+TEST(Aes, ANewKeyReplacesTheOldOneAndABadOneIsRefused)
+{
+    Bytes keyA = FromHex("000102030405060708090a0b0c0d0e0f"), keyB = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
+    Bytes plainA = FromHex("00112233445566778899aabbccddeeff"), plainB = FromHex("6bc1bee22e409f96e93d7e117393172a");
+    CAesCipher aes;
+    BYTE out[16];
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(aes.SetKey(keyA.data(), 128));
+        aes.EncryptBlock(plainA.data(), out);
+        EXPECT_EQ(Bytes(out, out + 16), FromHex("69c4e0d86a7b0430d8cdb78070b4c55a"));
+        ASSERT_TRUE(aes.SetKey(keyB.data(), 128));
+        aes.EncryptBlock(plainB.data(), out);
+        EXPECT_EQ(Bytes(out, out + 16), FromHex("3ad77bb40d7a3660a89ecaf32466ef97"));
+    }
+    EXPECT_FALSE(aes.SetKey(keyA.data(), 64));
+    EXPECT_FALSE(aes.SetKey(nullptr, 128));
+    int length = 0;
+    CAesCipher unkeyed;
+    EXPECT_FALSE(unkeyed.AesEncryptEcb(plainA.data(), 16, out, &length)) << "no key, no cipher";
 }
 
 TEST(Aes, EcbAddsOneToSixteenBytes)

@@ -17,6 +17,24 @@ TEST(NetBuffer, GrowsInWholeKilobytes)
     EXPECT_EQ(BufferBytes(big), data);
 }
 
+TEST(NetBuffer, AppendsGrowTheStorageByDoubling)
+{
+    CNetBuffer buffer;
+    Bytes chunk = Pattern(100);
+    int growths = 0;
+    unsigned capacity = 0;
+    while (buffer.GetLength() + 100 <= 1024 * 1024) {
+        buffer.Append(chunk.data(), 100);
+        if (buffer.GetCapacity() != capacity) {
+            ++growths;
+            capacity = buffer.GetCapacity();
+            EXPECT_EQ(capacity % 1024, 0u);
+        }
+    }
+    EXPECT_LE(growths, 11) << "1 KiB to 1 MiB in ten doublings, not a thousand steps";
+    EXPECT_EQ(BufferBytes(buffer).back(), chunk.back());
+}
+
 TEST(NetBuffer, ClearKeepsStorage)
 {
     CNetBuffer empty;

@@ -187,3 +187,24 @@ TEST(PacketCodec, OurStreamIsSyncFlushedNotFinished)
     EXPECT_EQ(stream[0], 0x78) << "zlib header";
     EXPECT_EQ(Bytes(stream.end() - 4, stream.end()), (Bytes { 0x00, 0x00, 0xFF, 0xFF })) << "sync-flush marker";
 }
+
+TEST(PacketCodec, KeptCodecsCarryEveryMessageAndFollowAChangedKey)
+{
+    Bytes key = KeyTable();
+    CPacketCodec sender({ key.data(), 128, CODEC_AES, 0 }), receiver({ key.data(), 128, CODEC_AES, 0 });
+    for (int round = 0; round < 2; ++round) {
+        for (size_t n : { 0u, 1u, 15u, 16u, 17u, 28u, 100u, 4000u, 12000u }) {
+            Bytes plain = Pattern(n, static_cast<uint8_t>(n + round));
+            CNetBuffer buffer;
+            SetBuffer(buffer, plain);
+            ASSERT_TRUE(sender.Run(buffer, CODEC_ENCODE)) << n;
+            EXPECT_EQ(BufferBytes(buffer), Encode(plain, key, CODEC_AES, 0)) << "as a fresh codec encodes it, " << n;
+            ASSERT_TRUE(receiver.Run(buffer, CODEC_DECODE)) << n;
+            EXPECT_EQ(BufferBytes(buffer), plain) << n;
+        }
+        // The same table, new bytes: the ciphers must not keep the old key.
+        key[0] ^= 0xFF;
+        sender.SetParams({ key.data(), 128, CODEC_AES, 0 });
+        receiver.SetParams({ key.data(), 128, CODEC_AES, 0 });
+    }
+}

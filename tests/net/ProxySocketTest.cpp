@@ -335,6 +335,49 @@ TEST(ProxyConnectSocket, SetupEndsOnQuitOrSilence)
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit message is consumed";
 }
 
+TEST(ProxyConnectSocket, SetupEndsAsSoonAsTheHandshakeFails)
+{
+    const Bytes loop = { 127, 0, 0, 1 };
+    const Bytes port = PortBytes(kTargetPort);
+    struct FailureCase {
+        const char* name;
+        int type;
+        bool credentials;
+        std::vector<Exchange> script;
+        int error;
+    };
+    const FailureCase cases[] = {
+        { "Socks4Refused", PROXYTYPE_SOCKS4, false, { { 9, { 0, 91, 0, 0, 0, 0, 0, 0 } } }, PROXYERROR_REQUEST },
+        { "Socks5WrongPassword", PROXYTYPE_SOCKS5, true, { { 4, { 5, 2 } }, { 11, { 1, 1 } } }, PROXYERROR_AUTH },
+        { "Socks5TargetRefused", PROXYTYPE_SOCKS5, false,
+            { { 3, { 5, 0 } }, { 10, Concat({ { 5, 5, 0, 1 }, loop, port }) } }, PROXYERROR_REQUEST },
+        { "Http407", PROXYTYPE_HTTP, true, { { 0, Text("HTTP/1.1 407 Proxy Authentication Required\r\n") } },
+            PROXYERROR_REQUEST },
+    };
+    for (const FailureCase& c : cases) {
+        FakeProxy proxy(c.script, false);
+        CProxyConnectSocket tunnel;
+        auto start = SteadyClock::now();
+        EXPECT_FALSE(tunnel.Setup("127.0.0.1", kTargetPort, c.type, "127.0.0.1", proxy.Port(),
+            c.credentials ? "user" : nullptr, c.credentials ? "pass" : nullptr, 10, 1)) << c.name;
+        EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(5)) << c.name << ": not the whole time-out";
+        EXPECT_EQ(tunnel.GetLastProxyError(), c.error) << c.name;
+        EXPECT_EQ(tunnel.m_hSocket, INVALID_SOCKET) << c.name;
+    }
+
+    CFramePeerListener gone;
+    ASSERT_TRUE(gone.Listen());
+    int closedPort = gone.Port();
+    gone.Close();
+    CProxyConnectSocket refused;
+    auto start = SteadyClock::now();
+    EXPECT_FALSE(refused.Setup("127.0.0.1", kTargetPort, PROXYTYPE_SOCKS5, "127.0.0.1", closedPort, nullptr, nullptr,
+        10, 1));
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(refused.GetLastProxyError(), PROXYERROR_UNREACHABLE) << "nothing listens where the proxy should be";
+    EXPECT_EQ(refused.m_hSocket, INVALID_SOCKET);
+}
+
 TEST(Base64Coder, EncodesTheStandardForm)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -30,6 +30,16 @@ using SteadyClock = std::chrono::steady_clock;
 const char kGreeting[] = "VinqTestGreeting0001";
 static_assert(sizeof kGreeting == 21);
 
+// A message that borrows data; the caller keeps data alive while the message is used.
+NetMessage MessageOf(int code, const Bytes& data)
+{
+    NetMessage message;
+    message.header.nCode = code;
+    message.nDataLen = static_cast<int32_t>(data.size());
+    message.pData = const_cast<BYTE*>(data.data());
+    return message;
+}
+
 struct Delivered {
     NetRoute route;
     int code = 0;
@@ -101,10 +111,7 @@ protected:
     {
         NetRoute route;
         route.bNeedReply = 1;
-        NetMessage message;
-        message.header.nCode = code;
-        message.nDataLen = static_cast<int32_t>(data.size());
-        message.pData = const_cast<BYTE*>(data.data());
+        NetMessage message = MessageOf(code, data);
         return m_client.SendNetMessage(&route, &message, reply, timedOut, waitMs, 0, 0, 1, nullptr, 0);
     }
 
@@ -114,6 +121,13 @@ protected:
     std::unique_ptr<CFramePeer> m_server;
     CSocketClient m_client { {}, 1, 4000 };
 };
+
+int NoDelayOf(SOCKET s)
+{
+    int value = -1;
+    int length = sizeof value;
+    return getsockopt(s, IPPROTO_TCP, TCP_NODELAY, &value, &length) == 0 ? value : -1;
+}
 
 } // namespace
 
@@ -258,10 +272,7 @@ TEST_F(SocketClientTest, CloseEndsABlockedSend)
     std::thread sender([&] {
         Bytes big = Pattern(3900);
         NetRoute route;
-        NetMessage message;
-        message.header.nCode = 9;
-        message.nDataLen = static_cast<int32_t>(big.size());
-        message.pData = big.data();
+        NetMessage message = MessageOf(9, big);
         // The peer reads nothing: the socket fills and the send waits for room.
         while (m_client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0)) {
         }
@@ -305,6 +316,7 @@ TEST_F(SocketClientTest, AttachSendsTheGreetingOnAConnectedSocket)
     ASSERT_TRUE(m_client.Attach(s, nullptr, GetCurrentThreadId(), FALSE, reinterpret_cast<const BYTE*>(kGreeting),
         sizeof kGreeting, 10000, nullptr, 0, 5));
     EXPECT_EQ(m_client.GetSocket(), s);
+    EXPECT_EQ(NoDelayOf(s), 1) << "a socket handed over after a proxy handshake is set too";
     m_server->Adopt(m_listener.Accept(3000));
     std::string greeting;
     ASSERT_TRUE(m_server->ReadGreeting(&greeting, 3000));
@@ -374,10 +386,7 @@ TEST_F(SocketClientTest, EncodedSizeDecidesTheFrames)
     for (const auto& [encoded, frames] : cases) {
         Bytes data(encoded - 28 - 40, 5);
         NetRoute route;
-        NetMessage message;
-        message.header.nCode = 77;
-        message.nDataLen = static_cast<int32_t>(data.size());
-        message.pData = data.data();
+        NetMessage message = MessageOf(77, data);
         ASSERT_TRUE(m_client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0));
         ++messageNo;
         int index = 0;
@@ -391,5 +400,81 @@ TEST_F(SocketClientTest, EncodedSizeDecidesTheFrames)
             EXPECT_EQ(GetInt(frame.data() + 4 + 8), 1) << "every frame carries a CRC";
         }
     }
+    ::close(fd);
+}
+
+TEST_F(SocketClientTest, APushAboveTheLimitIsReportedAsAFrameError)
+{
+    // Without cipher and compression the pieces carry the serialised message and two layer heads.
+    const int overhead = 28 + 2 * 20;
+    m_client.SetCodecParams({});
+    m_codec.params = {};
+    m_server = std::make_unique<CFramePeer>(m_codec);
+    Open();
+    ASSERT_TRUE(m_server->Push(300, Pattern(kMaxNetMessage - overhead)));
+    Delivered event;
+    ASSERT_TRUE(NextEvent(&event, 10000));
+    EXPECT_EQ(event.code, 300);
+    EXPECT_EQ(event.data, Pattern(kMaxNetMessage - overhead)) << "just under the limit";
+    ASSERT_TRUE(m_server->Push(301, Pattern(kMaxNetMessage - overhead + 1)));
+    ASSERT_TRUE(NextEvent(&event, 10000));
+    EXPECT_EQ(event.code, NET_EVENT_ERROR) << "one byte over it";
+    EXPECT_EQ(event.route.nConnectionId, m_client.GetConnectionId());
+    ASSERT_TRUE(m_server->Push(302, { 7 }));
+    ASSERT_TRUE(NextEvent(&event));
+    EXPECT_EQ(event.code, 302) << "the reader goes on with the next message";
+}
+
+namespace {
+
+// Counts the client's writes to the socket.
+class CountingClient : public CSocketClient {
+public:
+    using CSocketClient::CSocketClient;
+    std::vector<int> writes;
+
+protected:
+    int SendBytes(SOCKET s, const BYTE* bytes, int length, LPCSTR host, int port) override
+    {
+        writes.push_back(length);
+        return CSocketClient::SendBytes(s, bytes, length, host, port);
+    }
+};
+
+} // namespace
+
+TEST_F(SocketClientTest, AMessageOfManyPiecesLeavesInOneWrite)
+{
+    CountingClient client(m_codec.params, 1, 4000);
+    ASSERT_TRUE(client.Connect("127.0.0.1", m_listener.Port(), 10, nullptr, GetCurrentThreadId(), FALSE,
+        reinterpret_cast<const BYTE*>(kGreeting), sizeof kGreeting, 10000, 0));
+    EXPECT_EQ(NoDelayOf(client.GetSocket()), 1);
+    int fd = m_listener.Accept(3000);
+    ASSERT_GE(fd, 0);
+    BYTE greeting[4 + sizeof kGreeting];
+    ASSERT_TRUE(ReadExactly(fd, greeting, sizeof greeting));
+    Bytes data = Pattern(12000);
+    NetRoute route;
+    NetMessage message = MessageOf(77, data);
+    ASSERT_TRUE(client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0));
+    // The frames the server's end builds for the same first message of a connection.
+    CFramePeer reference(m_codec);
+    Bytes expected;
+    auto frames = reference.BuildFrames(FRAME_MESSAGE, 1, 77, data, 4000);
+    ASSERT_EQ(frames.size(), 4u);
+    for (const auto& frame : frames)
+        PutBytes(expected, frame);
+    const std::vector<int> writes = { static_cast<int>(sizeof greeting), static_cast<int>(expected.size()) };
+    EXPECT_EQ(client.writes, writes) << "the greeting, then the whole message at once";
+    // A reader that comes late finds the whole message in one read.
+    pollfd p { fd, POLLIN, 0 };
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Bytes got(expected.size() + 256);
+    ssize_t n = ::recv(fd, got.data(), got.size(), MSG_DONTWAIT);
+    ASSERT_EQ(n, static_cast<ssize_t>(expected.size()));
+    got.resize(static_cast<size_t>(n));
+    EXPECT_EQ(got, expected) << "the bytes on the wire are the frames, unchanged";
+    client.Close();
     ::close(fd);
 }

@@ -80,7 +80,7 @@ private:
     {
         NetRoute* route;
         NetMessage* message;
-        if (!DecodeNetMessage(bytes, length, &route, &message, {}, kMaxNetPiece))
+        if (!DecodeNetMessage(bytes, length, &route, &message, m_codec, kMaxNetPiece))
             return FALSE;
         Completed c;
         c.messageNo = route->nMessageNo;
@@ -91,6 +91,8 @@ private:
         DeleteNetRecords(route, message);
         return TRUE;
     }
+
+    CPacketCodec m_codec { {} };
 };
 
 class AssemblerHandler : public IFrameHandler {
@@ -371,5 +373,32 @@ TEST(WireFormat, RefusesBadTypeNumberAndIndex)
         AssemblerHandler handler(assembler, sink);
         CNetBuffer received;
         EXPECT_FALSE(Feed(received, HandFrame(body, f), handler));
+    }
+}
+
+TEST(WireFormat, AMessageAboveTheLimitIsAFrameError)
+{
+    // PlainBody adds 68 bytes to the data: the serialised head and the two layer heads.
+    const int overhead = 68;
+    for (int type : { FRAME_MESSAGE, FRAME_REPLY }) {
+        for (int extra : { 0, 1 }) {
+            Bytes body = PlainBody(9, Pattern(kMaxNetMessage - overhead + extra));
+            ASSERT_EQ(body.size(), size_t(kMaxNetMessage + extra));
+            CFrameAssembler assembler;
+            RecordingSink sink;
+            AssemblerHandler handler(assembler, sink);
+            if (type == FRAME_REPLY)
+                assembler.ExpectReply(1);
+            CNetBuffer received;
+            bool ok = true;
+            for (const Bytes& frame : PieceFrames(type, 1, body, kMaxNetPiece))
+                ok = ok && Feed(received, frame, handler);
+            const auto& done = type == FRAME_MESSAGE ? sink.messages : sink.replies;
+            EXPECT_EQ(ok, extra == 0) << type << " " << extra;
+            ASSERT_EQ(done.size(), extra == 0 ? 1u : 0u) << type << " " << extra;
+            if (extra == 0) {
+                EXPECT_EQ(done[0].data, Pattern(kMaxNetMessage - overhead));
+            }
+        }
     }
 }

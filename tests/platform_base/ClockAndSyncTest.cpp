@@ -1,8 +1,11 @@
 #include "platform/base/Base.h"
 
+#include "tests/support/ThreadWakeups.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -307,4 +310,64 @@ TEST(ScaledClock, RunsFasterThanRealTime)
     EXPECT_GE(elapsed, 500u);
     EXPECT_GE(wallElapsed, 500);
     EXPECT_LT(real, 400);
+}
+
+// A signal wakes the threads waiting on its event, alone or in a set, and no thread asleep on
+// another event: the kernel counts that thread's wake-ups, and they stay where they were. On
+// the manual clock its time-out passes only when the test says so.
+TEST_F(ManualClock, ASignalLeavesAThreadWaitingOnAnotherEventAsleep)
+{
+    using std::chrono::steady_clock;
+    HANDLE mine = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE other = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE spare = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::unique_ptr<ThreadWakeups> sleeper;
+    std::atomic<bool> counted { false };
+    ThreadRun asleep, inSet;
+    const int idle = PlatformWaitingThreads();
+    std::thread a([&] {
+        sleeper = std::make_unique<ThreadWakeups>();
+        counted = true;
+        asleep.result = WaitForSingleObject(mine, 1000);
+        asleep.done = true;
+    });
+    HANDLE set[2] = { spare, other };
+    std::thread b([&] {
+        inSet.result = WaitForMultipleObjects(2, set, FALSE, INFINITE);
+        inSet.done = true;
+    });
+    auto waitFor = [](const std::atomic<bool>& flag) {
+        for (auto until = steady_clock::now() + std::chrono::seconds(10); !flag && steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return flag.load();
+    };
+    for (auto until = steady_clock::now() + std::chrono::seconds(10);
+         (PlatformWaitingThreads() < idle + 2 || !counted) && steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(counted && sleeper->WaitAsleep()) << "the waiter never went to sleep";
+    const long wakeups = counted ? sleeper->Count() : 0;
+
+    SetEvent(other);
+    EXPECT_TRUE(waitFor(inSet.done)) << "a set that holds the event wakes";
+    EXPECT_EQ(inSet.result.load(), static_cast<DWORD>(WAIT_OBJECT_0 + 1));
+    for (int i = 0; i < 100; ++i) {
+        ResetEvent(other);
+        SetEvent(other);
+    }
+    // Room for a thread woken by mistake to run and block again, which it would count.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (counted) {
+        EXPECT_EQ(sleeper->Count(), wakeups) << "the thread on another event was woken";
+    }
+    EXPECT_FALSE(asleep.done);
+
+    PlatformClock::Advance(1000);
+    EXPECT_TRUE(waitFor(asleep.done)) << "the clock still reaches the sleeper";
+    EXPECT_EQ(asleep.result.load(), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Whatever went wrong above, both threads end.
+    SetEvent(mine);
+    a.join();
+    b.join();
+    for (HANDLE event : { mine, other, spare })
+        CloseHandle(event);
 }

@@ -186,7 +186,7 @@ TEST_F(ControlTest, ANotifyStaticTellsOfClicksAndAPlainOneLetsThemThrough)
 
 COLORREF PixelAt(POINT screen)
 {
-    Surface shot = Desktop::Get().Snapshot();
+    vinq::display::Surface shot = Desktop::Get().Snapshot();
     uint32_t pixel = shot.Row(screen.y)[screen.x];
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }

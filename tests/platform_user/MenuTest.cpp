@@ -8,6 +8,7 @@
 using vinq::user::DesktopDriver;
 using vinq::user::RecordedMessage;
 using vinq::user::RecordingWindow;
+using vinq::user::SetTrackPopupMenuHook;
 
 namespace {
 
