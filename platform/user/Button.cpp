@@ -64,21 +64,6 @@ void Click(HWND hwnd, ButtonState* state)
     NotifyParent(hwnd, BN_CLICKED);
 }
 
-void DrawCheckMark(HDC dc, const RECT& box, COLORREF colour)
-{
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    // A tick three pixels thick: down to the bottom third, then up to the right.
-    int x = box.left + 3, y = box.top + 5;
-    for (int i = 0; i < 3; ++i) {
-        MoveToEx(dc, x, y + i, nullptr);
-        LineTo(dc, x + 2, y + 2 + i);
-        LineTo(dc, x + 7, y - 3 + i);
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 void PaintOwnerDrawn(HWND hwnd, HDC dc, const RECT& client, const ButtonState& state)
 {
     FillBackground(dc, client, AskColours(hwnd, dc, WM_CTLCOLORBTN));
@@ -105,9 +90,9 @@ void PaintCheckBox(HWND hwnd, HDC dc, const RECT& client, const ButtonState& sta
     DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     FillSolidRect(dc, &inner, GetSysColor(state.pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
     if (state.check == BST_CHECKED)
-        DrawCheckMark(dc, box, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        DrawCheckGlyph(dc, box.left + 3, box.top + 5, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     else if (state.check == BST_INDETERMINATE)
-        DrawCheckMark(dc, box, GetSysColor(COLOR_BTNSHADOW));
+        DrawCheckGlyph(dc, box.left + 3, box.top + 5, GetSysColor(COLOR_BTNSHADOW));
     RECT label { box.right + 4, client.top, client.right, client.bottom };
     if (!enabled)
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
@@ -147,13 +132,11 @@ void PaintGroupBox(HWND hwnd, HDC dc, const RECT& client, const std::string& tex
 
 void Paint(HWND hwnd, ButtonState* state)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    ControlPaint paint(hwnd, state->font);
+    if (!paint)
         return;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    HGDIOBJ oldFont = SelectObject(dc, FontOrSystem(state->font));
+    HDC dc = paint.Dc();
+    const RECT& client = paint.Client();
     std::string text = TextOf(hwnd);
     DWORD type = TypeOf(hwnd);
     if (type == BS_OWNERDRAW) {
@@ -175,8 +158,6 @@ void Paint(HWND hwnd, ButtonState* state)
         face.font = FontOrSystem(state->font);
         vinq::gdi::DrawButtonFace(dc, face);
     }
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT DialogCode(HWND hwnd)
@@ -208,17 +189,13 @@ void FocusChanged(HWND hwnd, HWND newFocus)
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* state = ControlStateOf<ButtonState>(hwnd);
-    if (!state && msg != WM_NCCREATE)
+    auto* state = ControlStateFor<ButtonState>(hwnd, msg);
+    LRESULT result;
+    if (!state)
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (FontAndTextMessage(hwnd, msg, wParam, lParam, &state->font, &result))
+        return result;
     switch (msg) {
-    case WM_NCCREATE:
-        SetControlState(hwnd, new ButtonState);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        SetControlState(hwnd, nullptr);
-        delete state;
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, state);
         return 0;
@@ -230,18 +207,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
         return DialogCode(hwnd);
-    case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return result;
-    }
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;

@@ -53,7 +53,6 @@ struct ListState {
     bool releasing { false };
 };
 
-ComboState* StateOfCombo(HWND combo) { return ControlStateOf<ComboState>(combo); }
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
 int ItemHeight(const ComboState& state) { return state.itemHeight ? state.itemHeight : LineHeight(state.font) + 2; }
@@ -196,12 +195,11 @@ void CloseUp(HWND combo, ComboState* state, bool select)
 
 void Paint(HWND combo, ComboState* state)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(combo, &ps);
-    if (!dc)
+    ControlPaint paint(combo, state->font);
+    if (!paint)
         return;
-    RECT client;
-    GetClientRect(combo, &client);
+    HDC dc = paint.Dc();
+    RECT client = paint.Client();
     FillBackground(dc, client, AskColours(state->edit, dc, WM_CTLCOLOREDIT));
     RECT edge = client;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
@@ -214,24 +212,21 @@ void Paint(HWND combo, ComboState* state)
     if (state->dropped)
         OffsetRect(&glyph, 1, 1);
     DrawArrowGlyph(dc, glyph, 1, GetSysColor(button.disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    EndPaint(combo, &ps);
 }
 
 void PaintList(HWND list, ComboState* state)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(list, &ps);
-    if (!dc)
+    ControlPaint paint(list, state->font);
+    if (!paint)
         return;
-    RECT client;
-    GetClientRect(list, &client);
+    HDC dc = paint.Dc();
+    const RECT& client = paint.Client();
     HWND combo = GetParent(list);
     HWND parent = GetParent(combo);
     HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLORLISTBOX,
                                 reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(list)))
                           : GetSysColorBrush(COLOR_WINDOW);
     FillBackground(dc, client, brush);
-    HGDIOBJ oldFont = SelectObject(dc, FontOrSystem(state->font));
     int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF text = GetTextColor(dc);
     int height = ItemHeight(*state);
@@ -250,8 +245,6 @@ void PaintList(HWND list, ComboState* state)
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     SetBkMode(dc, oldMode);
-    SelectObject(dc, oldFont);
-    EndPaint(list, &ps);
 }
 
 bool OnKey(HWND combo, ComboState* state, UINT msg, UINT vk)
@@ -328,17 +321,15 @@ int InsertItem(ComboState* state, int index, LPCSTR text)
 
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    ComboState* state = StateOfCombo(hwnd);
-    if (!state && msg != WM_NCCREATE)
+    ComboState* state = ControlStateFor<ComboState>(hwnd, msg);
+    if (!state)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_NCCREATE: {
         // The scroll bar a template gives the box is its list's.
-        auto* created = new ComboState;
         DWORD style = StyleOf(hwnd);
-        created->listScrolls = (style & WS_VSCROLL) != 0;
+        state->listScrolls = (style & WS_VSCROLL) != 0;
         SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL)));
-        SetControlState(hwnd, created);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_CREATE: {
@@ -362,10 +353,6 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             DestroyWindow(state->list);
         state->list = nullptr;
         return 0;
-    case WM_NCDESTROY:
-        SetControlState(hwnd, nullptr);
-        delete state;
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SIZE:
         LayoutField(hwnd, state);
         return 0;
@@ -539,19 +526,10 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* list = ControlStateOf<ListState>(hwnd);
-    if (!list && msg != WM_NCCREATE)
+    auto* list = ControlStateFor<ListState>(hwnd, msg);
+    if (!list)
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCCREATE) {
-        SetControlState(hwnd, new ListState);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        SetControlState(hwnd, nullptr);
-        delete list;
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    ComboState* state = list->combo ? StateOfCombo(list->combo) : nullptr;
+    ComboState* state = list->combo ? ControlStateOf<ComboState>(list->combo) : nullptr;
     if (!state)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     if (msg == WM_CAPTURECHANGED)
@@ -612,30 +590,9 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_MOUSEWHEEL:
         SetTop(state, state->top - GET_WHEEL_DELTA_WPARAM(wParam) * 3 / WHEEL_DELTA);
         return 0;
-    case WM_VSCROLL: {
-        int visible = VisibleItems(*state);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            SetTop(state, state->top - 1);
-            break;
-        case SB_LINEDOWN:
-            SetTop(state, state->top + 1);
-            break;
-        case SB_PAGEUP:
-            SetTop(state, state->top - visible);
-            break;
-        case SB_PAGEDOWN:
-            SetTop(state, state->top + visible);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            SetTop(state, static_cast<SHORT>(HIWORD(wParam)));
-            break;
-        default:
-            break;
-        }
+    case WM_VSCROLL:
+        SetTop(state, ScrollTarget(LOWORD(wParam), state->top, VisibleItems(*state), static_cast<SHORT>(HIWORD(wParam))));
         return 0;
-    }
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }

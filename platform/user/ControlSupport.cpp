@@ -1,13 +1,63 @@
 #include "platform/user/ControlSupport.h"
 
 #include "platform/gdi/Gdi.h"
-#include "platform/user/WindowManager.h"
 
 #include <cstring>
 
 namespace vinq::user {
 
 void SetControlState(HWND hwnd, void* state) { SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(state)); }
+
+bool FontAndTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* font, LRESULT* result)
+{
+    switch (msg) {
+    case WM_SETFONT:
+        *font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam))
+            InvalidateRect(hwnd, nullptr, TRUE);
+        *result = 0;
+        return true;
+    case WM_GETFONT:
+        *result = reinterpret_cast<LRESULT>(*font);
+        return true;
+    case WM_SETTEXT:
+        *result = DefWindowProc(hwnd, msg, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+ControlPaint::ControlPaint(HWND hwnd, HFONT font) : m_hwnd(hwnd)
+{
+    if (!BeginPaint(hwnd, &m_paint))
+        return;
+    GetClientRect(hwnd, &m_client);
+    m_oldFont = SelectObject(m_paint.hdc, FontOrSystem(font));
+}
+
+ControlPaint::~ControlPaint()
+{
+    if (!m_paint.hdc)
+        return;
+    SelectObject(m_paint.hdc, m_oldFont);
+    EndPaint(m_hwnd, &m_paint);
+}
+
+void DrawCheckGlyph(HDC dc, int x, int y, COLORREF colour)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    // Down to the bottom third, then up to the right.
+    for (int i = 0; i < 3; ++i) {
+        MoveToEx(dc, x, y + i, nullptr);
+        LineTo(dc, x + 2, y + 2 + i);
+        LineTo(dc, x + 7, y - 3 + i);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
 
 void NotifyParent(HWND control, UINT code)
 {

@@ -10,27 +10,24 @@
 
 namespace vinq::user {
 
-struct DialogItemDescription {
+// The styles and the place, in dialog units, of a dialog or of one of its items.
+struct TemplateWindow {
     DWORD style { 0 };
     DWORD exStyle { 0 };
-    // Dialog units.
     short x { 0 };
     short y { 0 };
     short cx { 0 };
     short cy { 0 };
+};
+
+struct DialogItemDescription : TemplateWindow {
     WORD id { 0 };
     // GBK.
     std::string className;
     std::string text;
 };
 
-struct DialogDescription {
-    DWORD style { 0 };
-    DWORD exStyle { 0 };
-    short x { 0 };
-    short y { 0 };
-    short cx { 0 };
-    short cy { 0 };
+struct DialogDescription : TemplateWindow {
     // GBK; the font counts only with DS_SETFONT.
     std::string caption;
     WORD pointSize { 0 };

@@ -442,17 +442,14 @@ bool IsComboKey(UINT msg, UINT vk)
 
 void Paint(HWND hwnd, EditState* state)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    ControlPaint paint(hwnd, state->font);
+    if (!paint)
         return;
+    HDC dc = paint.Dc();
     DWORD style = StyleOf(hwnd);
     bool enabled = IsWindowEnabled(hwnd);
-    RECT client;
-    GetClientRect(hwnd, &client);
     HBRUSH brush = AskColours(hwnd, dc, (style & ES_READONLY) || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
-    FillBackground(dc, client, brush);
-    HGDIOBJ oldFont = SelectObject(dc, FontOrSystem(state->font));
+    FillBackground(dc, paint.Client(), brush);
     if (!enabled)
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     int saved = SaveDC(dc);
@@ -498,8 +495,6 @@ void Paint(HWND hwnd, EditState* state)
         }
     }
     RestoreDC(dc, saved);
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 void ResetFormat(HWND hwnd, EditState* state)
@@ -562,26 +557,20 @@ LRESULT DialogCode(HWND hwnd, LPARAM lParam)
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* state = ControlStateOf<EditState>(hwnd);
-    if (!state && msg != WM_NCCREATE)
+    auto* state = ControlStateFor<EditState>(hwnd, msg);
+    if (!state)
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    if (state && ScrollBarTrack(hwnd, msg, wParam, lParam))
+    if (ScrollBarTrack(hwnd, msg, wParam, lParam))
         return 0;
     switch (msg) {
     case WM_NCCREATE: {
-        auto* created = new EditState;
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         if (cs->lpszName)
-            created->text = cs->lpszName;
+            state->text = cs->lpszName;
         if (cs->style & ES_PASSWORD)
-            created->passwordChar = '*';
-        SetControlState(hwnd, created);
+            state->passwordChar = '*';
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    case WM_NCDESTROY:
-        SetControlState(hwnd, nullptr);
-        delete state;
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SIZE:
         ResetFormat(hwnd, state);
         ScrollToCaret(hwnd, state);
@@ -674,32 +663,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!(StyleOf(hwnd) & ES_READONLY) && HasSelection(*state))
             ReplaceSelection(hwnd, state, "", true);
         return 0;
-    case WM_VSCROLL: {
-        SCROLLINFO info { sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0 };
-        GetScrollInfo(hwnd, SB_VERT, &info);
-        int visible = VisibleLines(*state);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            ScrollLines(hwnd, state, state->firstLine - 1);
-            break;
-        case SB_LINEDOWN:
-            ScrollLines(hwnd, state, state->firstLine + 1);
-            break;
-        case SB_PAGEUP:
-            ScrollLines(hwnd, state, state->firstLine - visible);
-            break;
-        case SB_PAGEDOWN:
-            ScrollLines(hwnd, state, state->firstLine + visible);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            ScrollLines(hwnd, state, info.nTrackPos);
-            break;
-        default:
-            break;
-        }
+    case WM_VSCROLL:
+        ScrollLines(hwnd, state,
+            ScrollTarget(LOWORD(wParam), state->firstLine, VisibleLines(*state), static_cast<SHORT>(HIWORD(wParam))));
         return 0;
-    }
     case WM_MOUSEWHEEL:
         if (HWND combo = ComboOf(hwnd))
             return SendMessage(combo, msg, wParam, lParam);

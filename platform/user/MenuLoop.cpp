@@ -399,20 +399,6 @@ UINT RunLoop(Tracking* tracking)
     return tracking->done ? tracking->command : 0;
 }
 
-void DrawCheck(HDC dc, const RECT& item, COLORREF colour)
-{
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc, pen);
-    int x = item.left + 6, y = (item.top + item.bottom) / 2 - 1;
-    for (int i = 0; i < 3; ++i) {
-        MoveToEx(dc, x, y + i, nullptr);
-        LineTo(dc, x + 2, y + 2 + i);
-        LineTo(dc, x + 7, y - 3 + i);
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 void DrawPlainItem(HDC dc, const MenuItem& item, RECT r, bool hot)
 {
     if (item.IsSeparator()) {
@@ -424,7 +410,7 @@ void DrawPlainItem(HDC dc, const MenuItem& item, RECT r, bool hot)
     FillSolidRect(dc, &r, GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_MENU));
     COLORREF text = GetSysColor(!item.IsEnabled() ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     if (item.flags & MF_CHECKED)
-        DrawCheck(dc, r, text);
+        DrawCheckGlyph(dc, r.left + 6, (r.top + r.bottom) / 2 - 1, text);
     HGDIOBJ oldFont = SelectObject(dc, MenuFont((item.flags & MF_DEFAULT) != 0));
     int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF oldColour = SetTextColor(dc, text);
@@ -440,12 +426,11 @@ void DrawPlainItem(HDC dc, const MenuItem& item, RECT r, bool hot)
 
 void PaintLevel(HWND hwnd, Level* level, HWND owner)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    ControlPaint paint(hwnd, MenuFont(false));
+    if (!paint)
         return;
-    RECT client;
-    GetClientRect(hwnd, &client);
+    HDC dc = paint.Dc();
+    const RECT& client = paint.Client();
     FillSolidRect(dc, &client, GetSysColor(COLOR_MENU));
     for (size_t i = 0; i < level->items.size(); ++i) {
         const MenuItem& item = level->items[i];
@@ -474,7 +459,6 @@ void PaintLevel(HWND hwnd, Level* level, HWND owner)
             DrawArrowGlyph(dc, arrow, 3, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
         }
     }
-    EndPaint(hwnd, &ps);
 }
 
 } // namespace

@@ -262,6 +262,25 @@ bool ScrollBarTrack(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
     return false;
 }
 
+int ScrollTarget(int code, int pos, int page, int thumb)
+{
+    switch (code) {
+    case SB_LINEUP:
+        return pos - 1;
+    case SB_LINEDOWN:
+        return pos + 1;
+    case SB_PAGEUP:
+        return pos - page;
+    case SB_PAGEDOWN:
+        return pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return thumb;
+    default:
+        return pos;
+    }
+}
+
 } // namespace vinq::user
 
 using vinq::user::UserLock;

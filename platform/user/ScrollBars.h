@@ -18,5 +18,8 @@ void DrawScrollBars(HWND hwnd, HDC windowDC);
 void ScrollBarPress(HWND hwnd, int bar, POINT screen);
 // Mouse messages while the thumb is dragged; true when msg was one of the drag's.
 bool ScrollBarTrack(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Where a WM_VSCROLL or WM_HSCROLL of code takes a view at pos showing page lines; thumb is
+// the thumb's position for SB_THUMBTRACK and SB_THUMBPOSITION.
+int ScrollTarget(int code, int pos, int page, int thumb);
 
 } // namespace vinq::user

@@ -107,13 +107,11 @@ void DrawLabel(HWND hwnd, HDC dc, const RECT& client)
 
 void Paint(HWND hwnd, StaticState* state)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
+    ControlPaint paint(hwnd, state->font);
+    if (!paint)
         return;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    HGDIOBJ oldFont = SelectObject(dc, FontOrSystem(state->font));
+    HDC dc = paint.Dc();
+    RECT client = paint.Client();
     DWORD type = TypeOf(hwnd);
     switch (type) {
     case SS_OWNERDRAW: {
@@ -162,8 +160,6 @@ void Paint(HWND hwnd, StaticState* state)
         DrawLabel(hwnd, dc, client);
         break;
     }
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
 }
 
 template <typename H>
@@ -180,23 +176,19 @@ LRESULT Replace(HWND hwnd, StaticState* state, H StaticState::*member, H handle)
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* state = ControlStateOf<StaticState>(hwnd);
-    if (!state && msg != WM_NCCREATE)
+    auto* state = ControlStateFor<StaticState>(hwnd, msg);
+    LRESULT result;
+    if (!state)
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (FontAndTextMessage(hwnd, msg, wParam, lParam, &state->font, &result))
+        return result;
     switch (msg) {
-    case WM_NCCREATE:
-        SetControlState(hwnd, new StaticState);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
         DWORD type = TypeOf(hwnd);
         if (type == SS_ICON || type == SS_BITMAP)
             LoadNamedImage(hwnd, state, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
         return 0;
     }
-    case WM_NCDESTROY:
-        SetControlState(hwnd, nullptr);
-        delete state;
-        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, state);
         return 0;
@@ -206,18 +198,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return (StyleOf(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return result;
-    }
     case WM_ENABLE:
         if (StyleOf(hwnd) & SS_NOTIFY)
             NotifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);

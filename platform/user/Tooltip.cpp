@@ -180,15 +180,13 @@ void Relay(HWND tip, TooltipState* state, const MSG* msg)
 
 void Paint(HWND tip, TooltipState* state)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(tip, &ps);
-    if (!dc)
+    ControlPaint paint(tip, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    if (!paint)
         return;
-    RECT client;
-    GetClientRect(tip, &client);
+    HDC dc = paint.Dc();
+    const RECT& client = paint.Client();
     FillSolidRect(dc, &client, GetSysColor(COLOR_INFOBK));
     if (state->current >= 0) {
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         int oldMode = SetBkMode(dc, TRANSPARENT);
         COLORREF oldColour = SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
         RECT text { kMargin, kMargin, client.right - kMargin, client.bottom - kMargin };
@@ -196,9 +194,7 @@ void Paint(HWND tip, TooltipState* state)
             DT_NOPREFIX | (state->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
         SetTextColor(dc, oldColour);
         SetBkMode(dc, oldMode);
-        SelectObject(dc, old);
     }
-    EndPaint(tip, &ps);
 }
 
 std::string TextOf(const TOOLINFOA* info) { return info && info->lpszText ? std::string(info->lpszText) : std::string(); }
@@ -207,20 +203,15 @@ std::string TextOf(const TOOLINFOA* info) { return info && info->lpszText ? std:
 
 LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* state = ControlStateOf<TooltipState>(hwnd);
-    if (!state && msg != WM_NCCREATE)
+    auto* state = ControlStateFor<TooltipState>(hwnd, msg);
+    if (!state)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     const auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
     switch (msg) {
     case WM_NCCREATE:
-        SetControlState(hwnd, new TooltipState);
         // A tip floats over everything and never takes the activation.
         SetWindowLongPtr(hwnd, GWL_EXSTYLE, GetWindowLongPtr(hwnd, GWL_EXSTYLE) | WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
         SetWindowLongPtr(hwnd, GWL_STYLE, (GetWindowLongPtr(hwnd, GWL_STYLE) | WS_BORDER) & ~WS_VISIBLE);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        SetControlState(hwnd, nullptr);
-        delete state;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, state);

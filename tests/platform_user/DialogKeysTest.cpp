@@ -39,7 +39,29 @@ struct KeyCase {
     int focusAfter;
 };
 
-class DialogKeys : public DialogTest, public ::testing::WithParamInterface<KeyCase> { };
+// A dialog of a layout, its keys through its dialog manager.
+class LayoutTest : public DialogTest {
+protected:
+    HWND Open(Layout layout)
+    {
+        bytes = LayoutTemplate(layout);
+        dialog = CreateDialogIndirectParam(nullptr, AsTemplate(bytes), nullptr, &DialogLog::Proc, reinterpret_cast<LPARAM>(&log));
+        EXPECT_NE(dialog, nullptr);
+        RouteKeysTo(dialog);
+        return dialog;
+    }
+    void TearDown() override
+    {
+        if (IsWindow(dialog))
+            DestroyWindow(dialog);
+        DialogTest::TearDown();
+    }
+    std::vector<BYTE> bytes;
+    DialogLog log;
+    HWND dialog { nullptr };
+};
+
+class DialogKeys : public LayoutTest, public ::testing::WithParamInterface<KeyCase> { };
 
 // The control of the dialog that holds the focus (a combo box for its edit field).
 int FocusedItem(HWND dialog)
@@ -53,11 +75,7 @@ int FocusedItem(HWND dialog)
 TEST_P(DialogKeys, GoWhereTheDialogManagerSendsThem)
 {
     const KeyCase& c = GetParam();
-    auto bytes = LayoutTemplate(c.layout);
-    DialogLog log;
-    HWND dialog = CreateDialogIndirectParam(nullptr, AsTemplate(bytes), nullptr, &DialogLog::Proc, reinterpret_cast<LPARAM>(&log));
-    ASSERT_NE(dialog, nullptr);
-    RouteKeysTo(dialog);
+    ASSERT_NE(Open(c.layout), nullptr);
     SetFocus(GetDlgItem(dialog, c.focus));
     pump.Pump();
     log.commands.clear();
@@ -78,7 +96,6 @@ TEST_P(DialogKeys, GoWhereTheDialogManagerSendsThem)
     }
     EXPECT_EQ(got, expected);
     EXPECT_EQ(FocusedItem(dialog), c.focusAfter);
-    DestroyWindow(dialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DialogKeys,
@@ -97,13 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DialogKeys,
         KeyCase { "SpaceClicksAFocusedButton", ChatLike, 7, VK_SPACE, false, 7, 7, 7 }),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogTest, EnterInAMultiLineEditBreaksTheLine)
+TEST_F(LayoutTest, EnterInAMultiLineEditBreaksTheLine)
 {
-    auto bytes = LayoutTemplate(ChatLike);
-    DialogLog log;
-    HWND dialog = CreateDialogIndirectParam(nullptr, AsTemplate(bytes), nullptr, &DialogLog::Proc, reinterpret_cast<LPARAM>(&log));
-    ASSERT_NE(dialog, nullptr);
-    RouteKeysTo(dialog);
+    ASSERT_NE(Open(ChatLike), nullptr);
     SetFocus(GetDlgItem(dialog, 3));
     vinq::user::DesktopDriver::Type("ab");
     Press(VK_RETURN);
@@ -113,16 +126,11 @@ TEST_F(DialogTest, EnterInAMultiLineEditBreaksTheLine)
     GetDlgItemText(dialog, 3, text, sizeof text);
     EXPECT_STREQ(text, "ab\r\nc");
     EXPECT_EQ(SendDlgItemMessage(dialog, 3, EM_GETLINECOUNT, 0, 0), 2);
-    DestroyWindow(dialog);
 }
 
-TEST_F(DialogTest, TabIntoAnEditSelectsItsText)
+TEST_F(LayoutTest, TabIntoAnEditSelectsItsText)
 {
-    auto bytes = LayoutTemplate(ChatLike);
-    DialogLog log;
-    HWND dialog = CreateDialogIndirectParam(nullptr, AsTemplate(bytes), nullptr, &DialogLog::Proc, reinterpret_cast<LPARAM>(&log));
-    ASSERT_NE(dialog, nullptr);
-    RouteKeysTo(dialog);
+    ASSERT_NE(Open(ChatLike), nullptr);
     SetDlgItemText(dialog, 4, "游戏ab");
     SetFocus(GetDlgItem(dialog, 3));
     Press(VK_TAB);
@@ -130,7 +138,6 @@ TEST_F(DialogTest, TabIntoAnEditSelectsItsText)
     SendDlgItemMessage(dialog, 4, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     EXPECT_EQ(from, 0u);
     EXPECT_EQ(to, 6u);
-    DestroyWindow(dialog);
 }
 
 } // namespace

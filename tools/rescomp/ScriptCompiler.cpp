@@ -375,6 +375,15 @@ private:
         return Coordinate(&item->x) && Comma() && Coordinate(&item->y) && Comma() && Coordinate(&item->cx) && Comma()
             && Coordinate(&item->cy);
     }
+    // [, exstyle]
+    bool TrailingExStyle(DialogItemDescription* item)
+    {
+        StyleValue ex;
+        if (TakeComma() && !Style(&ex))
+            return false;
+        item->exStyle = ex.Over(0);
+        return true;
+    }
     // [, style [, exstyle]] over the defaults.
     bool TrailingStyles(DialogItemDescription* item, DWORD defaults)
     {
@@ -382,13 +391,7 @@ private:
         if (TakeComma() && !Style(&style))
             return false;
         item->style = style.Over(defaults | WS_CHILD | WS_VISIBLE);
-        if (TakeComma()) {
-            StyleValue ex;
-            if (!Style(&ex))
-                return false;
-            item->exStyle = ex.Over(0);
-        }
-        return true;
+        return TrailingExStyle(item);
     }
 
     bool Control(DialogItemDescription* item)
@@ -402,13 +405,7 @@ private:
                 || !GbkText(&item->className) || !Comma() || !Style(&style) || !Comma() || !Rectangle(item))
                 return false;
             item->style = style.Over(WS_CHILD | WS_VISIBLE);
-            if (TakeComma()) {
-                StyleValue ex;
-                if (!Style(&ex))
-                    return false;
-                item->exStyle = ex.Over(0);
-            }
-            return true;
+            return TrailingExStyle(item);
         }
         if (keyword == "ICON") {
             item->className = WC_STATIC;
