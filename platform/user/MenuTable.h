@@ -37,6 +37,9 @@ bool SnapshotMenu(HMENU menu, std::vector<MenuItem>* items);
 // Records an owner-drawn item's measured size (by position).
 void StoreMeasuredSize(HMENU menu, int position, UINT width, UINT height);
 
+// A menu from RT_MENU bytes read no further than size; nullptr for bytes that end first.
+HMENU LoadMenuBytes(const void* data, size_t size);
+
 // The window's system menu lets it close (its SC_CLOSE is neither greyed nor disabled).
 bool SystemMenuAllowsClose(HWND hwnd);
 // Frees the system menu of a window that is going away.

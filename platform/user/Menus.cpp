@@ -207,6 +207,8 @@ bool ParseLevelLocked(const BYTE* bytes, size_t size, size_t* at, HMENU menu, in
     }
 }
 
+} // namespace
+
 HMENU LoadMenuBytes(const void* data, size_t size)
 {
     const BYTE* bytes = static_cast<const BYTE*>(data);
@@ -224,8 +226,6 @@ HMENU LoadMenuBytes(const void* data, size_t size)
     }
     return root;
 }
-
-} // namespace
 
 std::mutex& MenuLock()
 {
