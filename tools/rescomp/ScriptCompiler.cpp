@@ -93,6 +93,23 @@ struct StyleValue {
     DWORD Over(DWORD defaults) const { return (defaults | set) & ~cleared; }
 };
 
+// A relative name none of whose parts climbs out: "resources/x.wav", not "/x" or "../x".
+bool BelowFolder(const std::string& relative)
+{
+    if (relative.empty() || relative[0] == '/')
+        return false;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (relative.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 class Compiler {
 public:
     Compiler(const std::vector<ScriptToken>& tokens, const std::string& filesDir, CompiledScript* result)
@@ -287,9 +304,12 @@ private:
         if (Peek().kind != Kind::Text)
             return Fail("expected the file's name");
         std::string name = Next().text;
-        std::string path = m_filesDir + "/";
+        std::string relative;
         for (char c : name)
-            path += c == '\\' ? '/' : c;
+            relative += c == '\\' ? '/' : c;
+        if (!BelowFolder(relative))
+            return Fail("the file " + name + " is not below the files folder", line);
+        std::string path = m_filesDir + "/" + relative;
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return Fail("cannot read " + path, line);
