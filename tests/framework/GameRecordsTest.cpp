@@ -2,6 +2,7 @@
 #include "tests/framework/TestGameApp.h"
 
 #include "platform/gdi/Gdi.h"
+#include "tests/support/BmpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -185,26 +186,9 @@ TEST(GameRecords, APortraitFileIsLoadedOnceIntoBothLists)
 {
     ScratchInstall install;
     // 32 x 32, teal (the mask colour) but for a red square.
-    std::string bmp(54 + 32 * 32 * 3, '\0');
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, static_cast<uint32_t>(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 32);
-    put32(22, 32);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            bool red = x >= 8 && x < 24 && y >= 8 && y < 24;
-            char* pixel = &bmp[54 + (y * 32 + x) * 3];
-            pixel[0] = red ? 0 : static_cast<char>(128);
-            pixel[1] = red ? 0 : static_cast<char>(128);
-            pixel[2] = red ? static_cast<char>(255) : 0;
-        }
-    }
+    std::string bmp = Bmp24(32, 32, [](int x, int y) {
+        return x >= 8 && x < 24 && y >= 8 && y < 24 ? RGB(255, 0, 0) : RGB(0, 128, 128);
+    });
     install.Platform().Write("Share/Image/portrait/7_0.bmp", bmp);
 
     CStateGameApp app;
