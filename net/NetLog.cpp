@@ -47,13 +47,12 @@ void NetLogPrint(LPCSTR format, ...)
     std::lock_guard<std::mutex> lock(g_logLock);
     if (g_closed)
         return;
-    char entry[kBufferSize];
+    // Formatted whole, so that the line's cut sees the character a full buffer would split.
     va_list args;
     va_start(args, format);
-    PlatformVsnprintf(entry, sizeof entry, format, args);
+    std::string entry = PlatformFormatV(format, args);
     va_end(args);
-    entry[GbkCutLength(entry, std::strlen(entry))] = '\0';
-    NetLogWrite(entry);
+    NetLogWrite(entry.c_str());
 }
 
 void NetLogWrite(LPCSTR text)

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using vinq::winsock::ResolveIPv4;
+
 namespace {
 
 const int kReplyRoom = 512;

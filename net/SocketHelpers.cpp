@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using vinq::winsock::ResolveIPv4;
+
 BOOL ResolveAddress(LPCSTR host, int port, sockaddr_in* address)
 {
     if (host && std::strlen(host) > 127) {

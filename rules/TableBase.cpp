@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+using vinq::base::CriticalSectionLock;
+
 CTableBase::CTableBase(int roomId, int secondId, int scoreBase, int chairCount, int optionFlags,
     int fifthValue, int counterLimit)
     : m_nRoomId(roomId)

@@ -4,10 +4,9 @@
 #include "platform/base/Profile.h"
 #include "platform/base/ProfileFile.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 using vinq::base::ProfileFile;
@@ -19,26 +18,21 @@ class Fixture {
 public:
     Fixture()
     {
-        std::filesystem::path base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "bench-base-XXXXXX").string();
-        m_root = mkdtemp(pattern.data()) ? pattern : base.string();
-        std::filesystem::create_directories(m_root + "/Skins/Skin1");
         for (int i = 0; i < 100; ++i)
-            std::ofstream(m_root + "/Skins/Skin1/Face" + std::to_string(i) + ".bmp") << "x";
+            m_folder.Write("Skins/Skin1/Face" + std::to_string(i) + ".bmp", "x");
         for (int s = 0; s < 20; ++s) {
             m_text += "[Section" + std::to_string(s) + "]\r\n";
             for (int k = 0; k < 10; ++k)
                 m_text += "Key" + std::to_string(k) + " = value " + std::to_string(s) + "." + std::to_string(k) + "\r\n";
         }
-        std::ofstream(m_root + "/vinq.ini", std::ios::binary) << m_text;
+        m_folder.Write("vinq.ini", m_text);
     }
-    ~Fixture() { std::filesystem::remove_all(m_root); }
 
-    std::string Windows(const char* relative) const { return PlatformWindowsPath(m_root) + relative; }
+    std::string Windows(const char* relative) const { return PlatformWindowsPath(m_folder.Path()) + relative; }
     const std::string& IniText() const { return m_text; }
 
 private:
-    std::string m_root;
+    ScratchFolder m_folder;
     std::string m_text;
 };
 

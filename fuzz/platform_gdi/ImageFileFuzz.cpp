@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+using vinq::display::Surface;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)

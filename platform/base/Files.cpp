@@ -14,6 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+using vinq::base::HandleObject;
+using vinq::base::HandleTable;
+
 namespace {
 
 class FileObject : public HandleObject {

@@ -29,7 +29,8 @@ inline char AsciiToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<cha
 inline char AsciiToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // The number of bytes of text (at most maxBytes) to keep so that no two-byte character is
-// split: a cut of "ab游" at 3 keeps 2.
+// split: a cut of "ab游" at 3 keeps 2. A text that a full buffer has cut already may end in a
+// lone lead byte, which counts as a character here: cut the whole text instead.
 size_t GbkCutLength(const char* text, size_t maxBytes);
 size_t GbkCutLength(std::string_view text, size_t maxBytes);
 

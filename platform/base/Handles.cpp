@@ -3,6 +3,9 @@
 #include <mutex>
 #include <unordered_map>
 
+using vinq::base::HandleObject;
+using vinq::base::HandleTable;
+
 namespace {
 
 struct Table {

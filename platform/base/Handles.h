@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace vinq::base {
+
 class HandleObject {
 public:
     virtual ~HandleObject() = default;
@@ -27,6 +29,8 @@ public:
     static bool Remove(uint32_t id);
     static size_t Count();
 };
+
+} // namespace vinq::base
 
 #define DUPLICATE_CLOSE_SOURCE 0x00000001
 #define DUPLICATE_SAME_ACCESS 0x00000002

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+using vinq::base::HandleTable;
 using vinq::base::WaitLock;
 using vinq::base::Waitable;
 

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <vector>
 
+using vinq::base::HandleTable;
 using vinq::base::NotifyWaiters;
 using vinq::base::WaitForCondition;
 using vinq::base::WaitForObjectsOr;

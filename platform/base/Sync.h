@@ -103,6 +103,8 @@ void EnterCriticalSection(LPCRITICAL_SECTION section);
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
 void LeaveCriticalSection(LPCRITICAL_SECTION section);
 
+namespace vinq::base {
+
 // RAII holder of a critical section.
 class CriticalSectionLock {
 public:
@@ -114,6 +116,8 @@ public:
 private:
     CRITICAL_SECTION& m_section;
 };
+
+} // namespace vinq::base
 
 LONG InterlockedIncrement(volatile LONG* value);
 LONG InterlockedDecrement(volatile LONG* value);

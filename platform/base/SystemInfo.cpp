@@ -12,6 +12,9 @@
 #include <mutex>
 #include <optional>
 
+using vinq::base::HandleObject;
+using vinq::base::HandleTable;
+
 namespace {
 
 struct AdapterSource {

@@ -7,6 +7,7 @@
 #include <vector>
 
 using vinq::base::CurrentThreadRecord;
+using vinq::base::HandleTable;
 using vinq::base::NotifyWaiters;
 using vinq::base::RunShutdownHooks;
 using vinq::base::ThreadRecord;

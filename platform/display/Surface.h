@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vinq::display {
+
 struct Surface {
     int width { 0 };
     int height { 0 };
@@ -26,3 +28,5 @@ struct Surface {
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
     const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
 };
+
+} // namespace vinq::display

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace vinq::display {
+
 bool WriteSurfacePng(const Surface& surface, const char* path)
 {
     if (!path || surface.width <= 0 || surface.height <= 0)
@@ -58,3 +60,5 @@ bool ReadSurfacePng(const char* path, Surface* out)
     *out = std::move(surface);
     return true;
 }
+
+} // namespace vinq::display

@@ -3,5 +3,9 @@
 
 #include "platform/display/Surface.h"
 
+namespace vinq::display {
+
 bool WriteSurfacePng(const Surface& surface, const char* path);
 bool ReadSurfacePng(const char* path, Surface* out);
+
+} // namespace vinq::display

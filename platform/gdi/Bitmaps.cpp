@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+using vinq::display::Surface;
 using namespace vinq::gdi;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+using namespace vinq::gdi;
+
 namespace {
 
 BOOL Blit(HDC dest, int x, int y, int width, int height, HDC srcDc, int srcX, int srcY, int srcWidth, int srcHeight,

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+using vinq::base::HandleTable;
 using vinq::display::Desktop;
 using vinq::display::DisplayLayer;
-using vinq::gdi::SurfaceDCTarget;
+using vinq::display::Surface;
+using namespace vinq::gdi;
 
 namespace {
 
@@ -38,7 +40,7 @@ int RegionKind(const DeviceContext& dc)
 
 } // namespace
 
-std::shared_ptr<DeviceContext> FindDC(HDC dc) { return FindGdiObject<DeviceContext>(dc); }
+std::shared_ptr<DeviceContext> vinq::gdi::FindDC(HDC dc) { return FindGdiObject<DeviceContext>(dc); }
 
 Surface* DeviceContext::Target() const
 {

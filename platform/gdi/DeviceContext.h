@@ -11,13 +11,15 @@
 #include <optional>
 #include <vector>
 
+namespace vinq::gdi {
+
 class DeviceContext : public GdiObject {
 public:
     DWORD Type() const override { return memory ? OBJ_MEMDC : OBJ_DC; }
 
     // Where pixels go: the selected bitmap's surface or the window surface; null when a
     // memory DC has only its 1x1 default bitmap.
-    Surface* Target() const;
+    vinq::display::Surface* Target() const;
     GdiBitmap* TargetBitmap() const { return memory ? state.bitmap.get() : nullptr; }
 
     // Logical to surface coordinates.
@@ -59,7 +61,7 @@ public:
 
     bool memory { true };
     // Window DCs: the surface, device (0, 0) on it, and the visible part (surface coordinates).
-    Surface* surface { nullptr };
+    vinq::display::Surface* surface { nullptr };
     POINT origin { 0, 0 };
     RECT baseClip { 0, 0, 0, 0 };
     std::mutex* surfaceLock { nullptr };
@@ -87,7 +89,7 @@ public:
 
     explicit operator bool() const { return m_dc && m_target; }
     DeviceContext& DC() { return *m_dc; }
-    Surface& Target() { return *m_target; }
+    vinq::display::Surface& Target() { return *m_target; }
     bool TargetIsMono() const { return m_bitmap && m_bitmap->IsMono(); }
     // Marks a changed rectangle (surface coordinates).
     void Touch(const RECT& r);
@@ -96,7 +98,9 @@ public:
 private:
     std::shared_ptr<DeviceContext> m_dc;
     std::unique_lock<std::mutex> m_lock;
-    Surface* m_target { nullptr };
+    vinq::display::Surface* m_target { nullptr };
     GdiBitmap* m_bitmap { nullptr };
     RECT m_touched { 0, 0, 0, 0 };
 };
+
+} // namespace vinq::gdi

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+using vinq::display::Surface;
+
 namespace vinq::gdi {
 
 namespace {

@@ -61,12 +61,12 @@ bool DibMaskBit(const uint8_t* mask, size_t size, int width, int row, int x);
 
 // Decodes rows [first, first + count) of the DIB (counted in the DIB's own row order) into
 // the matching rows of out, which has the DIB's size.
-void DibDecodeRows(const DibLayout& layout, const void* bits, int first, int count, Surface* out);
+void DibDecodeRows(const DibLayout& layout, const void* bits, int first, int count, vinq::display::Surface* out);
 // Encodes a surface into bits of 16 (5-5-5), 24 or 32 bits per pixel, rows in the layout's order.
-void DibEncodeRows(const Surface& in, const DibLayout& layout, int first, int count, void* bits);
+void DibEncodeRows(const vinq::display::Surface& in, const DibLayout& layout, int first, int count, void* bits);
 
 // A whole .bmp file, or a packed DIB (header, colours and bits, as bitmap resources hold
 // them), into a surface; false when the data is not a bitmap we can read.
-bool DecodeBmpFile(const uint8_t* data, size_t size, Surface* out);
+bool DecodeBmpFile(const uint8_t* data, size_t size, vinq::display::Surface* out);
 
 } // namespace vinq::gdi

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace vinq::gdi {
+
 namespace {
 
 const char kCjkFamily[] = "WenQuanYi Zen Hei Sharp";
@@ -282,3 +284,5 @@ std::shared_ptr<const GlyphImage> FontFace::Render(char32_t codePoint) const
     }
     return image;
 }
+
+} // namespace vinq::gdi

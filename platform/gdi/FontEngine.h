@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vinq::gdi {
+
 struct FontMetrics {
     int height { 0 };
     int ascent { 0 };
@@ -89,3 +91,5 @@ private:
     std::recursive_mutex m_lock;
     std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<FontFace>> m_faces;
 };
+
+} // namespace vinq::gdi

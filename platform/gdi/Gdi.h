@@ -13,9 +13,9 @@
 #include <memory>
 #include <mutex>
 
-struct Surface;
 namespace vinq::display {
 class DisplayLayer;
+struct Surface;
 }
 
 namespace vinq::gdi {
@@ -26,7 +26,7 @@ namespace vinq::gdi {
 // drawn is told, after each drawing call and outside the lock, the rectangle it changed
 // (surface coordinates).
 struct SurfaceDCTarget {
-    Surface* surface { nullptr };
+    vinq::display::Surface* surface { nullptr };
     POINT origin { 0, 0 };
     RECT clip { 0, 0, 0, 0 };
     std::mutex* lock { nullptr };
@@ -39,7 +39,7 @@ HDC CreateSurfaceDC(const SurfaceDCTarget& target);
 // The target on a layer of the desktop: its surface under its lock, kept alive by the DC,
 // each change told to the compositor (Desktop::InvalidateLayer).
 SurfaceDCTarget LayerDCTarget(const std::shared_ptr<vinq::display::DisplayLayer>& layer, POINT origin, RECT clip);
-inline HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
+inline HDC CreateSurfaceDC(vinq::display::Surface* surface, POINT origin, RECT clip)
 {
     SurfaceDCTarget target;
     target.surface = surface;
@@ -49,7 +49,7 @@ inline HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip)
 }
 // The surface and the bitmap bounds behind a DC, for code of the platform (the compositor,
 // the screenshot). Null when the DC is gone or has no bitmap.
-Surface* GetDCSurface(HDC dc);
+vinq::display::Surface* GetDCSurface(HDC dc);
 
 } // namespace vinq::gdi
 

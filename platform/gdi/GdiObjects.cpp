@@ -10,6 +10,10 @@
 #include <cstring>
 #include <mutex>
 
+using vinq::base::HandleTable;
+using vinq::display::Surface;
+using namespace vinq::gdi;
+
 namespace {
 
 constexpr int kStockCount = DC_PEN + 1;
@@ -97,9 +101,9 @@ void SelectInto(std::shared_ptr<T>& slot, HGDIOBJ& handleSlot, std::shared_ptr<G
 
 } // namespace
 
-HBITMAP DefaultDCBitmap() { return Stock().defaultBitmap; }
+HBITMAP vinq::gdi::DefaultDCBitmap() { return Stock().defaultBitmap; }
 
-uint32_t ColorToPixel(COLORREF color, const GdiPalette* palette)
+uint32_t vinq::gdi::ColorToPixel(COLORREF color, const GdiPalette* palette)
 {
     if ((color >> 24) == 0x01) {
         size_t index = color & 0xFFFF;
@@ -112,7 +116,7 @@ uint32_t ColorToPixel(COLORREF color, const GdiPalette* palette)
         | GetBValue(color);
 }
 
-std::shared_ptr<GdiBitmap> MakeBitmap(int width, int height, int bitsPixel)
+std::shared_ptr<GdiBitmap> vinq::gdi::MakeBitmap(int width, int height, int bitsPixel)
 {
     auto bitmap = std::make_shared<GdiBitmap>();
     bitmap->surface.Resize(width, height);

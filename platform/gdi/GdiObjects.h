@@ -12,9 +12,11 @@
 #include <memory>
 #include <vector>
 
+namespace vinq::gdi {
+
 class FontFace;
 
-class GdiObject : public HandleObject {
+class GdiObject : public vinq::base::HandleObject {
 public:
     virtual DWORD Type() const = 0;
     bool stock { false };
@@ -38,7 +40,7 @@ public:
     void QuantizeMono(const RECT& r);
     void* DibBits() { return HasMirror() ? static_cast<void*>(mirror.data()) : static_cast<void*>(surface.pixels.data()); }
 
-    Surface surface;
+    vinq::display::Surface surface;
     int bitsPixel { 32 };
     bool isDib { false };
     bool dibBottomUp { false };
@@ -54,7 +56,7 @@ public:
     // A system colour's brush draws in that colour as it is when drawing (-1: none).
     int sysColor { -1 };
     // A pattern brush's own copy of its bitmap.
-    std::shared_ptr<Surface> pattern;
+    std::shared_ptr<vinq::display::Surface> pattern;
     bool patternMono { false };
 };
 
@@ -89,14 +91,14 @@ public:
 template <typename T>
 std::shared_ptr<T> FindGdiObject(const void* handle)
 {
-    return HandleTable::FindAs<T>(handle);
+    return vinq::base::HandleTable::FindAs<T>(handle);
 }
 
 // Adds a new object to the handle table and returns its handle.
 template <typename H>
 H AddGdiObject(std::shared_ptr<GdiObject> object)
 {
-    return IdToHandle<H>(HandleTable::Add(std::move(object)));
+    return IdToHandle<H>(vinq::base::HandleTable::Add(std::move(object)));
 }
 
 // The 32-bit pixel of a COLORREF (alpha 0). A palette index takes the entry of palette, or
@@ -122,3 +124,5 @@ inline uint32_t BlendPixel(uint32_t dst, uint32_t src, uint32_t alpha)
 
 // A new bitmap of the given size (zero-filled), not yet in the handle table.
 std::shared_ptr<GdiBitmap> MakeBitmap(int width, int height, int bitsPixel);
+
+} // namespace vinq::gdi

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <vector>
 
+using vinq::base::HandleTable;
+using vinq::display::Surface;
+
 namespace vinq::gdi {
 
 namespace {

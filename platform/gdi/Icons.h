@@ -14,9 +14,9 @@
 namespace vinq::gdi {
 
 struct IconImage {
-    Surface color;
+    vinq::display::Surface color;
     // White where the image is transparent, black where it is drawn.
-    Surface mask;
+    vinq::display::Surface mask;
     bool hasMask { false };
     // A 32-bit image with an alpha channel is blended by it and needs no mask.
     bool hasAlpha { false };
@@ -25,7 +25,7 @@ struct IconImage {
     IconImage Scaled(int width, int height) const;
 };
 
-class GdiIcon : public HandleObject {
+class GdiIcon : public vinq::base::HandleObject {
 public:
     IconImage image;
     DWORD hotX { 0 };

@@ -8,6 +8,9 @@
 #include <mutex>
 #include <vector>
 
+using vinq::base::HandleObject;
+using vinq::base::HandleTable;
+using vinq::display::Surface;
 using namespace vinq::gdi;
 
 namespace {

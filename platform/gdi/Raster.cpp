@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+using vinq::display::Surface;
+
+namespace vinq::gdi {
+
 namespace {
 
 // The classic scheme, by COLOR_ index.
@@ -290,3 +294,5 @@ void RasterBlit(DrawScope& dst, const RECT& dstRect, bool flipX, bool flipY, con
     }
     dst.Touch(r);
 }
+
+} // namespace vinq::gdi

@@ -9,10 +9,12 @@
 
 #include <memory>
 
+namespace vinq::gdi {
+
 struct Pattern {
     bool none { true };
     uint32_t solid { 0 };
-    std::shared_ptr<Surface> tile;
+    std::shared_ptr<vinq::display::Surface> tile;
     bool mono { false };
     uint32_t monoZero { 0 };
     uint32_t monoOne { 0 };
@@ -29,7 +31,7 @@ Pattern SelectedPattern(const DeviceContext& dc);
 Pattern SolidPattern(uint32_t pixel);
 
 struct SourceImage {
-    const Surface* surface { nullptr };
+    const vinq::display::Surface* surface { nullptr };
     bool mono { false };
     // The source DC's background colour: what becomes 1 in a monochrome destination.
     uint32_t bkPixel { 0x00FFFFFFu };
@@ -49,7 +51,7 @@ void RasterBlit(DrawScope& dst, const RECT& dstRect, bool flipX, bool flipY, con
     const Pattern* pattern, DWORD rop);
 
 // A copy of a surface stretched to width x height (nearest pixel).
-Surface ScaleSurface(const Surface& in, int width, int height);
+vinq::display::Surface ScaleSurface(const vinq::display::Surface& in, int width, int height);
 
 // rect (surface coordinates) clipped and filled with one pixel value.
 void FillPixels(DrawScope& dst, const RECT& rect, uint32_t pixel);
@@ -59,3 +61,5 @@ void FillPixels(DrawScope& dst, const RECT& rect, uint32_t pixel);
 // into that layer or takes its lock. Any thread; 0 for an index out of range.
 void UpdateSysColor(int index, COLORREF color);
 COLORREF GdiSysColor(int index);
+
+} // namespace vinq::gdi

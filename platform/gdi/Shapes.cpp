@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace vinq::gdi;
+
 namespace {
 
 // A binary raster operation: bit i of (rop2 - 1) is the result for pen bit (i & 2) and

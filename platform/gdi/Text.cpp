@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+using vinq::display::Surface;
+using namespace vinq::gdi;
+
 namespace {
 
 typedef std::u32string Chars;

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+using vinq::base::HandleObject;
+using vinq::base::HandleTable;
+
 namespace {
 
 // A reply larger than this is refused rather than held in memory.

@@ -34,9 +34,12 @@ BOOL BASS_Stop();
 BOOL BASS_Free();
 BOOL BASS_SampleFree(HSAMPLE sample);
 
+namespace vinq::media {
+
 // Where the library's sound goes (SoundOutput.h).
 enum class SoundOutputKind { Null, Sdl };
-// Opened at BASS_Init: the output set here, else the one VINQ_AUDIO names (default null).
+// Opened at BASS_Init and by the first system sound (SystemSound.h): the output set here,
+// else the one VINQ_AUDIO names (default null).
 void SetSoundOutput(SoundOutputKind kind);
 
 // What the library was asked to do, in order, for tests: "init4 44100", "init5 44100",
@@ -45,3 +48,5 @@ std::vector<std::string> TakeSoundRecord();
 // Playbacks of the sample that have not ended (by its length on the platform clock with the
 // null output, by the mixer with SDL).
 int CountPlaying(HSAMPLE sample);
+
+} // namespace vinq::media

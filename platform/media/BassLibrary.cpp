@@ -1,7 +1,6 @@
 #include "platform/media/Bass.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "platform/media/SoundOutput.h"
+#include "platform/media/WavReader.h"
 
 namespace {
 
@@ -33,8 +33,6 @@ struct Sample {
 struct Library {
     std::mutex lock;
     bool initialised { false };
-    // Set by SetSoundOutput; else VINQ_AUDIO chooses at BASS_Init.
-    std::optional<SoundOutputKind> chosen;
     std::unique_ptr<vinq::media::SoundOutput> output;
     std::map<HSAMPLE, Sample> samples;
     std::map<HCHANNEL, HSAMPLE> channels;
@@ -47,35 +45,6 @@ Library& Lib()
 {
     static Library library;
     return library;
-}
-
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-// The length of a PCM WAV in ms; nullopt when the bytes are no such file.
-std::optional<uint64_t> WavLength(const std::vector<uint8_t>& b)
-{
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-        return std::nullopt;
-    uint32_t byteRate = 0;
-    bool pcm = false;
-    size_t pos = 12;
-    while (pos + 8 <= b.size()) {
-        uint32_t size = Le32(b.data() + pos + 4);
-        const uint8_t* body = b.data() + pos + 8;
-        size_t avail = b.size() - pos - 8;
-        if (std::memcmp(b.data() + pos, "fmt ", 4) == 0 && size >= 16 && avail >= 16) {
-            uint16_t format = Le16(body), channels = Le16(body + 2), bits = Le16(body + 14);
-            byteRate = Le32(body + 8);
-            pcm = format == 1 && channels >= 1 && channels <= 2 && (bits == 8 || bits == 16) && byteRate > 0;
-        } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
-            if (!pcm)
-                return std::nullopt;
-            return std::min<uint64_t>(size, avail) * 1000 / byteRate;
-        }
-        pos += 8 + static_cast<size_t>(size) + (size & 1);
-    }
-    return std::nullopt;
 }
 
 bool PlaybackEnded(const Library& lib, const Sample& s, const Playback& p)
@@ -105,9 +74,7 @@ BOOL Init(Library& lib, DWORD freq, const char* what)
 {
     if (lib.initialised)
         return FALSE;
-    const vinq::media::SoundOutputRow& row
-        = lib.chosen ? vinq::media::SoundOutputOfKind(*lib.chosen) : vinq::media::SoundOutputOfSetting();
-    lib.output = row.open(freq);
+    lib.output = vinq::media::ChosenSoundOutput().open(freq);
     if (!lib.output)
         return FALSE;
     lib.initialised = true;
@@ -126,7 +93,8 @@ HSAMPLE Load(Library& lib, BOOL mem, const void* file, QWORD offset, DWORD lengt
     } else if (!vinq::base::ReadWholeFile(static_cast<const char*>(file), &s.bytes)) {
         return 0;
     }
-    s.sound = lib.output->Load(s.bytes, WavLength(s.bytes));
+    std::optional<vinq::media::PcmWav> wav = vinq::media::ReadPcmWav(s.bytes.data(), s.bytes.size());
+    s.sound = lib.output->Load(s.bytes, wav ? std::optional<uint64_t>(wav->lengthMs) : std::nullopt);
     if (!s.sound)
         return 0;
     s.max = std::max<DWORD>(max, 1);
@@ -289,12 +257,7 @@ BOOL BASS_Free()
     return TRUE;
 }
 
-void SetSoundOutput(SoundOutputKind kind)
-{
-    Library& lib = Lib();
-    std::lock_guard<std::mutex> guard(lib.lock);
-    lib.chosen = kind;
-}
+namespace vinq::media {
 
 std::vector<std::string> TakeSoundRecord()
 {
@@ -316,3 +279,5 @@ int CountPlaying(HSAMPLE sample)
     return static_cast<int>(std::count_if(found->second.playbacks.begin(), found->second.playbacks.end(),
         [](const Playback& p) { return p.started; }));
 }
+
+} // namespace vinq::media

@@ -1,5 +1,6 @@
 // The output through SDL2_mixer: its own audio subsystem (counted apart from the display's
-// video), 64 mixing channels, each playback on a channel of its own.
+// video), 64 mixing channels, each playback on a channel of its own, and the mixer's one
+// music. Several outputs share the opened mixer, which counts its openings.
 #include "platform/media/SoundOutput.h"
 
 #include <SDL.h>
@@ -11,12 +12,16 @@ namespace vinq::media {
 
 namespace {
 
+constexpr const char* kGeneralMidiSet = "/usr/share/sounds/sf2/default-GM.sf2";
+
 class SdlSoundOutput : public SoundOutput {
 public:
     ~SdlSoundOutput() override
     {
         for (auto& [sound, chunk] : m_chunks)
             Mix_FreeChunk(chunk);
+        for (auto& [id, music] : m_musics)
+            CloseMusicOf(id, music);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -55,9 +60,52 @@ public:
             Mix_HaltChannel(voice);
     }
 
+    int OpenMusic(const std::string& diskPath, std::optional<uint64_t>) override
+    {
+        Mix_Music* music = Mix_LoadMUS(diskPath.c_str());
+        if (!music)
+            return 0;
+        m_musics[++m_lastMusic] = music;
+        return m_lastMusic;
+    }
+    void CloseMusic(int music) override
+    {
+        auto found = m_musics.find(music);
+        if (found == m_musics.end())
+            return;
+        CloseMusicOf(found->first, found->second);
+        m_musics.erase(found);
+    }
+    bool PlayMusic(int music) override
+    {
+        auto found = m_musics.find(music);
+        if (found == m_musics.end() || Mix_PlayMusic(found->second, 0) != 0)
+            return false;
+        m_playing = music;
+        return true;
+    }
+    bool MusicEnded(int music, uint64_t) const override { return m_playing != music || !Mix_PlayingMusic(); }
+    void HaltMusic(int music) override
+    {
+        if (m_playing != music)
+            return;
+        Mix_HaltMusic();
+        m_playing = 0;
+    }
+
 private:
+    void CloseMusicOf(int id, Mix_Music* music)
+    {
+        HaltMusic(id);
+        Mix_FreeMusic(music);
+    }
+
     std::map<int, Mix_Chunk*> m_chunks;
     int m_lastSound { 0 };
+    std::map<int, Mix_Music*> m_musics;
+    int m_lastMusic { 0 };
+    // The music the mixer plays, if it is one of ours.
+    int m_playing { 0 };
 };
 
 } // namespace
@@ -71,6 +119,10 @@ std::unique_ptr<SoundOutput> OpenSdlSoundOutput(DWORD frequency)
         return nullptr;
     }
     Mix_AllocateChannels(64);
+    // MIDI needs a General MIDI set; the packages install one under the name every synthesiser
+    // looks for, which the mixer's own search does not try.
+    if (!Mix_GetSoundFonts())
+        Mix_SetSoundFonts(kGeneralMidiSet);
     return std::make_unique<SdlSoundOutput>();
 }
 

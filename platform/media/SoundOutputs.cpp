@@ -1,7 +1,10 @@
-// The table of sound outputs and the choice by the VINQ_AUDIO setting.
+// The table of sound outputs and the choice among them: SetSoundOutput, else VINQ_AUDIO.
 #include "platform/media/SoundOutput.h"
 
 #include "platform/base/Settings.h"
+
+#include <mutex>
+#include <optional>
 
 namespace vinq::media {
 
@@ -11,6 +14,17 @@ const SoundOutputRow kOutputs[] = {
     { SoundOutputKind::Null, "null", OpenNullSoundOutput },
     { SoundOutputKind::Sdl, "sdl", OpenSdlSoundOutput },
 };
+
+struct Choice {
+    std::mutex lock;
+    std::optional<SoundOutputKind> kind;
+};
+
+Choice& TheChoice()
+{
+    static Choice choice;
+    return choice;
+}
 
 } // namespace
 
@@ -31,6 +45,20 @@ const SoundOutputRow& SoundOutputOfKind(SoundOutputKind kind)
         if (row.kind == kind)
             return row;
     return kOutputs[0];
+}
+
+const SoundOutputRow& ChosenSoundOutput()
+{
+    Choice& choice = TheChoice();
+    std::lock_guard<std::mutex> guard(choice.lock);
+    return choice.kind ? SoundOutputOfKind(*choice.kind) : SoundOutputOfSetting();
+}
+
+void SetSoundOutput(SoundOutputKind kind)
+{
+    Choice& choice = TheChoice();
+    std::lock_guard<std::mutex> guard(choice.lock);
+    choice.kind = kind;
 }
 
 } // namespace vinq::media

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 
+using vinq::winsock::ResolveIPv4;
+
 namespace {
 
 const UINT WM_SOCKET_NOTIFY = 0x0373;

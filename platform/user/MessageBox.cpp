@@ -14,11 +14,15 @@
 using vinq::gdi::ButtonFace;
 using vinq::gdi::DrawMessageBoxFace;
 using vinq::gdi::MessageBoxFace;
+using vinq::user::MessageBoxButtonRect;
+using vinq::user::MessageBoxButtons;
+using vinq::user::MessageBoxHook;
 using vinq::user::ModalLoop;
 using vinq::user::UserLock;
 using vinq::user::WindowManager;
+using vinq::user::kMessageBoxClass;
 
-const char* const kMessageBoxClass = "#32770";
+const char* const vinq::user::kMessageBoxClass = "#32770";
 
 namespace {
 
@@ -178,13 +182,13 @@ void RegisterBoxClass()
 
 } // namespace
 
-void SetMessageBoxHook(MessageBoxHook hook)
+void vinq::user::SetMessageBoxHook(MessageBoxHook hook)
 {
     std::lock_guard<std::mutex> guard(HookLock());
     Hook() = std::move(hook);
 }
 
-std::vector<int> MessageBoxButtons(UINT type)
+std::vector<int> vinq::user::MessageBoxButtons(UINT type)
 {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -202,7 +206,7 @@ std::vector<int> MessageBoxButtons(UINT type)
     }
 }
 
-bool MessageBoxButtonRect(HWND box, int id, RECT* rect)
+bool vinq::user::MessageBoxButtonRect(HWND box, int id, RECT* rect)
 {
     BoxState* state = StateOf(box);
     if (!state || !rect)

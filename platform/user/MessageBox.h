@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace vinq::user {
+
 using MessageBoxHook = std::function<int(HWND owner, LPCSTR text, LPCSTR caption, UINT type)>;
 // Installs hook for every thread (an empty hook brings the real box back).
 void SetMessageBoxHook(MessageBoxHook hook);
@@ -18,3 +20,5 @@ std::vector<int> MessageBoxButtons(UINT type);
 bool MessageBoxButtonRect(HWND box, int id, RECT* rect);
 // The class of the box windows (FindWindow finds an open box by it).
 extern const char* const kMessageBoxClass;
+
+} // namespace vinq::user

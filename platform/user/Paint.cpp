@@ -12,6 +12,7 @@ using vinq::base::RectOffset;
 using vinq::base::RectUnion;
 using vinq::display::Desktop;
 using vinq::display::DisplayLayer;
+using vinq::display::Surface;
 using vinq::gdi::CreateSurfaceDC;
 using vinq::gdi::LayerDCTarget;
 using vinq::gdi::SurfaceDCTarget;

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 using vinq::display::Desktop;
+using vinq::gdi::GdiSysColor;
+using vinq::gdi::UpdateSysColor;
 using vinq::user::SystemCursorShape;
 using vinq::user::UserLock;
 using vinq::user::WindowManager;

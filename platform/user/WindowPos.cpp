@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using vinq::base::HandleObject;
+using vinq::base::HandleTable;
 using vinq::user::ActivateNext;
 using vinq::user::InvalidateLocked;
 using vinq::user::PlaceInZOrderLocked;

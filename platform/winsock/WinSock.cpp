@@ -256,7 +256,7 @@ struct hostent* WSAGetHostByName(const char* name)
     return &storage.entry;
 }
 
-BOOL ResolveIPv4(const char* host, int port, struct sockaddr_in* address)
+BOOL vinq::winsock::ResolveIPv4(const char* host, int port, struct sockaddr_in* address)
 {
     std::memset(address, 0, sizeof *address);
     address->sin_family = AF_INET;

@@ -121,9 +121,11 @@ int listen(SOCKET s, int backlog);
 struct hostent* WSAGetHostByName(const char* name);
 #define gethostbyname(name) WSAGetHostByName(name)
 
+namespace vinq::winsock {
 // An IPv4 socket address: an empty host is the any-address, a dotted text is taken as it is,
 // a name gives its first address. False with WSAEINVAL when the name does not resolve.
 BOOL ResolveIPv4(const char* host, int port, struct sockaddr_in* address);
+} // namespace vinq::winsock
 
 // Posts msg to hwnd with wParam the socket and lParam WSAMAKESELECTREPLY(event, error) for
 // each of events; replaces an earlier registration; events 0 cancels. Makes the socket

@@ -16,6 +16,9 @@
 #include "tools/assetgen/ExpectedList.h"
 #include "tools/packtool/PackWriter.h"
 
+using vinq::media::SoundOutputKind;
+using vinq::media::SetSoundOutput;
+
 using namespace vinq::res;
 using namespace vinq::tools;
 

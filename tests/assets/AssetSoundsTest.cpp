@@ -16,6 +16,10 @@
 #include "tools/assetgen/Catalogue.h"
 #include "tools/packtool/PackWriter.h"
 
+using vinq::media::SoundOutputKind;
+using vinq::media::SetSoundOutput;
+using vinq::media::CountPlaying;
+
 using namespace vinq::tools;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "tests/engine_resources/ResourceTestUtil.h"
 #include "tools/packtool/PackWriter.h"
 
+using vinq::user::SetMessageBoxHook;
+
 using namespace vinq::res;
 using namespace vinq::tools;
 

@@ -11,6 +11,10 @@
 #include "tests/platform_media/WavBytes.h"
 #include "tests/support/ScratchFolder.h"
 
+using vinq::media::SoundOutputKind;
+using vinq::media::SetSoundOutput;
+using vinq::media::TakeSoundRecord;
+
 using namespace vinq::res;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/WinUser.h"
 
+using vinq::user::SetMessageBoxHook;
+
 namespace {
 
 // The 32-bit pixels a text is drawn into, rows top down.

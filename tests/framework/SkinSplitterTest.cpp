@@ -12,6 +12,7 @@
 #include <vector>
 
 using vinq::display::Desktop;
+using vinq::display::Surface;
 using vinq::user::MessagePump;
 
 namespace {

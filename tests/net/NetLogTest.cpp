@@ -79,6 +79,33 @@ TEST_F(NetLogTest, LongEntryIsCutOnACharacterBoundary)
     EXPECT_EQ(line.substr(22, 2), std::string("游"));
 }
 
+TEST_F(NetLogTest, LineKeepsTheWholeCharactersThatFit)
+{
+    // The line holds 22 bytes of date and time, the text and CR LF in 4096 bytes with its NUL.
+    const size_t room = 4096 - 22 - 3;
+    auto characters = [](const std::string& head, int count) {
+        std::string text = head;
+        for (int i = 0; i < count; ++i)
+            text += "游";
+        return text;
+    };
+    struct Case {
+        std::string text;
+        size_t kept;
+    } cases[] = {
+        { characters("", 3000), room - 1 },
+        { characters("a", 3000), room },
+        { characters(std::string(room - 1, 'x'), 1), room - 1 },
+        { characters(std::string(room - 2, 'x'), 1), room },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(m_scratch / "Game20261231.log");
+        NetLogPrint("%s", c.text.c_str());
+        EXPECT_EQ(m_scratch.Read("Game20261231.log"), "2026/12/31  23:59:58  " + c.text.substr(0, c.kept) + "\r\n")
+            << c.text.size() << " bytes";
+    }
+}
+
 TEST_F(NetLogTest, ThreadsWriteWholeLines)
 {
     std::vector<std::thread> threads;

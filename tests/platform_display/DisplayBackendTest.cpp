@@ -8,6 +8,7 @@
 
 using vinq::display::Desktop;
 using vinq::display::DisplayBackend;
+using vinq::display::Surface;
 
 namespace {
 

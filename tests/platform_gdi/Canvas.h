@@ -36,7 +36,10 @@ public:
         return p;
     }
     // The bitmap's own pixel, whatever the DC's origins and clip.
-    uint32_t At(int x, int y) const { return FindGdiObject<GdiBitmap>(bitmap)->surface.Row(y)[x] & 0x00FFFFFFu; }
+    uint32_t At(int x, int y) const
+    {
+        return vinq::gdi::FindGdiObject<vinq::gdi::GdiBitmap>(bitmap)->surface.Row(y)[x] & 0x00FFFFFFu;
+    }
     void Fill(uint32_t pixel)
     {
         std::vector<uint32_t> p(static_cast<size_t>(m_width * m_height), pixel);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 using vinq::gdi::ButtonFace;
+using vinq::gdi::ColorToPixel;
 using vinq::gdi::DefaultCtlColor;
 using vinq::gdi::DrawMessageBoxFace;
 using vinq::gdi::DrawWindowFrame;
+using vinq::gdi::GdiSysColor;
 using vinq::gdi::MessageBoxFace;
 using vinq::gdi::MessageBoxTextRect;
 using vinq::gdi::WindowFrameParts;

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string>
 
+using vinq::gdi::ColorToPixel;
+using vinq::gdi::GdiSysColor;
+
 namespace {
 
 void Put16(std::vector<uint8_t>& v, uint32_t x)

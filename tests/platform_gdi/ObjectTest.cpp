@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+using vinq::display::Surface;
 using vinq::gdi::CreateSurfaceDC;
 using vinq::gdi::GetDCSurface;
 using vinq::gdi::SurfaceDCTarget;

@@ -13,6 +13,9 @@
 #include <string>
 
 using vinq::display::Desktop;
+using vinq::display::ReadSurfacePng;
+using vinq::display::Surface;
+using vinq::gdi::ColorToPixel;
 using vinq::user::MessagePump;
 using vinq::user::RecordingWindow;
 

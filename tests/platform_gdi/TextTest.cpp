@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using vinq::gdi::FontEngine;
+
 namespace {
 
 HFONT Song(int height, int weight = FW_NORMAL)

@@ -8,6 +8,11 @@
 #include "platform/media/BuiltinModules.h"
 #include "tests/platform_media/WavBytes.h"
 
+using vinq::media::SoundOutputKind;
+using vinq::media::SetSoundOutput;
+using vinq::media::TakeSoundRecord;
+using vinq::media::CountPlaying;
+
 namespace {
 
 class BassLibrary : public testing::Test {

@@ -11,6 +11,7 @@
 namespace {
 
 using vinq::base::Setting;
+using vinq::media::SoundOutputKind;
 
 struct OutputCase {
     std::optional<std::string> setting;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using vinq::user::SetMessageBoxHook;
+
 namespace {
 
 struct Outcome {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+using vinq::user::SetMessageBoxHook;
+using vinq::user::kMessageBoxClass;
+
 namespace {
 
 const UINT kProbe = WM_USER + 77;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using vinq::display::Surface;
+
 namespace {
 
 // The values controls see their parent's messages under (WM_APP + 15385 and + 15633 are the

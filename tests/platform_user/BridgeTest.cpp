@@ -175,7 +175,9 @@ TEST_F(BridgeTest, ConnectionsOfAnotherUserAreRefused)
         request.magic = kBridgeMagic;
         request.kind = kBridgeIsWindow;
         request.hwnd = HandleToId(frame.Hwnd());
-        if (write(fd, &request, sizeof(request)) != static_cast<ssize_t>(sizeof(request)))
+        // The bridge may already have closed a refused connection: a plain write would then
+        // end the child with SIGPIPE instead of reporting the refusal.
+        if (send(fd, &request, sizeof(request), MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof(request)))
             _exit(0);
         BridgeReply reply {};
         _exit(read(fd, &reply, sizeof(reply)) == static_cast<ssize_t>(sizeof(reply)) ? 1 : 0);

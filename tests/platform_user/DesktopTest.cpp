@@ -8,6 +8,8 @@
 #include <string>
 
 using vinq::display::Desktop;
+using vinq::display::ReadSurfacePng;
+using vinq::display::Surface;
 using vinq::user::RecordingWindow;
 
 namespace {

@@ -9,6 +9,7 @@
 
 using vinq::display::Desktop;
 using vinq::display::InputEvent;
+using vinq::display::Surface;
 using vinq::user::DesktopDriver;
 using vinq::user::RecordingWindow;
 using vinq::user::WindowInfo;

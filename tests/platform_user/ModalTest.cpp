@@ -9,9 +9,12 @@
 
 using vinq::display::Desktop;
 using vinq::display::InputEvent;
+using vinq::user::MessageBoxButtonRect;
 using vinq::user::ModalLoop;
 using vinq::user::RecordingWindow;
+using vinq::user::SetMessageBoxHook;
 using vinq::user::SetThreadMessageFilter;
+using vinq::user::kMessageBoxClass;
 
 namespace {
 

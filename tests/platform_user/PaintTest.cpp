@@ -5,6 +5,7 @@
 #include <vector>
 
 using vinq::display::Desktop;
+using vinq::display::Surface;
 using vinq::user::RecordingWindow;
 
 namespace {

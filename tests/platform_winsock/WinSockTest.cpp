@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+using vinq::winsock::ResolveIPv4;
+
 namespace {
 
 const UINT WM_TEST_SELECT = WM_USER + 77;

@@ -20,6 +20,7 @@ using vinq::display::InputSink;
 using vinq::display::SdlBackend;
 using vinq::display::StartDisplayLoop;
 using vinq::display::StopDisplayLoop;
+using vinq::display::Surface;
 using vinq::gdi::CreateSurfaceDC;
 using vinq::gdi::LayerDCTarget;
 using vinq::user::MessagePump;

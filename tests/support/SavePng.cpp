@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-bool SavePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height)
+bool SavePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height, bool alpha)
 {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height)
         return false;
@@ -19,16 +19,20 @@ bool SavePng(const std::string& path, const std::vector<uint32_t>& pixels, int w
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-        PNG_FILTER_TYPE_DEFAULT);
+    int channels = alpha ? 4 : 3;
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * channels);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            row[x * 3] = static_cast<uint8_t>(p >> 16);
-            row[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
-            row[x * 3 + 2] = static_cast<uint8_t>(p);
+            uint8_t* out = &row[static_cast<size_t>(x) * channels];
+            out[0] = static_cast<uint8_t>(p >> 16);
+            out[1] = static_cast<uint8_t>(p >> 8);
+            out[2] = static_cast<uint8_t>(p);
+            if (alpha)
+                out[3] = static_cast<uint8_t>(p >> 24);
         }
         png_write_row(png, row.data());
     }

@@ -7,6 +7,9 @@
 #include "platform/base/Gbk.h"
 #include "platform/gdi/FontEngine.h"
 
+using vinq::gdi::FontEngine;
+using vinq::gdi::FontFace;
+
 namespace vinq::tools {
 
 namespace {

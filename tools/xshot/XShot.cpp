@@ -8,6 +8,9 @@
 
 #include <cstdio>
 
+using vinq::display::Surface;
+using vinq::display::WriteSurfacePng;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
