@@ -2,7 +2,7 @@
 
 #include "framework/GameApp.h"
 
-IMPLEMENT_DYNAMIC(CGameFormView, CScrollView)
+IMPLEMENT_DYNAMIC(CGameFormView, CFormView)
 
 CGameApp* CGameFormView::GetApp()
 {

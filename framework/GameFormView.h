@@ -3,13 +3,11 @@
 // UI thread only.
 #pragma once
 
-#include "platform/mfc/View.h"
+#include "platform/mfc/FormView.h"
 
 class CGameApp;
 
-// The panes are form views; until the form view of the MFC layer is here, the pane keeps its
-// template id and is a view with a logical size, which is what a form view is below.
-class CGameFormView : public CScrollView {
+class CGameFormView : public CFormView {
     DECLARE_DYNAMIC(CGameFormView)
 public:
     // 1 to 3.
@@ -18,9 +16,8 @@ public:
     virtual CGameApp* GetApp();
 
 protected:
-    explicit CGameFormView(UINT nIDTemplate) : m_nIDTemplate(nIDTemplate) { }
+    explicit CGameFormView(UINT nIDTemplate) : CFormView(nIDTemplate) { }
 
-    UINT m_nIDTemplate;
     // The client size of the last WM_SIZE that changed it.
     int m_nLastWidth { 0 };
     int m_nLastHeight { 0 };

@@ -17,12 +17,11 @@ namespace {
 // A chat pane that keeps the lines it is sent and answers how many it holds.
 class CLineChatView : public CGameChatView {
 public:
-    CLineChatView() : CGameChatView(0) { }
+    CLineChatView() : CGameChatView(kTestPaneTemplate) { }
     std::vector<std::string> m_lines;
 
     void ShowPane(BOOL) override { }
     void Redraw() override { }
-    void OnDraw(CDC*) override { }
     void SendChatText() override { }
     void OnSendInput() override { }
     void SendFace(int) override { }

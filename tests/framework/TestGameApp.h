@@ -37,9 +37,12 @@ public:
     void StartNetStats() override { }
 };
 
+// A form template of the test program for the test panes: a child without controls.
+constexpr UINT kTestPaneTemplate = 64150;
+
 class CTestGameTableView : public CGameTableView {
 public:
-    CTestGameTableView() : CGameTableView(0) { }
+    CTestGameTableView() : CGameTableView(kTestPaneTemplate) { }
 
     void ShowPane(BOOL) override { }
     void Redraw() override { }
@@ -55,7 +58,6 @@ public:
     void ClaimAllowance(int, int) override { }
     void ClaimAllowance2(int, int) override { }
     void ClaimSilverReward(int) override { }
-    void OnDraw(CDC*) override { }
 };
 
 // A game app whose state a test sets directly. While it lives it is the thread's object, as
