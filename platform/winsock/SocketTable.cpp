@@ -489,8 +489,9 @@ int SocketTable::AsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events)
     return 0;
 }
 
-// Arms one notification again after the call that Windows re-enables it with.
-static void Reenable(SOCKET s, bool Registration::*armed)
+// Arms one notification again after the call that Windows re-enables it with; `ready` is
+// what the call may have left to tell at once.
+static void Reenable(SOCKET s, bool Registration::*armed, uint32_t ready)
 {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.lock);
@@ -498,22 +499,26 @@ static void Reenable(SOCKET s, bool Registration::*armed)
     if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.*armed)
         return;
     found->second.reg.*armed = true;
+    if (ready)
+        HandleReady(found->first, found->second, ready);
     Rearm(found->first, found->second);
 }
 
 void SocketTable::OnReceiveCalled(SOCKET s)
 {
-    Reenable(s, &Registration::readArmed);
+    // Bytes (or a close) that the call left are told now, as Windows does, not by waking the
+    // poller to find them.
+    Reenable(s, &Registration::readArmed, EPOLLIN);
 }
 
 void SocketTable::OnSendBlocked(SOCKET s)
 {
-    Reenable(s, &Registration::writeArmed);
+    Reenable(s, &Registration::writeArmed, 0);
 }
 
 void SocketTable::OnAcceptCalled(SOCKET s)
 {
-    Reenable(s, &Registration::acceptArmed);
+    Reenable(s, &Registration::acceptArmed, 0);
 }
 
 void SocketTable::Close(SOCKET s)

@@ -301,6 +301,25 @@ TEST_F(WinSockTest, NamesAndErrors)
     closesocket(s);
 }
 
+// The bytes a recv leaves are told by the recv itself, as Windows does: the notice is queued
+// before the call returns.
+TEST_F(WinSockTest, ReadLeftByAReceiveIsQueuedAtOnce)
+{
+    SOCKET ours, theirs;
+    ConnectRegistered(&ours, &theirs, FD_READ | FD_CLOSE);
+    ASSERT_EQ(send(theirs, "abcdef", 6, 0), 6);
+    ASSERT_EQ(Count(Collect(3000, FD_READ), FD_READ), 1);
+    char buffer[8];
+    ASSERT_EQ(recv(ours, buffer, 2, 0), 2);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, m_window, WM_TEST_SELECT, WM_TEST_SELECT, PM_REMOVE));
+    EXPECT_EQ(WSAGETSELECTEVENT(msg.lParam), FD_READ);
+    EXPECT_EQ(recv(ours, buffer, 8, 0), 4);
+    EXPECT_FALSE(PeekMessage(&msg, m_window, WM_TEST_SELECT, WM_TEST_SELECT, PM_REMOVE)) << "nothing is left";
+    closesocket(ours);
+    closesocket(theirs);
+}
+
 // A thread that looks at its queue without waiting still gets its notices, also after a wait
 // on its queue (which watched its sockets itself) has ended.
 TEST_F(WinSockTest, NoticesReachAThreadThatDoesNotWait)
