@@ -171,9 +171,15 @@ RECT CutToCanvas(const Canvas* dst, const RECT& clip)
 }
 
 // 32-bit sources: each row walks source and destination side by side. Also built for AVX2,
-// picked at load time where the processor has it: the rules' multiplications vectorise.
+// picked at load time where the processor has it: the rules' multiplications vectorise. Not
+// under ThreadSanitizer, whose runtime is not up yet when the loader runs the picking function.
+#if defined(__SANITIZE_THREAD__)
+#define VINQ_AVX2_CLONES
+#else
+#define VINQ_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 template <class Rule>
-__attribute__((target_clones("avx2", "default"))) void RunUnrotated(Canvas* dst, int ox, int oy, int w, int h, RECT clip, const Fetch32& fetch, const Rule& rule)
+VINQ_AVX2_CLONES void RunUnrotated(Canvas* dst, int ox, int oy, int w, int h, RECT clip, const Fetch32& fetch, const Rule& rule)
 {
     clip = CutToCanvas(dst, clip);
     long long left = std::max<long long>(ox, clip.left), right = std::min<long long>(1LL * ox + w, clip.right);
