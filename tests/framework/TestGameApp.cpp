@@ -1,6 +1,7 @@
 #include "tests/framework/TestGameApp.h"
 
 #include "net/DeploymentConfig.h"
+#include "platform/base/Profile.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@ public:
         std::string path = *m_folder / "deploy.ini";
         std::string error;
         ASSERT_TRUE(vinq::net::WriteDevelopmentConfig(path, "http://web.example:8080/zv/", &error)) << error;
+        // The hall's key begins with the key of FIPS-197's AES-128 example, so the envelope can
+        // be checked against it.
+        WritePrivateProfileString("HALL", "KeyTable", (kFipsAes128Key + std::string(224, 'c')).c_str(), path.c_str());
         setenv(vinq::base::SettingRowOf(vinq::base::Setting::Config).name, path.c_str(), 1);
     }
     void TearDown() override { m_folder.reset(); }
