@@ -157,6 +157,7 @@ BOOL CGameApp::OnEnterData(const BYTE* pData, int nLength)
             m_levelNames[i] = fields[i];
     }
     m_table.nSeatedCount = kept;
+    m_table.nLookerCount = static_cast<int32_t>(std::min<int64_t>(lookers, MAX_LOOKERS));
     const PlayerRecord* own = FindPlayer(m_nUserId);
     return own && own->bLookOn == m_bLookOn && own->nChairNo == m_nChairNo;
 }

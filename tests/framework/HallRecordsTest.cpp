@@ -144,6 +144,8 @@ TEST(HallEnterData, MoreThanSixtyFourLookersFillTheSixtyFourRecords)
     app.Enter(EnterData(0, { { kOwnUser, kOwnChair, 0, 0 } }, lookers));
     EXPECT_EQ(app.GetLooker(63)->nUserId, 3063);
     EXPECT_EQ(app.FindPlayer(3064), nullptr);
+    // The count names the records kept, so nobody walks past the list.
+    EXPECT_EQ(app.m_table.nLookerCount, MAX_LOOKERS);
 }
 
 TEST(HallEnterData, LevelNamesStopAtTheFirstEmptyOneAndNeverPassTheirBytes)
