@@ -258,6 +258,11 @@ BOOL CGameApp::OnHallCopyData(HWND hSender, const COPYDATASTRUCT* pCopy, HallDat
         PlayerRecord looker;
         if (!ReadRecord(data, &looker, code))
             break;
+        // A user id of 0 is an empty record: no looker to add.
+        if (looker.nUserId == 0) {
+            NetLogPrint("hall: a looker record without a user: ignored");
+            break;
+        }
         PlayerRecord* free = std::find_if(m_lookers, m_lookers + MAX_LOOKERS, [](const PlayerRecord& r) { return r.nUserId == 0; });
         if (free == m_lookers + MAX_LOOKERS)
             break;

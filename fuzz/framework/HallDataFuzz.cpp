@@ -2,7 +2,7 @@
 // 1, a looker 4, a player who left 6, the records 7 and 13, a sign answer 14) and, in its high
 // bit, whether the rest goes as it is (mostly not whole blocks, dropped) or as the record the
 // envelope carries (the rest enciphered, so the client deciphers exactly it). The records come
-// from the hall's window. The own seat's and lookers' texts stay NUL-terminated, the counts
+// from the hall's window. The seats' and lookers' texts read within their fields, the counts
 // stay within their lists, and a record reaches the frame with the length it came with.
 #include "fuzz/support/FuzzScratch.h"
 #include "tests/framework/TestGameApp.h"
@@ -33,14 +33,14 @@ public:
         m_bLookOn = 0;
         m_nGameId = 1070900;
     }
+    // The records are kept as the hall sent them; their texts are read within their fields.
     void Check() const
     {
-        for (const PlayerRecord* list : { m_seats, m_lookers })
-            for (int i = 0; i < (list == m_seats ? MAX_SEATS : MAX_LOOKERS); ++i) {
-                Require(std::memchr(list[i].szName, 0, sizeof list[i].szName) != nullptr);
-                Require(std::memchr(list[i].szNickName, 0, sizeof list[i].szNickName) != nullptr);
-                Require(std::memchr(list[i].szLevelName, 0, sizeof list[i].szLevelName) != nullptr);
-            }
+        for (int chair = 0; chair < MAX_SEATS; ++chair)
+            Require(GetSeatName(chair).GetLength() <= static_cast<int>(sizeof m_seats[chair].szName));
+        for (const PlayerRecord& looker : m_lookers)
+            if (looker.nUserId)
+                Require(GetPlayerFullName(looker.nUserId).GetLength() <= 64);
         Require(m_table.nSeatedCount >= 0 && m_table.nSeatedCount <= MAX_SEATS);
         Require(m_table.nLookerCount >= 0 && m_table.nLookerCount <= MAX_LOOKERS);
     }

@@ -1,5 +1,5 @@
 // What the harnesses that need files share: a folder of their own below the scratch root
-// (one per process, so parallel fuzzers never meet), and a development deployment
+// (one per process, so parallel fuzzers never meet, removed at the end), and a development deployment
 // configuration in it, named by VINQ_CONFIG before anything reads the key tables.
 #pragma once
 
@@ -19,20 +19,29 @@ inline void Require(bool condition)
         std::abort();
 }
 
-// The harness's folder on the disk, made on first use; the configuration is written there.
+// The harness's folder on the disk, made on first use and removed when the process ends; the
+// configuration is written there.
 inline const std::string& FuzzScratch(const char* name)
 {
-    static const std::string folder = [name] {
-        std::string path = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/" + name + "-"
-            + std::to_string(getpid());
-        std::filesystem::create_directories(path);
-        std::string config = path + "/deploy.ini";
-        std::string error;
-        Require(vinq::net::WriteDevelopmentConfig(config, "http://127.0.0.1:18080/", &error));
-        setenv(vinq::base::SettingRowOf(vinq::base::Setting::Config).name, config.c_str(), 1);
-        return path;
-    }();
-    return folder;
+    struct Folder {
+        explicit Folder(const char* name)
+            : path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/" + name + "-" + std::to_string(getpid()))
+        {
+            std::filesystem::create_directories(path);
+            std::string config = path + "/deploy.ini";
+            std::string error;
+            Require(vinq::net::WriteDevelopmentConfig(config, "http://127.0.0.1:18080/", &error));
+            setenv(vinq::base::SettingRowOf(vinq::base::Setting::Config).name, config.c_str(), 1);
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static const Folder folder(name);
+    return folder.path;
 }
 
 } // namespace vinq::fuzz

@@ -295,9 +295,11 @@ TEST_F(CopyDataTest, APlayerWhoLeftAnotherTableOrNoChairIsIgnored)
     EXPECT_EQ(sink.calls, (std::vector<std::string> { "left 1003 chair 7" }));
 }
 
-TEST_F(CopyDataTest, ALookerTakesTheFirstFreeRecordAndNoneWhenAllAreUsed)
+TEST_F(CopyDataTest, ALookerTakesTheFirstFreeRecordAndNoneWhenAllAreUsedOrItNamesNobody)
 {
     app.GetLooker(0)->nUserId = 1;
+    // An empty record names nobody.
+    Deliver(HALL_DATA_LOOKER_ADDED, Record({ 0 }, 320), Hall());
     Deliver(HALL_DATA_LOOKER_ADDED, Record({ 2000 }, 320), Hall());
     EXPECT_EQ(app.GetLooker(1)->nUserId, 2000);
     for (int i = 0; i < MAX_LOOKERS; ++i)

@@ -5,7 +5,8 @@
 // change, and tries a message the hall does not allow. It leaves (saying goodbye) when the
 // test posts WM_TEST_LEAVE to its frame, and ends by itself when the hall's window is gone.
 // Every step is a line of "clients\<uid>.txt" under the platform root it found.
-#include "framework/GameApp.h"
+#include "tests/framework/TestGameApp.h"
+
 #include "framework/GameMessages.h"
 #include "framework/GamePaths.h"
 #include "net/NetLog.h"
@@ -31,19 +32,8 @@ constexpr UINT WM_TEST_LEAVE = WM_APP + 50;
 constexpr UINT WM_TEST_NOT_ALLOWED = WM_APP + 51;
 constexpr UINT_PTR kHallCheckTimer = 1;
 
-class CHallTestClientApp : public CGameApp, public vinq::framework::HallDataSink {
+class CHallTestClientApp : public CTestGameApp, public vinq::framework::HallDataSink {
 public:
-    CHallTestClientApp() : CGameApp("vinq", 31181, 29, 0) { }
-
-    BOOL InitInstance() override { return FALSE; }
-    int ExitInstance() override { return 0; }
-    BOOL IsGamePlaying() override { return FALSE; }
-    void StandUp() override { }
-    void OnTooLittleSilver(const BYTE*, int) override { }
-    void OnTooMuchSilver(const BYTE*, int) override { }
-    void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
-    void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
-
     int Run() override;
 
     void OnHallEnterDataAccepted() override
@@ -77,7 +67,7 @@ private:
     bool m_entered { false };
 };
 
-CHallTestClientApp theApp;
+CHallTestClientApp clientApp;
 
 void CHallTestClientApp::Report(const char* format, ...)
 {
@@ -91,7 +81,7 @@ void CHallTestClientApp::Report(const char* format, ...)
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return theApp.OnFrameMessage(hwnd, message, wParam, lParam);
+    return clientApp.OnFrameMessage(hwnd, message, wParam, lParam);
 }
 
 LRESULT CHallTestClientApp::OnFrameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -124,7 +114,7 @@ LRESULT CHallTestClientApp::OnFrameMessage(HWND hwnd, UINT message, WPARAM wPara
 // The communication thread: the wait box's window takes the hall's sign answers.
 LRESULT CALLBACK AnswerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COPYDATA && theApp.OnHallSignAnswer(reinterpret_cast<HWND>(wParam), reinterpret_cast<COPYDATASTRUCT*>(lParam)))
+    if (message == WM_COPYDATA && clientApp.OnHallSignAnswer(reinterpret_cast<HWND>(wParam), reinterpret_cast<COPYDATASTRUCT*>(lParam)))
         return 1;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -137,12 +127,12 @@ DWORD CommThread(LPVOID ready)
     RegisterClass(&wc);
     HWND box = CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     vinq::user::PublishWindow(box);
-    theApp.SetCommLink(GetCurrentThreadId(), box);
+    clientApp.SetCommLink(GetCurrentThreadId(), box);
     SetEvent(static_cast<HANDLE>(ready));
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == WM_COMM_SET_FRAME)
-            theApp.Report("comm frame %u", HandleToId(reinterpret_cast<HWND>(msg.wParam)));
+            clientApp.Report("comm frame %u", HandleToId(reinterpret_cast<HWND>(msg.wParam)));
         DispatchMessage(&msg);
     }
     DestroyWindow(box);
@@ -222,5 +212,5 @@ int CHallTestClientApp::Run()
 int main(int argc, char** argv)
 {
     PlatformInitCommandLine(argc, argv);
-    return theApp.Run();
+    return clientApp.Run();
 }
