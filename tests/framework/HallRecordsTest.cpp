@@ -214,7 +214,8 @@ TEST(HallEnvelope, IsTheWholeBlockTransformOfTheHallsKey)
         EXPECT_EQ(opened, data) << n;
     }
     // A partial last block is padded into the next whole one; deciphering takes whole blocks only.
-    EXPECT_EQ(vinq::net::SealHallData(plain, 20).size(), 32u);
+    const BYTE twenty[20] = {};
+    EXPECT_EQ(vinq::net::SealHallData(twenty, sizeof twenty).size(), 32u);
     EXPECT_FALSE(DecodeHallData(20, cipher, back));
 }
 
