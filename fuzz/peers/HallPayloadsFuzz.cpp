@@ -12,6 +12,7 @@
 #include "peers/hall/StandInHall.h"
 #include "platform/base/Process.h"
 #include "platform/user/User.h"
+#include "tests/support/PlainWindow.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,12 +44,8 @@ struct Fixture {
         settings.players = 2;
         settings.webHost = "127.0.0.1:18080";
         Require(log.Open("/dev/null"));
-        WNDCLASSA wc {};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "VinqFuzzClientFrame";
-        RegisterClass(&wc);
-        frame = CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        other = CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        frame = CreatePlainWindow();
+        other = CreatePlainWindow();
         Require(frame && other);
     }
 };
