@@ -100,6 +100,7 @@ private:
 };
 
 struct HallMode {
+    const char* name;
     const char* settings;
 };
 
@@ -169,7 +170,9 @@ TEST_P(HallProcess, ServesATableOfFourFromRegistrationToGoodbye)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, HallProcess,
-    testing::Values(HallMode { "registration = inside\n" }, HallMode { "registration = after\nsign_delay = 200\n" }));
+    testing::Values(HallMode { "AnsweredInside", "registration = inside\n" },
+        HallMode { "AnsweredAfterWithASignDelay", "registration = after\nsign_delay = 200\n" }),
+    [](const testing::TestParamInfo<HallMode>& info) { return std::string(info.param.name); });
 
 TEST(HallLookers, ALookerWhoJoinsLaterIsAnnouncedToTheTable)
 {
