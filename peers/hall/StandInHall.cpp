@@ -145,11 +145,12 @@ void StandInHall::AddClient(int userId, int chair, bool lookOn, DWORD pid)
     m_clients.push_back(client);
 }
 
-void StandInHall::StartClients()
+bool StandInHall::StartClients()
 {
     for (int chair = 0; chair < m_settings.players; ++chair)
         StartClient(m_table->seats[chair], chair, false, chair == m_settings.shown);
     StartLookersWhenSeated();
+    return !m_clients.empty();
 }
 
 void StandInHall::StartLookersWhenSeated()

@@ -43,8 +43,9 @@ public:
     // The window, published with the hall's messages allowed.
     bool CreateHallWindow();
     HWND Hwnd() const { return m_hwnd; }
-    // The players (the lookers follow once every player registered).
-    void StartClients();
+    // The players (the lookers follow once every player registered); false when none could be
+    // started, since nobody would ever end the hall.
+    bool StartClients();
     // Every started client's process has ended.
     bool AllEnded() const;
 

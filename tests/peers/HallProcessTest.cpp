@@ -51,10 +51,10 @@ bool WaitUntil(const std::function<bool()>& pred)
 // installation and for the hall's program directory (the platform root), and the program.
 class HallRun {
 public:
-    explicit HallRun(const std::string& extraSettings)
+    explicit HallRun(const std::string& extraSettings, const std::string& client = VINQ_HALL_CLIENT)
     {
         m_folder.Write("description.txt", TestDescription());
-        m_folder.Write("hall.ini", TestHallSettings(m_folder, extraSettings));
+        m_folder.Write("hall.ini", TestHallSettings(m_folder, extraSettings, client));
         ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
         ScopedSetting program(Setting::ProgramDir, m_program.Path());
         m_started = m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" });
@@ -234,6 +234,12 @@ TEST(HallProgram, BadStartsEndWithoutAWindow)
         SecondProcess hall;
         EXPECT_FALSE(hall.Start(VINQ_HALL, { "/no/such/hall.ini" }));
         EXPECT_EQ(hall.Wait(), 1);
+    }
+    {
+        // A hall that could start none of its clients ends at once.
+        HallRun run("players = 1\n", "/no/such/client");
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(run.Wait(), 1);
     }
     ScratchFolder folder;
     folder.Write("description.txt", "[user 1]\nname = a\nsilver = lots\n");

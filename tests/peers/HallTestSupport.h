@@ -19,9 +19,10 @@ inline std::string TestDescription()
 }
 
 // The hall's settings below the folder, with the extra lines given.
-inline std::string TestHallSettings(const ScratchFolder& folder, const std::string& extra)
+inline std::string TestHallSettings(const ScratchFolder& folder, const std::string& extra,
+    const std::string& client = VINQ_HALL_CLIENT)
 {
-    return "[hall]\nclient = " + std::string(VINQ_HALL_CLIENT) + "\ndescription = " + folder / "description.txt"
+    return "[hall]\nclient = " + client + "\ndescription = " + folder / "description.txt"
         + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:31200\nweb = 127.0.0.1:18080\nroom = 7001\ntable = 3\n"
         + "log = " + folder / "hall.log" + "\n" + extra;
 }

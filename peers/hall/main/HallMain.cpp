@@ -52,7 +52,8 @@ int main(int argc, char** argv)
     log.Line("the platform root is %s; window %u", root.c_str(), HandleToId(hall.Hwnd()));
     std::printf("%u\n", HandleToId(hall.Hwnd()));
     std::fflush(stdout);
-    hall.StartClients();
+    if (!hall.StartClients())
+        return Fail("no client could be started: " + settings.client);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0) > 0)
         DispatchMessage(&msg);
