@@ -58,6 +58,15 @@ template <typename Record> bool ReadRecord(const std::vector<BYTE>& data, Record
 
 WPARAM WindowParam(HWND hwnd) { return reinterpret_cast<WPARAM>(hwnd); }
 
+// A record to the hall's window, waited for at most kHallTimeoutMs.
+void SendCopyData(HWND hHallWnd, HWND hFrom, uint32_t code, void* data, DWORD length)
+{
+    COPYDATASTRUCT copy { code, length, data };
+    DWORD_PTR answer = 0;
+    SendMessageTimeout(hHallWnd, WM_COPYDATA, WindowParam(hFrom), reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL,
+        kHallTimeoutMs, &answer);
+}
+
 } // namespace
 
 BOOL CGameApp::ParseCommandLine()
@@ -187,13 +196,9 @@ void CGameApp::NotifyHall(HWND hFrameWnd)
     record.bDisconnectedWhilePlaying = m_bDisconnectedWhilePlaying;
     record.nGameId = m_nGameId;
     record.nNewerMinor = m_nNewerMinor;
-    COPYDATASTRUCT copy { m_bDisconnectedWhilePlaying ? HALL_DATA_LEAVING_DROPPED : HALL_DATA_LEAVING, sizeof record,
-        &record };
-    if (!IsWindow(m_hHallWnd))
-        return;
-    DWORD_PTR answer = 0;
-    SendMessageTimeout(m_hHallWnd, WM_COPYDATA, WindowParam(hFrameWnd), reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL,
-        kHallTimeoutMs, &answer);
+    if (IsWindow(m_hHallWnd))
+        SendCopyData(m_hHallWnd, hFrameWnd, m_bDisconnectedWhilePlaying ? HALL_DATA_LEAVING_DROPPED : HALL_DATA_LEAVING,
+            &record, sizeof record);
 }
 
 BOOL CGameApp::HallOpenUrl(LPCSTR lpszUrl, BOOL bFlag)
@@ -210,10 +215,7 @@ BOOL CGameApp::HallOpenUrl(LPCSTR lpszUrl, BOOL bFlag)
     record.nFlag = bFlag;
     GbkCopyField(record.szUrl, sizeof record.szUrl, lpszUrl ? lpszUrl : "");
     std::vector<BYTE> sealed = vinq::net::SealHallData(&record, sizeof record);
-    COPYDATASTRUCT copy { HALL_DATA_OPEN_URL, static_cast<DWORD>(sealed.size()), sealed.data() };
-    DWORD_PTR answer = 0;
-    SendMessageTimeout(m_hHallWnd, WM_COPYDATA, WindowParam(hMainWnd), reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL,
-        kHallTimeoutMs, &answer);
+    SendCopyData(m_hHallWnd, hMainWnd, HALL_DATA_OPEN_URL, sealed.data(), static_cast<DWORD>(sealed.size()));
     return TRUE;
 }
 
