@@ -32,3 +32,6 @@ public:
     virtual void StartStatsTimer(int nSeconds) = 0;
     virtual void StartNetStats() = 0;
 };
+
+// The current thread's main window, when it is the game's frame.
+CGameFrameWnd* GetGameMainFrame();
