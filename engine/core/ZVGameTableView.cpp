@@ -131,6 +131,8 @@ void CZVGameTableView::RunFrame()
 {
     unsigned t0 = EngineClock::Now();
     m_system->OnBeforeFrame();
+    if (EngineClock::Mode() == CLOCK_TICK_COUNT)
+        RunApplies();
     m_system->RenderFrame();
     m_system->OnAfterFrame();
     RECT rect = m_system->GetDeviceRect();
@@ -150,7 +152,8 @@ void CZVGameTableView::ComposeOnly()
     InvalidateRect(&rect, FALSE);
 }
 
-// Events first, then the gate.
+// Mode 1: events, then the gate, and applies inside the frame. Every other mode: applies on
+// every tick, then events, then the gate.
 void CZVGameTableView::FrameTick()
 {
     if (m_tickDepth > 0) {
@@ -158,10 +161,19 @@ void CZVGameTableView::FrameTick()
         return;
     }
     TickScope scope(m_tickDepth);
+    if (EngineClock::Mode() != CLOCK_TICK_COUNT)
+        RunApplies();
     m_system->DispatchEvents();
     if (!m_system->FrameDue())
         return;
     RunFrame();
+}
+
+void CZVGameTableView::RunApplies()
+{
+    ObjectManager& manager = m_system->GetObjectManager();
+    if (manager.HasWork())
+        manager.RunApplies();
 }
 
 void CZVGameTableView::OnEngineTick()
