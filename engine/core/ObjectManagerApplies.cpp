@@ -385,6 +385,8 @@ int ObjectManager::RunApplies()
         FinishApply(apply, true, true);
         it = m_activeApplies.erase(it);
     }
+    // A handler may have ended applies the walk had passed.
+    m_activeApplies.remove_if([](const Apply& a) { return a.ended; });
     return 1;
 }
 

@@ -1,0 +1,110 @@
+// The fixture of the apply tests: a started scene on the manual clock in engine clock mode 2,
+// a recording step function, a control that records the completion events it receives, and
+// runs of RunApplies every 5 ms as the game's frame timer makes them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Apply.h"
+#include "tests/engine_core/TestScene.h"
+
+// Keeps the events it receives and consumes them; a handler may act on each.
+class ReceiverControl : public Control {
+public:
+    int OnEvent(EventRecord* event) override
+    {
+        events.push_back(*event);
+        if (onEvent)
+            onEvent(event->code);
+        return 1;
+    }
+    std::vector<unsigned> Codes() const
+    {
+        std::vector<unsigned> codes;
+        for (const EventRecord& e : events)
+            codes.push_back(e.code);
+        return codes;
+    }
+
+    std::vector<EventRecord> events;
+    std::function<void(unsigned code)> onEvent;
+};
+
+class AppliesTest : public HeadlessScene {
+protected:
+    using Log = std::vector<std::string>;
+
+    void SetUp() override
+    {
+        HeadlessScene::SetUp();
+        EngineClock::SetMode(vinq::core::CLOCK_PERFORMANCE_COUNTER);
+        Mark();
+        current = this;
+        receiver = AddControlObject(manager(), new ReceiverControl());
+        target = Plain();
+    }
+    void TearDown() override
+    {
+        current = nullptr;
+        HeadlessScene::TearDown();
+    }
+
+    // A registered entity (hidden, as the facade makes them).
+    Entity* Plain(int x = 0, int y = 0)
+    {
+        Entity* entity = scene.CreatePlainEntity(3, "plain");
+        entity->SetSize(10, 10);
+        entity->MoveTo(x, y);
+        entity->Commit();
+        return entity;
+    }
+    // Times in the log count from here; the next run reads this time.
+    void Mark() { origin = EngineClock::Now(); }
+    // A run, then 5 ms, for ms.
+    void RunFor(unsigned ms)
+    {
+        for (unsigned t = 0; t < ms; t += 5) {
+            manager().RunApplies();
+            PlatformClock::Advance(5);
+        }
+    }
+    // An apply of RecordingStep on the entity that finishes on its steps-th step, completing
+    // with code 1000 + tag (or the code given) to the receiver.
+    unsigned Record(int tag, int steps, unsigned chain = 0, unsigned interval = 10, void* data = nullptr,
+        Entity* entity = nullptr, unsigned code = 0)
+    {
+        ApplyDesc desc;
+        ObjectManager::InitApplyDesc(
+            &desc, interval, code ? code : 1000 + static_cast<unsigned>(tag), data, receiver->GetControlId());
+        desc.Word(1) = tag;
+        desc.Word(2) = steps;
+        int id = (entity ? entity : target)->GetId();
+        return chain ? manager().QueueApplyDesc(id, desc, RecordingStep, chain, 0, 0, 2)
+                     : manager().QueueApply(id, desc, RecordingStep, 0, 0, 0, 2);
+    }
+    // The steps taken since the last call, as "tag@ms".
+    Log Steps()
+    {
+        Log steps;
+        steps.swap(log);
+        return steps;
+    }
+    std::string At(int tag, unsigned now) const { return std::to_string(tag) + "@" + std::to_string(now - origin); }
+
+    static int RecordingStep(Entity*, ApplyDesc* p, ObjectManager*, unsigned now)
+    {
+        current->log.push_back(current->At(p->Word(1), now));
+        if (current->onStep)
+            current->onStep(p->Word(1));
+        return ++p->Word(3) >= p->Word(2);
+    }
+
+    static inline AppliesTest* current = nullptr;
+    unsigned origin { 0 };
+    Log log;
+    std::function<void(int tag)> onStep;
+    ReceiverControl* receiver { nullptr };
+    Entity* target { nullptr };
+};
