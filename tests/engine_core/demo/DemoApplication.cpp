@@ -1,6 +1,7 @@
-// The demonstration scene in a frame window of its own. Once the scene runs, injected input
-// presses the button, drags it across the table and lets it go, so that a screenshot taken
-// a few seconds after the start shows it where the drag left it.
+// The demonstration scene in a frame window of its own. Once the scene runs, its timeline
+// plays (a card flies across, a marker fades out and in, a lamp runs its frames) and injected
+// input presses the button, drags it across the table and lets it go, so that a screenshot
+// taken a few seconds after the start shows it where the drag left it.
 #include <filesystem>
 
 #include "platform/base/Settings.h"
@@ -43,6 +44,7 @@ public:
         m_frame->RecalcLayout();
         m_view->AttachSystem(&m_scene);
         m_view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+        m_scene.PlayTimeline();
         // Loaded now, the packs are no longer needed on disk.
         std::filesystem::remove_all(folder);
         m_frame->SetTimer(kInputTimer, kInputStepMs, InputStep);
