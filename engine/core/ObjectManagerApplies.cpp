@@ -12,30 +12,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/DepthScope.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/EngineMemory.h"
 
 using namespace vinq::core;
-
-namespace {
-
-// Counts the walks in progress for as long as one lasts.
-class WalkScope {
-public:
-    explicit WalkScope(int& depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~WalkScope() { --m_depth; }
-    WalkScope(const WalkScope&) = delete;
-    WalkScope& operator=(const WalkScope&) = delete;
-
-private:
-    int& m_depth;
-};
-
-} // namespace
 
 int ApplyStepDue(ApplyDesc* parameters, unsigned now)
 {
@@ -361,7 +342,7 @@ int ObjectManager::RunApplies()
     ActivatePending();
     if (m_activeApplies.empty())
         return 0;
-    WalkScope walk(m_walkDepth);
+    DepthScope walk(m_walkDepth);
     for (auto it = m_activeApplies.begin(); it != m_activeApplies.end();) {
         Apply& apply = *it;
         if (apply.ended) {

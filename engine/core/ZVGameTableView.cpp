@@ -1,31 +1,12 @@
 #include "engine/core/ZVGameTableView.h"
 
+#include "engine/core/DepthScope.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/GameBaseSystem.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/mfc/MessageMap.h"
 
 using namespace vinq::core;
-
-namespace {
-
-// Counts the ticks of one view that are running, for the nested-tick guard.
-class TickScope {
-public:
-    explicit TickScope(int& depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~TickScope() { --m_depth; }
-    TickScope(const TickScope&) = delete;
-    TickScope& operator=(const TickScope&) = delete;
-
-private:
-    int& m_depth;
-};
-
-} // namespace
 
 IMPLEMENT_DYNAMIC(CZVGameTableView, CScrollView)
 
@@ -160,7 +141,7 @@ void CZVGameTableView::FrameTick()
         ComposeOnly();
         return;
     }
-    TickScope scope(m_tickDepth);
+    DepthScope scope(m_tickDepth);
     if (EngineClock::Mode() != CLOCK_TICK_COUNT)
         RunApplies();
     m_system->DispatchEvents();

@@ -15,6 +15,7 @@
 #include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptEngine.h"
 #include "engine/script/ScriptInstance.h"
+#include "tests/engine_script/RecordingEngine.h"
 #include "platform/media/SystemSound.h"
 #include "tests/engine_core/ApplyTestUtil.h"
 #include "tests/platform_media/NullSystemSound.h"
@@ -358,22 +359,6 @@ TEST_F(ApplyKinds, ARepeatedEventEndedEarlyFreesItsDataAndDropsItsQueuedDeliveri
 
 namespace {
 
-// An engine with one extension built-in, 记录, that notes its first operand.
-class RecordingEngine : public ScriptEngine {
-public:
-    using ScriptEngine::ScriptEngine;
-
-    int CallExtension(ScriptInstance* instance) override
-    {
-        if (!instance->GetCallName().EqualsText("记录"))
-            return SCRIPT_UNHANDLED;
-        records.push_back(instance->JoinOperands().GetText().Str());
-        return SCRIPT_NEXT;
-    }
-
-    std::vector<std::string> records;
-};
-
 class RecordingScriptScene : public TestScene {
 public:
     void CreateScriptEngine() override
@@ -414,10 +399,10 @@ TEST(ScriptWaitOnEngine, AWaitResumesAtTheFirstDueRunAndAChainFinishesInnermostF
         EXPECT_EQ(scene.engine->Start("A", ""), SCRIPT_SUSPENDED);
         PlatformClock::Advance(5);
         manager.RunApplies();
-        EXPECT_EQ(scene.engine->records, std::vector<std::string> { "w" }) << "at the run 100 ms after";
+        EXPECT_EQ(scene.engine->records, std::vector<std::string> { "1:w" }) << "at the run 100 ms after";
         PlatformClock::Advance(100);
         manager.RunApplies();
-        EXPECT_EQ(scene.engine->records, (std::vector<std::string> { "w", "c,2", "b,4", "a,4" }));
+        EXPECT_EQ(scene.engine->records, (std::vector<std::string> { "1:w", "2:c,2", "2:b,4", "2:a,4" }));
         EXPECT_EQ(scene.engine->GetRunningCount(), 0);
         scene.SystemShutdown();
     }

@@ -10,28 +10,6 @@
 #include "engine/core/Apply.h"
 #include "tests/engine_core/TestScene.h"
 
-// Keeps the events it receives and consumes them; a handler may act on each.
-class ReceiverControl : public Control {
-public:
-    int OnEvent(EventRecord* event) override
-    {
-        events.push_back(*event);
-        if (onEvent)
-            onEvent(event->code);
-        return 1;
-    }
-    std::vector<unsigned> Codes() const
-    {
-        std::vector<unsigned> codes;
-        for (const EventRecord& e : events)
-            codes.push_back(e.code);
-        return codes;
-    }
-
-    std::vector<EventRecord> events;
-    std::function<void(unsigned code)> onEvent;
-};
-
 class AppliesTest : public HeadlessScene {
 protected:
     using Log = std::vector<std::string>;
@@ -42,7 +20,7 @@ protected:
         EngineClock::SetMode(vinq::core::CLOCK_PERFORMANCE_COUNTER);
         Mark();
         current = this;
-        receiver = AddControlObject(manager(), new ReceiverControl());
+        receiver = AddControlObject(manager(), new RecordingControl());
         target = Plain();
     }
     void TearDown() override
@@ -105,6 +83,6 @@ protected:
     unsigned origin { 0 };
     Log log;
     std::function<void(int tag)> onStep;
-    ReceiverControl* receiver { nullptr };
+    RecordingControl* receiver { nullptr };
     Entity* target { nullptr };
 };

@@ -80,7 +80,7 @@ TEST_F(WindowApplies, ModeTwoStepsOnEveryTickBeforeTheEvents)
 TEST_F(WindowApplies, AModalLoopOpenedByACompletionHandlerRunsNoApplies)
 {
     StartIn(CLOCK_PERFORMANCE_COUNTER);
-    auto* receiver = AddControlObject(scene.GetObjectManager(), new ReceiverControl());
+    auto* receiver = AddControlObject(scene.GetObjectManager(), new RecordingControl());
     vinq::user::RecordingWindow box(WS_POPUP | WS_VISIBLE);
     std::vector<int> ticksInside;
     std::vector<int> xInside;
