@@ -63,6 +63,8 @@ ObjectManager::ObjectManager()
 
 ObjectManager::~ObjectManager()
 {
+    // Applies still held free their data even without a shut-down.
+    ClearApplies();
     m_renderer->FreeBuffers();
     m_renderer.reset();
     m_soundPlayer.CloseMusic();

@@ -349,3 +349,20 @@ TEST_F(AppliesTest, ClearingEndsEveryApplyWithoutItsEventAndFreesOwnedData)
     EXPECT_TRUE(receiver->events.empty());
     EXPECT_EQ(manager().GetApplyCount(), 0) << "the scope's countdown still ran";
 }
+
+using AppliesOfAManager = CoreTest;
+
+TEST_F(AppliesOfAManager, AManagerGoneWithoutAShutDownFreesWhatItsAppliesOwned)
+{
+    int blocks = CountEngineBlocks();
+    ApplyDesc desc;
+    ObjectManager::InitApplyDesc(&desc, 10, 0, nullptr, 0);
+    desc.data = NewEngineBlock(16);
+    desc.ownsData = 1;
+    ASSERT_NE(manager->QueueApply(Make(5, 5, 4, 4)->GetId(), desc, PostEventStep, 0, 0, 0, 2), 0u);
+    desc.data = NewEngineBlock(16);
+    manager->QueueApply(0, desc, PostEventStep, 0, 0, 0, 2);
+    manager->ActivatePending();
+    manager.reset();
+    EXPECT_EQ(CountEngineBlocks(), blocks) << "the queued one and the active one";
+}
