@@ -359,6 +359,11 @@ int ObjectManager::RunApplies()
         bool finished = apply.cancelled;
         if (!finished && !apply.paused && ApplyStepDue(&apply.parameters, m_currentTime))
             finished = apply.step(target, &apply.parameters, this, m_currentTime) != 0;
+        // Ended by a clear that its own step reached: finished once already.
+        if (apply.ended) {
+            it = m_activeApplies.erase(it);
+            continue;
+        }
         if (!finished) {
             ++it;
             continue;

@@ -329,6 +329,24 @@ TEST_F(AppliesTest, TheWalkSurvivesHandlersThatDestroyQueueAndClear)
     EXPECT_EQ(receiver->Codes(), std::vector<unsigned> { 2001 }) << "cleared applies send nothing";
 }
 
+TEST_F(AppliesTest, AStepThatClearsTheAppliesEndsItsOwnApplyOnce)
+{
+    int blocks = CountEngineBlocks();
+    ApplyDesc desc;
+    ObjectManager::InitApplyDesc(&desc, 10, 1001, nullptr, receiver->GetControlId());
+    desc.data = NewEngineBlock(16);
+    desc.ownsData = 1;
+    desc.Word(1) = 1;
+    desc.Word(2) = 1;
+    manager().QueueApply(target->GetId(), desc, RecordingStep, 0, 0, 0, 2);
+    onStep = [&](int) { manager().ClearApplies(); };
+    RunFor(20);
+    EXPECT_EQ(Steps(), Log { "1@10" });
+    EXPECT_EQ(CountEngineBlocks(), blocks) << "its data freed once";
+    EXPECT_TRUE(receiver->events.empty()) << "ended by the clear, not by its step";
+    EXPECT_EQ(manager().HasWork(), 0);
+}
+
 TEST_F(AppliesTest, ClearingEndsEveryApplyWithoutItsEventAndFreesOwnedData)
 {
     int blocks = CountEngineBlocks();
