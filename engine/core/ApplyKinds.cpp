@@ -171,7 +171,12 @@ int AnimateStep(Entity* target, ApplyDesc* p, ObjectManager* manager, unsigned n
         if (argument <= 0)
             return 1;
         --argument;
-        p->interval = static_cast<unsigned>(image->NextFrame());
+        // A frame without a delay of its own is held for a frame interval, as the tail below
+        // does, rather than stepped on every run.
+        if (int delay = image->NextFrame(); delay > 0)
+            p->interval = static_cast<unsigned>(delay);
+        else
+            p->interval = manager->GetFrameInterval();
         return argument == 0;
     case ANIMATE_FOR_TIME:
         p->count = now - p->startTime;

@@ -199,6 +199,13 @@ TEST_F(ApplyKinds, EachKindStepByStep)
                 return [this, id = e->GetId()] { return Frame(id); };
             },
             { "1@100", "2 done@300" } },
+        { "animate mode 1 without a delay table holds each frame for a frame interval",
+            [this] {
+                ImageEntity* e = FourFrames({});
+                scene.ApplyAnimate(e, ANIMATE_FRAMES, 2, 0, 0, kDone, nullptr, Receiver());
+                return [this, id = e->GetId()] { return Frame(id); };
+            },
+            { "1@100", "2 done@130" } },
         { "animate mode 2 plays by time until its time is up",
             [this] {
                 ImageEntity* e = FourFrames({ 100, 200, 100, 100 });
