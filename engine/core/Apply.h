@@ -67,16 +67,20 @@ struct ApplyDesc {
     int Word(int n) const { return parameters[n - 1]; }
 };
 
+namespace vinq::core {
+
 // A kind's behaviour: nonzero when the apply is finished. target is null for applies without
 // an entity.
 typedef int (*ApplyStepFunction)(Entity* target, ApplyDesc* parameters, ObjectManager* manager, unsigned now);
+
+} // namespace vinq::core
 
 struct Apply {
     unsigned id { 0 };
     int flags { 0 };
     ApplyDesc parameters;
     int targetId { 0 }; // 0: no entity
-    ApplyStepFunction step { nullptr };
+    vinq::core::ApplyStepFunction step { nullptr };
     unsigned chainId { 0 }; // 0: unchained
     unsigned scope { 0 }; // the Event it belongs to, 0: none
     int stopMarker { 0 };
@@ -89,6 +93,8 @@ struct Apply {
     bool ended { false };
 };
 
+namespace vinq::core {
+
 struct ApplyCommand {
     int code { 0 };
     unsigned eventId { 0 }; // Event id, or the apply id of a cancel or a stop
@@ -100,6 +106,8 @@ struct ApplyCommand {
 
 // The manager's one first-in first-out queue holds applies and commands.
 using QueuedApply = std::variant<Apply, ApplyCommand>;
+
+} // namespace vinq::core
 
 struct Event {
     unsigned parent { 0 }; // the scope when this one began, 0: none

@@ -148,11 +148,11 @@ public:
     // one not registered; QueueApplyDesc also a chain id never handed out.
     static void InitApplyDesc(ApplyDesc* desc, unsigned interval, unsigned completionCode, void* completionData,
         int completionTarget);
-    unsigned QueueApply(int targetId, const ApplyDesc& parameters, ApplyStepFunction step, unsigned chainId, int flags,
+    unsigned QueueApply(int targetId, const ApplyDesc& parameters, vinq::core::ApplyStepFunction step, unsigned chainId, int flags,
         int stopMarker, unsigned level);
-    unsigned QueueApplyDesc(int targetId, const ApplyDesc& parameters, ApplyStepFunction step, unsigned chainId,
+    unsigned QueueApplyDesc(int targetId, const ApplyDesc& parameters, vinq::core::ApplyStepFunction step, unsigned chainId,
         int flags, int stopMarker, unsigned level);
-    void QueueCommand(const ApplyCommand& command);
+    void QueueCommand(const vinq::core::ApplyCommand& command);
     bool IsChainIdIssued(unsigned chainId) const { return chainId <= m_eventIds; }
     // A new Event in the map, every field 0; its id.
     unsigned NewEvent();
@@ -195,7 +195,7 @@ private:
     // Delivery at once: the owner of the target's record gets the event; 0 without a record.
     // Lent data is never freed here.
     int DeliverNow(int target, unsigned code, void* data, bool lentData = false);
-    void RunCommand(const ApplyCommand& command);
+    void RunCommand(const vinq::core::ApplyCommand& command);
     void ActivateApply(Apply apply);
     void ResumeApply(Apply& apply);
     // Completion event, chain successor or scope countdown, owned data, the target destroyed.
@@ -222,7 +222,7 @@ private:
     unsigned m_currentTime { 0 };
     unsigned m_frameInterval { 40 };
     unsigned m_lastFrameTime { 0 };
-    std::deque<QueuedApply> m_queuedApplies;
+    std::deque<vinq::core::QueuedApply> m_queuedApplies;
     // In activation order; nodes stay put while handlers reached by the walk run.
     std::list<Apply> m_activeApplies;
     std::map<unsigned, Event> m_timelineEvents;
