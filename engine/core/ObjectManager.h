@@ -148,10 +148,10 @@ public:
     // one not registered; QueueApplyDesc also a chain id never handed out.
     static void InitApplyDesc(ApplyDesc* desc, unsigned interval, unsigned completionCode, void* completionData,
         int completionTarget);
-    unsigned QueueApply(int targetId, const ApplyDesc& parameters, vinq::core::ApplyStepFunction step, unsigned chainId, int flags,
-        int stopMarker, unsigned level);
-    unsigned QueueApplyDesc(int targetId, const ApplyDesc& parameters, vinq::core::ApplyStepFunction step, unsigned chainId,
-        int flags, int stopMarker, unsigned level);
+    unsigned QueueApply(int targetId, const ApplyDesc& parameters, vinq::core::ApplyStepFunction step,
+        unsigned chainId, int flags, int stopMarker, unsigned level);
+    unsigned QueueApplyDesc(int targetId, const ApplyDesc& parameters, vinq::core::ApplyStepFunction step,
+        unsigned chainId, int flags, int stopMarker, unsigned level);
     void QueueCommand(const vinq::core::ApplyCommand& command);
     bool IsChainIdIssued(unsigned chainId) const { return chainId <= m_eventIds; }
     // A new Event in the map, every field 0; its id.

@@ -33,7 +33,8 @@ protected:
     {
         static int images = 0;
         std::string name = "frames" + std::to_string(++images);
-        int id = RegisterPpsImage(scratch, name, 8, 8, { demo::kRed, demo::kBlue, demo::kYellow, demo::kFeltPixel }, delays);
+        int id = RegisterPpsImage(
+            scratch, name, 8, 8, { demo::kRed, demo::kBlue, demo::kYellow, demo::kFeltPixel }, delays);
         ImageEntity* image = scene.CreateImage(3, 40, 40, ImageRef { id, 0, 0, 8, 8 });
         scene.ShowEntity(image, 1);
         return image;
@@ -274,7 +275,8 @@ TEST_F(ApplyKinds, BadRequestsGetZeroAndQueueNothing)
     };
     const Case cases[] = {
         { "move without an entity", [&] { return scene.ApplyMoveTo(nullptr, 0, 1, 1, 1, 0, kDone, nullptr, 0); } },
-        { "move of an unregistered entity", [&] { return scene.ApplyMoveTo(loose, 0, 1, 1, 1, 0, kDone, nullptr, 0); } },
+        { "move of an unregistered entity",
+            [&] { return scene.ApplyMoveTo(loose, 0, 1, 1, 1, 0, kDone, nullptr, 0); } },
         { "destroy without an entity", [&] { return scene.ApplyDestroy(nullptr, 0, 0, kDone, nullptr); } },
         { "fade without an entity", [&] { return scene.ApplyFade(nullptr, 0.1, 1.0, 0, 0, kDone, nullptr, 0, 0); } },
         { "show of an unregistered entity", [&] { return scene.ApplyShowHide(loose, 1, 0, 0, kDone, nullptr, 0); } },

@@ -21,7 +21,8 @@ TEST_F(AppliesTest, QueueingRefusesWhatItCannotRun)
     EXPECT_EQ(manager().QueueApply(registered->GetId() + 100, desc, RecordingStep, 0, 0, 0, 2), 0u) << "no entity";
     EXPECT_EQ(manager().QueueApply(loose->GetId(), desc, RecordingStep, 0, 0, 0, 2), 0u) << "not registered";
     unsigned chain = manager().NewChainId();
-    EXPECT_EQ(manager().QueueApplyDesc(0, desc, RecordingStep, chain + 1, 0, 0, 2), 0u) << "a chain id never handed out";
+    EXPECT_EQ(manager().QueueApplyDesc(0, desc, RecordingStep, chain + 1, 0, 0, 2), 0u)
+        << "a chain id never handed out";
     EXPECT_EQ(manager().GetQueuedApplyCount(), 0);
     EXPECT_EQ(manager().HasWork(), 0);
     EXPECT_NE(manager().QueueApplyDesc(registered->GetId(), desc, RecordingStep, chain, 0, 0, 2), 0u);

@@ -49,7 +49,8 @@ bool WritePacks(const std::string& folder, Packs* packs, std::string* error)
         && AddImage(images, "红块", 30, 30, { kRed }, error) && AddImage(images, "蓝块", 30, 30, { kBlue }, error)
         && AddImage(images, "黄块", 20, 40, { kYellow }, error)
         && AddImage(images, "按钮", kButtonWidth, kButtonHeight, button, error)
-        && AddImage(images, "转灯", 24, 24, button, error, std::vector<uint32_t>(std::begin(kLampDelays), std::end(kLampDelays)))
+        && AddImage(images, "转灯", 24, 24, button, error,
+            std::vector<uint32_t>(std::begin(kLampDelays), std::end(kLampDelays)))
         && images.Write(packs->images, error);
     if (!ok)
         return false;
