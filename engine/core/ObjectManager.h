@@ -1,8 +1,9 @@
 // The engine's registry: it owns the Renderer and the SoundPlayer, keeps the entities by id
 // and the control records by control id (both by value, at addresses that do not move while
 // they live), owns the engine objects of its list, hands out the ids of entities, controls,
-// applies and Events, and holds the queue of engine events. Its control texts always go to
-// the game log. UI thread only.
+// applies and Events, and holds the queue of engine events; it queues, activates and steps
+// the applies and keeps the Events of their timelines. Its control texts always go to the
+// game log. UI thread only.
 #pragma once
 
 #include <deque>
