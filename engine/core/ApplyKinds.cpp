@@ -63,9 +63,9 @@ int MoveStep(Entity* target, ApplyDesc* p, ObjectManager*, unsigned)
         speed += p->Word(WORD_ACCELERATION);
     if (p->Word(WORD_ACCELERATION_PER_MILLE) != 0)
         speed = static_cast<int>(static_cast<long long>(speed) * (p->Word(WORD_ACCELERATION_PER_MILLE) + 1000) / 1000);
-    int cap = std::abs(p->Word(WORD_SPEED_CAP));
-    if (cap != 0 && std::abs(speed) > cap)
-        speed = speed < 0 ? -cap : cap;
+    int cap = p->Word(WORD_SPEED_CAP);
+    if (cap != 0 && std::abs(speed) > std::abs(cap))
+        speed = (speed < 0 ? -1 : 1) * cap;
     p->Word(WORD_SPEED) = speed;
     return 0;
 }

@@ -123,6 +123,20 @@ TEST_F(ApplyKinds, EachKindStepByStep)
                 return [this, id = e->GetId()] { return Position(id); };
             },
             { "20,0@30", "20,0 done@60" } },
+        { "game code's speed words: one more pixel a step, held at three",
+            [this] {
+                Entity* e = Plain();
+                ApplyDesc desc;
+                ObjectManager::InitApplyDesc(&desc, 30, kDone, nullptr, Receiver());
+                desc.Word(WORD_TARGET_X) = 10;
+                desc.Word(WORD_TARGET_Y) = 0;
+                desc.Word(WORD_SPEED) = 100;
+                desc.Word(WORD_ACCELERATION) = 100;
+                desc.Word(WORD_SPEED_CAP) = 300;
+                manager().QueueApply(e->GetId(), desc, MoveStep, 0, 0, 0, 2);
+                return [this, id = e->GetId()] { return Position(id); };
+            },
+            { "1,0@30", "3,0@60", "6,0@90", "9,0@120", "10,0@150", "10,0 done@180" } },
         { "fade from 1.0 by -0.5",
             [this] {
                 Entity* e = Plain();
