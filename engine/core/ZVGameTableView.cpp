@@ -8,9 +8,9 @@
 
 using namespace vinq::core;
 
-IMPLEMENT_DYNAMIC(CZVGameTableView, CScrollView)
+IMPLEMENT_DYNAMIC(CZVGameTableView, CFormView)
 
-BEGIN_MESSAGE_MAP(CZVGameTableView, CScrollView)
+BEGIN_MESSAGE_MAP(CZVGameTableView, CFormView)
     ON_MESSAGE(PANE_ENTER_GAME_MESSAGE, StartEngine)
     ON_WM_SETCURSOR()
     ON_WM_TIMER()
@@ -21,8 +21,10 @@ BEGIN_MESSAGE_MAP(CZVGameTableView, CScrollView)
     VINQ_MFC_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDown)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
+    VINQ_MFC_MOUSE(WM_RBUTTONDBLCLK, OnRButtonDown)
     ON_WM_RBUTTONDOWN()
     ON_WM_RBUTTONUP()
+    VINQ_MFC_MOUSE(WM_MBUTTONDBLCLK, OnMButtonDown)
     ON_WM_MBUTTONDOWN()
     ON_WM_MBUTTONUP()
     ON_WM_DESTROY()
@@ -203,7 +205,7 @@ BOOL CZVGameTableView::OnSetCursor(CWnd*, UINT, UINT)
 
 void CZVGameTableView::OnSize(UINT nType, int cx, int cy)
 {
-    CScrollView::OnSize(nType, cx, cy);
+    CFormView::OnSize(nType, cx, cy);
     m_viewWidth = cx;
     m_viewHeight = cy;
     if (!m_system || !m_system->IsScreenReady())
@@ -221,7 +223,7 @@ void CZVGameTableView::OnDestroy()
 {
     if (m_system)
         m_system->SystemShutdown();
-    CScrollView::OnDestroy();
+    CFormView::OnDestroy();
 }
 
 void CZVGameTableView::OnDraw(CDC* pDC)
@@ -230,18 +232,12 @@ void CZVGameTableView::OnDraw(CDC* pDC)
         m_system->BlitToWindow(pDC);
 }
 
-BOOL CZVGameTableView::PreCreateWindow(CREATESTRUCT& cs)
-{
-    cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-    return CScrollView::PreCreateWindow(cs);
-}
-
 // A key aimed at the view itself is dispatched to it anyway; sending it as well would count
 // it twice. Only its children's keys are handed to the view this way.
 BOOL CZVGameTableView::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
-        return CScrollView::PreTranslateMessage(pMsg);
+        return CFormView::PreTranslateMessage(pMsg);
     if (pMsg->hwnd != m_hWnd && ::IsChild(m_hWnd, pMsg->hwnd))
         SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
     return FALSE;

@@ -2,12 +2,13 @@
 // the engine when the game has been entered, runs the frame loop from its timers (mode 1: a
 // 1 ms WM_TIMER; every other clock mode: a 5 ms timer procedure), keeps the mean frame time,
 // follows the pointer in and out of the view on a 100 ms hover timer, forwards mouse and key
-// input to the system once its screen is ready and paints the finished frame. A frame tick
+// input to the system once its screen is ready and paints the finished frame. The form's
+// dialog class makes double clicks: each one is the press it is. A frame tick
 // entered while another tick of the same view runs (a modal loop opened from a handler) only
 // composes and presents. UI thread only.
 #pragma once
 
-#include "platform/mfc/View.h"
+#include "platform/mfc/FormView.h"
 
 class GameBaseSystem;
 
@@ -19,12 +20,14 @@ constexpr UINT_PTR FRAME_TIMER_ID = 0;
 constexpr UINT MODE_1_FRAME_PERIOD = 1;
 constexpr UINT FRAME_PROC_PERIOD = 5;
 constexpr UINT HOVER_PERIOD = 100;
+// The view's form: an empty child form.
+constexpr UINT TABLE_VIEW_FORM = 140;
 // Sent to the panes once the game has been entered.
 constexpr UINT PANE_ENTER_GAME_MESSAGE = WM_APP + 1457;
 
 } // namespace vinq::core
 
-class CZVGameTableView : public CScrollView {
+class CZVGameTableView : public CFormView {
     DECLARE_DYNAMIC(CZVGameTableView)
 public:
     // Keeps the system; 0 when it refuses to start (CanStart), which keeps the pointer but
@@ -49,11 +52,12 @@ public:
     int IsPointerInside() const { return m_pointerInside; }
 
 protected:
-    CZVGameTableView() = default;
+    CZVGameTableView()
+        : CFormView(vinq::core::TABLE_VIEW_FORM)
+    {
+    }
 
     void OnDraw(CDC* pDC) override;
-    // The view's class makes no double clicks of its own.
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     // The enter-game message: the screen once, the frame and hover timers, the scene.
     afx_msg LRESULT StartEngine(WPARAM wParam, LPARAM lParam);

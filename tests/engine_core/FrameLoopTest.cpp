@@ -273,8 +273,12 @@ TEST_F(FrameLoop, ATickInsideAModalLoopOfAHandlerOnlyComposesAndPresents)
     EXPECT_EQ(Calls(end + 1, calls.end()).front(), "OnGameEvent 701") << "the outer pass goes on";
 }
 
-TEST_F(FrameLoop, ALeftDoubleClickIsAPressAndTheViewMakesNoOtherDoubleClicks)
+// The form's dialog class makes double clicks of every button.
+TEST_F(FrameLoop, EveryDoubleClickOfTheFormIsAPress)
 {
+    char className[16] = "";
+    ::GetClassName(view->m_hWnd, className, sizeof className);
+    ASSERT_STREQ(className, WC_DIALOG) << "the view is its form";
     Start();
     for (int input : { INPUT_LEFT_DOWN, INPUT_RIGHT_DOWN, INPUT_MIDDLE_DOWN })
         scene.SetMouseState(input, 600 + input, 0);
