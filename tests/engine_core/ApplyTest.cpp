@@ -333,13 +333,7 @@ TEST_F(AppliesTest, TheWalkSurvivesHandlersThatDestroyQueueAndClear)
 TEST_F(AppliesTest, AStepThatClearsTheAppliesEndsItsOwnApplyOnce)
 {
     int blocks = CountEngineBlocks();
-    ApplyDesc desc;
-    ObjectManager::InitApplyDesc(&desc, 10, 1001, nullptr, receiver->GetControlId());
-    desc.data = NewEngineBlock(16);
-    desc.ownsData = 1;
-    desc.Word(1) = 1;
-    desc.Word(2) = 1;
-    manager().QueueApply(target->GetId(), desc, RecordingStep, 0, 0, 0, 2);
+    RecordOwning(1, 1, 0);
     onStep = [&](int) { manager().ClearApplies(); };
     RunFor(20);
     EXPECT_EQ(Steps(), Log { "1@10" });
@@ -351,13 +345,7 @@ TEST_F(AppliesTest, AStepThatClearsTheAppliesEndsItsOwnApplyOnce)
 TEST_F(AppliesTest, ClearingEndsEveryApplyWithoutItsEventAndFreesOwnedData)
 {
     int blocks = CountEngineBlocks();
-    ApplyDesc desc;
-    ObjectManager::InitApplyDesc(&desc, 10, 1001, nullptr, receiver->GetControlId());
-    desc.data = NewEngineBlock(16);
-    desc.ownsData = 1;
-    desc.Word(1) = 1;
-    desc.Word(2) = 9;
-    manager().QueueApply(target->GetId(), desc, RecordingStep, 0, APPLY_DESTROY_TARGET, 0, 2);
+    RecordOwning(1, 9, APPLY_DESTROY_TARGET);
     scene.BeginEvent();
     Record(2, 1);
     scene.EndEvent();

@@ -48,19 +48,33 @@ protected:
             PlatformClock::Advance(5);
         }
     }
-    // An apply of RecordingStep on the entity that finishes on its steps-th step, completing
-    // with code 1000 + tag (or the code given) to the receiver.
-    unsigned Record(int tag, int steps, unsigned chain = 0, unsigned interval = 10, void* data = nullptr,
-        Entity* entity = nullptr, unsigned code = 0)
+    // The parameters of RecordingStep: finished on its steps-th step, completing with code
+    // 1000 + tag (or the code given) to the receiver.
+    ApplyDesc Desc(int tag, int steps, unsigned interval = 10, void* data = nullptr, unsigned code = 0)
     {
         ApplyDesc desc;
         ObjectManager::InitApplyDesc(
             &desc, interval, code ? code : 1000 + static_cast<unsigned>(tag), data, receiver->GetControlId());
         desc.Word(1) = tag;
         desc.Word(2) = steps;
+        return desc;
+    }
+    // Such an apply on the entity (the fixture's target when none is given).
+    unsigned Record(int tag, int steps, unsigned chain = 0, unsigned interval = 10, void* data = nullptr,
+        Entity* entity = nullptr, unsigned code = 0)
+    {
+        ApplyDesc desc = Desc(tag, steps, interval, data, code);
         int id = (entity ? entity : target)->GetId();
         return chain ? manager().QueueApplyDesc(id, desc, RecordingStep, chain, 0, 0, 2)
                      : manager().QueueApply(id, desc, RecordingStep, 0, 0, 0, 2);
+    }
+    // One on the target that owns a block of its own, with the flags.
+    void RecordOwning(int tag, int steps, int flags)
+    {
+        ApplyDesc desc = Desc(tag, steps);
+        desc.data = vinq::core::NewEngineBlock(16);
+        desc.ownsData = 1;
+        manager().QueueApply(target->GetId(), desc, RecordingStep, 0, flags, 0, 2);
     }
     // The steps taken since the last call, as "tag@ms".
     Log Steps()
