@@ -248,10 +248,16 @@ GameBaseSystem* CZVGameTableView::InputSystem() const
     return m_system && m_system->IsScreenReady() ? m_system : nullptr;
 }
 
-void CZVGameTableView::OnMouseMove(UINT nFlags, CPoint point)
+// A move and the buttons, each to the system's hook of its own.
+void CZVGameTableView::ForwardPointer(PointerHook hook, UINT flags, CPoint point)
 {
     if (GameBaseSystem* system = InputSystem())
-        system->OnMouseMove(nFlags, point.x, point.y);
+        (system->*hook)(flags, point.x, point.y);
+}
+
+void CZVGameTableView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    ForwardPointer(&GameBaseSystem::OnMouseMove, nFlags, point);
 }
 
 BOOL CZVGameTableView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
@@ -275,39 +281,32 @@ void CZVGameTableView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
     Default();
 }
 
-// The buttons, each to the system's hook of its own.
 void CZVGameTableView::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (GameBaseSystem* system = InputSystem())
-        system->OnLButtonDown(nFlags, point.x, point.y);
+    ForwardPointer(&GameBaseSystem::OnLButtonDown, nFlags, point);
 }
 
 void CZVGameTableView::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (GameBaseSystem* system = InputSystem())
-        system->OnLButtonUp(nFlags, point.x, point.y);
+    ForwardPointer(&GameBaseSystem::OnLButtonUp, nFlags, point);
 }
 
 void CZVGameTableView::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    if (GameBaseSystem* system = InputSystem())
-        system->OnRButtonDown(nFlags, point.x, point.y);
+    ForwardPointer(&GameBaseSystem::OnRButtonDown, nFlags, point);
 }
 
 void CZVGameTableView::OnRButtonUp(UINT nFlags, CPoint point)
 {
-    if (GameBaseSystem* system = InputSystem())
-        system->OnRButtonUp(nFlags, point.x, point.y);
+    ForwardPointer(&GameBaseSystem::OnRButtonUp, nFlags, point);
 }
 
 void CZVGameTableView::OnMButtonDown(UINT nFlags, CPoint point)
 {
-    if (GameBaseSystem* system = InputSystem())
-        system->OnMButtonDown(nFlags, point.x, point.y);
+    ForwardPointer(&GameBaseSystem::OnMButtonDown, nFlags, point);
 }
 
 void CZVGameTableView::OnMButtonUp(UINT nFlags, CPoint point)
 {
-    if (GameBaseSystem* system = InputSystem())
-        system->OnMButtonUp(nFlags, point.x, point.y);
+    ForwardPointer(&GameBaseSystem::OnMButtonUp, nFlags, point);
 }

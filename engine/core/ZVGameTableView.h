@@ -89,6 +89,8 @@ private:
     void ComposeOnly();
     // The system for mouse and key input: only once its screen is ready.
     GameBaseSystem* InputSystem() const;
+    using PointerHook = void (GameBaseSystem::*)(UINT flags, int x, int y);
+    void ForwardPointer(PointerHook hook, UINT flags, CPoint point);
     POINT WindowOrigin() const;
 
     GameBaseSystem* m_system { nullptr };
