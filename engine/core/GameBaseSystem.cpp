@@ -7,10 +7,12 @@
 #include <cstdarg>
 #include <string>
 
+#include "engine/core/ZVGameTableView.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/resources/EngineUtil.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextRenderer.h"
+#include "framework/GameFrameWnd.h"
 #include "platform/base/Format.h"
 
 using namespace vinq::core;
@@ -215,6 +217,8 @@ int GameBaseSystem::OnAfterFrame()
 void GameBaseSystem::SystemShutdown()
 {
     OnShutdown();
+    if (CZVGameTableView* view = GetHostView())
+        view->KillEngineTimers();
     m_objectManager.ClearAll();
     GetResourceManager()->Release();
     if (m_presentSurface == &m_logicalBuffer || m_presentSurface == &m_overlayBuffer)
@@ -222,6 +226,12 @@ void GameBaseSystem::SystemShutdown()
     m_logicalBuffer.Release();
     m_overlayBuffer.Release();
     Log("GameBase系统清理完毕...!");
+}
+
+CZVGameTableView* GameBaseSystem::GetHostView()
+{
+    CGameFrameWnd* frame = GetGameMainFrame();
+    return frame ? dynamic_cast<CZVGameTableView*>(frame->GetTableView()) : nullptr;
 }
 
 ResourceManager* GameBaseSystem::GetResourceManager() { return ResourceManager::Instance(); }

@@ -22,6 +22,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/GdiObject.h"
 
+class CZVGameTableView;
 class Entity;
 class ResourceManager;
 class ScriptEngine;
@@ -64,7 +65,7 @@ enum SystemEventCode : unsigned {
     SYSTEM_MESSAGE_BOX_FIRST = 66,
     SYSTEM_MESSAGE_BOX_LAST = 68,
     SYSTEM_NOTHING_81 = 81,
-    SYSTEM_SHOW_POINTER = 82,
+    SYSTEM_SHOW_POINTER = 82, // the pointer and its control as chat lines
     SYSTEM_DRAG = 83,
     // EVENT_RETEST_POINTER = 84 (EngineEvents.h)
     SYSTEM_CURSOR_FROM_RESOURCE = 85,
@@ -162,12 +163,14 @@ public:
     void RenderFrame();
     // The last finished frame to the window's origin.
     void BlitToWindow(CDC* dc);
-    // At the view's WM_DESTROY: the scene's hook, then every control, entity and object, and
-    // the logical and overlay buffers.
+    // At the view's WM_DESTROY: the scene's hook, the host view's engine timers, then every
+    // control, entity and object, and the logical and overlay buffers.
     void SystemShutdown();
 
     // Services.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The table view of the application's main frame; null without one.
+    static CZVGameTableView* GetHostView();
     InputRouter* GetInputRouter() const { return static_cast<InputRouter*>(EngineObject::GetInputRouter()); }
     Renderer* GetRenderer() const { return m_objectManager.GetRenderer(); }
     static ResourceManager* GetResourceManager();

@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineMemory.h"
 #include "engine/gfx/Renderer.h"
+#include "framework/GameChatView.h"
 #include "platform/user/WinUser.h"
 
 using namespace vinq::core;
@@ -41,6 +42,15 @@ int GameBaseSystem::HandleSystemEvent(unsigned code, void* data, int)
     case SYSTEM_NOTHING_81:
     case SYSTEM_NOTHING_87:
         return 0;
+    case SYSTEM_SHOW_POINTER:
+        if (state) {
+            CString line;
+            line.Format("MousePoint:(%d,%d)\r\n", state->x, state->y);
+            AppendChatLine(line);
+            line.Format("GetObject:%d\r\n", state->hoveredControlId);
+            AppendChatLine(line);
+        }
+        return 1;
     case SYSTEM_DRAG:
         if (ControlRecord* record = ControlOf(state); record && record->entity) {
             POINT at = record->entity->ScreenToLayer(state->x, state->y);

@@ -4,14 +4,15 @@
 #include "engine/core/EngineClock.h"
 #include "engine/core/GameBaseSystem.h"
 #include "engine/resources/ResourceManager.h"
+#include "framework/GameMessages.h"
 #include "platform/mfc/MessageMap.h"
 
 using namespace vinq::core;
 
-IMPLEMENT_DYNAMIC(CZVGameTableView, CFormView)
+IMPLEMENT_DYNAMIC(CZVGameTableView, CGameTableView)
 
-BEGIN_MESSAGE_MAP(CZVGameTableView, CFormView)
-    ON_MESSAGE(PANE_ENTER_GAME_MESSAGE, StartEngine)
+BEGIN_MESSAGE_MAP(CZVGameTableView, CGameTableView)
+    ON_MESSAGE(WM_PANE_ENTER_GAME, StartEngine)
     ON_WM_SETCURSOR()
     ON_WM_TIMER()
     ON_WM_MOUSEMOVE()
@@ -80,7 +81,7 @@ void CZVGameTableView::InitEngineScreen()
     if (m_started || !m_system)
         return;
     CDC* dc = GetWindowDC();
-    m_system->InitScreen(dc, m_viewWidth, m_viewHeight);
+    m_system->InitScreen(dc, GetViewWidth(), GetViewHeight());
     POINT origin = WindowOrigin();
     m_system->SetViewOrigin(origin.x, origin.y);
     m_system->OnPrepareResources();
@@ -205,9 +206,9 @@ BOOL CZVGameTableView::OnSetCursor(CWnd*, UINT, UINT)
 
 void CZVGameTableView::OnSize(UINT nType, int cx, int cy)
 {
-    CFormView::OnSize(nType, cx, cy);
-    m_viewWidth = cx;
-    m_viewHeight = cy;
+    CGameTableView::OnSize(nType, cx, cy);
+    m_nLastWidth = cx;
+    m_nLastHeight = cy;
     if (!m_system || !m_system->IsScreenReady())
         return;
     CDC* dc = GetDC();
@@ -223,7 +224,7 @@ void CZVGameTableView::OnDestroy()
 {
     if (m_system)
         m_system->SystemShutdown();
-    CFormView::OnDestroy();
+    CGameTableView::OnDestroy();
 }
 
 void CZVGameTableView::OnDraw(CDC* pDC)
@@ -237,7 +238,7 @@ void CZVGameTableView::OnDraw(CDC* pDC)
 BOOL CZVGameTableView::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
-        return CFormView::PreTranslateMessage(pMsg);
+        return CGameTableView::PreTranslateMessage(pMsg);
     if (pMsg->hwnd != m_hWnd && ::IsChild(m_hWnd, pMsg->hwnd))
         SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
     return FALSE;

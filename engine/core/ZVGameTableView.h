@@ -5,10 +5,11 @@
 // input to the system once its screen is ready and paints the finished frame. The form's
 // dialog class makes double clicks: each one is the press it is. A frame tick
 // entered while another tick of the same view runs (a modal loop opened from a handler) only
-// composes and presents. UI thread only.
+// composes and presents. The game's table view derives from it and gives the framework's
+// table operations. UI thread only.
 #pragma once
 
-#include "platform/mfc/FormView.h"
+#include "framework/GameTableView.h"
 
 class GameBaseSystem;
 
@@ -22,12 +23,10 @@ constexpr UINT FRAME_PROC_PERIOD = 5;
 constexpr UINT HOVER_PERIOD = 100;
 // The view's form: an empty child form.
 constexpr UINT TABLE_VIEW_FORM = 140;
-// Sent to the panes once the game has been entered.
-constexpr UINT PANE_ENTER_GAME_MESSAGE = WM_APP + 1457;
 
 } // namespace vinq::core
 
-class CZVGameTableView : public CFormView {
+class CZVGameTableView : public CGameTableView {
     DECLARE_DYNAMIC(CZVGameTableView)
 public:
     // Keeps the system; 0 when it refuses to start (CanStart), which keeps the pointer but
@@ -45,15 +44,13 @@ public:
     // Key messages are also sent to the view and then dispatched as they are.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    int GetViewWidth() const { return m_viewWidth; }
-    int GetViewHeight() const { return m_viewHeight; }
     int IsStarted() const { return m_started; }
     UINT_PTR GetHoverTimerId() const { return m_hoverTimerId; }
     int IsPointerInside() const { return m_pointerInside; }
 
 protected:
     CZVGameTableView()
-        : CFormView(vinq::core::TABLE_VIEW_FORM)
+        : CGameTableView(vinq::core::TABLE_VIEW_FORM)
     {
     }
 
@@ -104,6 +101,4 @@ private:
     int m_attached { 0 };
     // The frame ticks of this view that are running.
     int m_tickDepth { 0 };
-    int m_viewWidth { 0 };
-    int m_viewHeight { 0 };
 };

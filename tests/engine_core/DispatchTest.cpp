@@ -4,6 +4,7 @@
 
 #include "engine/gfx/Renderer.h"
 #include "tests/engine_core/TestScene.h"
+#include "tests/framework/LineChatView.h"
 #include "tests/platform_media/NullSystemSound.h"
 
 using namespace vinq::core;
@@ -88,6 +89,7 @@ TEST_F(Dispatch, WhoFreesTheDataOfEachEvent)
         { "a warned code counts as consumed", 33, 1, true },
         { "code 81 keeps its data", 81, 1, false },
         { "a text message is freed", 88, 1, true },
+        { "the pointer's chat lines consume it, with no chat pane too", 82, 1, true },
         { "feedback on a control keeps a block that is not the engine's", 38, 1, false },
         { "feedback on no control consumes it", 39, 1, true },
     };
@@ -212,6 +214,23 @@ TEST_F(Dispatch, FeedbackCodesActOnTheControlOfTheInputState)
     scene.PostEvent(SYSTEM_DRAG, StateOf(nullptr), 0, 1);
     scene.DispatchEvents();
     EXPECT_EQ(CountEngineBlocks(), blocks) << "no such control: consumed";
+}
+
+TEST_F(Dispatch, ThePointerCodeWritesThePointerAndItsControlToTheChatPane)
+{
+    auto* frame = new CDemoFrameWnd();
+    ASSERT_TRUE(frame->Create(nullptr, "", WS_POPUP, CRect(0, 0, 100, 100)));
+    auto* chat = new CLineChatView(TABLE_VIEW_FORM);
+    ASSERT_TRUE(chat->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 50, 50), frame, 1));
+    frame->m_pChat = chat;
+    theApp.m_pMainWnd = frame;
+    RecordingControl* control = ControlAt(50, 50, 10, 10, {});
+    scene.PostEvent(SYSTEM_SHOW_POINTER, StateOf(control, 12, 34), 0, 1);
+    scene.DispatchEvents();
+    EXPECT_EQ(chat->m_lines,
+        (std::vector<std::string> { "MousePoint:(12,34)\r\n", "GetObject:" + std::to_string(control->GetControlId()) + "\r\n" }));
+    theApp.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
 }
 
 TEST_F(Dispatch, TheTipCodesAnswerWithTheScenesHooks)

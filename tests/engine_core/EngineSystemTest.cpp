@@ -32,7 +32,7 @@ TEST_F(EngineSystem, ASceneThatCannotStartIsKeptButNeverStarted)
     scene.canStart = 0;
     EXPECT_EQ(view->AttachSystem(&scene), 0);
     EXPECT_EQ(view->GetSystem(), &scene);
-    view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+    view->SendMessage(WM_PANE_ENTER_GAME);
     pump.Advance(100);
     EXPECT_EQ(scene.calls, (Calls { "CanStart" }));
     EXPECT_EQ(scene.GetManager(), nullptr);
@@ -50,10 +50,25 @@ TEST_F(EngineSystem, HooksRunInTheOrderOfTheLifeCycle)
     EXPECT_EQ(scene.GetDeviceWidth(), kWidth - 20);
     EXPECT_EQ(scene.GetLogicalHeight(), kHeight - 10);
     scene.calls.clear();
-    main.DestroyWindow();
+    main->DestroyWindow();
     EXPECT_EQ(scene.calls, (Calls { "OnShutdown" }));
     EXPECT_EQ(scene.GetObjectManager().GetObjectCount(), 0);
     EXPECT_EQ(scene.GetObjectManager().GetControlCount(), 0);
+}
+
+// The view's end would shut the system down again: it is let go first.
+TEST_F(EngineSystem, TheShutDownStopsTheTimersOfTheMainFramesTableView)
+{
+    Start();
+    ASSERT_EQ(GameBaseSystem::GetHostView(), view);
+    vinq::user::DesktopDriver::MoveTo(Screen(10, 10));
+    scene.SystemShutdown();
+    view->AttachSystem(nullptr);
+    scene.calls.clear();
+    pump.AdvanceInSteps(300, 1);
+    EXPECT_EQ(scene.calls, Calls {}) << "no frame, input tick or timer hook";
+    theApp.m_pMainWnd = view;
+    EXPECT_EQ(GameBaseSystem::GetHostView(), nullptr) << "a main window that is not the game's frame";
 }
 
 TEST_F(EngineSystem, AResizeBeforeTheStartResizesWithoutALayout)
@@ -114,7 +129,7 @@ TEST_F(EngineSystem, TheSystemsOwnTextsAreWrittenOnlyWhileEngineLoggingIsOn)
     const std::string end = "GameBase系统清理完毕...!";
     int starts = GameLogCount(start), screens = GameLogCount(screen), ends = GameLogCount(end);
     Start();
-    main.DestroyWindow();
+    main->DestroyWindow();
     EXPECT_EQ(GameLogCount(start), starts);
     EXPECT_EQ(GameLogCount(screen), screens);
     EXPECT_EQ(GameLogCount(end), ends);
@@ -170,7 +185,7 @@ TEST_F(EngineSystem, TheFrameIsPresentedFromTheSurfaceItsSizesAsk)
     EXPECT_EQ(scene.GetPresentSurface(), scene.GetDeviceBuffer()) << "nothing to compose: unchanged";
     EXPECT_NE(scene.GetRenderer()->GetTime(), composedAt);
 
-    main.ShowWindow(SW_HIDE);
+    main->ShowWindow(SW_HIDE);
     composedAt = scene.GetRenderer()->GetTime();
     pump.Advance(50);
     scene.GetObjectManager().FrameGate();
@@ -187,7 +202,7 @@ TEST_F(EngineSystem, AHiddenMainWindowStillGetsTheLastFrameBlitted)
     scene.GetRenderer()->SetBackgroundColour(RGB(200, 10, 10));
     Dirty();
     scene.RenderFrame();
-    main.ShowWindow(SW_HIDE);
+    main->ShowWindow(SW_HIDE);
     CDC target;
     CDC* screen = view->GetDC();
     target.CreateCompatibleDC(screen);

@@ -1,5 +1,5 @@
-// The engine in a window for the tests: the demonstration's host view in a top-level window
-// that is the application's main window, on the manual clock and the message pump.
+// The engine in a window for the tests: the demonstration's host view in the game's main
+// frame, which is the application's main window, on the manual clock and the message pump.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,16 +7,15 @@
 #include <memory>
 
 #include "engine/core/EngineClock.h"
+#include "framework/GameMessages.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/mfc/TempObjects.h"
 #include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/MessagePump.h"
 #include "tests/engine_core/TestScene.h"
 
-extern CWinApp theApp;
-
-// A top-level window at kOrigin of kWidth x kHeight, the main window, with the view filling
-// it; the scene is attached by the test.
+// A frame without a border at kOrigin of kWidth x kHeight, the main window, with the view
+// filling it as its table view; the scene is attached by the test.
 class EngineWindowTest : public testing::Test {
 protected:
     static constexpr int kWidth = demo::kSceneWidth;
@@ -27,18 +26,23 @@ protected:
     {
         vinq::user::MessagePump::UseManualClock();
         EngineClock::ResetForTesting();
-        ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, kOrigin.x, kOrigin.y, kWidth,
-            kHeight, nullptr, nullptr));
-        theApp.m_pMainWnd = &main;
+        main = new CDemoFrameWnd();
+        ASSERT_TRUE(main->Create(
+            nullptr, "", WS_POPUP | WS_VISIBLE, CRect(kOrigin.x, kOrigin.y, kOrigin.x + kWidth, kOrigin.y + kHeight)));
+        // A frame's client edge goes with a view that brings its own.
+        main->ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+        mainHwnd = main->m_hWnd;
+        theApp.m_pMainWnd = main;
         view = new CDemoTableView();
-        ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT { 0, 0, kWidth, kHeight }, &main, 1));
+        ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT { 0, 0, kWidth, kHeight }, main, 1));
+        main->m_pTable = view;
         pump.Pump();
     }
     void TearDown() override
     {
         theApp.m_pMainWnd = nullptr;
-        if (main.m_hWnd)
-            main.DestroyWindow();
+        if (::IsWindow(mainHwnd))
+            main->DestroyWindow();
         pump.Pump();
         vinq::mfc::DeleteTempObjects();
         while (ResourceManager::Instance()->Release() > 0) { }
@@ -49,13 +53,15 @@ protected:
     void Start()
     {
         ASSERT_EQ(view->AttachSystem(&scene), 1);
-        view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+        view->SendMessage(WM_PANE_ENTER_GAME);
     }
     POINT Screen(int x, int y) const { return POINT { kOrigin.x + x, kOrigin.y + y }; }
 
     // Outlives the window, whose end shuts it down.
     TestScene scene;
-    CWnd main;
+    // Both free themselves with their windows.
+    CDemoFrameWnd* main { nullptr };
+    HWND mainHwnd { nullptr };
     CDemoTableView* view { nullptr };
     vinq::user::MessagePump pump;
     ScratchFolder scratch;

@@ -54,7 +54,7 @@ TEST_F(FrameLoop, ModeTwoTicksEveryFiveMillisecondsAndItsFirstFrameComesAtThirty
 {
     ASSERT_EQ(view->AttachSystem(&scene), 1);
     EngineClock::SetMode(CLOCK_PERFORMANCE_COUNTER);
-    view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+    view->SendMessage(WM_PANE_ENTER_GAME);
     Ticks();
     Post(kGameCode);
     pump.AdvanceInSteps(4, 1);
@@ -138,7 +138,7 @@ TEST_F(FrameLoop, TimersReachTheFrameTheHoverOrTheScenesHook)
     view->SetTimer(77, 10, nullptr);
     pump.Advance(10);
     EXPECT_EQ(scene.Count("OnTimer 77"), 1) << "before the start too";
-    view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+    view->SendMessage(WM_PANE_ENTER_GAME);
     DesktopDriver::MoveTo(Screen(5, 5));
     Ticks();
     pump.AdvanceInSteps(100, 1);
@@ -202,7 +202,7 @@ TEST_F(FrameLoop, ASecondEnterGameChangesNothingAndIsLogged)
     UINT_PTR hover = view->GetHoverTimerId();
     int before = GameLogCount(ignored);
     Ticks();
-    view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+    view->SendMessage(WM_PANE_ENTER_GAME);
     EXPECT_EQ(Ticks(), Calls {});
     EXPECT_EQ(view->GetHoverTimerId(), hover);
     EXPECT_EQ(GameLogCount(ignored), before + 1);
@@ -241,7 +241,7 @@ TEST_F(FrameLoop, ATickInsideAModalLoopOfAHandlerOnlyComposesAndPresents)
         Post(701);
         scene.calls.push_back("loop");
         composedBefore = scene.GetRenderer()->GetTime();
-        vinq::user::ModalLoop loop(main.m_hWnd, box.Hwnd());
+        vinq::user::ModalLoop loop(main->m_hWnd, box.Hwnd());
         int ticks = 0;
         box.SetHandler([&](HWND, UINT msg, WPARAM, LPARAM, bool*) -> LRESULT {
             if (msg == WM_TIMER) {

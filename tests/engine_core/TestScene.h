@@ -13,6 +13,9 @@
 #include "tests/engine_core/CoreTestUtil.h"
 #include "tests/engine_core/demo/EngineDemo.h"
 
+// The test program's application object (EngineWindow.cpp).
+extern CWinApp theApp;
+
 // The demonstration packs in the scratch folder.
 inline demo::Packs WriteScenePacks(const ScratchFolder& scratch)
 {

@@ -89,7 +89,7 @@ TEST_F(WindowScene, TheFrameLoopRunsOnTheScaledClock)
     PlatformClock::UseScaled(20.0, PlatformClock::EpochMs());
     ASSERT_EQ(view->AttachSystem(&scene), 1);
     EngineClock::SetMode(CLOCK_PERFORMANCE_COUNTER);
-    view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+    view->SendMessage(WM_PANE_ENTER_GAME);
     scene.PostEvent(500, nullptr, 0, 0);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (scene.Count("OnBeforeFrame") < 10 && std::chrono::steady_clock::now() < until) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/base/Settings.h"
+#include "framework/GameMessages.h"
 #include "platform/user/testing/DesktopDriver.h"
 #include "tests/engine_core/demo/EngineDemo.h"
 
@@ -30,7 +31,7 @@ public:
 
         RECT frame { 0, 0, demo::kSceneWidth + 40, demo::kSceneHeight + 40 };
         ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
-        m_frame = new CFrameWnd();
+        m_frame = new CDemoFrameWnd();
         if (!m_frame->Create(nullptr, "引擎演示", WS_OVERLAPPEDWINDOW,
                 CRect(100, 100, 100 + frame.right - frame.left, 100 + frame.bottom - frame.top)))
             return FALSE;
@@ -40,10 +41,11 @@ public:
         m_frame->GetClientRect(&client);
         if (!m_view->Create(nullptr, "", AFX_WS_DEFAULT_VIEW, client, m_frame, AFX_IDW_PANE_FIRST))
             return FALSE;
+        m_frame->m_pTable = m_view;
         m_frame->ShowWindow(SW_SHOW);
         m_frame->RecalcLayout();
         m_view->AttachSystem(&m_scene);
-        m_view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+        m_view->SendMessage(WM_PANE_ENTER_GAME);
         m_scene.PlayTimeline();
         // Loaded now, the packs are no longer needed on disk.
         std::filesystem::remove_all(folder);
@@ -82,7 +84,7 @@ private:
 
     demo::Packs m_packs;
     DemoScene m_scene;
-    CFrameWnd* m_frame { nullptr };
+    CDemoFrameWnd* m_frame { nullptr };
     CDemoTableView* m_view { nullptr };
     int m_step { 0 };
 };

@@ -2,7 +2,7 @@
 // in a real window (scripts/xvfb-screenshot OUT.png engine_core_demo): packs written by the
 // pack tool's writer, a scene built from them (a background, three images, a canvas with
 // Chinese text and a button image whose control the engine drags along with the pointer),
-// and the host view as a program makes it.
+// and the host view in the game's main frame.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ZVGameTableView.h"
+#include "framework/GameFrameWnd.h"
 #include "platform/mfc/Mfc.h"
 
 namespace demo {
@@ -75,8 +76,40 @@ public:
     ImageEntity* lamp { nullptr };
 };
 
-// The host view as a program makes it.
+// The host view with the framework's table operations, none of which the scene uses.
 class CDemoTableView : public CZVGameTableView {
 public:
     CDemoTableView() = default;
+
+    void ShowPane(BOOL) override { }
+    void Redraw() override { }
+    void StartClock() override { }
+    void StopClock() override { }
+    void ChangeTable() override { }
+    void RequestTable() override { }
+    void RestartIdleKick() override { }
+    void ArmIdleKick() override { }
+    void StartIdleKick() override { }
+    void StopIdleKick() override { }
+    void QueryAllowance(int) override { }
+    void ClaimAllowance(int, int) override { }
+    void ClaimAllowance2(int, int) override { }
+    void ClaimSilverReward(int) override { }
+};
+
+// The game's main frame around the host view, answering it as its table view; the panes
+// it does not have are null. It frees itself with its window.
+class CDemoFrameWnd : public CGameFrameWnd {
+public:
+    CGameTableView* GetTableView() override { return m_pTable; }
+    CGameChatView* GetChatView() override { return m_pChat; }
+    void OnDisconnect() override { }
+    void OnPlayerQuit(const HallLeaveRecord&) override { }
+    BOOL ConfirmExit() override { return TRUE; }
+    int GetAdvertBarHeight() override { return 0; }
+    void StartStatsTimer(int) override { }
+    void StartNetStats() override { }
+
+    CGameTableView* m_pTable { nullptr };
+    CGameChatView* m_pChat { nullptr };
 };
