@@ -30,7 +30,7 @@ protected:
     {
         ASSERT_EQ(view->AttachSystem(&scene), 1);
         EngineClock::SetMode(mode);
-        view->SendMessage(vinq::core::PANE_ENTER_GAME_MESSAGE);
+        view->SendMessage(WM_PANE_ENTER_GAME);
         pump.AdvanceInSteps(40, 1);
         scene.calls.clear();
     }
@@ -86,7 +86,7 @@ TEST_F(WindowApplies, AModalLoopOpenedByACompletionHandlerRunsNoApplies)
     std::vector<int> xInside;
     Entity* moving = scene.CreatePlainEntity(3, "moving");
     receiver->onEvent = [&](unsigned) {
-        vinq::user::ModalLoop loop(main.m_hWnd, box.Hwnd());
+        vinq::user::ModalLoop loop(main->m_hWnd, box.Hwnd());
         int ticks = 0;
         box.SetHandler([&](HWND, UINT msg, WPARAM, LPARAM, bool*) -> LRESULT {
             if (msg == WM_TIMER) {
