@@ -4,7 +4,7 @@
 
 #include "engine/gfx/Renderer.h"
 #include "tests/engine_core/TestScene.h"
-#include "tests/framework/LineChatView.h"
+#include "tests/framework/TestPanes.h"
 #include "tests/platform_media/NullSystemSound.h"
 
 using namespace vinq::core;
@@ -218,7 +218,7 @@ TEST_F(Dispatch, FeedbackCodesActOnTheControlOfTheInputState)
 
 TEST_F(Dispatch, ThePointerCodeWritesThePointerAndItsControlToTheChatPane)
 {
-    auto* frame = new CDemoFrameWnd();
+    auto* frame = new CTestPaneFrame();
     ASSERT_TRUE(frame->Create(nullptr, "", WS_POPUP, CRect(0, 0, 100, 100)));
     auto* chat = new CLineChatView(TABLE_VIEW_FORM);
     ASSERT_TRUE(chat->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 50, 50), frame, 1));

@@ -26,7 +26,7 @@ protected:
     {
         vinq::user::MessagePump::UseManualClock();
         EngineClock::ResetForTesting();
-        main = new CDemoFrameWnd();
+        main = new CTestPaneFrame();
         ASSERT_TRUE(main->Create(
             nullptr, "", WS_POPUP | WS_VISIBLE, CRect(kOrigin.x, kOrigin.y, kOrigin.x + kWidth, kOrigin.y + kHeight)));
         // A frame's client edge goes with a view that brings its own.
@@ -60,7 +60,7 @@ protected:
     // Outlives the window, whose end shuts it down.
     TestScene scene;
     // Both free themselves with their windows.
-    CDemoFrameWnd* main { nullptr };
+    CTestPaneFrame* main { nullptr };
     HWND mainHwnd { nullptr };
     CDemoTableView* view { nullptr };
     vinq::user::MessagePump pump;

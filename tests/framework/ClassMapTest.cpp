@@ -1,6 +1,5 @@
 #include "framework/GameMessages.h"
 #include "framework/GamePlayerView.h"
-#include "tests/framework/LineChatView.h"
 #include "tests/framework/TestGameApp.h"
 
 #include "platform/user/testing/MessagePump.h"
@@ -13,14 +12,6 @@
 using vinq::user::MessagePump;
 
 namespace {
-
-class CChatFrame : public CTestGameFrameWnd {
-public:
-    CGameChatView* GetChatView() override { return m_pChat; }
-    CGameTableView* GetTableView() override { return m_pTable; }
-    CGameChatView* m_pChat { nullptr };
-    CGameTableView* m_pTable { nullptr };
-};
 
 class ClassMapTest : public ::testing::Test {
 protected:
@@ -36,7 +27,7 @@ protected:
     // A main frame of the game, with a chat pane when asked; both free themselves.
     void MakeFrame(bool withChat)
     {
-        frame = new CChatFrame;
+        frame = new CTestPaneFrame;
         ASSERT_TRUE(frame->Create(nullptr, "table", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
         theApp.m_pMainWnd = frame;
         if (!withChat)
@@ -47,7 +38,7 @@ protected:
     }
 
     MessagePump pump;
-    CChatFrame* frame { nullptr };
+    CTestPaneFrame* frame { nullptr };
 };
 
 TEST_F(ClassMapTest, AppendChatLineSendsTheLineToTheMainFramesChatPane)

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "framework/GameApp.h"
-#include "framework/GameFrameWnd.h"
 #include "framework/GameTableView.h"
 #include "platform/mfc/ThreadState.h"
+#include "tests/framework/TestPanes.h"
 
 class CTestGameApp : public CGameApp {
 public:
@@ -27,37 +27,12 @@ public:
 };
 extern CTestGameApp theApp;
 
-class CTestGameFrameWnd : public CGameFrameWnd {
-public:
-    void OnDisconnect() override { }
-    void OnPlayerQuit(const HallLeaveRecord&) override { }
-    BOOL ConfirmExit() override { return TRUE; }
-    int GetAdvertBarHeight() override { return 0; }
-    void StartStatsTimer(int) override { }
-    void StartNetStats() override { }
-};
-
 // A form template of the test program for the test panes: a child without controls.
 constexpr UINT kTestPaneTemplate = 64150;
 
-class CTestGameTableView : public CGameTableView {
+class CTestGameTableView : public CTestTableOperations<CGameTableView> {
 public:
-    CTestGameTableView() : CGameTableView(kTestPaneTemplate) { }
-
-    void ShowPane(BOOL) override { }
-    void Redraw() override { }
-    void StartClock() override { }
-    void StopClock() override { }
-    void ChangeTable() override { }
-    void RequestTable() override { }
-    void RestartIdleKick() override { }
-    void ArmIdleKick() override { }
-    void StartIdleKick() override { }
-    void StopIdleKick() override { }
-    void QueryAllowance(int) override { }
-    void ClaimAllowance(int, int) override { }
-    void ClaimAllowance2(int, int) override { }
-    void ClaimSilverReward(int) override { }
+    CTestGameTableView() : CTestTableOperations(kTestPaneTemplate) { }
 };
 
 // A game app whose state a test sets directly. While it lives it is the thread's object, as

@@ -31,7 +31,7 @@ public:
 
         RECT frame { 0, 0, demo::kSceneWidth + 40, demo::kSceneHeight + 40 };
         ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
-        m_frame = new CDemoFrameWnd();
+        m_frame = new CTestPaneFrame();
         if (!m_frame->Create(nullptr, "引擎演示", WS_OVERLAPPEDWINDOW,
                 CRect(100, 100, 100 + frame.right - frame.left, 100 + frame.bottom - frame.top)))
             return FALSE;
@@ -84,7 +84,7 @@ private:
 
     demo::Packs m_packs;
     DemoScene m_scene;
-    CDemoFrameWnd* m_frame { nullptr };
+    CTestPaneFrame* m_frame { nullptr };
     CDemoTableView* m_view { nullptr };
     int m_step { 0 };
 };

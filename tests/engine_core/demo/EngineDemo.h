@@ -11,8 +11,8 @@
 
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ZVGameTableView.h"
-#include "framework/GameFrameWnd.h"
 #include "platform/mfc/Mfc.h"
+#include "tests/framework/TestPanes.h"
 
 namespace demo {
 
@@ -77,39 +77,4 @@ public:
 };
 
 // The host view with the framework's table operations, none of which the scene uses.
-class CDemoTableView : public CZVGameTableView {
-public:
-    CDemoTableView() = default;
-
-    void ShowPane(BOOL) override { }
-    void Redraw() override { }
-    void StartClock() override { }
-    void StopClock() override { }
-    void ChangeTable() override { }
-    void RequestTable() override { }
-    void RestartIdleKick() override { }
-    void ArmIdleKick() override { }
-    void StartIdleKick() override { }
-    void StopIdleKick() override { }
-    void QueryAllowance(int) override { }
-    void ClaimAllowance(int, int) override { }
-    void ClaimAllowance2(int, int) override { }
-    void ClaimSilverReward(int) override { }
-};
-
-// The game's main frame around the host view, answering it as its table view; the panes
-// it does not have are null. It frees itself with its window.
-class CDemoFrameWnd : public CGameFrameWnd {
-public:
-    CGameTableView* GetTableView() override { return m_pTable; }
-    CGameChatView* GetChatView() override { return m_pChat; }
-    void OnDisconnect() override { }
-    void OnPlayerQuit(const HallLeaveRecord&) override { }
-    BOOL ConfirmExit() override { return TRUE; }
-    int GetAdvertBarHeight() override { return 0; }
-    void StartStatsTimer(int) override { }
-    void StartNetStats() override { }
-
-    CGameTableView* m_pTable { nullptr };
-    CGameChatView* m_pChat { nullptr };
-};
+class CDemoTableView : public CTestTableOperations<CZVGameTableView> { };

@@ -1,12 +1,57 @@
-// A chat pane for tests, of the form it is given: it keeps the lines it is sent and answers
-// how many it holds; the rest of the pane does nothing.
+// The framework's frame and panes as a test or a demonstration derives them, overriding only
+// the operations the framework leaves pure: the main frame, one that answers the panes it is
+// given, the table operations over any table view, and a chat pane of the form it is given
+// that keeps the lines it is sent and answers how many it holds.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "framework/GameChatView.h"
+#include "framework/GameFrameWnd.h"
 #include "framework/GameMessages.h"
+
+class CTestGameFrameWnd : public CGameFrameWnd {
+public:
+    void OnDisconnect() override { }
+    void OnPlayerQuit(const HallLeaveRecord&) override { }
+    BOOL ConfirmExit() override { return TRUE; }
+    int GetAdvertBarHeight() override { return 0; }
+    void StartStatsTimer(int) override { }
+    void StartNetStats() override { }
+};
+
+// A main frame that answers the panes it is given; the others are null. It frees itself with
+// its window.
+class CTestPaneFrame : public CTestGameFrameWnd {
+public:
+    CGameTableView* GetTableView() override { return m_pTable; }
+    CGameChatView* GetChatView() override { return m_pChat; }
+
+    CGameTableView* m_pTable { nullptr };
+    CGameChatView* m_pChat { nullptr };
+};
+
+// Base is CGameTableView or a view derived from it.
+template <class Base> class CTestTableOperations : public Base {
+public:
+    using Base::Base;
+
+    void ShowPane(BOOL) override { }
+    void Redraw() override { }
+    void StartClock() override { }
+    void StopClock() override { }
+    void ChangeTable() override { }
+    void RequestTable() override { }
+    void RestartIdleKick() override { }
+    void ArmIdleKick() override { }
+    void StartIdleKick() override { }
+    void StopIdleKick() override { }
+    void QueryAllowance(int) override { }
+    void ClaimAllowance(int, int) override { }
+    void ClaimAllowance2(int, int) override { }
+    void ClaimSilverReward(int) override { }
+};
 
 class CLineChatView : public CGameChatView {
 public:
