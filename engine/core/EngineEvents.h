@@ -12,6 +12,8 @@ struct EventRecord {
     unsigned code { 0 }; // 0: no event, never queued
     void* data { nullptr };
     int target { 0 }; // control id whose owner receives it; 0: untargeted
+    // The data is lent by an apply that delivers it again: no delivery frees it.
+    bool lentData { false };
 };
 
 // The input router's pointer and key state; a fresh copy is the data of every input event

@@ -234,8 +234,41 @@ public:
     int AddScriptEngine(ScriptEngine* engine) override;
     void PostTextMessage(const CString& text) override;
     int PostEventTo(int target, int code, void* data) override;
-    // Timed posts are applies, which this engine does not run yet: nothing is queued.
+    // A timed post is an unchained ApplyPostEvent.
     int ApplyPostEvent(int interval, int code, void* data, int target) override;
+
+    // Applies (GameBaseSystemApplies.cpp). Builders only queue, except the two named; each
+    // answers the new apply id, or 0 when nothing was queued. A chain id queues on that chain.
+    unsigned ApplyMoveTo(Entity* entity, unsigned chainId, int x, int y, int speed, int interval, unsigned code,
+        void* data, int target);
+    unsigned ApplyDelay(unsigned duration, unsigned code, void* data, int target, unsigned chainId);
+    unsigned ApplyPostEvent(int interval, unsigned code, void* data, int target, unsigned chainId);
+    // count + 1 deliveries; -1 repeats until cancelled.
+    unsigned ApplyRepeatEvent(int interval, unsigned code, void* data, int target, unsigned count, unsigned chainId);
+    // Shows the start frame at once.
+    unsigned ApplyAnimate(ImageEntity* entity, int mode, int argument, int startFrame, unsigned chainId, unsigned code,
+        void* data, int target);
+    unsigned ApplyDestroy(Entity* entity, unsigned chainId, int target, unsigned code, void* data);
+    unsigned ApplyShowHide(
+        Entity* entity, int show, unsigned chainId, int interval, unsigned code, void* data, int destroyAtEnd);
+    unsigned ApplyFade(Entity* entity, double step, double targetOpacity, unsigned chainId, int interval, unsigned code,
+        void* data, int destroyAtEnd, int target);
+    // Takes the start size at once.
+    unsigned ApplyResize(Entity* entity, int startWidth, int startHeight, int targetWidth, int targetHeight,
+        int widthStep, int heightStep, unsigned chainId, int interval, unsigned code, void* data, int target);
+    // A name of more than 40 bytes is refused.
+    unsigned ApplyPlaySound(const char* fileName, unsigned chainId, unsigned code, void* data, int target);
+
+    // Timelines. NewChainId and NewEvent act at once; the others queue a command.
+    unsigned NewChainId() { return m_objectManager.NewChainId(); }
+    unsigned NewEvent() { return m_objectManager.NewEvent(); }
+    unsigned BeginEvent();
+    unsigned EventThen();
+    unsigned EndEvent();
+    void PlayEvent(unsigned eventId);
+    void CancelApply(unsigned applyId, unsigned level, int mode);
+    void CancelEntityApplies(int entityId, unsigned level, int mode);
+    unsigned StopApply(unsigned applyId, int stopMarker);
 
     // State the host view and the tests read and write.
     ObjectManager& GetObjectManager() { return m_objectManager; }

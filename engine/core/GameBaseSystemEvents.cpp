@@ -20,7 +20,7 @@ void GameBaseSystem::DispatchEvents()
         bool systemCode = r.code >= FIRST_SYSTEM_CODE && r.code <= LAST_SYSTEM_CODE;
         int consumed = systemCode ? HandleSystemEvent(r.code, r.data, 0) : OnGameEvent(r.code, r.data, 0);
         // The router's own input-state copies do not outlive a system code that kept them.
-        if (r.data && (consumed || (systemCode && ownCopy)))
+        if (r.data && !r.lentData && (consumed || (systemCode && ownCopy)))
             FreeEngineBlock(r.data);
     }
     m_objectManager.GetSoundPlayer().CheckMusicLoop();

@@ -37,4 +37,3 @@ int GameBaseSystem::PostEventTo(int target, int code, void* data)
     return m_objectManager.PostEventTo(target, static_cast<unsigned>(code), data, 1);
 }
 
-int GameBaseSystem::ApplyPostEvent(int, int, void*, int) { return 0; }

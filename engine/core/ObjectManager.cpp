@@ -63,6 +63,8 @@ ObjectManager::ObjectManager()
 
 ObjectManager::~ObjectManager()
 {
+    // Applies still held free their data even without a shut-down.
+    ClearApplies();
     m_renderer->FreeBuffers();
     m_renderer.reset();
     m_soundPlayer.CloseMusic();
@@ -75,6 +77,7 @@ ObjectManager::~ObjectManager()
 
 void ObjectManager::ClearAll()
 {
+    ClearApplies();
     DeleteAllControls();
     for (auto& [id, slot] : m_entities)
         EntityOf(slot)->Destroy();
@@ -116,6 +119,7 @@ void ObjectManager::DestroyEntity(int id)
     Entity* entity = FindEntity(id);
     if (!entity)
         return;
+    CancelEntityApplies(id, DESTROY_CANCEL_LEVEL, CANCEL_SEND);
     m_renderer->RemoveTopElement(entity->GetElementId());
     while (entity->GetChildCount() > 0) {
         int count = entity->GetChildCount();
@@ -213,7 +217,7 @@ int ObjectManager::SendEvent(const EventRecord* record, int mode)
     if (!record || record->code == 0)
         return 0;
     if (record->target != 0 && mode != 1)
-        return DeliverNow(record->target, record->code, record->data);
+        return DeliverNow(record->target, record->code, record->data, record->lentData);
     m_events.push_back(*record);
     return 1;
 }
@@ -256,12 +260,12 @@ int ObjectManager::FrameGate()
 
 int ObjectManager::Compose(CDC* dc) { return m_renderer->Compose(m_currentTime, dc); }
 
-int ObjectManager::DeliverNow(int target, unsigned code, void* data)
+int ObjectManager::DeliverNow(int target, unsigned code, void* data, bool lentData)
 {
     ControlRecord* record = FindControl(target);
     if (!record)
         return 0;
-    if (record->SendToOwner(code, data) && data)
+    if (record->SendToOwner(code, data) && data && !lentData)
         FreeEngineBlock(data);
     return 1;
 }

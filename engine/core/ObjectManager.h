@@ -1,17 +1,20 @@
 // The engine's registry: it owns the Renderer and the SoundPlayer, keeps the entities by id
 // and the control records by control id (both by value, at addresses that do not move while
 // they live), owns the engine objects of its list, hands out the ids of entities, controls,
-// applies and Events, and holds the queue of engine events. Its control texts always go to
-// the game log. UI thread only.
+// applies and Events, and holds the queue of engine events; it queues, activates and steps
+// the applies and keeps the Events of their timelines. Its control texts always go to the
+// game log. UI thread only.
 #pragma once
 
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
 #include <variant>
 #include <vector>
 
+#include "engine/core/Apply.h"
 #include "engine/core/CanvasEntity.h"
 #include "engine/core/ControlRecord.h"
 #include "engine/core/EngineEvents.h"
@@ -47,7 +50,8 @@ public:
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
 
-    // At shut-down: every control (and the objects that own one), then every entity.
+    // At shut-down: the applies, every control (and the objects that own one), then every
+    // entity.
     void ClearAll();
 
     // Ids: each counter goes up by one and hands out its new value.
@@ -64,7 +68,8 @@ public:
     Entity* CreateEntity(int kind, const char* name, int x, int y, int width, int height, double angle, int z,
         int visible, double opacity);
     Entity* FindEntity(int id);
-    // Destroys the children linked with LINK_DESTROY and unlinks the others, deletes or
+    // Cancels the entity's applies (active and queued; their completion events are still
+    // sent), destroys the children linked with LINK_DESTROY and unlinks the others, deletes or
     // unbinds the bound control, then destroys the entity. An id of no entity is no error.
     void DestroyEntity(int id);
     int LinkChild(Entity* parent, Entity* child, int flags);
@@ -140,6 +145,40 @@ public:
     Renderer* GetRenderer() const { return m_renderer.get(); }
     SoundPlayer& GetSoundPlayer() { return m_soundPlayer; }
 
+    // Applies (ObjectManagerApplies.cpp). Queueing refuses (0) a target id of no entity or of
+    // one not registered; QueueApplyDesc also a chain id never handed out.
+    static void InitApplyDesc(ApplyDesc* desc, unsigned interval, unsigned completionCode, void* completionData,
+        int completionTarget);
+    unsigned QueueApply(int targetId, const ApplyDesc& parameters, vinq::core::ApplyStepFunction step,
+        unsigned chainId, int flags, int stopMarker, unsigned level);
+    unsigned QueueApplyDesc(int targetId, const ApplyDesc& parameters, vinq::core::ApplyStepFunction step,
+        unsigned chainId, int flags, int stopMarker, unsigned level);
+    void QueueCommand(const vinq::core::ApplyCommand& command);
+    bool IsChainIdIssued(unsigned chainId) const { return chainId <= m_eventIds; }
+    // A new Event in the map, every field 0; its id.
+    unsigned NewEvent();
+    // Activates the queued applies and runs the queued commands, in queue order.
+    void ActivatePending();
+    void PlayEvent(unsigned eventId);
+    // Directly, not queued: every apply of the entity up to the level, active or queued.
+    void CancelEntityApplies(int entityId, unsigned level, int mode);
+    // 0 when no apply was active after activation. A call made while applies are being
+    // stepped (from a handler reached by the walk) steps nothing.
+    int RunApplies();
+    // At shut-down: every apply ends without its completion event and without destroying
+    // its target.
+    void ClearApplies();
+    int HasWork() const { return !m_activeApplies.empty() || !m_queuedApplies.empty(); }
+    // Cancelled applies not yet removed count too.
+    int IsEntityAnimating(int entityId) const;
+    // Active applies plus live Events.
+    int GetApplyCount() const { return static_cast<int>(m_activeApplies.size() + m_timelineEvents.size()); }
+    int GetQueuedApplyCount() const { return static_cast<int>(m_queuedApplies.size()); }
+    const std::list<Apply>& GetActiveApplies() const { return m_activeApplies; }
+    const Event* FindTimelineEvent(unsigned id) const;
+    // The entity as an image entity; null for another kind or no entity.
+    ImageEntity* FindImageEntity(int id);
+
     // The Event scope registers of the timeline commands.
     unsigned GetOuterScope() const { return m_outerScope; }
     void SetOuterScope(unsigned id) { m_outerScope = id; }
@@ -155,7 +194,18 @@ public:
 
 private:
     // Delivery at once: the owner of the target's record gets the event; 0 without a record.
-    int DeliverNow(int target, unsigned code, void* data);
+    // Lent data is never freed here.
+    int DeliverNow(int target, unsigned code, void* data, bool lentData = false);
+    void RunCommand(const vinq::core::ApplyCommand& command);
+    void ActivateApply(Apply apply);
+    void ResumeApply(Apply& apply);
+    // Completion event, chain successor or scope countdown, owned data, the target destroyed.
+    void FinishApply(Apply& apply, bool send, bool destroyTarget);
+    void CompleteEventItem(unsigned eventId);
+    Apply* FindActiveApply(unsigned id);
+    void CancelOne(Apply& apply, int mode);
+    // Frees a completion block the apply held and drops the queued records that still carry it.
+    void FreeCompletionData(Apply& apply);
     // Clears the entity from a record that had it, with the conflict's two log lines.
     void TakeEntityFromOtherRecord(Entity* entity, const ControlRecord* taker);
     void MakeMouseActiveForStates(ControlRecord* record);
@@ -173,6 +223,11 @@ private:
     unsigned m_currentTime { 0 };
     unsigned m_frameInterval { 40 };
     unsigned m_lastFrameTime { 0 };
+    std::deque<vinq::core::QueuedApply> m_queuedApplies;
+    // In activation order; nodes stay put while handlers reached by the walk run.
+    std::list<Apply> m_activeApplies;
+    std::map<unsigned, Event> m_timelineEvents;
+    int m_walkDepth { 0 };
     unsigned m_outerScope { 0 };
     unsigned m_currentScope { 0 };
     int m_inputControlId { 0 };

@@ -1,5 +1,6 @@
 #include "engine/core/ZVGameTableView.h"
 
+#include "engine/core/DepthScope.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/GameBaseSystem.h"
 #include "engine/resources/ResourceManager.h"
@@ -7,26 +8,6 @@
 #include "platform/mfc/MessageMap.h"
 
 using namespace vinq::core;
-
-namespace {
-
-// Counts the ticks of one view that are running, for the nested-tick guard.
-class TickScope {
-public:
-    explicit TickScope(int& depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~TickScope() { --m_depth; }
-    TickScope(const TickScope&) = delete;
-    TickScope& operator=(const TickScope&) = delete;
-
-private:
-    int& m_depth;
-};
-
-} // namespace
 
 IMPLEMENT_DYNAMIC(CZVGameTableView, CGameTableView)
 
@@ -134,6 +115,8 @@ void CZVGameTableView::RunFrame()
 {
     unsigned t0 = EngineClock::Now();
     m_system->OnBeforeFrame();
+    if (EngineClock::Mode() == CLOCK_TICK_COUNT)
+        RunApplies();
     m_system->RenderFrame();
     m_system->OnAfterFrame();
     RECT rect = m_system->GetDeviceRect();
@@ -153,18 +136,28 @@ void CZVGameTableView::ComposeOnly()
     InvalidateRect(&rect, FALSE);
 }
 
-// Events first, then the gate.
+// Mode 1: events, then the gate, and applies inside the frame. Every other mode: applies on
+// every tick, then events, then the gate.
 void CZVGameTableView::FrameTick()
 {
     if (m_tickDepth > 0) {
         ComposeOnly();
         return;
     }
-    TickScope scope(m_tickDepth);
+    DepthScope scope(m_tickDepth);
+    if (EngineClock::Mode() != CLOCK_TICK_COUNT)
+        RunApplies();
     m_system->DispatchEvents();
     if (!m_system->FrameDue())
         return;
     RunFrame();
+}
+
+void CZVGameTableView::RunApplies()
+{
+    ObjectManager& manager = m_system->GetObjectManager();
+    if (manager.HasWork())
+        manager.RunApplies();
 }
 
 void CZVGameTableView::OnEngineTick()

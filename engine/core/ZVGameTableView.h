@@ -81,6 +81,7 @@ private:
     void HoverTick();
     // Steps 4 on of a frame: compose, present, the mean frame time.
     void RunFrame();
+    void RunApplies();
     // A nested tick: only what the screen needs.
     void ComposeOnly();
     // The system for mouse and key input: only once its screen is ready.

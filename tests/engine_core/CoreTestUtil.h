@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -28,7 +29,8 @@
 #include "tests/support/ScratchFolder.h"
 #include "tools/packtool/PpsWriter.h"
 
-// A control that keeps every event it receives and answers as it is told.
+// A control that keeps every event it receives, lets a handler act on each, and answers as it
+// is told.
 class RecordingControl : public Control {
 public:
     explicit RecordingControl(int* deleted = nullptr, int answer = 1)
@@ -44,6 +46,8 @@ public:
     int OnEvent(EventRecord* event) override
     {
         events.push_back(*event);
+        if (onEvent)
+            onEvent(event->code);
         return m_answer;
     }
     void FreeData() override { ++freed; }
@@ -56,6 +60,7 @@ public:
     }
 
     std::vector<EventRecord> events;
+    std::function<void(unsigned code)> onEvent;
     int freed { 0 };
 
 private:

@@ -118,7 +118,7 @@ TEST_F(Facade, AnImageFileIsRegisteredOncePerName)
 TEST_F(Facade, PacksRegisterEveryEntryOrThoseOfTheFiltersExtension)
 {
     demo::Packs packs = WriteScenePacks(scratch);
-    EXPECT_EQ(scene.LoadPack(packs.images.c_str(), FALSE, nullptr), 5);
+    EXPECT_EQ(scene.LoadPack(packs.images.c_str(), FALSE, nullptr), 6);
     EXPECT_EQ(scene.LoadPack(packs.images.c_str(), FALSE, ".zvs"), 0);
     EXPECT_EQ(scene.LoadPack(packs.scripts.c_str(), FALSE, ".zvs"), 1);
     EXPECT_EQ(scene.LoadResource("红块", ".imge"), 1);

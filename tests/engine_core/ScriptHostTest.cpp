@@ -60,7 +60,7 @@ TEST_F(ScriptOnEngine, AQueuedParallelCallGoesWithTheEngine)
     EXPECT_EQ(scene.gameEvents, std::vector<unsigned> { 500 });
 }
 
-TEST_F(ScriptOnEngine, AWaitDoesNotResumeWhileTimedPostsAreNotRun)
+TEST_F(ScriptOnEngine, AWaitResumesFromTheAppliesNotFromTheDispatcher)
 {
     ASSERT_EQ(Load("脚本开始 W(); 等待(10); 脚本结束;"), 1);
     EXPECT_EQ(engine()->Start("W", ""), SCRIPT_SUSPENDED);
@@ -68,6 +68,10 @@ TEST_F(ScriptOnEngine, AWaitDoesNotResumeWhileTimedPostsAreNotRun)
     PlatformClock::Advance(100);
     scene.DispatchEvents();
     EXPECT_EQ(engine()->GetRunningCount(), 1);
+    int blocks = CountEngineBlocks();
+    manager().RunApplies();
+    EXPECT_EQ(engine()->GetRunningCount(), 0);
+    EXPECT_EQ(CountEngineBlocks(), blocks) << "the instance is never freed as event data";
 }
 
 TEST_F(ScriptOnEngine, APackWithAScriptLoadsItAfterTheStart)

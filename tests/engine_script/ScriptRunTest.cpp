@@ -1,6 +1,7 @@
 #include "FakeScriptHost.h"
 
 #include "engine/resources/ResourceManager.h"
+#include "tests/engine_script/RecordingEngine.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +9,6 @@
 #include <string>
 
 namespace {
-
-// An engine with one extension built-in, 记录, that notes its operands ("count:joined").
-class RecordingEngine : public ScriptEngine {
-public:
-    using ScriptEngine::ScriptEngine;
-
-    int CallExtension(ScriptInstance* instance) override
-    {
-        if (!instance->GetCallName().EqualsText("记录"))
-            return SCRIPT_UNHANDLED;
-        records.push_back(std::to_string(instance->GetOperandCount()) + ":" + instance->JoinOperands().GetText().Str());
-        return SCRIPT_NEXT;
-    }
-
-    std::vector<std::string> records;
-};
 
 class ScriptRunTest : public testing::Test {
 protected:

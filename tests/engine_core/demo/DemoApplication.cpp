@@ -1,6 +1,7 @@
-// The demonstration scene in a frame window of its own. Once the scene runs, injected input
-// presses the button, drags it across the table and lets it go, so that a screenshot taken
-// a few seconds after the start shows it where the drag left it.
+// The demonstration scene in a frame window of its own. Once the scene runs, its timeline
+// plays (a card flies across, a marker fades out and in, a lamp runs its frames) and injected
+// input presses the button, drags it across the table and lets it go, so that a screenshot
+// taken a few seconds after the start shows it where the drag left it.
 #include <filesystem>
 
 #include "platform/base/Settings.h"
@@ -45,6 +46,7 @@ public:
         m_frame->RecalcLayout();
         m_view->AttachSystem(&m_scene);
         m_view->SendMessage(WM_PANE_ENTER_GAME);
+        m_scene.PlayTimeline();
         // Loaded now, the packs are no longer needed on disk.
         std::filesystem::remove_all(folder);
         m_frame->SetTimer(kInputTimer, kInputStepMs, InputStep);

@@ -3,6 +3,7 @@
 #include "engine/gfx/Renderer.h"
 #include "engine/resources/ImageData.h"
 #include "engine/resources/PpsDecoder.h"
+#include "engine/core/ApplyKinds.h"
 #include "engine/core/InputRouter.h"
 #include "tools/packtool/PackWriter.h"
 #include "tools/packtool/PpsWriter.h"
@@ -31,9 +32,9 @@ std::vector<uint8_t> PpsImageBytes(
 namespace {
 
 bool AddImage(vinq::tools::PackWriter& writer, const std::string& name, int width, int height,
-    const std::vector<uint32_t>& frames, std::string* error)
+    const std::vector<uint32_t>& frames, std::string* error, const std::vector<uint32_t>& delays = {})
 {
-    return writer.Add(vinq::tools::PackItem { name, ".pps", PpsImageBytes(width, height, frames, {}) }, error);
+    return writer.Add(vinq::tools::PackItem { name, ".pps", PpsImageBytes(width, height, frames, delays) }, error);
 }
 
 } // namespace
@@ -47,7 +48,10 @@ bool WritePacks(const std::string& folder, Packs* packs, std::string* error)
     bool ok = AddImage(images, "背景", kSceneWidth, kSceneHeight, { kFeltPixel }, error)
         && AddImage(images, "红块", 30, 30, { kRed }, error) && AddImage(images, "蓝块", 30, 30, { kBlue }, error)
         && AddImage(images, "黄块", 20, 40, { kYellow }, error)
-        && AddImage(images, "按钮", kButtonWidth, kButtonHeight, button, error) && images.Write(packs->images, error);
+        && AddImage(images, "按钮", kButtonWidth, kButtonHeight, button, error)
+        && AddImage(images, "转灯", 24, 24, button, error,
+            std::vector<uint32_t>(std::begin(kLampDelays), std::end(kLampDelays)))
+        && images.Write(packs->images, error);
     if (!ok)
         return false;
     const std::string text = "脚本开始 空(); 脚本结束;";
@@ -87,4 +91,21 @@ void DemoScene::OnCreateScene()
     buttonControl = RequestControl(button->GetId(), 0);
     buttonControl->SetState(vinq::core::INPUT_DRAG, demo::kDragCode, 0, nullptr);
     ShowEntity(button, 1);
+}
+
+void DemoScene::PlayTimeline()
+{
+    card = CreateImage(3, demo::kCardStart.x, demo::kCardStart.y, GetImageFrame("红块", 0));
+    marker = CreateImage(3, demo::kMarkerAt.x, demo::kMarkerAt.y, GetImageFrame("黄块", 0));
+    lamp = CreateImage(3, demo::kLampAt.x, demo::kLampAt.y, GetImageFrame("转灯", 0));
+    for (Entity* entity : { static_cast<Entity*>(card), static_cast<Entity*>(marker), static_cast<Entity*>(lamp) })
+        ShowEntity(entity, 1);
+    unsigned timeline = BeginEvent();
+    ApplyMoveTo(card, 0, demo::kCardEnd.x, demo::kCardEnd.y, demo::kCardSpeed, 0, 0, nullptr, 0);
+    unsigned fades = NewChainId();
+    ApplyFade(marker, -0.1, 0.0, fades, 0, 0, nullptr, 0, 0);
+    ApplyFade(marker, 0.1, 1.0, fades, 0, 0, nullptr, 0, 0);
+    ApplyAnimate(lamp, vinq::core::ANIMATE_FOR_TIME, demo::kLampTime, 0, 0, 0, nullptr, 0);
+    EndEvent();
+    PlayEvent(timeline);
 }

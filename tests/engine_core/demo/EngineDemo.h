@@ -32,13 +32,22 @@ constexpr POINT kImageCentres[3] = { { 60, 60 }, { 110, 60 }, { 160, 60 } };
 constexpr POINT kCaptionCentre { 220, 120 };
 // The system code a control's entry names so that the engine itself drags the control.
 constexpr int kDragCode = 83;
+// The timeline: a card flies across, a marker fades out and in, a lamp runs its frames.
+constexpr POINT kCardStart { 20, 200 };
+constexpr POINT kCardEnd { 300, 200 };
+constexpr int kCardSpeed = 10;
+constexpr POINT kMarkerAt { 160, 150 };
+constexpr POINT kLampAt { 260, 60 };
+constexpr uint32_t kLampDelays[4] = { 100, 200, 100, 100 };
+constexpr int kLampTime = 2000;
 
 // The bytes of a .pps image of frames stacked in one file: 32-bit frames of one colour each,
 // with a delay table when delays are given.
 std::vector<uint8_t> PpsImageBytes(
     int width, int height, const std::vector<uint32_t>& frameColours, const std::vector<uint32_t>& delays);
 
-// The image pack (背景, 红块, 蓝块, 黄块, and the four frames of 按钮) and the pack with the
+// The image pack (背景, 红块, 蓝块, 黄块, the four frames of 按钮 and of 转灯, which has
+// delays) and the pack with the
 // script file 测试脚本 holding the one empty script 空.
 struct Packs {
     std::string images;
@@ -54,12 +63,17 @@ class DemoScene : public GameBaseSystem {
 public:
     void OnLoadResources() override;
     void OnCreateScene() override;
+    // Makes the timeline's entities and plays it: all three in one step.
+    void PlayTimeline();
 
     const demo::Packs* packs { nullptr };
     ImageEntity* images[3] {};
     ImageEntity* button { nullptr };
     CanvasEntity* caption { nullptr };
     ControlRecord* buttonControl { nullptr };
+    ImageEntity* card { nullptr };
+    ImageEntity* marker { nullptr };
+    ImageEntity* lamp { nullptr };
 };
 
 // The host view with the framework's table operations, none of which the scene uses.
