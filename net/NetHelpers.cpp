@@ -7,9 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ifaddrs.h>
-#include <linux/if_packet.h>
-#include <net/if_arp.h>
+#include <vector>
 
 int IntLog2(int n)
 {
@@ -99,24 +97,27 @@ BOOL MakeRandomId(char* text)
 
 int GetMacAddresses(BYTE* buffer, int size)
 {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
+    ULONG needed = 0;
+    DWORD result = GetAdaptersInfo(nullptr, &needed);
+    if (result == ERROR_NO_DATA)
+        return 0;
+    if (result != ERROR_BUFFER_OVERFLOW)
+        return -1;
+    std::vector<IP_ADAPTER_INFO> adapters(needed / sizeof(IP_ADAPTER_INFO) + 1);
+    needed = static_cast<ULONG>(adapters.size() * sizeof(IP_ADAPTER_INFO));
+    if (GetAdaptersInfo(adapters.data(), &needed) != ERROR_SUCCESS)
         return -1;
     int count = 0;
     int offset = 0;
-    for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET)
+    for (const IP_ADAPTER_INFO* adapter = adapters.data(); adapter; adapter = adapter->Next) {
+        if (adapter->Type != MIB_IF_TYPE_ETHERNET || adapter->AddressLength == 0)
             continue;
-        const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-        if (link->sll_hatype != ARPHRD_ETHER || link->sll_halen == 0)
-            continue;
-        if (offset + link->sll_halen > size)
+        if (offset + static_cast<int>(adapter->AddressLength) > size)
             break;
-        std::memcpy(buffer + offset, link->sll_addr, link->sll_halen);
-        offset += link->sll_halen;
+        std::memcpy(buffer + offset, adapter->Address, adapter->AddressLength);
+        offset += static_cast<int>(adapter->AddressLength);
         ++count;
     }
-    freeifaddrs(list);
     return count;
 }
 

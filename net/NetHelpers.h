@@ -51,6 +51,7 @@ BOOL RandomBytes(BYTE* buffer, int n);
 // On an empty text (at least 31 bytes of room): 30 lower-case hex digits and a NUL, true.
 // A text that is not empty stays as it is: false.
 BOOL MakeRandomId(char* text);
-// Copies the 6-byte address of every Ethernet adapter into buffer while whole addresses fit
-// in size bytes; the number copied, or -1 when the adapters cannot be listed.
+// Copies the hardware address of every Ethernet adapter of GetAdaptersInfo's list, in its
+// order, into buffer while whole addresses fit in size bytes; the number copied (0 without
+// adapters), or -1 when the adapters cannot be listed.
 int GetMacAddresses(BYTE* buffer, int size);

@@ -22,6 +22,7 @@ enum class Setting {
     PlatformRoot,
     ShowWindow,
     TestTmp,
+    Config,
     HostDisplay,
     WaylandDisplay,
     Home,
@@ -57,6 +58,9 @@ inline constexpr SettingRow kSettings[] = {
     { Setting::ShowWindow, "VINQ_SHOW_WINDOW", "unset",
         "the show state a starter passed with STARTF_USESHOWWINDOW; CreateProcess sets it for the child" },
     { Setting::TestTmp, "VINQ_TEST_TMP", "/tmp", "the tests' scratch root; CTest sets it for every test" },
+    { Setting::Config, "VINQ_CONFIG", "deploy.ini in the program's directory",
+        "the deployment configuration (key tables, greeting, web root) that the client and the peers share; a disk "
+        "path" },
     { Setting::HostDisplay, "DISPLAY", "unset", "an X display: the SDL backend is available" },
     { Setting::WaylandDisplay, "WAYLAND_DISPLAY", "unset", "a Wayland display: the SDL backend is available" },
     { Setting::Home, "HOME", "/tmp", "the user's home, below which the data home lies" },

@@ -1,4 +1,5 @@
 #include "tests/framework/demo/FrameDemo.h"
+#include "tests/framework/TestGameApp.h"
 
 #include "platform/base/Settings.h"
 #include "platform/display/Desktop.h"
@@ -15,12 +16,6 @@ using vinq::display::Surface;
 using vinq::user::MessagePump;
 
 namespace {
-
-class CFrameworkTestApp : public CWinApp {
-public:
-    CFrameworkTestApp() : CWinApp("FrameworkTest") { }
-};
-CFrameworkTestApp theApp;
 
 uint32_t Rgb(COLORREF c) { return static_cast<uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); }
 

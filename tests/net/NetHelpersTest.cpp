@@ -1,5 +1,6 @@
 #include "net/NetHelpers.h"
 #include "platform/base/Paths.h"
+#include "platform/base/SystemInfo.h"
 
 #include "tests/support/ScratchFolder.h"
 
@@ -94,6 +95,21 @@ TEST(NetHelpers, MacAddressesStopWhenTheBufferIsFull)
     int count = GetMacAddresses(room, sizeof room);
     EXPECT_GE(count, 0);
     EXPECT_LE(count, 128 / 6);
+}
+
+TEST(NetHelpers, MacAddressesComeFromTheEthernetAdaptersOfTheList)
+{
+    PlatformSetFakeAdapters({ { "eth0", { 1, 2, 3, 4, 5, 6 } }, { "lo", { 9, 9, 9, 9, 9, 9 }, MIB_IF_TYPE_OTHER },
+        { "eth1", { 7, 8, 9, 10, 11, 12 } } });
+    BYTE room[16] = {};
+    EXPECT_EQ(GetMacAddresses(room, sizeof room), 2);
+    const BYTE expected[16] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    EXPECT_EQ(std::memcmp(room, expected, sizeof room), 0);
+    BYTE one[11] = {};
+    EXPECT_EQ(GetMacAddresses(one, sizeof one), 1);
+    PlatformSetFakeAdapters({});
+    EXPECT_EQ(GetMacAddresses(room, sizeof room), 0);
+    PlatformUseRealAdapters();
 }
 
 TEST(NetHelpers, PathExistsTellsFilesFromDirectories)

@@ -1,0 +1,217 @@
+// CGameApp: the framework's application object, the one CWinApp of the client. It keeps, for
+// the whole run, what the hall handed over (command-line fields, room, table, seat and looker
+// records), the version the client reports, the portrait image lists and the level names, and
+// it is the root of the framework's hooks: the game's objects (notification handler, skin
+// manager, connection, game-data buffer) are reached only through its virtual getters, null
+// here. Every hook that takes a server body takes its length too and reads nothing outside.
+// The operations declared pure are the client shell's and the hall link's. UI thread only.
+#pragma once
+
+#include "framework/GameRecords.h"
+#include "platform/base/CString.h"
+#include "platform/mfc/CImageList.h"
+#include "platform/mfc/Collections.h"
+#include "platform/mfc/WinApp.h"
+
+class CGameConnection;
+class CGameNotifyHandler;
+class CSkinManager;
+
+// The default portrait, an icon resource of 32 x 32 and 16 x 16 images.
+#define IDI_DEFAULT_PORTRAIT 151
+
+// A sign request whose token (its address) went to the hall. It stays allocated in the
+// application's list until the end, so that a late answer never lands in freed memory.
+struct HallSignRequest {
+    int32_t nUserId { 0 };
+    HANDLE hEvent { nullptr };
+    char szSign[256] {};
+    BOOL bFinished { FALSE };
+};
+
+class CGameApp : public CWinApp {
+    DECLARE_DYNAMIC(CGameApp)
+public:
+    CGameApp(LPCSTR lpszAppName, int nDefaultPort, int nVersionMajor, int nVersionMinor);
+    ~CGameApp() override;
+
+    BOOL InitInstance() override = 0;
+    int ExitInstance() override = 0;
+
+    // 1: a game runs while the table view's game clock runs.
+    virtual BOOL IsGamePlaying() = 0;
+    // 2 to 8: the game's objects, none here.
+    virtual CGameNotifyHandler* GetNotifyHandler() { return nullptr; }
+    virtual CSkinManager* GetSkinManager() { return nullptr; }
+    virtual CGameConnection* GetConnection() { return nullptr; }
+    // The value the enter-game request carries.
+    virtual int GetEnterGameExtra() { return 0; }
+    // The buffer that takes the running game's data, with its size in *pnSize.
+    virtual BYTE* GetGameDataBuffer(int* pnSize)
+    {
+        *pnSize = 0;
+        return nullptr;
+    }
+    virtual void PlayGameSound(int /*nSoundId*/, UINT /*nFlags*/) { }
+    // A getter no game fills in.
+    virtual void* GetSpareObject() { return nullptr; }
+    // 9 to 12: processes.
+    virtual void RestartSelf() = 0;
+    virtual void StartHall() = 0;
+    virtual void StandUp() = 0;
+    virtual BOOL StartNewInstance(LPCSTR lpszArguments) = 0;
+    // 13: the sub-folders of "Sound\" beside the program whose names begin with '0' go to the
+    // first list, with '1' to the second.
+    virtual void ListSoundDirs(CStringList& list0, CStringList& list1);
+    // 14, 15: the server moved this client's table (notifications 211028, 211700).
+    virtual void OnRandomTableAssigned(const BYTE* pData, int nLength);
+    virtual void OnTableChanged(const BYTE* pData, int nLength);
+    // 16: the address, with the hall's signature appended when bSign is set.
+    virtual CString MakeSignedUrl(LPCSTR lpszUrl, BOOL bSign) = 0;
+    // 17, 18.
+    virtual int GetMaxPlayerCount() { return MAX_SEATS; }
+    virtual BOOL IsSafeBoxTransferAllowed();
+    // 19, 20: the silver limits of a table request (replies 210090, 210091).
+    virtual void OnTooLittleSilver(const BYTE* pReply, int nLength) = 0;
+    virtual void OnTooMuchSilver(const BYTE* pReply, int nLength) = 0;
+    // 21: the enter-game reply: the seats and, after them, the running game's data.
+    virtual void OnEnterGameData(const BYTE* pReply, int nLength);
+    // 22: notification 211910.
+    virtual void UpdateSeatNames(const BYTE* pData, int nLength);
+    // 23, 24: the allowance replies.
+    virtual void OnAllowanceConfig(BOOL bResult, LPCSTR lpszError, int nValue, const BYTE* pReply, int nLength) = 0;
+    virtual void OnAllowanceClaimed(BOOL bResult, LPCSTR lpszError, int nValue1, int nValue2, int nAmount) = 0;
+    // 25 to 29: notifications 230000, 230001, 230002, 211430, 211440; the last two answer
+    // whether a record changed.
+    virtual void OnRecharge(const BYTE* pData, int nLength);
+    virtual void OnScoreUpdate(const BYTE* pData, int nLength);
+    virtual void OnOtherGameResult(const BYTE* pData, int nLength);
+    virtual BOOL OnNewClothes(const BYTE* pData, int nLength);
+    virtual BOOL OnMemberChanged(const BYTE* pData, int nLength);
+    // 30: after the notification handler took a score change.
+    virtual void AfterScoreUpdate(const BYTE* /*pData*/, int /*nLength*/) { }
+
+    // The client always runs under the hall.
+    BOOL IsOfflineMode() const { return FALSE; }
+
+    // Version and run flags.
+    int GetVersionMajor() const { return m_nVersionMajor; }
+    int GetVersionMinor() const { return m_nVersionMinor; }
+    int IsSmallScreen() const { return m_bSmallScreen; }
+    void SetGameDataReceived(int bReceived) { m_bGameDataReceived = bReceived; }
+    int IsGameDataReceived() const { return m_bGameDataReceived; }
+    CString GetAppName() const { return m_strAppName; }
+
+    // Identity of the current game.
+    int GetGameId() const { return m_nGameId; }
+    int GetRoomId() const { return m_nRoomId; }
+    int GetUserId() const { return m_nUserId; }
+    int GetTableNo() const { return m_nTableNo; }
+    int GetChairNo() const { return m_nChairNo; }
+    int IsLookOn() const { return m_bLookOn; }
+    int GetServerPort() const { return m_nServerPort; }
+    int GetRoomOptions() const { return m_room.nOptions; }
+    int GetRoomConfig() const { return m_room.nConfig; }
+    int GetRoomTag() const { return m_room.nTag; }
+    int GetNoticeFileKey() const { return m_room.nNoticeFileKey; }
+    HWND GetHallWnd() const { return m_hHallWnd; }
+    CString GetServerAddress() const { return m_szServerAddress; }
+    CString GetRoomName() const { return m_szRoomName; }
+    CString GetAreaName() const;
+    CString GetRoomDisplayName() const;
+    CString GetNoticeBaseUrl() const;
+    CString GetLevelName(int nLevel) const;
+    int IsSilverRoom() const { return (m_room.nOptions & ROOM_OPTION_SILVER) != 0; }
+    int IsLeaveForbidden() const { return (m_room.nOptions & ROOM_OPTION_NO_LEAVING) != 0; }
+    int IsRandomTableRoom() const { return (m_room.nConfig & ROOM_CONFIG_RANDOM_TABLE) != 0; }
+    int IsTableRequestRoom() const { return (m_room.nConfig & ROOM_CONFIG_TABLE_REQUEST) != 0; }
+    int IsTableHidden() const { return (m_room.nConfig & ROOM_CONFIG_TABLE_HIDDEN) != 0; }
+    int IsTableChangeAllowed() const { return (m_room.nConfig & ROOM_CONFIG_TABLE_CHANGE) != 0; }
+
+    // Players, by user id: the seats in chair order first, then the lookers.
+    PlayerRecord* FindPlayer(int nUserId);
+    const PlayerRecord* FindPlayer(int nUserId) const;
+    int IsPlayerMember(int nUserId) const;
+    int IsFriend(int nUserId) const;
+    int IsUnwelcome(int nUserId) const;
+    int IsKnown(int nUserId) const;
+    int GetPortraitId(int nUserId) const;
+    int GetPlayerChair(int nUserId) const;
+    CString GetPlayerName(int nUserId) const;
+    CString GetPlayerFullName(int nUserId) const;
+    // On no seat and on a looker record.
+    BOOL IsLooker(int nUserId) const;
+    // Seats, by chair 0 to 7.
+    int GetSeatUserId(int nChair) const { return m_seats[nChair].nUserId; }
+    CString GetSeatName(int nChair) const;
+    CString GetSeatFullName(int nChair) const;
+    PlayerRecord* GetSeat(int nChair) { return &m_seats[nChair]; }
+    PlayerRecord* GetLooker(int nSlot) { return &m_lookers[nSlot]; }
+
+    void BriefFromPlayer(PlayerBrief* pBrief, const PlayerRecord* pRecord) const;
+    // Also the level name of the level key and the play time in whole minutes.
+    void PlayerFromBrief(PlayerRecord* pRecord, const PlayerBrief* pBrief) const;
+
+    // Portraits: one index addresses a portrait in both lists.
+    void LoadPortrait(int nPortraitId);
+    int GetPortraitIndex(int nPortraitId) const;
+    void LoadSeatPortraits();
+    CImageList* GetPortraitList() { return &m_largePortraits; }
+    CImageList* GetSmallPortraitList() { return &m_smallPortraits; }
+
+    // Files and addresses of the program and the platform.
+    CString GetExeDir() const;
+    // "temp\" beside the program, created on every request.
+    CString GetTempDir() const;
+    CString GetIniPath() const;
+    CString GetSkinPath() const;
+    CString GetUserDataPath() const;
+    CString GetHallIniPath() const;
+    CString GetPortraitDir() const;
+    // [ADVERT] "WWW3" of the program's INI, else the room's advert page.
+    CString GetAdvertUrl() const;
+    // The skin page of this game under the platform's web root.
+    CString GetSkinPageUrl() const;
+
+protected:
+    CString m_strAppName;
+    int m_bSmallScreen { 0 };
+    // Set by the version check when the server wants a newer client; reported to the hall.
+    int m_nNewerMajor { 0 };
+    int m_nNewerMinor { 0 };
+    int m_nVersionMajor;
+    int m_nVersionMinor;
+    int m_nDefaultPort;
+    int m_bDisconnectedWhilePlaying { 0 };
+    int m_bGameDataReceived { 0 };
+
+    // The hall's command line.
+    int m_nGameId { 0 };
+    char m_szServerAddress[32] {};
+    int m_nRoomId { 0 };
+    HWND m_hHallWnd { nullptr };
+    int m_nPassOn { 0 };
+    int m_nUserId { 0 };
+    int m_nTableNo { -1 };
+    int m_nChairNo { -1 };
+    int m_bLookOn { 0 };
+    int m_bRelaunch { 0 };
+    int m_nServerPort { 0 };
+    char m_szRoomName[128] {};
+
+    RoomRecord m_room {};
+    TableRecord m_table {};
+    PlayerRecord m_seats[MAX_SEATS] {};
+    PlayerRecord m_lookers[MAX_LOOKERS] {};
+    CImageList m_largePortraits;
+    CImageList m_smallPortraits;
+    CMap<int, int, int, int> m_portraitIndexes;
+    CMap<int, int, CString, LPCSTR> m_levelNames;
+    // Owned HallSignRequest records.
+    CPtrList m_pendingSignRequests;
+    // The advert page the game takes from the server.
+    char m_szAdvertAddress[256] {};
+};
+
+// The application object, when it is the game's.
+CGameApp* GetGameApp();

@@ -1,0 +1,3 @@
+#include "framework/GameFrameWnd.h"
+
+IMPLEMENT_DYNAMIC(CGameFrameWnd, CFrameWnd)

@@ -1,0 +1,43 @@
+// A scratch installation for one test: the program's directory and the platform's root in
+// fresh folders, with the platform INI naming the platform's program below the root.
+#pragma once
+
+#include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <string>
+
+class ScratchInstall {
+public:
+    ScratchInstall()
+    {
+        PlatformSetProgramDirectory(m_program.Path());
+        PlatformSetPlatformRoot(m_windows.Path());
+        char system[MAX_PATH] = {};
+        GetSystemDirectory(system, sizeof system);
+        m_platformIni = std::string(system) + "\\pulk.ini";
+        WritePrivateProfileString("SYSTEM", "ExePath", (PlatformRoot() + "Zorvu.exe").c_str(), m_platformIni.c_str());
+    }
+    ~ScratchInstall()
+    {
+        PlatformSetProgramDirectory("");
+        PlatformSetPlatformRoot("");
+    }
+    ScratchInstall(const ScratchInstall&) = delete;
+    ScratchInstall& operator=(const ScratchInstall&) = delete;
+
+    const ScratchFolder& Program() const { return m_program; }
+    // The platform's folder on disk.
+    const ScratchFolder& Platform() const { return m_platform; }
+    // Windows forms, ending in a backslash.
+    std::string ProgramDir() const { return PlatformWindowsPath(m_program.Path()) + "\\"; }
+    std::string PlatformRoot() const { return PlatformWindowsPath(m_platform.Path()) + "\\"; }
+    const std::string& PlatformIni() const { return m_platformIni; }
+
+private:
+    ScratchFolder m_program;
+    ScratchFolder m_windows;
+    ScratchFolder m_platform;
+    std::string m_platformIni;
+};

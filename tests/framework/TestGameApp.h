@@ -1,0 +1,55 @@
+// The framework's classes as a game would derive them, overriding only the operations the
+// framework leaves pure, so that the framework library links and runs alone. theApp is the
+// one application object of the test program (its InitInstance never runs).
+#pragma once
+
+#include "framework/GameApp.h"
+#include "framework/GameFrameWnd.h"
+#include "platform/mfc/ThreadState.h"
+
+class CTestGameApp : public CGameApp {
+public:
+    CTestGameApp() : CGameApp("vinq", 31181, 29, 0) { }
+
+    BOOL InitInstance() override { return FALSE; }
+    int ExitInstance() override { return 0; }
+    BOOL IsGamePlaying() override { return FALSE; }
+    void RestartSelf() override { }
+    void StartHall() override { }
+    void StandUp() override { }
+    BOOL StartNewInstance(LPCSTR) override { return FALSE; }
+    CString MakeSignedUrl(LPCSTR lpszUrl, BOOL) override { return lpszUrl; }
+    void OnTooLittleSilver(const BYTE*, int) override { }
+    void OnTooMuchSilver(const BYTE*, int) override { }
+    void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
+    void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
+};
+extern CTestGameApp theApp;
+
+class CTestGameFrameWnd : public CGameFrameWnd {
+public:
+    void OnDisconnect() override { }
+    void OnPlayerQuit(const HallLeaveRecord&) override { }
+    BOOL ConfirmExit() override { return TRUE; }
+    int GetAdvertBarHeight() override { return 0; }
+    void StartStatsTimer(int) override { }
+    void StartNetStats() override { }
+};
+
+// A game app whose state a test sets directly. While it lives it is the thread's object, as
+// every application object makes itself; the program's own is put back afterwards.
+class CStateGameApp : public CTestGameApp {
+public:
+    ~CStateGameApp() override { vinq::mfc::CurrentThreadState().thread = &theApp; }
+
+    using CGameApp::m_bLookOn;
+    using CGameApp::m_levelNames;
+    using CGameApp::m_lookers;
+    using CGameApp::m_nChairNo;
+    using CGameApp::m_nGameId;
+    using CGameApp::m_nTableNo;
+    using CGameApp::m_nUserId;
+    using CGameApp::m_room;
+    using CGameApp::m_seats;
+    using CGameApp::m_table;
+};
