@@ -57,10 +57,17 @@ public:
     // Takes an accepted descriptor.
     void Adopt(int fd);
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor, for a caller that waits for it together with something else; with a
+    // time-out of 0 the reads below take only what is there.
+    int Fd() const { return m_fd; }
+    // Set by a frame error, a message that does not decode or a greeting longer than any:
+    // nothing more is read.
+    bool HasFailed() const { return m_failed; }
     // [int32 length][bytes] sent first by the client.
     bool ReadGreeting(std::string* greeting, int timeoutMs);
-    // The next whole message of the client; false after timeoutMs, on a frame error or when
-    // the client closed (then IsOpen is false).
+    // The next whole message of the client; false after timeoutMs, on a frame error or a
+    // message that does not decode (then HasFailed), or when the client closed (then IsOpen
+    // is false).
     bool ReadMessage(FramePeerMessage* message, int timeoutMs);
     // A reply to request messageNo, cut into pieces of at most pieceSize bytes.
     bool Reply(int messageNo, int code, const std::vector<BYTE>& data, int pieceSize = kMaxNetPiece);
@@ -86,6 +93,7 @@ private:
     // Both directions: one thread drives the connection.
     CPacketCodec m_packetCodec { m_codec.params };
     int m_fd { -1 };
+    bool m_failed { false };
     CNetBuffer m_received;
     net::CFrameAssembler m_assembler;
     std::deque<FramePeerMessage> m_ready;
