@@ -90,35 +90,17 @@ int CGameApp::IsPlayerMember(int nUserId) const
     return record && (record->nFlags & PLAYER_FLAG_MEMBER) ? 1 : 0;
 }
 
-int CGameApp::IsFriend(int nUserId) const
+int CGameApp::PlayerField(int nUserId, int32_t PlayerRecord::*field, int nNone) const
 {
     const PlayerRecord* record = FindPlayer(nUserId);
-    return record ? record->bFriend : 0;
+    return record ? record->*field : nNone;
 }
 
-int CGameApp::IsUnwelcome(int nUserId) const
-{
-    const PlayerRecord* record = FindPlayer(nUserId);
-    return record ? record->bUnwelcome : 0;
-}
-
-int CGameApp::IsKnown(int nUserId) const
-{
-    const PlayerRecord* record = FindPlayer(nUserId);
-    return record ? record->bKnown : 0;
-}
-
-int CGameApp::GetPortraitId(int nUserId) const
-{
-    const PlayerRecord* record = FindPlayer(nUserId);
-    return record ? record->nPortraitId : 0;
-}
-
-int CGameApp::GetPlayerChair(int nUserId) const
-{
-    const PlayerRecord* record = FindPlayer(nUserId);
-    return record ? record->nChairNo : -1;
-}
+int CGameApp::IsFriend(int nUserId) const { return PlayerField(nUserId, &PlayerRecord::bFriend, 0); }
+int CGameApp::IsUnwelcome(int nUserId) const { return PlayerField(nUserId, &PlayerRecord::bUnwelcome, 0); }
+int CGameApp::IsKnown(int nUserId) const { return PlayerField(nUserId, &PlayerRecord::bKnown, 0); }
+int CGameApp::GetPortraitId(int nUserId) const { return PlayerField(nUserId, &PlayerRecord::nPortraitId, 0); }
+int CGameApp::GetPlayerChair(int nUserId) const { return PlayerField(nUserId, &PlayerRecord::nChairNo, -1); }
 
 CString CGameApp::GetPlayerName(int nUserId) const
 {

@@ -174,6 +174,9 @@ public:
     CString GetSkinPageUrl() const;
 
 protected:
+    // A field of the player's record, or nNone when no record holds the id.
+    int PlayerField(int nUserId, int32_t PlayerRecord::*field, int nNone) const;
+
     CString m_strAppName;
     int m_bSmallScreen { 0 };
     // Set by the version check when the server wants a newer client; reported to the hall.

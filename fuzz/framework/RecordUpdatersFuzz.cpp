@@ -1,7 +1,8 @@
 // The application's record updaters on server bodies: the first byte picks the updater, the
-// rest is the body, in a buffer of exactly its size. Every seat keeps a chair in range and
-// NUL-terminated texts, and the game-data copy never passes the size the game reports.
-#include "framework/GameApp.h"
+// rest is the body, in a buffer of exactly its size (so a read past it shows under ASan).
+// Every seat's texts stay NUL-terminated, and the game-data copy never passes the size the
+// game reports.
+#include "tests/framework/TestGameApp.h"
 
 #include "platform/base/Paths.h"
 #include "platform/base/Settings.h"
@@ -21,21 +22,8 @@ void Require(bool condition)
         std::abort();
 }
 
-class CFuzzGameApp : public CGameApp {
+class CFuzzGameApp : public CTestGameApp {
 public:
-    CFuzzGameApp() : CGameApp("vinq", 31181, 29, 0) { }
-    BOOL InitInstance() override { return FALSE; }
-    int ExitInstance() override { return 0; }
-    BOOL IsGamePlaying() override { return FALSE; }
-    void RestartSelf() override { }
-    void StartHall() override { }
-    void StandUp() override { }
-    BOOL StartNewInstance(LPCSTR) override { return FALSE; }
-    CString MakeSignedUrl(LPCSTR lpszUrl, BOOL) override { return lpszUrl; }
-    void OnTooLittleSilver(const BYTE*, int) override { }
-    void OnTooMuchSilver(const BYTE*, int) override { }
-    void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
-    void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
     BYTE* GetGameDataBuffer(int* pnSize) override
     {
         *pnSize = kGameData;
@@ -73,7 +61,7 @@ public:
     BYTE gameData[kGameData + 16] {};
 };
 
-CFuzzGameApp theApp;
+CFuzzGameApp fuzzApp;
 
 } // namespace
 
@@ -91,18 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<BYTE> body(data + 1, data + size);
     const BYTE* p = body.empty() ? nullptr : body.data();
     int n = static_cast<int>(body.size());
-    theApp.Reset();
+    fuzzApp.Reset();
     switch (data[0] % 9) {
-    case 0: theApp.OnRandomTableAssigned(p, n); break;
-    case 1: theApp.OnTableChanged(p, n); break;
-    case 2: theApp.OnRecharge(p, n); break;
-    case 3: theApp.OnScoreUpdate(p, n); break;
-    case 4: theApp.OnOtherGameResult(p, n); break;
-    case 5: theApp.UpdateSeatNames(p, n); break;
-    case 6: theApp.OnNewClothes(p, n); break;
-    case 7: theApp.OnMemberChanged(p, n); break;
-    default: theApp.OnEnterGameData(p, n); break;
+    case 0: fuzzApp.OnRandomTableAssigned(p, n); break;
+    case 1: fuzzApp.OnTableChanged(p, n); break;
+    case 2: fuzzApp.OnRecharge(p, n); break;
+    case 3: fuzzApp.OnScoreUpdate(p, n); break;
+    case 4: fuzzApp.OnOtherGameResult(p, n); break;
+    case 5: fuzzApp.UpdateSeatNames(p, n); break;
+    case 6: fuzzApp.OnNewClothes(p, n); break;
+    case 7: fuzzApp.OnMemberChanged(p, n); break;
+    default: fuzzApp.OnEnterGameData(p, n); break;
     }
-    theApp.Check();
+    fuzzApp.Check();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "tools/assetgen/ExpectedList.h"
 #include "tools/assetgen/Install.h"
 #include "tools/assetgen/Painters.h"
+#include "tools/assetgen/SkinArt.h"
 #include "tools/assetgen/Sounds.h"
 #include "tools/assetgen/TableArt.h"
 #include "tools/assetgen/ToolRunner.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     AddTableImages(catalogue, theme, voices);
     AddSignInImages(catalogue, theme);
     AddSkinPictures(catalogue, theme);
+    AddSkins(catalogue, theme);
+    AddProgramIcons(catalogue, theme);
     if (!theme.Missing().empty())
         return Fail("colours.txt lacks " + theme.Missing());
     if (!AddSounds(catalogue, runner, assets, &error))

@@ -176,6 +176,57 @@ Bytes EncodeBmp(const Picture& picture, Rgba matte)
     return out;
 }
 
+Bytes EncodeIco(const std::vector<const Picture*>& images)
+{
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<uint32_t>(images.size()));
+    std::vector<Bytes> entries;
+    for (const Picture* image : images) {
+        int w = image->Width(), h = image->Height();
+        uint32_t maskStride = ((static_cast<uint32_t>(w) + 31) / 32) * 4;
+        Bytes dib;
+        Put32(dib, 40);
+        Put32(dib, w);
+        Put32(dib, 2 * h);
+        Put16(dib, 1);
+        Put16(dib, 32);
+        for (int i = 0; i < 6; ++i)
+            Put32(dib, 0);
+        for (int y = h - 1; y >= 0; --y) {
+            for (int x = 0; x < w; ++x) {
+                Rgba c = image->At(0, x, y);
+                dib.insert(dib.end(), { c.b, c.g, c.r, c.a });
+            }
+        }
+        for (int y = h - 1; y >= 0; --y) {
+            Bytes row(maskStride, 0);
+            for (int x = 0; x < w; ++x) {
+                if (image->At(0, x, y).a < 128)
+                    row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+            dib.insert(dib.end(), row.begin(), row.end());
+        }
+        entries.push_back(std::move(dib));
+    }
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        out.push_back(static_cast<uint8_t>(images[i]->Width() % 256));
+        out.push_back(static_cast<uint8_t>(images[i]->Height() % 256));
+        out.push_back(0);
+        out.push_back(0);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<uint32_t>(entries[i].size()));
+        Put32(out, offset);
+        offset += static_cast<uint32_t>(entries[i].size());
+    }
+    for (const Bytes& entry : entries)
+        out.insert(out.end(), entry.begin(), entry.end());
+    return out;
+}
+
 Bytes EncodeJpeg(const Picture& picture, int quality)
 {
     jpeg_compress_struct cinfo {};

@@ -1,5 +1,5 @@
 // The file formats the generator writes pictures in, each as the engine's decoders read
-// them: PNG with alpha, 24-bit BMP and GIF with magenta or an index as transparency, JPEG,
+// them: PNG with alpha, 24-bit BMP, icons and GIF with magenta or an index as transparency, JPEG,
 // and .pps (colour with alpha, or palette indices with alpha against a named palette).
 // Frames stay stacked vertically; GIF and .pps carry the frame delays.
 #pragma once
@@ -31,6 +31,8 @@ Bytes EncodePng(const Picture& picture);
 // Pixels at least half opaque are laid on the matte colour; the rest become magenta.
 Bytes EncodeBmp(const Picture& picture, Rgba matte);
 Bytes EncodeJpeg(const Picture& picture, int quality);
+// An icon file of the pictures' first frames, each a 32-bit image with alpha and a mask.
+Bytes EncodeIco(const std::vector<const Picture*>& images);
 // Index 0 is transparent; every frame is whole (disposal to the background) with its delay.
 Bytes EncodeGif(const Picture& picture, Rgba matte);
 Bytes EncodePpsColour(const Picture& picture);

@@ -286,9 +286,28 @@ bool AddSounds(Catalogue& catalogue, ToolRunner& runner, const std::string& asse
                                       "tremolo", "9", "40", "fade", "0.4", "2.6", "1.2", "norm", "-3" }, "{tmp}");
     jobs.push_back({ "brightmote.mp3", ".mp3", { shimmer, { "lame", "--quiet", "-b", "96", "{tmp}", "{out}" } }, {}, {} });
     targets.push_back({ "", "sound\\Common\\brightmote", ".mp3", "MP3 (lame)" });
-    // The engine buttons' enter sound, a soft short tick beside the press sound.
-    jobs.push_back({ "sound 29011", ".wav", { Synth({ "synth", "0.06", "sine", "2093", "fade", "0", "0.06", "0.05", "norm", "-9" }) }, {}, {} });
-    targets.push_back({ "", "resources\\sound29011", ".wav", "WAV, 16-bit PCM" });
+    // The program's sound resources (type "sound"), each distinct so that a recording tells
+    // them apart.
+    static const std::pair<int, Words> kResourceSounds[] = {
+        // a look-on answer, and the engine buttons' press: a dry click
+        { 29010, { "synth", "0.05", "square", "1200", "lowpass", "3000", "fade", "0", "0.05", "0.04", "norm", "-6" } },
+        // the engine buttons' enter sound, a soft short tick beside the press sound
+        { 29011, { "synth", "0.06", "sine", "2093", "fade", "0", "0.06", "0.05", "norm", "-9" } },
+        // being called: a two-tone ring, twice
+        { 29012, { "synth", "0.12", "sine", "880", ":", "synth", "0.12", "sine", "1175", ":", "synth", "0.12", "sine", "880",
+                     ":", "synth", "0.2", "sine", "1175", "fade", "0", "0.2", "0.1", "norm", "-3" } },
+        // calling a player: a rising sweep
+        { 29013, { "synth", "0.35", "triangle", "440-1320", "fade", "0", "0.35", "0.1", "norm", "-4" } },
+        // a message box opens: a soft chime
+        { 29014, { "synth", "0.4", "pluck", "784", "fade", "0", "0.4", "0.3", "norm", "-5" } },
+        // a look-on request arrives: two knocks
+        { 29015, { "synth", "0.07", "brownnoise", "lowpass", "600", ":", "synth", "0.1", "sine", "0", ":", "synth", "0.07",
+                     "brownnoise", "lowpass", "600", "norm", "-3" } },
+    };
+    for (const auto& [id, effects] : kResourceSounds) {
+        jobs.push_back({ "sound " + std::to_string(id), ".wav", { Synth(effects) }, {}, {} });
+        targets.push_back({ "", "resources\\sound" + std::to_string(id), ".wav", "WAV, 16-bit PCM" });
+    }
 
     runner.Run(jobs, 4);
     for (size_t i = 0; i < jobs.size(); ++i) {

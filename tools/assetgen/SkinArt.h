@@ -1,0 +1,16 @@
+// The two skins beside the program ("skins\skin1\", "skins\skin2\"): each "skin.ini" with the
+// frame colours, splitter and dialog-bar sizes, the bitmaps it names (the wait box's picture,
+// the splitter bars, and the game's pictures that TableArt draws), the wait-bar colours and the
+// skin library's own colours, and its "skin.ico". The skins differ in every colour and picture
+// so that a switch shows. Also the program's default portrait icon (resource 151).
+#pragma once
+
+#include "tools/assetgen/Catalogue.h"
+#include "tools/assetgen/Painters.h"
+
+namespace vinq::tools {
+
+void AddSkins(Catalogue& catalogue, const Theme& theme);
+void AddProgramIcons(Catalogue& catalogue, const Theme& theme);
+
+} // namespace vinq::tools
