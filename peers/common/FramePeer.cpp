@@ -178,7 +178,7 @@ BOOL CFramePeer::OnMessageComplete(const BYTE* bytes, int length)
     NetMessage* decoded;
     // A message that does not decode (a layer this side does not speak included) ends the
     // connection's reading, after the messages ahead of it.
-    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_packetCodec, m_codec.maxPiece)) {
+    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_receiveCodec, m_codec.maxPiece)) {
         m_failed = true;
         return FALSE;
     }
@@ -210,7 +210,7 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     std::vector<std::vector<BYTE>> frames;
     if (!net::SerializeNetMessage(message, body))
         return frames;
-    if (!m_packetCodec.Run(body, CODEC_ENCODE))
+    if (!m_sendCodec.Run(body, CODEC_ENCODE))
         return frames;
     int count = SplitPacket(body, pieces, pieceSize);
     NetFrameHeader header;
@@ -231,12 +231,17 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     return frames;
 }
 
-bool CFramePeer::SendFrames(const std::vector<std::vector<BYTE>>& frames)
+std::vector<BYTE> CFramePeer::Joined(const std::vector<std::vector<BYTE>>& frames)
 {
     std::vector<BYTE> all;
     for (const auto& frame : frames)
         all.insert(all.end(), frame.begin(), frame.end());
-    return !frames.empty() && SendRaw(all);
+    return all;
+}
+
+bool CFramePeer::SendFrames(const std::vector<std::vector<BYTE>>& frames)
+{
+    return !frames.empty() && SendRaw(Joined(frames));
 }
 
 bool CFramePeer::Reply(int messageNo, int code, const std::vector<BYTE>& data, int pieceSize)

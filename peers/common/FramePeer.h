@@ -38,6 +38,8 @@ public:
 
     bool Listen(int port = 0);
     int Port() const { return m_port; }
+    // The listening descriptor, for a caller that waits for it together with others.
+    int Fd() const { return m_fd; }
     // The accepted descriptor, or -1 after timeoutMs.
     int Accept(int timeoutMs);
     void Close();
@@ -73,9 +75,11 @@ public:
     bool Reply(int messageNo, int code, const std::vector<BYTE>& data, int pieceSize = kMaxNetPiece);
     // A message of our own (a push), numbered from 1.
     bool Push(int code, const std::vector<BYTE>& data, int pieceSize = kMaxNetPiece);
-    // The frames of one message (type FRAME_MESSAGE or FRAME_REPLY) without sending them.
+    // The frames of one message (type FRAME_MESSAGE or FRAME_REPLY) without sending them, and
+    // all of them in one run of bytes, as one message goes out.
     std::vector<std::vector<BYTE>> BuildFrames(int type, int messageNo, int code, const std::vector<BYTE>& data,
         int pieceSize);
+    static std::vector<BYTE> Joined(const std::vector<std::vector<BYTE>>& frames);
     bool SendRaw(const std::vector<BYTE>& bytes);
     // True when the client closed the connection within timeoutMs.
     bool WaitClosed(int timeoutMs);
@@ -90,8 +94,10 @@ private:
     bool SendFrames(const std::vector<std::vector<BYTE>>& frames);
 
     FramePeerCodec m_codec;
-    // Both directions: one thread drives the connection.
-    CPacketCodec m_packetCodec { m_codec.params };
+    // One codec per direction: building frames (with the two counters below) may run on
+    // another thread than the reads, never on two at once.
+    CPacketCodec m_receiveCodec { m_codec.params };
+    CPacketCodec m_sendCodec { m_codec.params };
     int m_fd { -1 };
     bool m_failed { false };
     CNetBuffer m_received;

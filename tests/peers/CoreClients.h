@@ -8,6 +8,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Thread.h"
 #include "platform/user/WinUser.h"
+#include "tests/support/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -42,27 +43,6 @@ struct Delivered {
     NetRoute route;
     int code { 0 };
     Bytes data;
-};
-
-// A flag one thread raises and another waits for, in real time.
-class Signal {
-public:
-    void Raise()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_raised = true;
-        m_signal.notify_all();
-    }
-    bool Wait(int ms = 5000)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_signal.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_raised; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_signal;
-    bool m_raised { false };
 };
 
 class CoreClient {

@@ -301,6 +301,38 @@ TEST_F(CoreTest, BadInputIsRefusedOrClosedForThatConnectionOnly)
     EXPECT_TRUE(LogHas(": frame error"));
 }
 
+TEST_F(CoreTest, ClientThatStopsReadingIsDroppedAloneOnceItsQueueOutgrowsTheBound)
+{
+    m_core->Answer(201001, 10);
+    CoreClient& good = NewClient();
+    ASSERT_TRUE(good.Enter(1001, 7, 5, 0));
+    RawClient silent(m_core->Port());
+    silent.SendGreeting();
+    // The connection without an identity, once its greeting is in (a push needs it).
+    int silentId = 0;
+    for (int i = 0; i < 500 && !silentId; ++i) {
+        m_core->Run([&] {
+            for (int id : m_core->Connections()) {
+                if (!m_core->IdentityOf(id) && m_core->Push(id, 299, {}))
+                    silentId = id;
+            }
+        });
+        if (!silentId)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(silentId, 0);
+    const Bytes big(2 * 1024 * 1024, 0x77);
+    m_core->Run([&] {
+        for (int i = 0; i < 10; ++i)
+            m_core->Push(silentId, 300, big);
+    });
+    EXPECT_TRUE(silent.ClosedByServer());
+    int code = 0;
+    ASSERT_TRUE(good.Request(201001, {}, 5000, &code));
+    EXPECT_EQ(code, 10);
+    EXPECT_TRUE(LogHas(": not reading what it is sent"));
+}
+
 TEST_F(CoreTest, IdentityFromTheEnterRequestAndTheTableItJoins)
 {
     std::vector<int> closedUsers;

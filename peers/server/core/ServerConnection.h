@@ -1,19 +1,17 @@
-// One client connection of the stand-in server: its own thread drives a frame peer, checks the
-// greeting, reads requests, and writes what the table thread queued (replies, pushes, raw
-// bytes), one whole message at a time, so the pieces of two messages never interleave. A
-// client that stops reading blocks only this thread.
+// One client connection of the stand-in server, driven by the core's one thread: a frame peer
+// that checks the greeting and reads the requests with reads that never wait, and the messages
+// going out (replies, pushes, raw bytes), each framed whole and written at once as far as the
+// socket takes it, the rest queued and written when the socket can take more. So the pieces of
+// two messages never interleave, and a client that stops reading holds only its own queue.
 //
-// Threads: the queueing calls and Close run on any thread; everything else on the
-// connection's own thread, which reports to the sink from there.
+// Threads: the core's thread only.
 #pragma once
 
 #include "peers/common/FramePeer.h"
 
-#include <atomic>
+#include <chrono>
 #include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vinq::peers {
@@ -24,70 +22,55 @@ enum class ConnectionEnd {
     WrongGreeting,
     NoGreeting,
     FrameError,
-    Dropped, // closed on purpose by the server
+    NotReading, // its queue outgrew the bound
+    Dropped,    // closed on purpose by the server
 };
 
 const char* ConnectionEndText(ConnectionEnd end);
 
-class IConnectionSink {
-public:
-    virtual ~IConnectionSink() = default;
-    virtual void OnConnectionGreeted(int connectionId) = 0;
-    virtual void OnConnectionRequest(int connectionId, FramePeerMessage message) = 0;
-    virtual void OnConnectionEnded(int connectionId, ConnectionEnd end) = 0;
-};
-
 class ServerConnection {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // greeting: the bytes the client must send first, its NUL included.
-    ServerConnection(int id, int fd, const FramePeerCodec& codec, std::string greeting, int greetingWaitMs,
-        IConnectionSink& sink);
-    ~ServerConnection();
+    ServerConnection(int fd, const FramePeerCodec& codec, std::string greeting, int greetingWaitMs);
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
-    int Id() const { return m_id; }
-    void Start();
-    void Reply(int messageNo, int code, std::vector<BYTE> data, int pieceSize);
-    void Push(int code, std::vector<BYTE> data, int pieceSize);
-    void SendRaw(std::vector<BYTE> bytes);
-    // Closes the socket after what was queued before (the end is reported as Dropped).
-    void Close();
-    // Ends the thread at once, even one blocked on a client that does not read.
-    void Stop();
+    int Fd() const { return m_peer.Fd(); }
+    bool Greeted() const { return m_greeted; }
+    Clock::time_point GreetingDeadline() const { return m_greetingDeadline; }
+    // Whether the socket should be watched for room to write.
+    bool WantsWrite() const { return !m_outbox.empty(); }
+
+    // Reads what has come: the greeting, then whole requests, appended to requests. False once
+    // the connection must end, with *end set (requests read before still count).
+    bool OnReadable(std::vector<FramePeerMessage>* requests, ConnectionEnd* end);
+    // Writes what is queued; false once the connection must end.
+    bool OnWritable(ConnectionEnd* end);
+
+    // False when the connection ends by it (its queue outgrew the bound).
+    bool Reply(int messageNo, int code, const std::vector<BYTE>& data, int pieceSize);
+    bool Push(int code, const std::vector<BYTE>& data, int pieceSize);
+    bool SendRaw(std::vector<BYTE> bytes);
+    // Ends the connection once what was queued before has gone.
+    void Close() { m_closing = true; }
+    bool Closing() const { return m_closing; }
+    // Closed and everything queued written.
+    bool Drained() const { return m_closing && m_outbox.empty(); }
 
 private:
-    struct Outgoing {
-        enum class Kind { Reply, Push, Raw, Close } kind;
-        int messageNo;
-        int code;
-        std::vector<BYTE> data;
-        int pieceSize;
-    };
+    bool Send(std::vector<BYTE> bytes);
 
-    void Queue(Outgoing item);
-    void Wake();
-    void Run();
-    // False once the connection must end (with *end set).
-    bool ReadGreeting(ConnectionEnd* end);
-    bool ReadRequests(ConnectionEnd* end);
-    bool WriteQueued(ConnectionEnd* end);
-
-    const int m_id;
-    const std::string m_greeting;
-    const int m_greetingWaitMs;
-    IConnectionSink& m_sink;
     CFramePeer m_peer;
-    // A second descriptor of the same socket: shutting it down wakes the thread wherever it
-    // waits, without racing the peer's own close.
-    int m_controlFd { -1 };
-    int m_wakeFd { -1 };
-    // The connection's thread only.
+    const std::string m_greeting;
+    const Clock::time_point m_greetingDeadline;
     bool m_greeted { false };
-    std::mutex m_lock;
-    std::deque<Outgoing> m_outbox;
-    std::atomic<bool> m_stop { false };
-    std::thread m_thread;
+    bool m_closing { false };
+    int m_pushCounter { 0 };
+    // Messages, or what is left of them, in order.
+    std::deque<std::vector<BYTE>> m_outbox;
+    size_t m_queued { 0 };
 };
 
 } // namespace vinq::peers

@@ -4,12 +4,16 @@
 #include "net/WireFormat.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Sync.h"
-#include "platform/base/Transfer.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace vinq::peers {
 
@@ -38,23 +42,26 @@ ServerCore::ServerCore(ServerCoreOptions options) : m_options(std::move(options)
     m_codec.params = { m_options.key.data(), 128, CODEC_AES, 0 };
     m_greeting = m_options.greeting;
     m_greeting.push_back('\0');
-    m_wake = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_timersChanged = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 }
 
 ServerCore::~ServerCore()
 {
     Stop();
-    CloseHandle(m_wake);
+    CloseHandle(m_timersChanged);
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 bool ServerCore::Start(int port)
 {
-    if (m_tableThread.joinable() || m_options.key.size() != static_cast<size_t>(net::kKeyTableSize)
+    if (m_tableThread.joinable() || m_wakeFd < 0 || m_options.key.size() != static_cast<size_t>(net::kKeyTableSize)
         || !m_listener.Listen(port))
         return false;
     m_stop = false;
     m_tableThread = std::thread([this] { TableLoop(); });
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_timerThread = std::thread([this] { TimerLoop(); });
     Log(Format("listening on 127.0.0.1:%d", m_listener.Port()));
     return true;
 }
@@ -62,16 +69,16 @@ bool ServerCore::Start(int port)
 void ServerCore::Stop()
 {
     m_stop = true;
-    SetEvent(m_wake);
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
+    Wake();
+    SetEvent(m_timersChanged);
     if (m_tableThread.joinable())
         m_tableThread.join();
+    if (m_timerThread.joinable())
+        m_timerThread.join();
     // The table thread has ended: its state is this thread's now.
-    for (auto& [id, entry] : m_connections)
-        entry.io->Stop();
     m_connections.clear();
     m_tables.clear();
+    m_ending.clear();
     m_listener.Close();
     std::lock_guard<std::mutex> lock(m_queueLock);
     m_tasks.clear();
@@ -103,7 +110,13 @@ void ServerCore::Post(std::function<void()> task)
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_tasks.push_back(std::move(task));
     }
-    SetEvent(m_wake);
+    Wake();
+}
+
+void ServerCore::Wake()
+{
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(m_wakeFd, &one, sizeof one);
 }
 
 void ServerCore::Run(const std::function<void()>& task)
@@ -132,46 +145,112 @@ void ServerCore::Run(const std::function<void()>& task)
     }
 }
 
-void ServerCore::AcceptLoop()
-{
-    while (!m_stop) {
-        int fd = m_listener.Accept(100);
-        if (fd < 0)
-            continue;
-        // Owned by the task, so a task dropped at Stop still closes it.
-        auto owned = std::make_shared<vinq::base::UniqueFd>(fd);
-        Post([this, owned] { AddConnection(owned->Release()); });
-    }
-}
-
 void ServerCore::TableLoop()
 {
     m_tableThreadId = std::this_thread::get_id();
+    std::vector<pollfd> waits;
+    std::vector<int> ids;
     while (!m_stop) {
-        std::vector<std::function<void()>> tasks;
-        std::vector<std::function<void()>> due;
+        waits.assign({ { m_wakeFd, POLLIN, 0 }, { m_listener.Fd(), POLLIN, 0 } });
+        ids.clear();
+        // The only real-time wait: a new connection's greeting.
+        int timeout = -1;
+        const auto now = ServerConnection::Clock::now();
+        for (const auto& [id, entry] : m_connections) {
+            waits.push_back({ entry.io->Fd(), static_cast<short>(POLLIN | (entry.io->WantsWrite() ? POLLOUT : 0)), 0 });
+            ids.push_back(id);
+            if (!entry.io->Greeted()) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(entry.io->GreetingDeadline() - now);
+                int ms = left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+                timeout = timeout < 0 ? ms : std::min(timeout, ms);
+            }
+        }
+        if (::poll(waits.data(), waits.size(), timeout) < 0 && errno != EINTR)
+            break;
+        if (waits[0].revents) {
+            uint64_t count;
+            [[maybe_unused]] ssize_t got = ::read(m_wakeFd, &count, sizeof count);
+        }
+        RunTasksAndTimers();
+        if (waits[1].revents)
+            AcceptAll();
+        for (size_t i = 0; i < ids.size() && !m_stop; ++i) {
+            const short events = waits[i + 2].revents;
+            Entry* entry = Find(ids[i]);
+            if (!entry || !events)
+                continue;
+            ConnectionEnd end;
+            if ((events & POLLOUT) && !entry->io->OnWritable(&end)) {
+                End(ids[i], end);
+                continue;
+            }
+            if (!(events & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const bool wasGreeted = entry->io->Greeted();
+            std::vector<FramePeerMessage> requests;
+            const bool open = entry->io->OnReadable(&requests, &end);
+            if (!wasGreeted && entry->io->Greeted())
+                Log(Who(ids[i]) + ": greeting accepted");
+            for (FramePeerMessage& request : requests)
+                HandleRequest(ids[i], std::move(request));
+            if (!open)
+                End(ids[i], end);
+        }
+        const auto after = ServerConnection::Clock::now();
+        for (const auto& [id, entry] : m_connections) {
+            if (!entry.io->Greeted() && after >= entry.io->GreetingDeadline())
+                End(id, ConnectionEnd::NoGreeting);
+            else if (entry.io->Drained())
+                End(id, ConnectionEnd::Dropped);
+        }
+        while (!m_ending.empty()) {
+            auto [id, end] = m_ending.front();
+            m_ending.erase(m_ending.begin());
+            RemoveConnection(id, end);
+        }
+    }
+}
+
+void ServerCore::RunTasksAndTimers()
+{
+    std::vector<std::function<void()>> tasks;
+    std::vector<std::function<void()>> due;
+    bool timersLeft;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        tasks.swap(m_tasks);
+        const uint64_t now = PlatformClock::NowMs();
+        while (!m_timers.empty() && m_timers.begin()->first <= now) {
+            due.push_back(std::move(m_timers.begin()->second.second));
+            m_timers.erase(m_timers.begin());
+        }
+        timersLeft = !m_timers.empty();
+    }
+    for (auto& task : tasks)
+        task();
+    for (auto& task : due)
+        task();
+    // The timer thread waits for the next one afresh.
+    if (!due.empty() || timersLeft)
+        SetEvent(m_timersChanged);
+}
+
+void ServerCore::TimerLoop()
+{
+    while (!m_stop) {
         DWORD wait = INFINITE;
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
-            tasks.swap(m_tasks);
-            const uint64_t now = PlatformClock::NowMs();
-            while (!m_timers.empty() && m_timers.begin()->first <= now) {
-                due.push_back(std::move(m_timers.begin()->second.second));
-                m_timers.erase(m_timers.begin());
+            if (!m_timers.empty()) {
+                const uint64_t now = PlatformClock::NowMs(), next = m_timers.begin()->first;
+                wait = next <= now ? 0 : static_cast<DWORD>(std::min<uint64_t>(next - now, INFINITE - 1));
             }
-            if (!m_timers.empty())
-                wait = static_cast<DWORD>(m_timers.begin()->first - now);
         }
-        for (auto& task : tasks) {
-            if (!m_stop)
-                task();
+        // A timer is due: the table thread runs it and says when the timers changed.
+        if (wait == 0 || WaitForSingleObject(m_timersChanged, wait) == WAIT_TIMEOUT) {
+            Wake();
+            WaitForSingleObject(m_timersChanged, INFINITE);
         }
-        for (auto& task : due) {
-            if (!m_stop)
-                task();
-        }
-        if (tasks.empty() && due.empty())
-            WaitForSingleObject(m_wake, wait);
     }
 }
 
@@ -180,6 +259,7 @@ ServerCore::TimerId ServerCore::After(uint64_t delayMs, std::function<void()> ta
     std::lock_guard<std::mutex> lock(m_queueLock);
     TimerId id = ++m_nextTimer;
     m_timers.emplace(PlatformClock::NowMs() + delayMs, std::make_pair(id, std::move(task)));
+    SetEvent(m_timersChanged);
     return id;
 }
 
@@ -194,35 +274,23 @@ void ServerCore::Cancel(TimerId timer)
     }
 }
 
+void ServerCore::AcceptAll()
+{
+    int fd;
+    while ((fd = m_listener.Accept(0)) >= 0)
+        AddConnection(fd);
+}
+
 void ServerCore::AddConnection(int fd)
 {
     int id = ++m_nextConnection;
-    Entry& entry = m_connections[id];
-    IConnectionSink& sink = *this;
-    entry.io = std::make_unique<ServerConnection>(id, fd, m_codec, m_greeting, m_options.greetingWaitMs, sink);
-    entry.io->Start();
+    m_connections[id].io = std::make_unique<ServerConnection>(fd, m_codec, m_greeting, m_options.greetingWaitMs);
     Log(Who(id) + ": connected");
 }
 
-void ServerCore::OnConnectionGreeted(int connectionId)
+void ServerCore::End(int connectionId, ConnectionEnd end)
 {
-    Post([this, connectionId] {
-        if (Entry* entry = Find(connectionId)) {
-            entry->greeted = true;
-            Log(Who(connectionId) + ": greeting accepted");
-        }
-    });
-}
-
-void ServerCore::OnConnectionRequest(int connectionId, FramePeerMessage message)
-{
-    auto owned = std::make_shared<FramePeerMessage>(std::move(message));
-    Post([this, connectionId, owned] { HandleRequest(connectionId, std::move(*owned)); });
-}
-
-void ServerCore::OnConnectionEnded(int connectionId, ConnectionEnd end)
-{
-    Post([this, connectionId, end] { RemoveConnection(connectionId, end); });
+    m_ending.emplace_back(connectionId, end);
 }
 
 void ServerCore::HandleRequest(int connectionId, FramePeerMessage message)
@@ -289,8 +357,6 @@ void ServerCore::RemoveConnection(int connectionId, ConnectionEnd end)
     LeaveTable(connectionId, it->second);
     const bool hadIdentity = it->second.hasIdentity;
     const ConnectionIdentity identity = it->second.identity;
-    // Its thread has reported its end and is leaving.
-    it->second.io->Stop();
     m_connections.erase(it);
     CloseHandler handler;
     {
@@ -357,8 +423,9 @@ bool ServerCore::SendReply(int connectionId, int messageNo, int code, const std:
         Log(Who(connectionId) + Format(": reply %d to no %d refused: none is owed", code, messageNo));
         return false;
     }
-    entry->io->Reply(messageNo, code, body, pieceSize);
     Log(Who(connectionId) + Format(": reply %d to no %d, %zu bytes", code, messageNo, body.size()));
+    if (!entry->io->Reply(messageNo, code, body, pieceSize))
+        End(connectionId, ConnectionEnd::NotReading);
     return true;
 }
 
@@ -369,10 +436,11 @@ bool ServerCore::Push(int connectionId, int code, const std::vector<BYTE>& body,
         return false;
     }
     Entry* entry = Find(connectionId);
-    if (!entry || !entry->greeted)
+    if (!entry || !entry->io->Greeted() || entry->io->Closing())
         return false;
-    entry->io->Push(code, body, pieceSize);
     Log(Who(connectionId) + Format(": push %d, %zu bytes", code, body.size()));
+    if (!entry->io->Push(code, body, pieceSize))
+        End(connectionId, ConnectionEnd::NotReading);
     return true;
 }
 
@@ -455,7 +523,8 @@ void ServerCore::SendRaw(int connectionId, std::vector<BYTE> bytes)
 {
     if (Entry* entry = Find(connectionId)) {
         Log(Who(connectionId) + Format(": %zu raw bytes", bytes.size()));
-        entry->io->SendRaw(std::move(bytes));
+        if (!entry->io->SendRaw(std::move(bytes)))
+            End(connectionId, ConnectionEnd::NotReading);
     }
 }
 
@@ -479,8 +548,7 @@ void ServerCore::SendFaultyFrame(int connectionId, FrameFault fault)
         std::memcpy(bytes.data(), &length, 4);
     }
     Log(Who(connectionId) + (fault == FrameFault::BadChecksum ? ": a frame with a bad checksum" : ": an over-long frame"));
-    if (Entry* entry = Find(connectionId))
-        entry->io->SendRaw(std::move(bytes));
+    SendRaw(connectionId, std::move(bytes));
 }
 
 void ServerCore::Log(const std::string& line)

@@ -1,16 +1,16 @@
-// The core of the stand-in game server: it listens on 127.0.0.1, gives every client
-// connection its own thread (greeting, frames, the codec; ServerConnection), and serves all of
-// them from one table thread, on which every request handler, timer and posted task runs and
-// whose every reading of time comes from the platform clock (a test runs it on the manual
-// clock). A connection keeps the identity its enter request gives, and a table knows the
-// connections at it. Each waiting request gets exactly one reply, carrying its own message
-// number; a request sent without waiting never gets one. Bad input from one connection ends
-// that connection or refuses that request, with a log line, and touches nothing else. The
-// log has one line per request, reply and push, with codes and lengths only: never a body,
-// a key or the greeting.
+// The core of the stand-in game server: it listens on 127.0.0.1 and serves every client
+// connection (greeting, frames, the codec; ServerConnection) from one table thread, which
+// waits for the sockets, runs every request handler, timer and posted task, and reads every
+// time of the tables from the platform clock (a test runs it on the manual clock; a helper
+// thread only watches that clock for the next timer). A connection keeps the identity its
+// enter request gives, and a table knows the connections at it. Each waiting request gets
+// exactly one reply, carrying its own message number; a request sent without waiting never
+// gets one. Bad input from one connection ends that connection or refuses that request, with
+// a log line, and touches nothing else. The log has one line per request, reply and push, with
+// codes and lengths only: never a body, a key or the greeting.
 //
-// Threads: Handle, SetCloseHandler, Post, Run, Start and Stop on any thread; every other
-// operation on the table thread (inside a handler, a timer or a posted task).
+// Threads: Handle, Answer, SetCloseHandler, Post, Run, Start and Stop on any thread; every
+// other operation on the table thread (inside a handler, a timer or a posted task).
 #pragma once
 
 #include "net/DeploymentConfig.h"
@@ -81,14 +81,14 @@ struct ServerCoreOptions {
     static ServerCoreOptions FromConfig(const net::DeploymentConfig& config);
 };
 
-class ServerCore : private IConnectionSink {
+class ServerCore {
 public:
     using RequestHandler = std::function<void(ServerCore& core, ServerRequest& request)>;
     using CloseHandler = std::function<void(ServerCore& core, int connectionId, const ConnectionIdentity* identity)>;
     using TimerId = uint64_t;
 
     explicit ServerCore(ServerCoreOptions options);
-    ~ServerCore() override;
+    ~ServerCore();
     ServerCore(const ServerCore&) = delete;
     ServerCore& operator=(const ServerCore&) = delete;
 
@@ -148,7 +148,6 @@ public:
 private:
     struct Entry {
         std::unique_ptr<ServerConnection> io;
-        bool greeted { false };
         bool hasIdentity { false };
         ConnectionIdentity identity;
         // Message numbers of the waiting requests not yet answered.
@@ -160,14 +159,16 @@ private:
     };
     using TableKey = std::pair<int, int>;
 
-    void OnConnectionGreeted(int connectionId) override;
-    void OnConnectionRequest(int connectionId, FramePeerMessage message) override;
-    void OnConnectionEnded(int connectionId, ConnectionEnd end) override;
-
-    void AcceptLoop();
     void TableLoop();
+    void TimerLoop();
+    // Wakes the table thread out of its wait for the sockets.
+    void Wake();
+    void RunTasksAndTimers();
+    void AcceptAll();
     void AddConnection(int fd);
     void HandleRequest(int connectionId, FramePeerMessage message);
+    // Ends a connection now, or at the end of the loop's round when ending is under way.
+    void End(int connectionId, ConnectionEnd end);
     void RemoveConnection(int connectionId, ConnectionEnd end);
     void LeaveTable(int connectionId, Entry& entry);
     bool SendReply(int connectionId, int messageNo, int code, const std::vector<BYTE>& body, int pieceSize);
@@ -185,22 +186,26 @@ private:
     std::map<int, HandlerEntry> m_handlers;
     CloseHandler m_closeHandler;
 
-    // The table thread's queue and timers, under m_queueLock; the event wakes it.
+    // The table thread's tasks and timers, under m_queueLock.
     std::mutex m_queueLock;
     std::vector<std::function<void()>> m_tasks;
     std::multimap<uint64_t, std::pair<TimerId, std::function<void()>>> m_timers;
     TimerId m_nextTimer { 0 };
-    HANDLE m_wake { nullptr };
+    // The table thread waits for the sockets and this descriptor; the timer thread waits on the
+    // platform clock for the next timer, and on the event for a change of them.
+    int m_wakeFd { -1 };
+    HANDLE m_timersChanged { nullptr };
     std::atomic<bool> m_stop { false };
 
     // The table thread's own.
     std::map<int, Entry> m_connections;
     std::map<TableKey, std::set<int>> m_tables;
+    std::vector<std::pair<int, ConnectionEnd>> m_ending;
     int m_nextConnection { 0 };
 
     std::mutex m_logLock;
-    std::thread m_acceptThread;
     std::thread m_tableThread;
+    std::thread m_timerThread;
     std::atomic<std::thread::id> m_tableThreadId;
 };
 
