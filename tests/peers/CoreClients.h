@@ -8,6 +8,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Thread.h"
 #include "platform/user/WinUser.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackSockets.h"
 #include "tests/support/Signal.h"
 
 #include <gtest/gtest.h>
@@ -120,17 +122,11 @@ class CoreTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 0), &data);
-        static bool registered = (RegisterSocketWindowClass(), true);
-        (void)registered;
+        StartLoopbackSockets();
         vinq::peers::ServerCoreOptions options;
         options.key = CoreKey();
         options.greeting = std::string(kCoreGreeting);
-        options.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_logLock);
-            m_log.push_back(line);
-        };
+        options.log = m_log.Sink();
         m_core = std::make_unique<vinq::peers::ServerCore>(options);
         // Every enter is welcome: 200500 without a body.
         m_core->Answer(200110, 200500);
@@ -141,9 +137,7 @@ protected:
         PlatformClock::UseReal();
         m_clients.clear();
         m_core->Stop();
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, WM_GAME_SOCKET_EVENT, WM_GAME_SOCKET_EVENT, PM_REMOVE))
-            vinq::net::DeleteNetRecords(reinterpret_cast<NetRoute*>(msg.wParam), reinterpret_cast<NetMessage*>(msg.lParam));
+        DropQueuedSocketEvents();
     }
 
     CoreClient& NewClient()
@@ -190,23 +184,11 @@ protected:
         return id;
     }
 
-    std::vector<std::string> LogLines()
-    {
-        std::lock_guard<std::mutex> lock(m_logLock);
-        return m_log;
-    }
-    bool LogHas(const std::string& part)
-    {
-        for (const std::string& line : LogLines()) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    std::vector<std::string> LogLines() const { return m_log.Lines(); }
+    bool LogHas(const std::string& part) const { return m_log.Has(part); }
 
     std::unique_ptr<vinq::peers::ServerCore> m_core;
     std::vector<std::unique_ptr<CoreClient>> m_clients;
     std::map<int, std::deque<Delivered>> m_delivered;
-    std::mutex m_logLock;
-    std::vector<std::string> m_log;
+    CapturedLog m_log;
 };

@@ -163,10 +163,7 @@ protected:
         options.credentials = credentials;
         options.user = kUser;
         options.password = kPassword;
-        options.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_proxyLogLock);
-            m_proxyLog.push_back(line);
-        };
+        options.log = m_proxyLog.Sink();
         m_proxy = std::make_unique<ProxyServer>(options);
         ASSERT_TRUE(m_proxy->Start());
     }
@@ -176,11 +173,7 @@ protected:
             m_proxy->Stop();
         CoreTest::TearDown();
     }
-    std::vector<std::string> ProxyLog()
-    {
-        std::lock_guard<std::mutex> lock(m_proxyLogLock);
-        return m_proxyLog;
-    }
+    std::vector<std::string> ProxyLog() const { return m_proxyLog.Lines(); }
     // Waits for the one refusal line of a session.
     std::vector<std::string> Refusals()
     {
@@ -197,8 +190,7 @@ protected:
     }
 
     std::unique_ptr<ProxyServer> m_proxy;
-    std::mutex m_proxyLogLock;
-    std::vector<std::string> m_proxyLog;
+    CapturedLog m_proxyLog;
 };
 
 } // namespace
@@ -308,8 +300,7 @@ TEST_F(ProxyTest, RefusalsGetTheProtocolsFailureReplyAndOneLogLine)
             EXPECT_EQ(line.find("Host:"), std::string::npos) << line;
         }
         m_proxy->Stop();
-        std::lock_guard<std::mutex> lock(m_proxyLogLock);
-        m_proxyLog.clear();
+        m_proxyLog.Clear();
     }
 }
 

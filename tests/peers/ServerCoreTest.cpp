@@ -364,6 +364,8 @@ TEST_F(CoreTest, IdentityFromTheEnterRequestAndTheTableItJoins)
     m_core->Run([&] {
         EXPECT_EQ(closedUsers, std::vector<int> { 1001 });
         EXPECT_EQ(m_core->FindUser(1001), 0);
+        // The looker closes after this body, whose locals the handler holds.
+        m_core->SetCloseHandler(nullptr);
     });
 }
 
