@@ -13,6 +13,9 @@ struct HallLeaveRecord;
 class CGameFrameWnd : public CFrameWnd {
     DECLARE_DYNAMIC(CGameFrameWnd)
 public:
+    // The calling thread's main window when it is a game frame, else null.
+    static CGameFrameWnd* GetMainGameFrame();
+
     // 1 to 5: the owner window of the skin menu, the panes, and a pane that takes a safe-box
     // amount.
     virtual CWnd* GetMenuOwner() { return nullptr; }
