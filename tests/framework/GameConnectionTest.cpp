@@ -4,6 +4,7 @@
 #include "platform/base/Clock.h"
 
 #include <atomic>
+#include <set>
 
 using namespace vinq::framework;
 using namespace vinq::peers;
@@ -424,4 +425,90 @@ TEST_F(ConnectionTest, ProxySettingsDefaults)
     // Need 0 by default: a direct connect.
     int proxyFailed = 0;
     EXPECT_TRUE(m_connection.Connect("", "127.0.0.1", m_core->Port(), &proxyFailed));
+}
+
+// The stand-in's answer to chat: a phrase (201211) comes back to everyone at the table, the
+// sender included, as chat notice 211200 of kind 8 (user id at +0, text at +36); a chat line
+// (201210), which the sender has already shown, goes on unchanged to the others.
+TEST_F(ConnectionTest, ChatReachesTheTableAsTheStandInAnswersIt)
+{
+    static constexpr int kTextOffset = 48, kNoticeTextOffset = 36, kNoticeKind = 8;
+    m_core->Answer(kRequestEnterGame, 200500);
+    m_core->Handle(kRequestChatPhrase, kTextOffset, [](ServerCore& core, ServerRequest& request) {
+        const ConnectionIdentity* who = core.IdentityOf(request.connectionId);
+        if (!who)
+            return core.Refuse(request, "chat before entering");
+        Bytes notice(kNoticeTextOffset);
+        std::memcpy(notice.data(), request.body.data(), 4);
+        std::memcpy(notice.data() + 8, &kNoticeKind, 4);
+        notice.insert(notice.end(), request.body.begin() + kTextOffset, request.body.end());
+        core.PushToTable(who->roomId, who->tableNo, 211200, notice);
+    });
+    m_core->Handle(kRequestChat, kTextOffset, [](ServerCore& core, ServerRequest& request) {
+        if (const ConnectionIdentity* who = core.IdentityOf(request.connectionId))
+            core.PushToTable(who->roomId, who->tableNo, kRequestChat, request.body, request.connectionId);
+    });
+    // The other player of the table, with a connection of his own.
+    CConnectionTestApp otherApp;
+    otherApp.m_nUserId = kOtherUser;
+    otherApp.m_nChairNo = 0;
+    CTestConnection other(otherApp);
+    other.InitCodec();
+    other.SetNotifyThread(GetCurrentThreadId());
+    ASSERT_TRUE(ConnectDirectly());
+    ASSERT_TRUE(other.Connect("", "127.0.0.1", m_core->Port(), nullptr));
+    CString error;
+    ASSERT_TRUE(m_connection.EnterGame(error));
+    ASSERT_TRUE(other.EnterGame(error));
+
+    // What each connection is handed, by its socket.
+    struct Push {
+        SOCKET to;
+        int code;
+        Bytes body;
+    };
+    auto collect = [](size_t count) {
+        std::vector<Push> pushes;
+        for (int i = 0; i < 300 && pushes.size() < count; ++i) {
+            MSG msg;
+            if (!PeekMessage(&msg, nullptr, WM_GAME_SOCKET_EVENT, WM_GAME_SOCKET_EVENT, PM_REMOVE)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            auto* route = reinterpret_cast<NetRoute*>(msg.wParam);
+            auto* message = reinterpret_cast<NetMessage*>(msg.lParam);
+            pushes.push_back({ static_cast<SOCKET>(route->nSocket), message->header.nCode,
+                Bytes(message->pData, message->pData + message->nDataLen) });
+            vinq::net::DeleteNetRecords(route, message);
+        }
+        return pushes;
+    };
+
+    ASSERT_TRUE(m_connection.SendChatPhrase("快点吧"));
+    std::vector<Push> notices = collect(2);
+    ASSERT_EQ(notices.size(), 2u);
+    std::set<SOCKET> reached;
+    for (const Push& push : notices) {
+        reached.insert(push.to);
+        EXPECT_EQ(push.code, 211200);
+        ASSERT_GE(push.body.size(), size_t(kNoticeTextOffset + 7));
+        EXPECT_EQ(push.body[0] | push.body[1] << 8, kOwnUser);
+        EXPECT_EQ(push.body[8], kNoticeKind);
+        EXPECT_STREQ(reinterpret_cast<const char*>(push.body.data() + kNoticeTextOffset), "快点吧");
+    }
+    EXPECT_EQ(reached, (std::set<SOCKET> { m_connection.GetSocket(), other.GetSocket() }));
+
+    // A phrase behind the line shows, in each connection's order, who was handed the line.
+    ASSERT_TRUE(m_connection.SendChat("你好"));
+    ASSERT_TRUE(m_connection.SendChatPhrase("好"));
+    std::map<SOCKET, std::vector<int>> codes;
+    for (const Push& push : collect(3)) {
+        codes[push.to].push_back(push.code);
+        if (push.code == kRequestChat) {
+            EXPECT_STREQ(reinterpret_cast<const char*>(push.body.data() + kTextOffset), "你好");
+        }
+    }
+    EXPECT_EQ(codes[other.GetSocket()], (std::vector<int> { kRequestChat, 211200 }));
+    EXPECT_EQ(codes[m_connection.GetSocket()], (std::vector<int> { 211200 }));
+    other.Disconnect();
 }
