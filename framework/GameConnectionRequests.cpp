@@ -52,6 +52,14 @@ void WriteIdentity(BodyWriter& body, const CGameApp& app)
     body.Int(12, app.GetChairNo());
 }
 
+// The requests whose body is the identity alone, in 32 bytes.
+Exchanged ExchangeIdentity(CGameConnection& connection, CString& strError, int nCode, const CGameApp& app, BOOL bWait)
+{
+    BodyWriter body(32);
+    WriteIdentity(body, app);
+    return Exchange(connection, strError, nCode, body, bWait);
+}
+
 void WriteMachineId(BodyWriter& body, int offset)
 {
     char id[32] = {};
@@ -162,9 +170,7 @@ void CopyReply(const Exchanged& reply, BYTE* pRecord, int nSize)
 BOOL AskForTable(CGameConnection& connection, CGameApp& app, int nCode, CString& strError)
 {
     strError.Empty();
-    BodyWriter body(32);
-    WriteIdentity(body, app);
-    Exchanged reply = Exchange(connection, strError, nCode, body, TRUE);
+    Exchanged reply = ExchangeIdentity(connection, strError, nCode, app, TRUE);
     if (!reply.sent)
         return FALSE;
     switch (reply.code) {
@@ -242,10 +248,8 @@ int CGameConnection::QueryGameRunning()
     CGameApp* app = GetApp();
     if (!app)
         return 0;
-    BodyWriter body(32);
-    WriteIdentity(body, *app);
     CString error;
-    Exchanged reply = Exchange(*this, error, kRequestGameRunning, body, TRUE);
+    Exchanged reply = ExchangeIdentity(*this, error, kRequestGameRunning, *app, TRUE);
     if (!reply.sent)
         return 0;
     if (reply.Body().Has(0, 4))
@@ -258,10 +262,8 @@ int CGameConnection::FetchGameData()
     CGameApp* app = GetApp();
     if (!app)
         return 0;
-    BodyWriter body(32);
-    WriteIdentity(body, *app);
     CString error;
-    Exchanged reply = Exchange(*this, error, kRequestGameData, body, TRUE);
+    Exchanged reply = ExchangeIdentity(*this, error, kRequestGameData, *app, TRUE);
     if (!reply.sent || reply.code != kReplySuccess || !reply.HasBody())
         return 0;
     StoreGameData(reply.data.get(), reply.length);
@@ -353,9 +355,7 @@ BOOL CGameConnection::SendStartGame(CString& strError)
     CGameApp* app = GetApp();
     if (!app)
         return FALSE;
-    BodyWriter body(32);
-    WriteIdentity(body, *app);
-    return Exchange(*this, strError, kRequestStartGame, body, FALSE).sent;
+    return ExchangeIdentity(*this, strError, kRequestStartGame, *app, FALSE).sent;
 }
 
 BOOL CGameConnection::LeaveSeat(int nUserId, int nChair)
@@ -489,9 +489,7 @@ BOOL CGameConnection::ChangeTable(CString& strError)
     CGameApp* app = GetApp();
     if (!app || app->IsLookOn())
         return FALSE;
-    BodyWriter body(32);
-    WriteIdentity(body, *app);
-    Exchanged reply = Exchange(*this, strError, kRequestChangeTable, body, TRUE);
+    Exchanged reply = ExchangeIdentity(*this, strError, kRequestChangeTable, *app, TRUE);
     if (!reply.sent)
         return FALSE;
     if (reply.code == kReplySuccess)

@@ -239,15 +239,21 @@ void ServerCore::TimerLoop()
 {
     while (!m_stop) {
         DWORD wait = INFINITE;
+        uint64_t next = UINT64_MAX;
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
             if (!m_timers.empty()) {
-                const uint64_t now = PlatformClock::NowMs(), next = m_timers.begin()->first;
+                const uint64_t now = PlatformClock::NowMs();
+                next = m_timers.begin()->first;
                 wait = next <= now ? 0 : static_cast<DWORD>(std::min<uint64_t>(next - now, INFINITE - 1));
             }
         }
+        // The clock may move on before the wait begins: the wait also ends once the next
+        // timer's moment has come, whenever its time-out started.
+        const auto due = [next] { return next != UINT64_MAX && PlatformClock::NowMs() >= next; };
+        const DWORD woke = wait == 0 ? WAIT_TIMEOUT : vinq::base::WaitForObjectsOr(1, &m_timersChanged, FALSE, wait, due);
         // A timer is due: the table thread runs it and says when the timers changed.
-        if (wait == 0 || WaitForSingleObject(m_timersChanged, wait) == WAIT_TIMEOUT) {
+        if (woke == WAIT_TIMEOUT || woke == WAIT_OBJECT_0 + 1) {
             Wake();
             WaitForSingleObject(m_timersChanged, INFINITE);
         }
