@@ -1,15 +1,19 @@
 // Speed of the resource half of the engine: registering a large pack, looking names up,
-// decoding screen-sized and card-sized PNGs and .pps images of each coding with pixels.
+// decoding screen-sized and card-sized PNGs (the screen one side by side with libpng alone
+// decoding into a buffer of the caller's) and .pps images of each coding with pixels.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <png.h>
 
+#include "bench/support/Compare.h"
 #include "engine/resources/image/ImageDecoder.h"
 #include "engine/resources/PpsDecoder.h"
 #include "engine/resources/ResourceManager.h"
@@ -105,6 +109,68 @@ void DecodePng(benchmark::State& state, int w, int h, bool alpha)
     state.SetBytesProcessed(state.iterations() * int64_t(w) * h * 4);
 }
 BENCHMARK_CAPTURE(DecodePng, screen_1280x800, 1280, 800, false)->Unit(benchmark::kMillisecond);
+
+struct PngBytes {
+    const std::vector<uint8_t>* file;
+    size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t count)
+{
+    PngBytes* src = static_cast<PngBytes*>(png_get_io_ptr(png));
+    size_t n = std::min(count, src->file->size() - src->at);
+    std::memcpy(out, src->file->data() + src->at, n);
+    src->at += n;
+}
+
+// libpng by itself: the same file, the same blue-green-red-filler rows, into the caller's
+// buffer of the picture's size.
+void LibpngAlone(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return;
+    }
+    PngBytes src { &file, 0 };
+    png_set_read_fn(png, &src, ReadPngBytes);
+    png_read_info(png, info);
+    png_set_bgr(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    size_t stride = png_get_rowbytes(png, info);
+    png_uint_32 h = png_get_image_height(png, info);
+    pixels.resize(stride * h);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = pixels.data() + y * stride;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+}
+
+// Goal: at most 1.2 times libpng alone.
+void DecodePngAgainstLibpng(benchmark::State& state)
+{
+    std::vector<uint8_t> file = Png(1280, 800, false);
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    LibpngAlone(file, pixels, rows);
+    vinq::bench::Compare(
+        state, vinq::bench::Goal::Time, 1.2, 2,
+        [&] {
+            ImageData image;
+            ImageDecoder().Decode(file.data(), static_cast<DWORD>(file.size()), ".png", &image);
+            benchmark::DoNotOptimize(image.pixels);
+            FreeImageData(&image);
+        },
+        [&] {
+            LibpngAlone(file, pixels, rows);
+            benchmark::DoNotOptimize(pixels.data());
+        },
+        "reference: libpng alone into the caller's buffer");
+}
+BENCHMARK(DecodePngAgainstLibpng)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodePng, card_71x96, 71, 96, true)->Unit(benchmark::kMicrosecond);
 
 void DecodePpsCoding(benchmark::State& state)

@@ -1,9 +1,19 @@
-// Interpreter speed in statements per second: a counting loop, and a loop of serial calls.
+// Interpreter speed in statements per second: a counting loop, and a loop of serial calls;
+// and the counting loop in turns per second side by side with Lua 5.4 (the lua5.4 program,
+// run as a child process on the same loop with a global and with a local counter).
 #include "engine/script/ScriptEngine.h"
 #include "engine/script/ScriptHost.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include "bench/support/Compare.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 using namespace vinq::script;
@@ -53,6 +63,68 @@ void CountingLoop(benchmark::State& state)
         static_cast<double>(state.iterations()) * perTurn * 100000, benchmark::Counter::kIsRate);
 }
 BENCHMARK(CountingLoop)->Unit(benchmark::kMillisecond);
+
+// The Lua program, when it is on the PATH.
+std::string FindLua()
+{
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "";
+    while (!dirs.empty()) {
+        size_t colon = dirs.find(':');
+        std::string dir(dirs.substr(0, colon));
+        std::string candidate = (dir.empty() ? "." : dir) + "/lua5.4";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    }
+    return {};
+}
+
+// Lua's turns per second on the loop, with a global and with a local counter, timed by Lua
+// itself so that starting the process does not count; false when it gave no answer.
+bool LuaTurnsPerSecond(const std::string& lua, double* global, double* local)
+{
+    const char* loop = "local n = 20000000 "
+                       "local t = os.clock() i = 0 while i < n do i = i + 1 end local g = os.clock() - t "
+                       "t = os.clock() local j = 0 while j < n do j = j + 1 end local l = os.clock() - t "
+                       "print(string.format('%.0f %.0f', n / g, n / l))";
+    std::string command = lua + " -e \"" + loop + "\"";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    int read = std::fscanf(child, "%lf %lf", global, local);
+    return pclose(child) == 0 && read == 2;
+}
+
+// Goal: at least 0.25 times Lua with a global counter.
+void CountingLoopAgainstLua(benchmark::State& state)
+{
+    std::string lua = FindLua();
+    if (lua.empty()) {
+        state.SkipWithError("lua5.4 is not installed: the comparison with Lua 5.4 is skipped");
+        return;
+    }
+    NullHost host;
+    ScriptEngine engine(host);
+    engine.LoadText(Text("脚本开始 count(); i = 0; 当 (i < 100000) { i = i + 1; } 传出 i; 脚本结束;"));
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.Execute("count", ""));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double global = 0.0, local = 0.0;
+    if (!LuaTurnsPerSecond(lua, &global, &local) || global <= 0.0 || local <= 0.0 || seconds <= 0.0) {
+        state.SkipWithError("lua5.4 gave no answer");
+        return;
+    }
+    double turns = static_cast<double>(state.iterations()) * 100000 / seconds;
+    state.counters["turns_per_s"] = turns;
+    state.counters["lua_global_per_s"] = global;
+    state.counters["lua_local_per_s"] = local;
+    state.counters["ratio_local"] = turns / local;
+    vinq::bench::ReportGoal(state, "ratio", turns / global, vinq::bench::Goal::Speed, 0.25,
+        "ratio = our turns / Lua's with a global counter");
+}
+BENCHMARK(CountingLoopAgainstLua)->Unit(benchmark::kMillisecond);
 
 void SerialCalls(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/gfx/BlitGeometry.h"
 #include "engine/gfx/DrawContent.h"
@@ -39,13 +40,14 @@ uint32_t TintPixel(uint32_t tint) { return ((tint & 0xFFu) << 16) | (tint & 0xFF
 
 // Pixel rules: each lays one source pixel s (alpha in the top byte) over a destination d.
 struct RgbaFull {
+    // Every case is computed and one is picked, so that a row's loop needs no branches.
     void operator()(uint32_t& d, uint32_t s) const
     {
         uint32_t a = s >> 24;
-        if (!a)
-            return;
         uint32_t da = d >> 24;
-        d = da ? Mix(s, d, a) | (std::max(a, da) << 24) : s;
+        uint32_t blended = Mix(s, d, a) | (std::max(a, da) << 24);
+        uint32_t laid = da ? blended : s;
+        d = a ? laid : d;
     }
 };
 struct RgbaFrac {
@@ -163,8 +165,34 @@ struct FetchPalAlpha {
 
 RECT CutToCanvas(const Canvas* dst, const RECT& clip)
 {
-    return RECT { std::max<LONG>(clip.left, 0), std::max<LONG>(clip.top, 0), std::min<LONG>(clip.right, dst->width),
-        std::min<LONG>(clip.bottom, dst->height) };
+    RECT area = DrawableArea(*dst);
+    return RECT { std::max(clip.left, area.left), std::max(clip.top, area.top), std::min(clip.right, area.right),
+        std::min(clip.bottom, area.bottom) };
+}
+
+// 32-bit sources: each row walks source and destination side by side. Also built for AVX2,
+// picked at load time where the processor has it: the rules' multiplications vectorise. Not
+// under ThreadSanitizer, whose runtime is not up yet when the loader runs the picking function.
+#if defined(__SANITIZE_THREAD__)
+#define VINQ_AVX2_CLONES
+#else
+#define VINQ_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+template <class Rule>
+VINQ_AVX2_CLONES void RunUnrotated(Canvas* dst, int ox, int oy, int w, int h, RECT clip, const Fetch32& fetch, const Rule& rule)
+{
+    clip = CutToCanvas(dst, clip);
+    long long left = std::max<long long>(ox, clip.left), right = std::min<long long>(1LL * ox + w, clip.right);
+    long long top = std::max<long long>(oy, clip.top), bottom = std::min<long long>(1LL * oy + h, clip.bottom);
+    if (right <= left)
+        return;
+    size_t count = static_cast<size_t>(right - left);
+    for (long long y = top; y < bottom; ++y) {
+        uint32_t* __restrict d = dst->pixels + static_cast<size_t>(y) * dst->width + left;
+        const uint32_t* __restrict src = fetch.base + static_cast<size_t>(y - oy) * fetch.stride + (left - ox);
+        for (size_t x = 0; x < count; ++x)
+            rule(d[x], src[x]);
+    }
 }
 
 template <class Fetch, class Rule>
@@ -314,14 +342,19 @@ std::unique_ptr<uint32_t[]> Resample32(const uint32_t* src, int stride, int srcX
 {
     if (newW <= 0 || newH <= 0)
         return nullptr;
-    std::unique_ptr<uint32_t[]> out(new uint32_t[static_cast<size_t>(newW) * newH]());
+    // Every pixel is written below: no clearing first.
+    std::unique_ptr<uint32_t[]> out(new uint32_t[static_cast<size_t>(newW) * newH]);
     long long stepX = 1LL * srcW * 1024 / newW, stepY = 1LL * srcH * 1024 / newH;
+    // The source column of each target column, worked out once for all rows.
+    std::vector<int> columns(static_cast<size_t>(newW));
+    for (int j = 0; j < newW; ++j)
+        columns[j] = static_cast<int>(std::min<long long>((stepX * j) >> 10, srcW - 1));
     for (int i = 0; i < newH; ++i) {
         long long sy = std::min<long long>((stepY * i) >> 10, srcH - 1);
         const uint32_t* row = src + static_cast<size_t>(srcY + sy) * stride + srcX;
         uint32_t* o = out.get() + static_cast<size_t>(i) * newW;
         for (int j = 0; j < newW; ++j)
-            o[j] = row[std::min<long long>((stepX * j) >> 10, srcW - 1)];
+            o[j] = row[columns[j]];
     }
     return out;
 }

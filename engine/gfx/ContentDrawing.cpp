@@ -91,11 +91,12 @@ void BlitPixelList(Canvas* dst, const int origin[2], RECT area, const PixelList*
     if (!dst || !dst->pixels || !list)
         return;
     uint32_t t = static_cast<uint8_t>(TruncToInt(alpha * 255));
+    RECT drawable = DrawableArea(*dst);
     for (const PixelNode* n = list->first; n; n = n->next) {
         if (n->x < area.left || n->x >= area.right || n->y < area.top || n->y >= area.bottom)
             continue;
         long long cx = 1LL * n->x - origin[0], cy = 1LL * n->y - origin[1];
-        if (cx < 0 || cy < 0 || cx >= dst->width || cy >= dst->height)
+        if (cx < drawable.left || cy < drawable.top || cx >= drawable.right || cy >= drawable.bottom)
             continue;
         uint8_t* d = reinterpret_cast<uint8_t*>(dst->pixels + cx + cy * dst->width);
         const uint8_t c[3] = { n->blue, n->green, n->red };

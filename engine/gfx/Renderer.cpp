@@ -35,8 +35,6 @@ void Renderer::SetViewSize(int width, int height)
     ClampCamera();
     HandViewToLayers();
     AllocateBuffers();
-    if (m_backgroundFlags & BACKGROUND_PRERENDERED)
-        RenderBackgroundBuffer();
 }
 
 void Renderer::HandViewToLayers()
@@ -61,6 +59,8 @@ void Renderer::AllocateBuffers()
     m_canvas = Canvas { m_canvasPixels.data(), m_view.width, m_view.height, 4 };
     m_backgroundPixels.assign(n, 0);
     m_backgroundBuffer = Canvas { m_backgroundPixels.data(), m_view.width, m_view.height, 4 };
+    m_prepared.valid = false;
+    CoverWholeCanvas();
     if (m_bytesPerPixel == 2)
         m_shadow16.assign(n, 0);
     else if (m_bytesPerPixel == 3)
@@ -88,13 +88,12 @@ void Renderer::ClampCamera()
         m_view.cameraY = m_view.halfHeight;
 }
 
-void Renderer::SetCamera(int x, int y, int redraw)
+// The prepared background does not depend on the camera: nothing to redraw for it.
+void Renderer::SetCamera(int x, int y, int)
 {
     m_view.cameraX = x;
     m_view.cameraY = y;
     ClampCamera();
-    if ((m_backgroundFlags & BACKGROUND_PRERENDERED) && redraw)
-        RenderBackgroundBuffer();
     for (int i = 0; i < 3; ++i)
         m_layers[i].SetCamera(m_view);
 }
@@ -104,8 +103,6 @@ void Renderer::MoveCamera(int dx, int dy)
     m_view.cameraX += dx;
     m_view.cameraY += dy;
     ClampCamera();
-    if (m_backgroundFlags & BACKGROUND_PRERENDERED)
-        RenderBackgroundBuffer();
     for (int i = 0; i < 3; ++i)
         m_layers[i].SetCamera(m_view);
 }
@@ -149,7 +146,7 @@ int Renderer::SetBackgroundMode(int mode)
     return kAccepted;
 }
 
-int Renderer::SetBackgroundImage(int imageId, int srcX, int srcY, int width, int height, int flags)
+int Renderer::SetBackgroundImage(int imageId, int srcX, int srcY, int width, int height, int)
 {
     const ImageData* image = FindImage(imageId);
     if (!image)
@@ -165,9 +162,7 @@ int Renderer::SetBackgroundImage(int imageId, int srcX, int srcY, int width, int
     m_backgroundMode = BACKGROUND_IMAGE;
     m_backgroundCount = 1;
     m_backgrounds[0] = BackgroundImage { imageId, srcX, srcY, width, height, 0 };
-    m_backgroundFlags = flags;
-    if (m_backgroundFlags & BACKGROUND_PRERENDERED)
-        RenderBackgroundBuffer();
+    m_prepared.valid = false;
     Invalidate(0, 0, m_view.width, m_view.height);
     return kAccepted;
 }
@@ -180,8 +175,7 @@ int Renderer::SetDualBackground(const BackgroundImage* first, const BackgroundIm
     m_backgroundSize[1] = height;
     m_backgroundMode = BACKGROUND_DUAL;
     m_backgroundCount = 2;
-    if (m_backgroundFlags & BACKGROUND_PRERENDERED)
-        RenderBackgroundBuffer();
+    m_prepared.valid = false;
     Invalidate(0, 0, m_view.width, m_view.height);
     return kAccepted;
 }
@@ -269,15 +263,166 @@ void Renderer::BuildRectList()
 
 void Renderer::DrawLayers()
 {
+    // In full-frame mode the areas are the whole canvas: what is covered afterwards is only
+    // what this frame draws.
+    if (m_fullFrame)
+        m_covered.clear();
     for (int i = 1; i < RENDER_LAYER_COUNT; ++i) {
         RenderLayer& layer = m_layers[i];
         if (m_fullFrame)
             layer.BuildFullDrawList();
         else
             layer.BuildDrawList(m_rects);
-        for (const LayerEntry& entry : layer.DrawList())
-            DrawElement(entry);
+        for (const LayerEntry& entry : layer.DrawList()) {
+            StepContentAt(entry.content);
+            RECT box = ContentBox(entry, entry.content);
+            for (const RECT& area : m_drawAreas) {
+                RECT touched;
+                if (!IntersectRect(&touched, &box, &area))
+                    continue;
+                m_canvas.clip = area;
+                DrawContentAt(entry, entry.content);
+                AddCovered(touched);
+            }
+        }
         layer.ClearDrawList();
+    }
+    m_canvas.clip = Canvas {}.clip;
+    // A long list costs more to walk than the canvas is worth restoring: cover it all.
+    if (m_covered.size() > 512)
+        CoverWholeCanvas();
+}
+
+namespace {
+
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+// Two rectangles on the same rows that meet or overlap, or on the same columns.
+bool Joinable(const RECT& a, const RECT& b)
+{
+    if (a.top == b.top && a.bottom == b.bottom)
+        return a.left <= b.right && b.left <= a.right;
+    if (a.left == b.left && a.right == b.right)
+        return a.top <= b.bottom && b.top <= a.bottom;
+    return false;
+}
+
+} // namespace
+
+void Renderer::AddCovered(const RECT& r)
+{
+    for (RECT& c : m_covered) {
+        if (Contains(c, r))
+            return;
+        // A row of overlapping cards is one rectangle: their common pixels are restored once.
+        if (Joinable(c, r)) {
+            c = RECT { std::min(c.left, r.left), std::min(c.top, r.top), std::max(c.right, r.right), std::max(c.bottom, r.bottom) };
+            return;
+        }
+    }
+    std::erase_if(m_covered, [&](const RECT& c) { return Contains(r, c); });
+    m_covered.push_back(r);
+}
+
+void Renderer::CoverWholeCanvas()
+{
+    m_covered.assign(1, RECT { 0, 0, m_canvas.width, m_canvas.height });
+}
+
+RECT Renderer::ContentBox(const LayerEntry& entry, const DrawContent* content)
+{
+    if (!content || !content->payload || !entry.live)
+        return RECT { 0, 0, 0, 0 };
+    switch (content->kind) {
+    case CONTENT_IMAGE:
+    case CONTENT_ANIMATION:
+    case CONTENT_BUFFER: {
+        // The blitters draw an unrotated element in its rectangle and a rotated one in the
+        // square of its radius; either is inside the union of the two.
+        const DrawState& s = *entry.live;
+        if (s.width <= 0 || s.height <= 0)
+            return RECT { 0, 0, 0, 0 };
+        LONG left = s.screenX - (s.width + 1) / 2, top = s.screenY - (s.height + 1) / 2;
+        RECT box { left, top, left + s.width, top + s.height };
+        if (s.angle != 0.0) {
+            int fitted = BoundingRadius(s.width, s.height);
+            int radius = s.radius > 0 ? s.radius : fitted;
+            int span = 2 * std::max(radius, fitted);
+            RECT square { s.screenX - radius, s.screenY - radius, s.screenX - radius + span, s.screenY - radius + span };
+            RECT both = box;
+            UnionRect(&box, &both, &square);
+        }
+        return box;
+    }
+    case CONTENT_CLONE: {
+        const CloneRef* clone = static_cast<const CloneRef*>(content->payload);
+        if (!ValidLayer(clone->layer))
+            return RECT { 0, 0, 0, 0 };
+        const LayerEntry* source = m_layers[clone->layer].FindEntry(clone->elementId);
+        if (source && source->content && source->content->kind != CONTENT_CLONE)
+            return ContentBox(entry, source->content);
+        return RECT { 0, 0, 0, 0 };
+    }
+    default:
+        // Pixel lists and particles may land anywhere.
+        return RECT { 0, 0, m_canvas.width, m_canvas.height };
+    }
+}
+
+namespace {
+
+// Appends r less the part that lies in cut: up to four bands.
+void AppendDifference(const RECT& r, const RECT& cut, RectList& out)
+{
+    RECT common;
+    if (!IntersectRect(&common, &r, &cut)) {
+        out.push_back(r);
+        return;
+    }
+    if (r.top < common.top)
+        out.push_back(RECT { r.left, r.top, r.right, common.top });
+    if (common.bottom < r.bottom)
+        out.push_back(RECT { r.left, common.bottom, r.right, r.bottom });
+    if (r.left < common.left)
+        out.push_back(RECT { r.left, common.top, common.left, common.bottom });
+    if (common.right < r.right)
+        out.push_back(RECT { common.right, common.top, r.right, common.bottom });
+}
+
+} // namespace
+
+void Renderer::FindDrawAreas(bool whole)
+{
+    m_drawAreas.clear();
+    RECT canvas { 0, 0, m_canvas.width, m_canvas.height };
+    if (whole) {
+        if (!IsRectEmpty(&canvas))
+            m_drawAreas.push_back(canvas);
+        return;
+    }
+    RectList pieces, rest;
+    for (const RECT& rect : m_rects) {
+        // A rectangle turned inside out is presented as its mirror (BitBlt of a negative
+        // size): that is the area it redraws.
+        RECT shown = rect;
+        if (rect.right < rect.left)
+            shown.left = rect.right + 1, shown.right = rect.left + 1;
+        if (rect.bottom < rect.top)
+            shown.top = rect.bottom + 1, shown.bottom = rect.top + 1;
+        RECT r;
+        if (!IntersectRect(&r, &shown, &canvas))
+            continue;
+        pieces.assign(1, r);
+        for (const RECT& taken : m_drawAreas) {
+            rest.clear();
+            for (const RECT& piece : pieces)
+                AppendDifference(piece, taken, rest);
+            pieces.swap(rest);
+        }
+        m_drawAreas.insert(m_drawAreas.end(), pieces.begin(), pieces.end());
     }
 }
 
@@ -287,36 +432,100 @@ int Renderer::ComposeCanvas(unsigned now)
     if (!AnyDirty())
         return -1;
     BuildRectList();
-    if (m_backgroundFlags & BACKGROUND_PRERENDERED)
-        std::copy(m_backgroundPixels.begin(), m_backgroundPixels.end(), m_canvasPixels.begin());
-    else
-        RenderBackground(&m_canvas);
+    FindDrawAreas(m_fullFrame);
+    RestoreBackground();
     DrawLayers();
     m_changed = 1;
     return 0;
 }
 
-void Renderer::RenderBackgroundBuffer() { RenderBackground(&m_backgroundBuffer); }
-
-void Renderer::RenderBackground(Canvas* target)
+bool Renderer::PreparedBackground::operator==(const PreparedBackground& other) const
 {
-    size_t n = static_cast<size_t>(std::max(target->width, 0)) * static_cast<size_t>(std::max(target->height, 0));
+    auto same = [](const ImageData& a, const ImageData& b) {
+        return a.width == b.width && a.height == b.height && a.pixels == b.pixels && a.byteSize == b.byteSize
+            && a.transparent == b.transparent && a.frameCount == b.frameCount && a.flags == b.flags
+            && a.palette == b.palette;
+    };
+    auto sameRecord = [](const BackgroundImage& a, const BackgroundImage& b) {
+        return a.imageId == b.imageId && a.srcX == b.srcX && a.srcY == b.srcY && a.width == b.width
+            && a.height == b.height;
+    };
+    if (valid != other.valid || mode != other.mode || count != other.count || width != other.width
+        || height != other.height || size[0] != other.size[0] || size[1] != other.size[1])
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!sameRecord(records[i], other.records[i]) || images[i] != other.images[i]
+            || (images[i] && !same(copies[i], other.copies[i])))
+            return false;
+    return true;
+}
+
+bool Renderer::PrepareBackground(uint32_t* solid)
+{
+    // Background images are looked up by id at every frame: an image may have been unloaded
+    // or replaced since it was set.
+    PreparedBackground wanted;
+    wanted.valid = true;
+    wanted.mode = m_backgroundMode;
+    wanted.width = m_backgroundBuffer.width;
+    wanted.height = m_backgroundBuffer.height;
     if (m_backgroundMode == BACKGROUND_COLOUR) {
-        uint32_t px = 0xFF000000u | (uint32_t(GetRValue(m_backgroundColour)) << 16)
+        *solid = 0xFF000000u | (uint32_t(GetRValue(m_backgroundColour)) << 16)
             | (uint32_t(GetGValue(m_backgroundColour)) << 8) | GetBValue(m_backgroundColour);
-        std::fill(target->pixels, target->pixels + n, px);
-        return;
+        return false;
     }
-    if (m_backgroundMode == BACKGROUND_IMAGE && m_backgroundCount >= 1 && FindImage(m_backgrounds[0].imageId)) {
-        DrawBackgroundRecord(target, m_backgrounds[0], m_view.width, m_view.height);
-        return;
+    bool image = m_backgroundMode == BACKGROUND_IMAGE && m_backgroundCount >= 1 && FindImage(m_backgrounds[0].imageId);
+    bool dual = m_backgroundMode == BACKGROUND_DUAL && m_backgroundCount >= 2 && FindImage(m_backgrounds[0].imageId);
+    if (!image && !dual) {
+        *solid = 0;
+        return false;
     }
-    if (m_backgroundMode == BACKGROUND_DUAL && m_backgroundCount >= 2 && FindImage(m_backgrounds[0].imageId)) {
-        DrawBackgroundRecord(target, m_backgrounds[0], m_view.width, m_view.height);
-        DrawBackgroundRecord(target, m_backgrounds[1], m_backgroundSize[0], m_backgroundSize[1]);
-        return;
+    wanted.count = dual ? 2 : 1;
+    if (dual) {
+        wanted.size[0] = m_backgroundSize[0];
+        wanted.size[1] = m_backgroundSize[1];
     }
-    std::fill(target->pixels, target->pixels + n, 0u);
+    for (int i = 0; i < wanted.count; ++i) {
+        wanted.records[i] = m_backgrounds[i];
+        wanted.images[i] = FindImage(m_backgrounds[i].imageId);
+        if (wanted.images[i])
+            wanted.copies[i] = *wanted.images[i];
+    }
+    if (wanted == m_prepared)
+        return true;
+    ++m_preparedGeneration;
+    // Drawn over an empty buffer, so that what an image leaves uncovered is the same every time.
+    std::fill(m_backgroundPixels.begin(), m_backgroundPixels.end(), 0u);
+    DrawBackgroundRecord(&m_backgroundBuffer, m_backgrounds[0], m_view.width, m_view.height);
+    if (dual)
+        DrawBackgroundRecord(&m_backgroundBuffer, m_backgrounds[1], m_backgroundSize[0], m_backgroundSize[1]);
+    m_prepared = wanted;
+    return true;
+}
+
+void Renderer::RestoreBackground()
+{
+    uint32_t solid = 0;
+    bool prepared = PrepareBackground(&solid) && m_backgroundBuffer.width == m_canvas.width
+        && m_backgroundBuffer.height == m_canvas.height;
+    ShownBackground now { prepared, prepared ? 0u : solid, prepared ? m_preparedGeneration : 0u, true };
+    if (!(now == m_shown))
+        CoverWholeCanvas();
+    m_shown = now;
+    for (const RECT& area : m_drawAreas)
+        for (const RECT& covered : m_covered) {
+            RECT r;
+            if (!IntersectRect(&r, &area, &covered))
+                continue;
+            size_t width = static_cast<size_t>(r.right - r.left);
+            for (LONG y = r.top; y < r.bottom; ++y) {
+                size_t at = static_cast<size_t>(y) * m_canvas.width + r.left;
+                if (prepared)
+                    std::copy_n(m_backgroundPixels.data() + at, width, m_canvas.pixels + at);
+                else
+                    std::fill_n(m_canvas.pixels + at, width, solid);
+            }
+        }
 }
 
 void Renderer::DrawBackgroundRecord(Canvas* target, const BackgroundImage& record, int width, int height)
@@ -341,7 +550,30 @@ const ImageData* Renderer::FindImage(int id)
     return static_cast<const ImageData*>(m_resources->GetData(id));
 }
 
-void Renderer::DrawElement(const LayerEntry& entry) { DrawContentAt(entry, entry.content); }
+void Renderer::DrawElement(const LayerEntry& entry)
+{
+    StepContentAt(entry.content);
+    DrawContentAt(entry, entry.content);
+    CoverWholeCanvas();
+}
+
+void Renderer::StepContentAt(const DrawContent* content)
+{
+    if (!content || !content->payload)
+        return;
+    if (content->kind == CONTENT_ANIMATION) {
+        Animation* anim = static_cast<Animation*>(content->payload);
+        if (anim->flags & ANIM_ON_DRAW)
+            AnimateFrameSequence(anim, m_now);
+    } else if (content->kind == CONTENT_CLONE) {
+        const CloneRef* clone = static_cast<const CloneRef*>(content->payload);
+        if (!ValidLayer(clone->layer))
+            return;
+        const LayerEntry* source = m_layers[clone->layer].FindEntry(clone->elementId);
+        if (source && source->content && source->content->kind != CONTENT_CLONE)
+            StepContentAt(source->content);
+    }
+}
 
 void Renderer::DrawContentAt(const LayerEntry& entry, const DrawContent* content)
 {
@@ -384,9 +616,7 @@ void Renderer::DrawContentAt(const LayerEntry& entry, const DrawContent* content
 
 void Renderer::DrawAnimation(const LayerEntry& entry, const DrawContent* content)
 {
-    Animation* anim = static_cast<Animation*>(content->payload);
-    if (anim->flags & ANIM_ON_DRAW)
-        AnimateFrameSequence(anim, m_now);
+    const Animation* anim = static_cast<const Animation*>(content->payload);
     if (const ImageData* image = FindImage(anim->imageId))
         BlitImage(&m_canvas, entry.live, *image, anim->srcX, anim->srcY, anim->srcW, anim->srcH, entry.alpha, NO_TINT);
 }
@@ -423,7 +653,7 @@ void Renderer::DrawParticles(const LayerEntry&, const DrawContent* content)
     if (!burst->pixels || !ValidLayer(burst->layer) || burst->width <= 0 || burst->height <= 0)
         return;
     int w = burst->width, h = burst->height;
-    RECT clip { 0, 0, m_canvas.width, m_canvas.height };
+    RECT clip = DrawableArea(m_canvas);
     for (const Particle* p = burst->first; p; p = p->next) {
         int pos[2];
         m_layers[burst->layer].WorldToScreen(pos, p->originX + p->offsetX - (w + 1) / 2, p->originY + p->offsetY - (h + 1) / 2);

@@ -1,7 +1,9 @@
 // The engine's software compositor: a 32-bit work canvas, a background, five render layers
 // (0-2 scroll with the camera, 3-4 are fixed to the screen; layer 0 only carries dirty
-// records and is never drawn) and a GDI back buffer. Each frame it redraws what changed
-// and presents either the whole canvas or only the changed rectangles.
+// records and is never drawn) and a GDI back buffer. The background is prepared once and
+// kept until its image, mode, colour or the view size changes. Each frame redraws only the
+// changed areas of the canvas (the whole of it in full-frame mode) and presents either the
+// whole canvas or only the changed rectangles; the canvas keeps what it showed elsewhere.
 // UI thread only.
 #pragma once
 
@@ -31,7 +33,8 @@ enum BackgroundMode {
     BACKGROUND_DUAL = 5,
 };
 
-// Background flag bit 0: keep the background pre-rendered and copy it each frame.
+// Background flag bit 0: keep the background pre-rendered and copy it each frame. Every
+// background is kept prepared, so the flag changes nothing.
 constexpr int BACKGROUND_PRERENDERED = 0x1;
 
 struct BackgroundImage {
@@ -94,7 +97,8 @@ public:
     int ComposeCanvas(unsigned now);
     void FreeBuffers();
 
-    // Content drawing (each entry of a layer's draw list).
+    // Content drawing (each entry of a layer's draw list): steps its animation, then draws it
+    // within the canvas's clip.
     void DrawElement(const LayerEntry& entry);
 
     // Accessors.
@@ -111,12 +115,26 @@ private:
     bool AnyDirty() const;
     void BuildRectList();
     void DrawLayers();
-    void RenderBackground(Canvas* target);
-    void RenderBackgroundBuffer();
+    // The areas this frame redraws: the whole canvas, or the rectangle list cut into pieces
+    // that do not overlap, so that no pixel is drawn twice.
+    void FindDrawAreas(bool whole);
+    // Puts the background back wherever a draw area meets a covered part of the canvas.
+    void RestoreBackground();
+    // Brings the prepared background up to date with the mode, the images and the view; false
+    // when the background is a plain colour (then in solid).
+    bool PrepareBackground(uint32_t* solid);
+    // The canvas no longer shows the background anywhere we know of, or no longer in r; a
+    // rectangle inside one already listed is not listed again.
+    void CoverWholeCanvas();
+    void AddCovered(const RECT& r);
+    // Where drawing the content at the entry can touch the canvas.
+    RECT ContentBox(const LayerEntry& entry, const DrawContent* content);
     void DrawBackgroundRecord(Canvas* target, const vinq::gfx::BackgroundImage& record, int width, int height);
     const ImageData* FindImage(int id);
     void HandViewToLayers();
     void AllocateBuffers();
+    // Animations that step when drawn advance once per frame and entry, before any drawing.
+    void StepContentAt(const DrawContent* content);
     void DrawContentAt(const LayerEntry& entry, const DrawContent* content);
     void DrawAnimation(const LayerEntry& entry, const DrawContent* content);
     void DrawPixelList(const LayerEntry& entry, const DrawContent* content);
@@ -124,6 +142,9 @@ private:
     void DrawParticles(const LayerEntry& entry, const DrawContent* content);
     void ReadBackBuffer();
     void WriteCanvasTo(HBITMAP bitmap);
+    // The draw areas into the back buffer.
+    void WriteBackBuffer();
+    void ConvertToShadow(const RECT& area);
     void PresentRects(CDC* target);
 
     uint8_t m_bitsPerPixel { 32 };
@@ -133,6 +154,8 @@ private:
     int m_preset[3] { 0, 0, 0 };
     ResourceManager* m_resources { nullptr };
     HBITMAP m_backBitmap { nullptr };
+    // The back buffer's own pixels on a 32-bit screen (a DIB section); null otherwise.
+    uint32_t* m_backBits { nullptr };
     HGDIOBJ m_previousBitmap { nullptr };
     HDC m_memDC { nullptr };
     Canvas m_canvas {};
@@ -145,8 +168,35 @@ private:
     vinq::gfx::BackgroundImage m_backgrounds[vinq::gfx::BACKGROUND_RECORD_COUNT] {};
     int m_backgroundCount { 0 };
     int m_backgroundSize[2] { 0, 0 };
-    int m_backgroundFlags { 0 };
     COLORREF m_backgroundColour { 0 };
+    // What the background buffer was prepared from: a frame whose background would come out
+    // otherwise prepares it again.
+    struct PreparedBackground {
+        bool valid { false };
+        int mode { 0 };
+        int count { 0 };
+        vinq::gfx::BackgroundImage records[2] {};
+        int size[2] { 0, 0 };
+        int width { 0 };
+        int height { 0 };
+        const ImageData* images[2] { nullptr, nullptr };
+        ImageData copies[2] {};
+        bool operator==(const PreparedBackground& other) const;
+    };
+    PreparedBackground m_prepared;
+    unsigned m_preparedGeneration { 0 };
+    RectList m_drawAreas;
+    // The parts of the canvas that may show more than the background (elements drawn since
+    // the background was put there), and which background the rest shows.
+    RectList m_covered;
+    struct ShownBackground {
+        bool prepared { false };
+        uint32_t solid { 0 };
+        unsigned generation { 0 };
+        bool valid { false };
+        bool operator==(const ShownBackground&) const = default;
+    };
+    ShownBackground m_shown;
     ViewRect m_view {};
     RenderLayer m_layers[vinq::gfx::RENDER_LAYER_COUNT];
     RectList m_rects;

@@ -10,6 +10,7 @@
 #include "platform/base/ErrorText.h"
 #include "platform/base/Files.h"
 #include "platform/base/Format.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/WinApp.h"
@@ -275,4 +276,23 @@ void ShowLastErrorBox(const char* what)
     CString text;
     text.Format("%s 由于以下错误而失败: %s", what ? what : "", system);
     MessageBox(nullptr, text, "错误", MB_OK | MB_ICONERROR);
+}
+
+HBITMAP CreateCanvasBitmap(HDC dc, int width, int height, uint32_t** bits)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    *bits = static_cast<uint32_t*>(pixels);
+    if (bitmap && !*bits) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    return bitmap;
 }

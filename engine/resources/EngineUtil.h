@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ void ShowLastErrorBox(const char* what);
 // Nonzero while the application's main window exists and is shown, neither hidden nor
 // minimised; 0 without one.
 BOOL IsMainWindowVisible();
+
+// A 32-bit top-down DIB section of the size for the DC, its pixels (the canvas's own layout)
+// in *bits; null, with *bits null, when it cannot be made.
+HBITMAP CreateCanvasBitmap(HDC dc, int width, int height, uint32_t** bits);
 
 // The program directory with its trailing backslash, in the Windows form.
 const char* GetEngineModuleDir();

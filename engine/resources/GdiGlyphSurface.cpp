@@ -1,7 +1,9 @@
 // The glyph surface over the platform's GDI: a memory DC with a 300 x 300 top-down 32-bit
 // DIB section and the renderer's font, text white on black.
+#include <algorithm>
 #include <cstring>
 
+#include "engine/resources/EngineUtil.h"
 #include "engine/resources/GlyphSurface.h"
 #include "engine/resources/TextRenderer.h"
 #include "platform/gdi/Gdi.h"
@@ -17,23 +19,14 @@ public:
         m_dc = CreateCompatibleDC(nullptr);
         if (!m_dc)
             return;
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = GLYPH_SURFACE_SIZE;
-        info.bmiHeader.biHeight = -GLYPH_SURFACE_SIZE;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_bits = static_cast<uint32_t*>(bits);
+        m_bitmap = CreateCanvasBitmap(m_dc, GLYPH_SURFACE_SIZE, GLYPH_SURFACE_SIZE, &m_bits);
         if (!m_bitmap || !m_bits)
             return;
         m_oldBitmap = SelectObject(m_dc, m_bitmap);
         SetTextColor(m_dc, RGB(255, 255, 255));
         SetBkColor(m_dc, RGB(0, 0, 0));
         SetBkMode(m_dc, TRANSPARENT);
-        Clear();
+        Clear(GLYPH_SURFACE_SIZE, GLYPH_SURFACE_SIZE);
     }
     ~GdiGlyphSurface() override
     {
@@ -65,16 +58,24 @@ public:
         m_font = nullptr;
         m_oldFont = nullptr;
     }
-    void DrawChar(const char* bytes, int length) override
+    void DrawChar(const char* bytes, int length, int width, int height) override
     {
-        if (IsValid())
-            TextOutA(m_dc, 0, 0, bytes, length);
+        if (!IsValid())
+            return;
+        // The clip keeps overhangs out of the surface, so that clearing the box leaves it clean.
+        IntersectClipRect(m_dc, 0, 0, width, height);
+        TextOutA(m_dc, 0, 0, bytes, length);
+        SelectClipRgn(m_dc, nullptr);
     }
     const uint32_t* Pixels() const override { return m_bits; }
-    void Clear() override
+    void Clear(int width, int height) override
     {
-        if (m_bits)
-            std::memset(m_bits, 0, sizeof(uint32_t) * GLYPH_SURFACE_SIZE * GLYPH_SURFACE_SIZE);
+        if (!m_bits)
+            return;
+        width = std::clamp(width, 0, GLYPH_SURFACE_SIZE);
+        height = std::clamp(height, 0, GLYPH_SURFACE_SIZE);
+        for (int y = 0; y < height; ++y)
+            std::memset(m_bits + static_cast<size_t>(y) * GLYPH_SURFACE_SIZE, 0, sizeof(uint32_t) * width);
     }
 
 private:

@@ -18,10 +18,12 @@ public:
     // Height in pixels (character height), weight, face (GBK), italic, underline.
     virtual void MakeFont(int size, int weight, const char* face, int italic, int underline) = 0;
     virtual void DeleteFont() = 0;
-    // One GBK character of 1 or 2 bytes at (0, 0).
-    virtual void DrawChar(const char* bytes, int length) = 0;
+    // One GBK character of 1 or 2 bytes at (0, 0), drawn only inside the box of width x
+    // height pixels at the top-left.
+    virtual void DrawChar(const char* bytes, int length, int width, int height) = 0;
     virtual const uint32_t* Pixels() const = 0;
-    virtual void Clear() = 0;
+    // Clears the box at the top-left: all that a DrawChar of that box can have touched.
+    virtual void Clear(int width, int height) = 0;
 };
 
 // The surface over the platform's GDI: a memory DC, a DIB section and GDI fonts.

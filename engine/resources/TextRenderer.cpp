@@ -39,6 +39,7 @@ void TextRenderer::Free()
         m_surface->DeleteFont();
     m_hasFont = false;
     m_surface.reset();
+    m_glyphs.Clear();
 }
 
 void TextRenderer::SetStyle(const TextStyle& style)
@@ -53,7 +54,7 @@ void TextRenderer::SetStyle(const TextStyle& style)
 void TextRenderer::SetFace(const char* face)
 {
     char copy[sizeof m_style.face] = {};
-    std::strncpy(copy, face, sizeof copy - 1);
+    std::memcpy(copy, face, strnlen(face, sizeof copy - 1));
     std::memcpy(m_style.face, copy, sizeof copy);
 }
 
@@ -72,8 +73,10 @@ void TextRenderer::SelectFont(int size, int weight, const char* face, int italic
     m_style.underline = underline;
     if (face != m_style.face)
         SetFace(face);
-    if (m_surface)
+    if (m_surface) {
         m_surface->MakeFont(size, weight, m_style.face, italic, underline);
+        m_glyphs.SelectFont(size, weight, m_style.face, italic, underline);
+    }
     m_hasFont = true;
 }
 
@@ -220,34 +223,34 @@ void TextRenderer::DrawGlyph(const char* ch, int length, int charWidth, int64_t 
         return;
     }
     if (m_drawPass && m_surface && m_target) {
-        m_surface->DrawChar(ch, length);
-        const uint32_t* glyph = m_surface->Pixels();
-        uint32_t R = GetRValue(m_drawColour), G = GetGValue(m_drawColour), B = GetBValue(m_drawColour);
         int rows = std::min(m_style.size, GLYPH_SURFACE_SIZE);
-        int cols = static_cast<int>(std::min<int64_t>(w, GLYPH_SURFACE_SIZE));
-        for (int i = 0; i < rows && top + i < m_height; ++i) {
-            uint8_t* row = reinterpret_cast<uint8_t*>(m_target + static_cast<size_t>(top + i) * m_width);
-            for (int j = 0; j < cols; ++j) {
-                uint32_t g = (glyph[static_cast<size_t>(i) * GLYPH_SURFACE_SIZE + j] >> 16) & 0xFF;
-                int64_t column = m_penX + j;
-                // A negative left margin may put the pen left of the buffer.
-                if (!g || column < 0)
+        const GlyphCache::Glyph& glyph = m_glyphs.Find(*m_surface, ch, length, std::min(charWidth, GLYPH_SURFACE_SIZE), rows);
+        uint32_t R = GetRValue(m_drawColour), G = GetGValue(m_drawColour), B = GetBValue(m_drawColour);
+        int cols = static_cast<int>(std::min<int64_t>(w, glyph.width));
+        // A negative left margin may put the pen left of the buffer.
+        int firstCol = static_cast<int>(std::clamp<int64_t>(-m_penX, 0, cols));
+        int lastRow = static_cast<int>(std::clamp<int64_t>(m_height - top, 0, rows));
+        for (int i = 0; i < lastRow; ++i) {
+            const uint8_t* coverage = glyph.coverage.data() + static_cast<size_t>(i) * glyph.width;
+            uint32_t* row = m_target + static_cast<size_t>(top + i) * m_width;
+            for (int j = firstCol; j < cols; ++j) {
+                uint32_t g = coverage[j];
+                if (!g)
                     continue;
-                uint8_t* d = row + static_cast<size_t>(column) * 4;
-                if (d[3]) {
-                    d[0] = static_cast<uint8_t>((B * g + d[0] * (255 - g)) >> 8);
-                    d[1] = static_cast<uint8_t>((G * g + d[1] * (255 - g)) >> 8);
-                    d[2] = static_cast<uint8_t>((R * g + d[2] * (255 - g)) >> 8);
-                    d[3] = static_cast<uint8_t>(std::max<uint32_t>(d[3], g));
+                uint8_t* p = reinterpret_cast<uint8_t*>(row + (m_penX + j));
+                if (p[3]) {
+                    p[0] = static_cast<uint8_t>((B * g + p[0] * (255 - g)) >> 8);
+                    p[1] = static_cast<uint8_t>((G * g + p[1] * (255 - g)) >> 8);
+                    p[2] = static_cast<uint8_t>((R * g + p[2] * (255 - g)) >> 8);
+                    p[3] = static_cast<uint8_t>(std::max<uint32_t>(p[3], g));
                 } else {
-                    d[0] = static_cast<uint8_t>(B);
-                    d[1] = static_cast<uint8_t>(G);
-                    d[2] = static_cast<uint8_t>(R);
-                    d[3] = static_cast<uint8_t>(g);
+                    p[0] = static_cast<uint8_t>(B);
+                    p[1] = static_cast<uint8_t>(G);
+                    p[2] = static_cast<uint8_t>(R);
+                    p[3] = static_cast<uint8_t>(g);
                 }
             }
         }
-        m_surface->Clear();
     }
     m_penX += w;
 }

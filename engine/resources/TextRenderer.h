@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/GlyphCache.h"
 #include "engine/resources/GlyphSurface.h"
 #include "engine/resources/TextStyle.h"
 #include "platform/base/WinTypes.h"
@@ -55,6 +56,7 @@ private:
     TextStyle m_style {};
     TextStyle m_saved {};
     std::unique_ptr<vinq::res::GlyphSurface> m_surface;
+    vinq::res::GlyphCache m_glyphs;
     bool m_hasFont { false };
     COLORREF m_drawColour { 0 };
     uint32_t* m_target { nullptr };

@@ -86,7 +86,7 @@ int ScriptEngine::ReportCallError(ScriptInstance* instance, int code)
 int ScriptEngine::Run(ScriptInstance* instance)
 {
     for (;;) {
-        int status = instance->Step();
+        int status = instance->RunSteps();
         if (status == SCRIPT_FAILED) {
             ReportError(instance->m_errorText.GetText());
             return SCRIPT_FAILED;
@@ -120,7 +120,7 @@ int ScriptEngine::Run(ScriptInstance* instance)
 ScriptValue ScriptEngine::RunToEnd(ScriptInstance* instance)
 {
     for (;;) {
-        int status = instance->Step();
+        int status = instance->RunSteps();
         if (status == SCRIPT_FAILED) {
             ReportError(instance->m_errorText.GetText());
             return ScriptValue::FromInt(SCRIPT_FAILED);

@@ -20,6 +20,12 @@ int ScriptInstance::PushOperand(const ScriptValue& value)
     return GetOperandCount();
 }
 
+int ScriptInstance::PushOperand(ScriptValue&& value)
+{
+    m_operands.push_back(std::move(value));
+    return GetOperandCount();
+}
+
 ScriptValue ScriptInstance::PopOperand()
 {
     if (m_operands.empty())
@@ -98,6 +104,9 @@ bool ScriptInstance::SetSource(const ScriptValue& flatText)
     if (m_source)
         Reset();
     m_source = std::make_shared<const ScriptValue>(flatText);
+    m_program = std::make_shared<const ScriptProgram>(GetText());
+    m_textSize = GetText().size();
+    m_locals.assign(static_cast<size_t>(m_program->SlotCount()), Local {});
     m_position = 0;
     m_version = 1.0;
     m_status = 0;
@@ -112,6 +121,8 @@ void ScriptInstance::Reset()
     m_version = 0.0;
     m_callName.ClearType();
     m_source.reset();
+    m_program.reset();
+    m_textSize = 0;
 }
 
 bool ScriptInstance::ParseHeader()
@@ -141,108 +152,165 @@ bool ScriptInstance::ParseHeader()
     return true;
 }
 
-int ScriptInstance::Step()
+const ScriptInstance::Handler ScriptInstance::kHandlers[] = {
+    &ScriptInstance::DoScriptStart, // ScriptStart
+    &ScriptInstance::DoScriptEnd, // ScriptEnd
+    &ScriptInstance::DoInterpreterVersion, // Interpreter
+    &ScriptInstance::DoTakeArgs, // TakeArgs
+    &ScriptInstance::DoGiveResults, // GiveResults
+    &ScriptInstance::DoLocal, // Local
+    &ScriptInstance::DoGlobal, // Global
+    &ScriptInstance::DoCall, // Call
+    &ScriptInstance::DoGoto, // Goto
+    &ScriptInstance::DoLabel, // Label
+    &ScriptInstance::DoCalculate, // Calculate
+    &ScriptInstance::DoScriptEnd, // Return
+    &ScriptInstance::DoMatch, // Match
+    &ScriptInstance::DoUnknownWord, // MatchEnd: a word of the loader only
+    &ScriptInstance::DoParallel, // Parallel
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_DEFAULT>, // DefaultType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_INT>, // IntType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_HANDLE>, // HandleType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_DECIMAL>, // DecimalType
+    &ScriptInstance::DoTypeMode<SCRIPT_MODE_TEXT>, // TextType
+    &ScriptInstance::DoBlockOpen, // BlockOpen
+    &ScriptInstance::DoBlockClose, // BlockClose
+    &ScriptInstance::DoBreak, // Break
+    &ScriptInstance::DoElse, // Else
+    &ScriptInstance::DoIf, // If
+    &ScriptInstance::DoIf, // OrIf
+    &ScriptInstance::DoWhile, // While
+    &ScriptInstance::DoUnknownWord, // For: a word of the loader only
+    &ScriptInstance::DoWhileStart, // WhileStart
+    &ScriptInstance::DoForStart, // ForStart
+    &ScriptInstance::DoForBegin, // ForBegin
+    &ScriptInstance::DoForTest, // ForTest
+};
+inline int ScriptInstance::Run(const ScriptStatement& statement)
 {
-    if (m_position >= GetText().size()) {
+    static_assert(std::size(kHandlers) == std::size(SCRIPT_WORDS));
+    m_position = statement.afterWord;
+    switch (statement.start) {
+    case ScriptStatement::Start::NoWord:
+        ++m_position;
+        return SCRIPT_NEXT;
+    case ScriptStatement::Start::Unknown:
+        return DoUnknownWord(statement);
+    case ScriptStatement::Start::Word:
+        break;
+    }
+    return (this->*kHandlers[static_cast<size_t>(statement.word)])(statement);
+}
+
+inline int ScriptInstance::StepOnce(bool together)
+{
+    if (m_position >= m_textSize) {
         m_status = SCRIPT_DONE;
         return SCRIPT_DONE;
     }
     if (m_status == SCRIPT_DONE || m_status == SCRIPT_HALTED)
         return m_status;
     m_status = SCRIPT_NEXT;
-    int consumed = 0;
-    ScriptValue word = ReadWord(Rest(), consumed);
-    m_position += static_cast<unsigned>(consumed);
-    std::string_view w = ViewOf(word);
-    if (w.empty()) {
-        ++m_position;
-        return SCRIPT_NEXT;
+    // Where the flat text goes on after a statement, the program has it decoded; a jump to
+    // anywhere else is read on the spot, the same way.
+    if (const ScriptStatement* statement = m_program->At(m_position)) {
+        if (together && statement->calculation)
+            return RunCalculation(*statement);
+        return Run(*statement);
     }
-    if (const ScriptWordRow* row = FindScriptWord(w)) {
-        int status = RunStatement(row->word);
-        if (status != SCRIPT_UNHANDLED)
-            return status;
-    }
-    Fail("脚本调用了一个无法识别的符号:%s!", w);
+    return Run(m_program->Decode(GetText(), m_position));
+}
+
+int ScriptInstance::Step()
+{
+    return StepOnce(false);
+}
+
+// Between statements that answer SCRIPT_NEXT nothing else runs, so a calculation of three
+// that cannot fail is carried out at once.
+int ScriptInstance::RunSteps()
+{
+    int status;
+    do
+        status = StepOnce(true);
+    while (status == SCRIPT_NEXT);
+    return status;
+}
+
+int ScriptInstance::DoUnknownWord(const ScriptStatement& s)
+{
+    Fail("脚本调用了一个无法识别的符号:%s!", ViewOf(s.name));
     return SCRIPT_FAILED;
 }
 
-int ScriptInstance::RunStatement(ScriptWord word)
+int ScriptInstance::DoParallel(const ScriptStatement&)
 {
-    switch (word) {
-    case ScriptWord::Local: return DoLocal();
-    case ScriptWord::Global: return DoGlobal();
-    case ScriptWord::TakeArgs: return DoTakeArgs();
-    case ScriptWord::GiveResults: return DoGiveResults();
-    case ScriptWord::Call: return DoCall();
-    case ScriptWord::Calculate: return DoCalculate();
-    case ScriptWord::Interpreter: return DoInterpreterVersion();
-    case ScriptWord::ScriptStart: return DoScriptStart();
-    case ScriptWord::ScriptEnd: return DoScriptEnd();
-    case ScriptWord::Return: return DoScriptEnd();
-    case ScriptWord::Goto: return DoGoto();
-    case ScriptWord::Label: return DoLabel();
-    case ScriptWord::Match: return DoMatch();
-    case ScriptWord::If: return DoIf();
-    case ScriptWord::OrIf: return DoIf();
-    case ScriptWord::Else: return DoElse();
-    case ScriptWord::WhileStart: return DoWhileStart();
-    case ScriptWord::While: return DoWhile();
-    case ScriptWord::Break: return DoBreak();
-    case ScriptWord::ForStart: return DoForStart();
-    case ScriptWord::ForBegin: return DoForBegin();
-    case ScriptWord::ForTest: return DoForTest();
-    case ScriptWord::BlockOpen: return DoBlockOpen();
-    case ScriptWord::BlockClose: return DoBlockClose();
-    case ScriptWord::Parallel:
-        ++m_parallelCount;
-        return SCRIPT_NEXT;
-    case ScriptWord::DefaultType: return SetTypeMode(SCRIPT_MODE_DEFAULT);
-    case ScriptWord::IntType: return SetTypeMode(SCRIPT_MODE_INT);
-    case ScriptWord::HandleType: return SetTypeMode(SCRIPT_MODE_HANDLE);
-    case ScriptWord::DecimalType: return SetTypeMode(SCRIPT_MODE_DECIMAL);
-    case ScriptWord::TextType: return SetTypeMode(SCRIPT_MODE_TEXT);
-    // Words of the loader only: no statement of their own runs them.
-    case ScriptWord::MatchEnd:
-    case ScriptWord::For:
-        break;
-    }
-    return SCRIPT_UNHANDLED;
-}
-
-int ScriptInstance::SetTypeMode(int mode)
-{
-    m_typeMode = mode;
+    ++m_parallelCount;
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::SetVariable(std::string_view name, const ScriptValue& value)
+
+
+
+
+
+
+void ScriptInstance::TakeReaderError(const ScriptStatement& s)
 {
-    auto it = m_locals.find(name);
-    if (it != m_locals.end())
-        it->second = value;
-    else
-        m_locals.emplace(std::string(name), value);
-    return 1;
+    if (s.readerFailed)
+        m_errorText = s.readerError;
 }
 
-ScriptValue ScriptInstance::GetValue(const ScriptValue& name) const
+const ScriptValue* ScriptInstance::FindOtherLocal(std::string_view name) const
+{
+    auto it = m_otherLocals.find(name);
+    return it == m_otherLocals.end() ? nullptr : &it->second;
+}
+
+void ScriptInstance::SetOtherLocal(std::string_view name, const ScriptValue& value)
+{
+    auto it = m_otherLocals.find(name);
+    if (it != m_otherLocals.end())
+        it->second = value;
+    else
+        m_otherLocals.emplace(std::string(name), value);
+}
+
+void ScriptInstance::ClearLocals()
+{
+    for (Local& local : m_locals)
+        local = Local {};
+    m_otherLocals.clear();
+}
+
+const ScriptValue& ScriptInstance::ValueOf(int slot, const ScriptValue& name) const
 {
     std::string_view key = ViewOf(name);
-    if (auto it = m_locals.find(key); it != m_locals.end())
-        return it->second;
+    if (const ScriptValue* local = FindLocal(slot, key))
+        return *local;
     if (m_globals)
         if (auto it = m_globals->find(key); it != m_globals->end())
             return it->second;
     return name;
 }
 
+int ScriptInstance::SetVariable(std::string_view name, const ScriptValue& value)
+{
+    SetLocal(SlotOf(name), name, value);
+    return 1;
+}
+
+ScriptValue ScriptInstance::GetValue(const ScriptValue& name) const
+{
+    return ValueOf(SlotOf(ViewOf(name)), name);
+}
+
 int ScriptInstance::PushItemValue(std::string_view item)
 {
     if (item.size() >= 2 && item.front() == '"' && item.back() == '"')
         return PushOperand(TextValue(item.substr(1, item.size() - 2)));
-    if (auto it = m_locals.find(item); it != m_locals.end())
-        return PushOperand(it->second);
+    if (const ScriptValue* local = FindLocal(SlotOf(item), item))
+        return PushOperand(*local);
     return PushOperand(TextValue(item));
 }
 
@@ -256,245 +324,184 @@ bool ScriptInstance::BindArgument(int index, std::string_view name)
     return false;
 }
 
-ScriptValue ScriptInstance::ReadPrefixHere()
+int ScriptInstance::DoLocal(const ScriptStatement& s)
 {
-    int consumed = 0;
-    ScriptValue value = ReadPrefix(Rest(), consumed, &m_errorText);
-    m_position += static_cast<unsigned>(consumed);
-    if (m_position > 0 && m_position <= GetText().size() && GetText()[m_position - 1] != ';')
-        SkipPastStatement();
-    return value;
-}
-
-void ScriptInstance::SkipPastStatement()
-{
-    int semicolon = FindOutsideQuotes(GetText(), ';', static_cast<int>(m_position));
-    m_position = semicolon < 0 ? static_cast<unsigned>(GetText().size()) : static_cast<unsigned>(semicolon + 1);
-}
-
-int ScriptInstance::DoLocal()
-{
-    int consumed = 0;
-    ScriptValue name = ReadPrefix(Rest(), consumed, &m_errorText);
-    m_position += static_cast<unsigned>(consumed);
-    ScriptValue value = ReadSuffix(Rest(), consumed, &m_errorText);
-    m_position += static_cast<unsigned>(consumed);
-    SetVariable(ViewOf(name), value);
+    TakeReaderError(s);
+    m_position = s.next;
+    SetLocal(s.slot, ViewOf(s.name), s.value);
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoGlobal()
+int ScriptInstance::DoGlobal(const ScriptStatement& s)
 {
-    int consumed = 0;
-    ScriptValue name = ReadPrefix(Rest(), consumed, &m_errorText);
-    m_position += static_cast<unsigned>(consumed);
-    ScriptValue value = ReadSuffix(Rest(), consumed, &m_errorText);
-    m_position += static_cast<unsigned>(consumed);
+    TakeReaderError(s);
+    m_position = s.next;
     if (!m_globals)
         return SCRIPT_NEXT;
-    std::string_view key = ViewOf(name);
+    std::string_view key = ViewOf(s.name);
     if (m_globals->find(key) != m_globals->end()) {
         CString message;
         message.Format("脚本%s全局变量%s重复定义!", m_name.GetText().GetString(), std::string(key).c_str());
         m_errorText.AssignString(message);
         return SCRIPT_FAILED;
     }
-    m_globals->emplace(std::string(key), value);
+    m_globals->emplace(std::string(key), s.value);
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::BindNameList()
+int ScriptInstance::BindNameList(const ScriptStatement& s)
 {
-    std::string_view text = GetText();
-    size_t i = m_position;
-    int commas = 0;
-    bool bound = false;
-    size_t run = std::string_view::npos;
-    for (; i <= text.size(); ++i) {
-        char c = i < text.size() ? text[i] : '\0';
-        if (!IsSeparator(c)) {
-            if (run == std::string_view::npos)
-                run = i;
-            continue;
+    for (size_t k = 0; k < s.items.size(); ++k) {
+        const ScriptItem& item = s.items[k];
+        if (static_cast<int>(k) >= GetOperandCount()) {
+            Fail("%s:GetParamValue错误,传入参数不足!", ViewOf(m_name));
+            return SCRIPT_FAILED;
         }
-        if (run != std::string_view::npos) {
-            if (!bound) {
-                if (!BindArgument(commas, text.substr(run, i - run)))
-                    return SCRIPT_FAILED;
-                bound = true;
-            }
-            run = std::string_view::npos;
-        }
-        if (c == ',') {
-            if (!bound) {
-                m_errorText.AssignText("传入：接受参数名不能为空!");
-                return SCRIPT_FAILED;
-            }
-            ++commas;
-            bound = false;
-        } else if (c == ';' || c == ')' || i == text.size()) {
-            break;
-        }
+        SetLocal(item.slot, item.name, m_operands[k]);
     }
-    if (i < text.size() && text[i] == ';') {
-        m_position = static_cast<unsigned>(i + 1);
-    } else {
-        size_t semicolon = i < text.size() ? text.find(';', i) : std::string_view::npos;
-        m_position = static_cast<unsigned>(semicolon == std::string_view::npos ? text.size() : semicolon + 1);
+    if (s.emptyName) {
+        m_errorText.AssignText("传入：接受参数名不能为空!");
+        return SCRIPT_FAILED;
     }
+    m_position = s.next;
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoTakeArgs()
+int ScriptInstance::DoTakeArgs(const ScriptStatement& s)
 {
     // "传入;": the word took the ';', so there is no list to read.
-    if (GetText()[m_position - 1] == ';')
+    if (s.listClosed)
         return SCRIPT_NEXT;
-    return BindNameList();
+    return BindNameList(s);
 }
 
-int ScriptInstance::DoGiveResults()
+int ScriptInstance::DoGiveResults(const ScriptStatement& s)
 {
     ClearOperands();
-    std::string_view text = GetText();
     // "传出;": the word took the ';'; the list stays empty.
-    if (text[m_position - 1] == ';')
+    if (s.listClosed)
         return SCRIPT_NEXT;
-    bool pushed = false;
-    size_t run = std::string_view::npos;
-    size_t i = m_position;
-    for (ScriptCursor cursor(text, i);; cursor.Advance()) {
-        i = cursor.Position();
-        char c = cursor.Peek();
-        if (c == '"' && !cursor.AtEnd()) {
-            if (run == std::string_view::npos)
-                run = i;
-            continue;
-        }
-        if (!cursor.OutsideQuotes() && !cursor.AtEnd())
-            continue;
-        if (!IsSeparator(c)) {
-            if (run == std::string_view::npos)
-                run = i;
-            continue;
-        }
-        if (run != std::string_view::npos) {
-            if (!pushed) {
-                PushItemValue(text.substr(run, i - run));
-                pushed = true;
-            }
-            run = std::string_view::npos;
-        }
-        if (c == ',') {
-            if (!pushed)
-                PushOperand(ScriptValue());
-            pushed = false;
-        } else if (c == ';' || cursor.AtEnd()) {
-            break;
-        }
+    for (const ScriptItem& item : s.items) {
+        if (item.empty)
+            PushOperand(ScriptValue());
+        else
+            PushOperand(ItemValue(item));
     }
-    m_position = static_cast<unsigned>(i < text.size() ? i + 1 : text.size());
+    m_position = s.next;
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoCall()
+int ScriptInstance::DoCall(const ScriptStatement& s)
 {
-    ScriptValue name = ReadPrefixHere();
-    std::string_view text = ViewOf(name);
-    if (!text.empty() && text.front() == '@')
-        m_callName = GetValue(TextValue(text.substr(1)));
-    else
-        m_callName = name;
+    TakeReaderError(s);
+    m_position = s.next;
+    m_callName = s.atName ? ValueOf(s.slot, s.value) : s.name;
     m_status = SCRIPT_CALL;
     return SCRIPT_CALL;
 }
 
-int ScriptInstance::DoCalculate()
+int ScriptInstance::DoCalculate(const ScriptStatement& s)
 {
     if (GetOperandCount() < 2) {
         Fail("运算传入参数不能小于2,%s", Rest());
         return SCRIPT_FAILED;
     }
-    int consumed = 0;
-    ScriptValue opValue = ReadSuffix(Rest(), consumed, &m_errorText);
-    m_position += static_cast<unsigned>(consumed);
-    if (opValue.GetType() == ScriptValue::TypeNone)
+    TakeReaderError(s);
+    m_position = s.next;
+    if (s.value.GetType() == ScriptValue::TypeNone)
         return SCRIPT_FAILED;
-    ScriptValue left = m_operands[0];
-    ScriptValue right = m_operands[1];
-    static const BYTE modeTypes[] = { ScriptValue::TypeNone, ScriptValue::TypeInt, ScriptValue::TypeUnsigned,
-        ScriptValue::TypeDouble, ScriptValue::TypeText };
-    if (m_typeMode == SCRIPT_MODE_DEFAULT || m_typeMode < 0 || m_typeMode > SCRIPT_MODE_TEXT) {
-        left.DetectType();
-        right.DetectType();
-    } else {
-        left.SetType(modeTypes[m_typeMode], left.GetFlag());
-        right.SetType(modeTypes[m_typeMode], right.GetFlag());
-    }
-    ClearOperands();
-    std::string_view op = ViewOf(opValue);
-    ScriptValue result;
-    if (op == "+")
-        result = ScriptValue::Add(left, right);
-    else if (op == "-")
-        result = ScriptValue::Subtract(left, right);
-    else if (op == "*")
-        result = ScriptValue::Multiply(left, right);
-    else if (op == "/")
-        result = ScriptValue::Divide(left, right);
-    else if (op == "%")
-        result = ScriptValue::FromInt(ScriptValue::SafeRemainder(left.ToInt(), right.ToInt()));
-    else if (op == ">=")
-        result = ScriptValue::FromBool(ScriptValue::GreaterEqual(left, right));
-    else if (op == ">")
-        result = ScriptValue::FromBool(left.ToInt() > right.ToInt());
-    else if (op == "<")
-        result = ScriptValue::FromBool(ScriptValue::Less(left, right));
-    else if (op == "==" || op == "<=")
-        result = ScriptValue::FromBool(ScriptValue::Equals(left, right));
-    else if (op == "!=")
-        result = ScriptValue::FromBool(ScriptValue::NotEquals(left, right));
-    else if (op == "&&")
-        result = ScriptValue::FromBool(left.ToBool() && right.ToBool());
-    else if (op == "||")
-        result = ScriptValue::FromBool(left.ToBool() || right.ToBool());
-    else if (op == "&")
-        result = ScriptValue::FromUnsigned(static_cast<unsigned>(left.ToInt()) & static_cast<unsigned>(right.ToInt()));
-    else if (op == "|")
-        result = ScriptValue::FromUnsigned(static_cast<unsigned>(left.ToInt()) | static_cast<unsigned>(right.ToInt()));
-    else {
-        Fail("无法匹配的运算操作符%s!", op);
+    if (s.op < 0) {
+        ClearOperands();
+        Fail("无法匹配的运算操作符%s!", ViewOf(s.value));
         return SCRIPT_FAILED;
     }
-    PushOperand(result);
+    ScriptValue result = Calculate(s.op, m_operands[0], m_operands[1]);
+    m_operands.resize(1);
+    m_operands[0] = std::move(result);
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoInterpreterVersion()
+ScriptValue ScriptInstance::Calculate(int op, const ScriptValue& left, const ScriptValue& right) const
 {
-    ScriptValue version = ReadPrefixHere();
-    if (version.ToDouble() > 1.0) {
+    // The type mode or the left value's own text decides how the left value is read; the
+    // right one is only ever read as its text, number or truth.
+    static const BYTE modeTypes[] = { ScriptValue::TypeNone, ScriptValue::TypeInt, ScriptValue::TypeUnsigned,
+        ScriptValue::TypeDouble, ScriptValue::TypeText };
+    bool detect = m_typeMode == SCRIPT_MODE_DEFAULT || m_typeMode < 0 || m_typeMode > SCRIPT_MODE_TEXT;
+    BYTE type = detect ? left.DetectedType() : modeTypes[m_typeMode];
+    if (left.GetType() == type)
+        return Operate(op, left, right);
+    ScriptValue typed = left;
+    typed.SetType(type, left.GetFlag());
+    return Operate(op, typed, right);
+}
+
+ScriptValue ScriptInstance::Operate(int op, const ScriptValue& a, const ScriptValue& right)
+{
+    switch (op) {
+    case 0: return ScriptValue::Add(a, right);
+    case 1: return ScriptValue::Subtract(a, right);
+    case 2: return ScriptValue::Multiply(a, right);
+    case 3: return ScriptValue::Divide(a, right);
+    case 4: return ScriptValue::FromInt(ScriptValue::SafeRemainder(a.ToInt(), right.ToInt()));
+    case 5: return ScriptValue::FromBool(ScriptValue::GreaterEqual(a, right));
+    case 6: return ScriptValue::FromBool(a.ToInt() > right.ToInt());
+    case 7: return ScriptValue::FromBool(ScriptValue::Less(a, right));
+    case 8:
+    case 9: return ScriptValue::FromBool(ScriptValue::Equals(a, right));
+    case 10: return ScriptValue::FromBool(ScriptValue::NotEquals(a, right));
+    case 11: return ScriptValue::FromBool(a.ToBool() && right.ToBool());
+    case 12: return ScriptValue::FromBool(a.ToBool() || right.ToBool());
+    case 13: return ScriptValue::FromUnsigned(static_cast<unsigned>(a.ToInt()) & static_cast<unsigned>(right.ToInt()));
+    default: return ScriptValue::FromUnsigned(static_cast<unsigned>(a.ToInt()) | static_cast<unsigned>(right.ToInt()));
+    }
+}
+
+const ScriptValue& ScriptInstance::ItemValue(const ScriptItem& item) const
+{
+    if (!item.quoted)
+        if (const ScriptValue* local = FindLocal(item.slot, item.name))
+            return *local;
+    return item.literal;
+}
+
+int ScriptInstance::RunCalculation(const ScriptStatement& give)
+{
+    const ScriptStatement& calculate = *give.calculation;
+    const ScriptStatement& take = *calculate.binding;
+    ScriptValue result = Calculate(calculate.op, ItemValue(give.items[0]), ItemValue(give.items[1]));
+    m_operands.resize(1);
+    m_operands[0] = std::move(result);
+    SetLocal(take.items[0].slot, take.items[0].name, m_operands[0]);
+    m_position = take.next;
+    return SCRIPT_NEXT;
+}
+
+int ScriptInstance::DoInterpreterVersion(const ScriptStatement& s)
+{
+    TakeReaderError(s);
+    m_position = s.next;
+    if (s.name.ToDouble() > 1.0) {
         m_errorText.AssignText("脚本版本号过高,请换用更高级的脚本解释器!");
         return SCRIPT_FAILED;
     }
-    m_version = version.ToDouble();
+    m_version = s.name.ToDouble();
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoScriptStart()
+int ScriptInstance::DoScriptStart(const ScriptStatement& s)
 {
-    int consumed = 0;
-    ScriptValue name = ReadScriptName(Rest(), consumed, &m_errorText);
-    if (name.GetType() == ScriptValue::TypeNone) {
+    TakeReaderError(s);
+    if (s.name.GetType() == ScriptValue::TypeNone) {
         m_errorText.AssignText("脚本名为空!");
         return SCRIPT_FAILED;
     }
-    m_name = name;
-    m_position += static_cast<unsigned>(consumed);
-    return BindNameList();
+    m_name = s.name;
+    m_position = s.listFrom;
+    return BindNameList(s);
 }
 
-int ScriptInstance::DoScriptEnd()
+int ScriptInstance::DoScriptEnd(const ScriptStatement&)
 {
     m_status = 0;
     m_position = 0;

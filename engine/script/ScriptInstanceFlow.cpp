@@ -1,47 +1,13 @@
 // The statements of ScriptInstance that steer execution: blocks, branches, loops and jumps.
-// They work on byte positions in the flat text: a branch not taken is skipped by scanning
-// for braces, a loop restarts at a remembered position, a label is a local holding one.
+// They work on byte positions in the flat text: a branch not taken skips to the place its
+// program found by scanning for braces, a loop restarts at a remembered position, a label is
+// a local holding one.
 #include "engine/script/ScriptInstance.h"
 
 #include "engine/script/ScriptDefs.h"
 #include "engine/script/ScriptLexer.h"
 
 using namespace vinq::script;
-
-namespace {
-
-// The length of the loop marker at i; 0 when none starts there.
-size_t LoopMarkerAt(std::string_view text, size_t i)
-{
-    for (ScriptWord marker : { ScriptWord::WhileStart, ScriptWord::ForStart }) {
-        std::string_view word = ScriptWordText(marker);
-        if (text.compare(i, word.size(), word) == 0)
-            return word.size();
-    }
-    return 0;
-}
-
-// Walks the text from `from`, outside quotes, and hands every "}" to onClose with the depth
-// of blocks opened since `from` that it stands in; onClose answers true to end the walk.
-// Loops have no "{" of their own in the flat text: their start markers open them instead.
-template <class OnClose>
-bool ScanClosers(std::string_view text, size_t from, OnClose onClose)
-{
-    int loops = 0;
-    for (ScriptCursor cursor(text, from); !cursor.AtEnd(); cursor.Advance()) {
-        if (!cursor.OutsideQuotes())
-            continue;
-        if (size_t marker = LoopMarkerAt(text, cursor.Position())) {
-            ++loops;
-            cursor.Advance(marker - 1);
-        } else if (cursor.Peek() == '}' && onClose(cursor.Position(), cursor.BraceDepth() + loops)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 bool ScriptInstance::PushBlock(unsigned entry)
 {
@@ -53,32 +19,31 @@ bool ScriptInstance::PushBlock(unsigned entry)
     return true;
 }
 
-bool ScriptInstance::SkipBlock(bool leaveEnclosing)
+bool ScriptInstance::SkipBlock(const ScriptStatement& s)
 {
-    std::string_view text = GetText();
-    return ScanClosers(text, m_position, [&](size_t i, int depth) {
-        if (depth != (leaveEnclosing ? 0 : 1))
-            return false;
-        int semicolon = FindOutsideQuotes(text, ';', static_cast<int>(i + 1));
-        m_position = semicolon < 0 ? static_cast<unsigned>(text.size()) : static_cast<unsigned>(semicolon + 1);
-        return true;
-    });
+    long long target = m_program->Target(s, GetText());
+    if (target < 0)
+        return false;
+    m_position = static_cast<unsigned>(target);
+    return true;
 }
 
-bool ScriptInstance::ConditionHolds()
+bool ScriptInstance::ConditionHolds(const ScriptStatement& s)
 {
-    return GetValue(ReadPrefixHere()).ToBool() != 0;
+    TakeReaderError(s);
+    m_position = s.next;
+    return ValueOf(s.slot, s.name).ToBool() != 0;
 }
 
-int ScriptInstance::DoBlockOpen()
+int ScriptInstance::DoBlockOpen(const ScriptStatement& s)
 {
     if (!PushBlock(0))
         return SCRIPT_FAILED;
-    SkipPastStatement();
+    m_position = s.next;
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoBlockClose()
+int ScriptInstance::DoBlockClose(const ScriptStatement&)
 {
     if (m_depth == 0) {
         m_errorText.AssignText("右括号匹配错误!少了一个左括号,大哥!");
@@ -92,23 +57,23 @@ int ScriptInstance::DoBlockClose()
     ClearOperands();
     ScriptValue done;
     done.AssignText("TRUE");
-    PushOperand(done);
+    PushOperand(std::move(done));
     --m_depth;
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoIf()
+int ScriptInstance::DoIf(const ScriptStatement& s)
 {
-    if (ConditionHolds())
+    if (ConditionHolds(s))
         return SCRIPT_NEXT;
-    if (!SkipBlock(false)) {
+    if (!SkipBlock(s)) {
         Fail("条件句括号匹配错误!%s", Rest());
         return SCRIPT_FAILED;
     }
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoElse()
+int ScriptInstance::DoElse(const ScriptStatement& s)
 {
     if (m_operands.empty()) {
         Fail("Else语法错误，缺乏前置条件%s", Rest());
@@ -116,23 +81,23 @@ int ScriptInstance::DoElse()
     }
     if (PopOperand().ToBool() == 0)
         return SCRIPT_NEXT;
-    if (!SkipBlock(false)) {
+    if (!SkipBlock(s)) {
         Fail("条件句Else括号匹配错误!%s", Rest());
         return SCRIPT_FAILED;
     }
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoWhileStart()
+int ScriptInstance::DoWhileStart(const ScriptStatement&)
 {
     return PushBlock(m_position) ? SCRIPT_NEXT : SCRIPT_FAILED;
 }
 
-int ScriptInstance::LeaveLoop(LPCSTR message)
+int ScriptInstance::LeaveLoop(const ScriptStatement& s, LPCSTR message)
 {
-    if (ConditionHolds())
+    if (ConditionHolds(s))
         return SCRIPT_NEXT;
-    if (!SkipBlock(true)) {
+    if (!SkipBlock(s)) {
         Fail(message, Rest());
         return SCRIPT_FAILED;
     }
@@ -141,36 +106,35 @@ int ScriptInstance::LeaveLoop(LPCSTR message)
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoWhile()
+int ScriptInstance::DoWhile(const ScriptStatement& s)
 {
-    return LeaveLoop("While条件句括号匹配错误!%s");
+    return LeaveLoop(s, "While条件句括号匹配错误!%s");
 }
 
-int ScriptInstance::DoForStart()
+int ScriptInstance::DoForBegin(const ScriptStatement&)
+{
+    return SCRIPT_NEXT;
+}
+
+int ScriptInstance::DoForTest(const ScriptStatement& s)
+{
+    return LeaveLoop(s, "条件句括号匹配错误!%s");
+}
+
+int ScriptInstance::DoForStart(const ScriptStatement& s)
 {
     if (!PushBlock(m_position))
         return SCRIPT_FAILED;
-    std::string_view marker = ScriptWordText(ScriptWord::ForBegin);
-    size_t begin = GetText().find(marker, m_position);
-    if (begin == std::string_view::npos) {
+    long long begin = m_program->Target(s, GetText());
+    if (begin < 0) {
         m_errorText.AssignText("循环语句缺少%ForBeGin%!");
         return SCRIPT_FAILED;
     }
-    m_position = static_cast<unsigned>(begin + marker.size());
+    m_position = static_cast<unsigned>(begin);
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoForBegin()
-{
-    return SCRIPT_NEXT;
-}
-
-int ScriptInstance::DoForTest()
-{
-    return LeaveLoop("条件句括号匹配错误!%s");
-}
-
-int ScriptInstance::DoBreak()
+int ScriptInstance::DoBreak(const ScriptStatement&)
 {
     if (m_depth == 0)
         return SCRIPT_NEXT;
@@ -201,27 +165,30 @@ int ScriptInstance::DoBreak()
     return SCRIPT_FAILED;
 }
 
-int ScriptInstance::DoLabel()
+int ScriptInstance::DoLabel(const ScriptStatement& s)
 {
-    ScriptValue name = ReadPrefixHere();
-    SetVariable(name.GetText().Str(), ScriptValue::FromUnsigned(m_position));
+    TakeReaderError(s);
+    m_position = s.next;
+    SetLocal(s.slot, s.name.GetText().Str(), ScriptValue::FromUnsigned(m_position));
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoGoto()
+int ScriptInstance::DoGoto(const ScriptStatement& s)
 {
-    ScriptValue name = ReadPrefixHere();
-    auto it = m_locals.find(name.GetText().Str());
-    if (it != m_locals.end()) {
+    TakeReaderError(s);
+    m_position = s.next;
+    if (const ScriptValue* label = FindLocal(s.slot, s.name.GetText().Str())) {
         m_depth = 0;
-        m_position = static_cast<unsigned>(it->second.ToInt());
+        m_position = static_cast<unsigned>(label->ToInt());
     }
     return SCRIPT_NEXT;
 }
 
-int ScriptInstance::DoMatch()
+int ScriptInstance::DoMatch(const ScriptStatement& s)
 {
-    ScriptValue value = GetValue(ReadPrefixHere());
+    TakeReaderError(s);
+    m_position = s.next;
+    const ScriptValue& value = ValueOf(s.slot, s.name);
     if (value.GetType() == ScriptValue::TypeNone) {
         m_errorText.AssignText("匹配语句不能匹配空.");
         return SCRIPT_FAILED;

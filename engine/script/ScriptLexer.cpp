@@ -48,6 +48,12 @@ int FindOutsideQuotes(std::string_view text, char ch, int start)
     return cursor.SeekOutsideQuotes(ch) ? static_cast<int>(cursor.Position()) : -1;
 }
 
+size_t PastStatement(std::string_view text, size_t start)
+{
+    int semicolon = FindOutsideQuotes(text, ';', static_cast<int>(start));
+    return semicolon < 0 ? text.size() : static_cast<size_t>(semicolon) + 1;
+}
+
 bool IsSeparator(char c)
 {
     return c == '\0' || c == ' ' || c == '(' || c == ')' || c == ',' || c == ';' || c == '=';

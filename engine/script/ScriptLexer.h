@@ -88,6 +88,8 @@ private:
 
 // First index at or after start of ch outside double quotes, or -1.
 int FindOutsideQuotes(std::string_view text, char ch, int start = 0);
+// Past the next ';' outside quotes from start, or the end of the text.
+size_t PastStatement(std::string_view text, size_t start);
 
 // One token of an expression: the text and its kind (TOKEN_OPERAND, TOKEN_PLAIN, or the
 // number of operands of an operator or arguments of a function).

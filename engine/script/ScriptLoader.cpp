@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::string_view LINE_END = "\r\n";
 
-// Past the next ';' outside quotes from start, or the end of the text.
-size_t PastStatement(std::string_view text, size_t start)
-{
-    int semicolon = FindOutsideQuotes(text, ';', static_cast<int>(start));
-    return semicolon < 0 ? text.size() : static_cast<size_t>(semicolon) + 1;
-}
-
 // A reader failed: its own message, or the statement when it has none.
 CString ReaderMessage(const ScriptValue& error, std::string_view statement)
 {

@@ -100,17 +100,39 @@ int ScriptValue::SafeRemainder(int a, int b)
 ScriptValue ScriptValue::FromInt(int value)
 {
     ScriptValue v;
-    v.m_text = DecimalText(value);
     v.m_type = TypeInt;
+    // Its own decimal text reads back as the number, of integer type.
+    v.m_int = value;
+    v.m_detected = TypeInt;
+    v.m_read = READ_INT | READ_TYPE | PENDING_INT;
+    return v;
+}
+
+ScriptValue ScriptValue::TextOfNumber(int value)
+{
+    ScriptValue v = FromInt(value);
+    v.m_type = TypeText;
     return v;
 }
 
 ScriptValue ScriptValue::FromBool(bool value)
 {
     ScriptValue v;
-    v.m_text = value ? "TRUE" : "FALSE";
     v.m_type = TypeBool;
+    // "TRUE" and "FALSE" read as 0 and as text.
+    v.m_int = 0;
+    v.m_detected = TypeText;
+    v.m_read = READ_INT | READ_TYPE | (value ? PENDING_TRUE : PENDING_FALSE);
     return v;
+}
+
+void ScriptValue::WriteText() const
+{
+    if (m_read & PENDING_INT)
+        m_text = DecimalText(m_int);
+    else
+        m_text = (m_read & PENDING_TRUE) ? "TRUE" : "FALSE";
+    m_read &= static_cast<BYTE>(~TEXT_PENDING);
 }
 
 ScriptValue ScriptValue::FromDouble(double value)
@@ -129,51 +151,62 @@ ScriptValue ScriptValue::FromUnsigned(unsigned value)
     return v;
 }
 
-void ScriptValue::DetectType()
+int ScriptValue::ReadInt() const
 {
-    const std::string& text = m_text.Str();
+    m_int = ParseInt(Text());
+    m_read |= READ_INT;
+    return m_int;
+}
+
+BYTE ScriptValue::ReadType() const
+{
+    const std::string& text = Text().Str();
     bool decimal = false;
-    for (size_t i = 0; i < text.size(); ++i) {
+    BYTE type = TypeInt;
+    for (size_t i = 0; i < text.size() && type != TypeText; ++i) {
         char c = text[i];
-        if (c >= '0' && c <= '9')
-            continue;
-        if (c == '.') {
+        if (c == '.')
             decimal = true;
-            continue;
-        }
-        if ((c == '+' || c == '-') && i == 0)
-            continue;
-        m_type = TypeText;
-        return;
+        else if (!(c >= '0' && c <= '9') && !((c == '+' || c == '-') && i == 0))
+            type = TypeText;
     }
-    m_type = decimal ? TypeDouble : TypeInt;
+    if (type != TypeText && decimal)
+        type = TypeDouble;
+    m_detected = type;
+    m_read |= READ_TYPE;
+    return type;
 }
 
 int ScriptValue::ToBool() const
 {
-    if (m_text.Str() == "TRUE")
+    if (m_read & (PENDING_TRUE | PENDING_FALSE))
+        return (m_read & PENDING_TRUE) ? 1 : 0;
+    const std::string& text = Text().Str();
+    if (text == "TRUE")
         return 1;
-    if (m_text.Str() == "FALSE")
+    if (text == "FALSE")
         return 0;
     return ToInt();
 }
 
 int ScriptValue::CharAt(int index) const
 {
-    if (index < 0 || index >= m_text.GetLength())
+    const std::string& text = Text().Str();
+    if (index < 0 || static_cast<size_t>(index) >= text.size())
         return 0;
-    return static_cast<unsigned char>(m_text.Str()[static_cast<size_t>(index)]);
+    return static_cast<unsigned char>(text[static_cast<size_t>(index)]);
 }
 
 int ScriptValue::FindOutsideQuotes(char ch, int start) const
 {
-    int found = ::FindOutsideQuotes(m_text.Str(), ch, start);
-    return found < 0 ? m_text.GetLength() : found;
+    int found = ::FindOutsideQuotes(Text().Str(), ch, start);
+    return found < 0 ? Text().GetLength() : found;
 }
 
 void ScriptValue::AssignString(const CString& text)
 {
     m_text = text;
+    Forget();
     m_type = TypeText;
     m_flag = 0;
 }
@@ -181,37 +214,48 @@ void ScriptValue::AssignString(const CString& text)
 void ScriptValue::AssignText(LPCSTR text)
 {
     m_text = text;
+    Forget();
     m_type = TypeText;
 }
 
 void ScriptValue::Append(const ScriptValue& other)
 {
-    m_text += other.m_text;
+    Text();
+    m_text += other.Text();
+    Forget();
     m_type = other.m_type;
     m_flag = other.m_flag;
 }
 
 void ScriptValue::AppendText(LPCSTR text)
 {
+    Text();
     m_text += text;
+    Forget();
     m_type = TypeText;
 }
 
 void ScriptValue::AppendInt(int value)
 {
+    Text();
     m_text += DecimalText(value);
+    Forget();
     m_type = TypeInt;
 }
 
 void ScriptValue::AppendDouble(double value)
 {
+    Text();
     m_text += FormatDouble(value);
+    Forget();
     m_type = TypeDouble;
 }
 
 void ScriptValue::AppendUnsigned(unsigned value)
 {
+    Text();
     m_text += DecimalText(value);
+    Forget();
     m_type = TypeUnsigned;
 }
 
@@ -219,17 +263,17 @@ ScriptValue ScriptValue::ConcatText(LPCSTR text, const ScriptValue& value)
 {
     ScriptValue v;
     v.m_text = text;
-    v.m_text += value.m_text;
+    v.m_text += value.Text();
     v.m_type = TypeText;
     return v;
 }
 
 ScriptValue ScriptValue::TextRule(const ScriptValue& a, const ScriptValue& b)
 {
-    if (a.m_text.Find(b.m_text) < 0)
+    if (a.Text().Find(b.Text()) < 0)
         return a;
     ScriptValue v;
-    v.AssignString(b.m_text);
+    v.AssignString(b.Text());
     return v;
 }
 
@@ -240,7 +284,7 @@ ScriptValue ScriptValue::Add(const ScriptValue& a, const ScriptValue& b)
     if (a.m_type == TypeDouble)
         return FromDouble(a.ToDouble() + b.ToDouble());
     ScriptValue v;
-    v.AssignString(a.m_text + b.m_text);
+    v.AssignString(a.Text() + b.Text());
     return v;
 }
 
@@ -279,7 +323,7 @@ bool ScriptValue::Equals(const ScriptValue& a, const ScriptValue& b)
         return a.ToInt() == b.ToInt();
     if (a.m_type == TypeDouble)
         return a.ToDouble() == b.ToDouble();
-    return a.m_text.Str() == b.m_text.Str();
+    return a.Text().Str() == b.Text().Str();
 }
 
 bool ScriptValue::Less(const ScriptValue& a, const ScriptValue& b)
@@ -288,13 +332,13 @@ bool ScriptValue::Less(const ScriptValue& a, const ScriptValue& b)
         return a.ToInt() < b.ToInt();
     if (a.m_type == TypeDouble)
         return a.ToDouble() < b.ToDouble();
-    const std::string& x = a.m_text.Str();
-    const std::string& y = b.m_text.Str();
+    const std::string& x = a.Text().Str();
+    const std::string& y = b.Text().Str();
     int order = std::memcmp(x.data(), y.data(), x.size() < y.size() ? x.size() : y.size());
     return order < 0 || (order == 0 && x.size() < y.size());
 }
 
 bool ScriptValue::EqualsText(LPCSTR text) const
 {
-    return m_text.Str() == (text ? text : "");
+    return Text().Str() == (text ? text : "");
 }

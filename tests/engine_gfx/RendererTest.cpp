@@ -125,6 +125,77 @@ TEST_F(RendererFrames, BackgroundModes)
     EXPECT_EQ(Pixel(*r, 0, 0), 0u);
 }
 
+// The background is prepared once and kept: a new image, a mode change and a new view size
+// each prepare it again, in full-frame mode and in changed-rectangle mode alike.
+TEST_F(RendererFrames, PreparedBackgroundFollowsImageModeAndViewSize)
+{
+    int quad = RegisterTestImage("prepquad.imge", 2, 2, { 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004 }, 0);
+    int other = RegisterTestImage("prepother.imge", 2, 2, { 0xFF000011, 0xFF000012, 0xFF000013, 0xFF000014 }, 0);
+    for (int full : { 1, 0 }) {
+        auto r = MakeRenderer(4, 4);
+        r->SetDrawToTarget(full);
+        r->SetBackgroundImage(quad, 0, 0, 2, 2, 0);
+        ASSERT_EQ(r->ComposeCanvas(1), 0);
+        EXPECT_EQ(Pixel(*r, 3, 0), 0xFF000002u) << full;
+
+        r->SetBackgroundImage(other, 0, 0, 2, 2, 0);
+        r->ComposeCanvas(2);
+        EXPECT_EQ(Pixel(*r, 3, 0), 0xFF000012u) << full;
+
+        r->SetBackgroundColour(RGB(1, 2, 3));
+        r->SetBackgroundMode(BACKGROUND_COLOUR);
+        r->InvalidateAll();
+        r->ComposeCanvas(3);
+        EXPECT_EQ(Pixel(*r, 3, 0), 0xFF010203u) << full;
+        r->SetBackgroundMode(BACKGROUND_IMAGE);
+        r->InvalidateAll();
+        r->ComposeCanvas(4);
+        EXPECT_EQ(Pixel(*r, 3, 0), 0xFF000012u) << full;
+
+        r->SetWorldSize(8, 8);
+        r->SetViewSize(8, 8);
+        r->InvalidateAll();
+        r->ComposeCanvas(5);
+        EXPECT_EQ(Pixel(*r, 3, 3), 0xFF000011u) << full;
+        EXPECT_EQ(Pixel(*r, 4, 3), 0xFF000012u) << full;
+        EXPECT_EQ(Pixel(*r, 7, 7), 0xFF000014u) << full;
+    }
+}
+
+// Only the parts of the canvas that elements covered are put back to the background before a
+// full frame: where an element was and no longer is, and under one that moved onto a new
+// background.
+TEST_F(RendererFrames, FullFramesRestoreTheBackgroundWhereElementsWere)
+{
+    int red = RegisterSolidImage("wasred.imge", 4, 4, 0xFFFF0000);
+    int half = RegisterSolidImage("washalf.imge", 4, 4, 0x80FFFFFF, IMAGE_ALPHA);
+    int felt = RegisterSolidImage("wasfelt.imge", 1, 1, 0xFF204020);
+    auto r = MakeRenderer(40, 20);
+    r->SetDrawToTarget(1);
+    ImageElement a(red, 5, 5, 4, 4, 4, 4), b(half, 30, 10, 4, 4, 4, 4);
+    int ida = r->AddElement(4, 1, &a.state, 1.0, 1, &a.content);
+    r->AddElement(4, 2, &b.state, 1.0, 1, &b.content);
+    r->ComposeCanvas(1);
+    uint32_t blended = Pixel(*r, 30, 10);
+    EXPECT_EQ(Pixel(*r, 5, 5), 0xFFFF0000u);
+    for (unsigned now = 2; now < 4; ++now) {
+        r->InvalidateAll();
+        r->ComposeCanvas(now);
+        EXPECT_EQ(Pixel(*r, 30, 10), blended) << "blended once over the background, frame " << now;
+    }
+    a.state.x = 15;
+    r->UpdateElementState(4, ida, 1, 0, 1.0, &a.state);
+    r->InvalidateAll();
+    r->ComposeCanvas(4);
+    EXPECT_EQ(Pixel(*r, 5, 5), 0xFF000000u);
+    EXPECT_EQ(Pixel(*r, 15, 5), 0xFFFF0000u);
+    r->SetBackgroundImage(felt, 0, 0, 1, 1, 0);
+    r->ComposeCanvas(5);
+    EXPECT_EQ(Pixel(*r, 5, 5), 0xFF204020u);
+    EXPECT_EQ(Pixel(*r, 20, 15), 0xFF204020u);
+    EXPECT_EQ(Pixel(*r, 15, 5), 0xFFFF0000u);
+}
+
 TEST_F(RendererFrames, DirtyModeDrawsOnlyElementsTouchingChangedAreas)
 {
     int red = RegisterSolidImage("dirtyred.imge", 4, 4, 0xFFFF0000);
@@ -144,7 +215,7 @@ TEST_F(RendererFrames, DirtyModeDrawsOnlyElementsTouchingChangedAreas)
     EXPECT_EQ(r->GetRectList()[0].right, 17);
     EXPECT_EQ(Pixel(*r, 15, 5), 0xFFFF0000u);
     EXPECT_EQ(Pixel(*r, 5, 5), 0xFF000000u);
-    EXPECT_EQ(Pixel(*r, 30, 10), 0xFF000000u); // untouched: not drawn, not presented
+    EXPECT_EQ(Pixel(*r, 30, 10), 0xFF0000FFu); // untouched: not redrawn, kept as last shown
 
     r->SetDrawToTarget(1);
     r->InvalidateAll();

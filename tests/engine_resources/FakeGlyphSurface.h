@@ -33,7 +33,7 @@ public:
             m_fonts->push_back(m_font);
     }
     void DeleteFont() override { }
-    void DrawChar(const char* bytes, int length) override
+    void DrawChar(const char* bytes, int length, int, int) override
     {
         if (m_drawn)
             m_drawn->push_back(Drawn { std::string(bytes, length), m_font });
@@ -43,7 +43,7 @@ public:
                 m_pixels[y * vinq::res::GLYPH_SURFACE_SIZE + x] = 0xFFFFFFFF;
     }
     const uint32_t* Pixels() const override { return m_pixels.data(); }
-    void Clear() override { std::fill(m_pixels.begin(), m_pixels.end(), 0u); }
+    void Clear(int, int) override { std::fill(m_pixels.begin(), m_pixels.end(), 0u); }
 
 private:
     std::vector<Font>* m_fonts;

@@ -237,6 +237,46 @@ TEST(TextRenderer, RealFontGlyphIsInkedInsideItsCell)
     EXPECT_GT(left, 10);
 }
 
+// A glyph met again comes from the cache: it must look exactly as when it was rendered, also
+// after larger glyphs and other fonts went through the surface.
+TEST(TextRenderer, CachedGlyphsDrawAsFreshlyRenderedOnes)
+{
+    struct Case {
+        const char* text;
+        int size;
+        const char* face;
+    };
+    const Case cases[] = { { "国国", 40, "宋体" }, { "国A", 16, "宋体" }, { "国A", 16, "Arial" },
+        { "<italic>国</italic>A", 16, "宋体" }, { "A国", 24, "宋体" }, { "国A", 16, "宋体" } };
+    TextRenderer warm;
+    warm.Init();
+    for (const Case& c : cases) {
+        TextStyle style = Style(c.size, RGB(255, 255, 255));
+        std::strcpy(style.face, c.face);
+        PixelBuffer drawn(96, 48), fresh(96, 48);
+        warm.SetStyle(style);
+        warm.DrawText(drawn.pixels.data(), 96, 48, 0, 0, c.text);
+        TextRenderer first;
+        first.Init();
+        first.SetStyle(style);
+        first.DrawText(fresh.pixels.data(), 96, 48, 0, 0, c.text);
+        EXPECT_EQ(drawn.pixels, fresh.pixels) << c.text << " " << c.size << " " << c.face;
+    }
+    // Within one line: the second 国 (a hit) matches the first (a miss) pixel for pixel.
+    TextRenderer text;
+    text.Init();
+    text.SetStyle(Style(20, RGB(255, 255, 255)));
+    PixelBuffer line(64, 24);
+    text.DrawText(line.pixels.data(), 64, 24, 0, 0, "国国");
+    int inked = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            inked += (line.At(x, y) >> 24) != 0;
+            EXPECT_EQ(line.At(x, y), line.At(x + 20, y)) << x << "," << y;
+        }
+    EXPECT_GT(inked, 20);
+}
+
 TEST(TextRenderer, TheManagersRendererIsReady)
 {
     TextRenderer* text = ResourceManager::Instance()->GetTextRenderer();

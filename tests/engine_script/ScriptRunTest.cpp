@@ -321,6 +321,36 @@ TEST_F(ScriptRunTest, LoadingKeepsTheFirstOfANameAndStopsAtMalformedText)
     EXPECT_EQ(engine.Execute("c", "").GetText().Str(), "1");
 }
 
+// An instance keeps its statements decoded beside its text: given a new text under the same
+// name it runs the new one, step by step and straight through, while a copy made before runs
+// the old one.
+TEST_F(ScriptRunTest, ANewTextUnderTheSameNameRunsTheNewText)
+{
+    ScriptValue first = engine.Preprocess("脚本开始 same(); x = 1 + 1; 传出 x; 脚本结束;");
+    ScriptValue second = engine.Preprocess(
+        "脚本开始 same(); x = 10 * 3; 如果 (x > 5) { x = x - 1; } 当 (x < 32) { x = x + 1; } 传出 x; 脚本结束;");
+    auto stepped = [](ScriptInstance instance) {
+        int status = SCRIPT_NEXT;
+        for (int steps = 0; steps < 1000 && status == SCRIPT_NEXT; ++steps)
+            status = instance.Step();
+        return std::to_string(status) + ":" + instance.JoinOperands().GetText().Str();
+    };
+    auto straight = [](ScriptInstance instance) {
+        int status = instance.RunSteps();
+        return std::to_string(status) + ":" + instance.JoinOperands().GetText().Str();
+    };
+    ScriptInstance instance;
+    ASSERT_TRUE(instance.SetSource(first));
+    ScriptInstance before = instance;
+    EXPECT_EQ(stepped(instance), "10000:2");
+    ASSERT_TRUE(instance.SetSource(second));
+    EXPECT_EQ(instance.GetName().GetText().Str(), "same");
+    EXPECT_EQ(stepped(instance), "10000:32");
+    EXPECT_EQ(straight(instance), "10000:32");
+    EXPECT_EQ(stepped(before), "10000:2");
+    EXPECT_EQ(straight(before), "10000:2");
+}
+
 TEST_F(ScriptRunTest, OtherEventsAreNotTheEngines)
 {
     EXPECT_EQ(engine.OnEvent(88, nullptr), 1);

@@ -65,12 +65,22 @@ bool ReadDib(const BYTE* bytes, size_t length, size_t headerAt, size_t pixelOffs
         }
     }
     out.hasAlpha = dataAlpha || maskAlpha;
-    if (!out.AddFrame(indexed))
+    // A file cut short leaves pixels unwritten: the frame starts cleared.
+    if (!out.MakeFrames(1, indexed, true))
         return false;
-    DecodedImage::Frame& frame = out.frames[0];
+    uint8_t* frame = out.Frame(0);
+    int bpp = out.bytesPerPixel;
 
     if (dib.RunLength()) {
-        gdi::DibDecodeRunLength(dib, data, available, frame.pixels.data());
+        if (bpp != 2) {
+            gdi::DibDecodeRunLength(dib, data, available, frame);
+        } else {
+            // Index and alpha pairs: the indices are spread out beside their alpha of 255.
+            std::vector<uint8_t> indices(size_t(dib.width) * height, 0);
+            gdi::DibDecodeRunLength(dib, data, available, indices.data());
+            for (size_t i = 0; i < indices.size(); ++i)
+                frame[2 * i] = indices[i];
+        }
         return true;
     }
     for (size_t y = 0; y < height; ++y) {
@@ -79,10 +89,10 @@ bool ReadDib(const BYTE* bytes, size_t length, size_t headerAt, size_t pixelOffs
         size_t o = y * dib.width;
         for (int x = 0; x < count; ++x, ++o) {
             if (indexed) {
-                frame.pixels[o] = static_cast<uint8_t>(row[x]);
+                frame[o * bpp] = static_cast<uint8_t>(row[x]);
                 continue;
             }
-            uint8_t* dst = &frame.pixels[o * 4];
+            uint8_t* dst = &frame[o * 4];
             dst[0] = static_cast<uint8_t>(row[x]);
             dst[1] = static_cast<uint8_t>(row[x] >> 8);
             dst[2] = static_cast<uint8_t>(row[x] >> 16);
@@ -95,10 +105,7 @@ bool ReadDib(const BYTE* bytes, size_t length, size_t headerAt, size_t pixelOffs
             for (int x = 0; x < dib.width; ++x) {
                 uint8_t a = gdi::DibMaskBit(mask, maskBytes, dib.width, fileRow, x) ? 0 : 255;
                 size_t o = y * dib.width + x;
-                if (indexed)
-                    frame.alpha[o] = a;
-                else
-                    frame.pixels[o * 4 + 3] = a;
+                frame[o * bpp + bpp - 1] = a;
             }
         }
     }

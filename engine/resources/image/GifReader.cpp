@@ -37,8 +37,6 @@ bool ReadGif(const BYTE* bytes, size_t length, DecodedImage& out)
         return false;
     out.width = gif->SWidth ? gif->SWidth : first.ImageDesc.Width;
     out.height = gif->SHeight ? gif->SHeight : first.ImageDesc.Height;
-    if (!out.CanHold(gif->ImageCount))
-        return false;
     out.MakePalette(map->BitsPerPixel);
     for (int i = 0; i < map->ColorCount && i < out.PaletteColours(); ++i) {
         out.palette[i * 3] = map->Colors[i].Red;
@@ -52,6 +50,9 @@ bool ReadGif(const BYTE* bytes, size_t length, DecodedImage& out)
     uint8_t background = static_cast<uint8_t>(
         out.transparentIndex >= 0 ? out.transparentIndex : gif->SBackGroundColor);
     out.frameCount = gif->ImageCount;
+    // Each frame is a copy of the whole screen, so the frames need not be cleared first.
+    if (!out.MakeFrames(gif->ImageCount, true, false))
+        return false;
 
     std::vector<uint8_t> screen(size_t(out.width) * out.height, background);
     std::vector<uint8_t> saved;
@@ -72,10 +73,8 @@ bool ReadGif(const BYTE* bytes, size_t length, DecodedImage& out)
                     screen[size_t(y) * out.width + x] = index;
             }
         }
-        if (!out.AddFrame(true))
-            return false;
-        out.frames.back().pixels = screen;
-        out.frames.back().delay = gcb.DelayTime;
+        std::copy(screen.begin(), screen.end(), out.Frame(k));
+        out.delays[k] = gcb.DelayTime;
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
             for (int y = y0; y < y1; ++y)
                 std::fill_n(&screen[size_t(y) * out.width + x0], std::max(x1 - x0, 0), background);

@@ -1,5 +1,6 @@
 #include "engine/resources/image/ImageDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -48,8 +49,30 @@ int NearestToKey(const std::vector<uint8_t>& palette)
     return best;
 }
 
-// Lays the decoded picture out as the record's pixels, palette, transparency and frames.
-void Layout(const DecodedImage& in, bool ownTransparency, ImageData* image)
+// Sets the alpha of every true-colour pixel: 0 where its colour is the key, else 255. Word by
+// word over the pixels; answers how many were keyed out.
+size_t ApplyColourKey(uint8_t* pixels, size_t count, bool keyed, COLORREF key)
+{
+    // The key's blue, green and red as they lie in a pixel's low three bytes; a key with a
+    // top byte matches no colour.
+    uint32_t bgr = keyed && key <= 0xFFFFFFu ? ((key & 0xFFu) << 16) | (key & 0xFF00u) | ((key >> 16) & 0xFFu)
+                                              : 0xFFFFFFFFu;
+    size_t keyedOut = 0;
+    for (size_t i = 0; i < count; ++i, pixels += 4) {
+        uint32_t p;
+        memcpy(&p, pixels, 4);
+        uint32_t colour = p & 0xFFFFFFu;
+        bool hit = colour == bgr;
+        keyedOut += hit;
+        p = colour | (hit ? 0u : 0xFF000000u);
+        memcpy(pixels, &p, 4);
+    }
+    return keyedOut;
+}
+
+// Lays the decoded picture out as the record's pixels, palette, transparency and frames. The
+// reader's buffer becomes the record's pixels.
+void Layout(DecodedImage& in, bool ownTransparency, ImageData* image)
 {
     image->flags = IMAGE_TRANSPARENT;
     image->transparent = IMAGE_COLOR_KEY;
@@ -61,11 +84,12 @@ void Layout(const DecodedImage& in, bool ownTransparency, ImageData* image)
     if (in.frameCount)
         image->flags |= IMAGE_FRAMES;
     image->frameCount = static_cast<uint16_t>(frames);
-    if (in.frames.size() != size_t(frames)) {
+    bool decoded = in.framesMade == frames && in.pixels;
+    if (!decoded) {
         // Nothing decoded: one empty frame.
         image->width = image->height = 0;
     }
-    size_t framePixels = size_t(image->width) * image->height;
+    size_t pixelCount = size_t(frames) * image->width * image->height;
     size_t count = 0;
     int colours = in.PaletteColours();
     if (colours >= 1 && colours <= IMAGE_PALETTE_SIZE) {
@@ -80,25 +104,14 @@ void Layout(const DecodedImage& in, bool ownTransparency, ImageData* image)
             transparentIndex = exact ? nearest : -1;
             image->transparent = exact ? static_cast<uint32_t>(nearest) : NO_KEY_INDEX;
         }
-        int bpp = in.hasAlpha ? 2 : 1;
-        image->byteSize = static_cast<uint32_t>(frames * framePixels * bpp);
-        image->pixels = new uint8_t[image->byteSize]();
+        image->byteSize = static_cast<uint32_t>(pixelCount * (in.hasAlpha ? 2 : 1));
+        image->pixels = decoded ? in.pixels.release() : new uint8_t[0];
         image->palette = new uint8_t[IMAGE_PALETTE_SIZE * 3]();
         memcpy(image->palette, in.palette.data(), in.palette.size());
         image->paletteCount = static_cast<uint16_t>(colours);
-        for (int k = 0; k < frames && framePixels; ++k) {
-            const DecodedImage::Frame& f = in.frames[k];
-            uint8_t* out = image->pixels + k * framePixels * bpp;
-            for (size_t i = 0; i < framePixels; ++i) {
-                if (in.hasAlpha) {
-                    out[2 * i] = f.pixels[i];
-                    out[2 * i + 1] = f.alpha[i];
-                } else {
-                    out[i] = f.pixels[i];
-                    count += f.pixels[i] == transparentIndex;
-                }
-            }
-        }
+        if (!in.hasAlpha && transparentIndex >= 0 && transparentIndex < IMAGE_PALETTE_SIZE)
+            count = static_cast<size_t>(
+                std::count(image->pixels, image->pixels + pixelCount, static_cast<uint8_t>(transparentIndex)));
     } else {
         COLORREF key = IMAGE_COLOR_KEY;
         bool keyed = true;
@@ -108,29 +121,16 @@ void Layout(const DecodedImage& in, bool ownTransparency, ImageData* image)
                 key = in.transparentColour;
             image->transparent = key;
         }
-        image->byteSize = static_cast<uint32_t>(frames * framePixels * 4);
-        image->pixels = new uint8_t[image->byteSize]();
-        for (int k = 0; k < frames && framePixels; ++k) {
-            const uint8_t* src = in.frames[k].pixels.data();
-            uint8_t* out = image->pixels + k * framePixels * 4;
-            for (size_t i = 0; i < framePixels; ++i, src += 4, out += 4) {
-                out[0] = src[0], out[1] = src[1], out[2] = src[2];
-                if (in.hasAlpha) {
-                    out[3] = src[3];
-                } else if (keyed && RGB(src[2], src[1], src[0]) == key) {
-                    out[3] = 0;
-                    ++count;
-                } else {
-                    out[3] = 255;
-                }
-            }
-        }
+        image->byteSize = static_cast<uint32_t>(pixelCount * 4);
+        image->pixels = decoded ? in.pixels.release() : new uint8_t[0];
+        if (!in.hasAlpha)
+            count = ApplyColourKey(image->pixels, pixelCount, keyed, key);
     }
     // The first frame's delay is always 100 ms; the others come from the file.
     if (frames > 1) {
         image->delays = new int[frames];
         for (int k = 0; k < frames; ++k)
-            image->delays[k] = k == 0 ? 100 : in.frames[k].delay * 10;
+            image->delays[k] = k == 0 ? 100 : in.delays[k] * 10;
     }
     if (!in.hasAlpha && count == 0)
         image->flags &= ~IMAGE_TRANSPARENT;
@@ -144,14 +144,18 @@ bool DecodedImage::CanHold(int frameCount) const
         && uint64_t(width) * height * frameCount <= kMaxPixels;
 }
 
-bool DecodedImage::AddFrame(bool indexed)
+bool DecodedImage::MakeFrames(int count, bool indexed, bool cleared)
 {
-    if (!CanHold(static_cast<int>(frames.size()) + 1))
+    if (!CanHold(count))
         return false;
-    Frame& frame = frames.emplace_back();
-    frame.pixels.assign(size_t(width) * height * (indexed ? 1 : 4), 0);
-    if (indexed && hasAlpha)
-        frame.alpha.assign(size_t(width) * height, 255);
+    bytesPerPixel = indexed ? (hasAlpha ? 2 : 1) : 4;
+    size_t bytes = FrameBytes() * count;
+    pixels.reset(cleared ? new uint8_t[bytes]() : new uint8_t[bytes]);
+    if (cleared && indexed && hasAlpha)
+        for (size_t i = 1; i < bytes; i += 2)
+            pixels[i] = 255;
+    framesMade = count;
+    delays.assign(size_t(count), 0);
     return true;
 }
 

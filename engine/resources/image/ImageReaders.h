@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -13,12 +14,6 @@
 namespace vinq::res {
 
 struct DecodedImage {
-    struct Frame {
-        std::vector<uint8_t> pixels; // indices (1 byte) or blue, green, red, alpha (4 bytes)
-        std::vector<uint8_t> alpha;  // indexed images with an alpha channel: one byte each
-        int delay { 0 };             // hundredths of a second
-    };
-
     int width { 0 };
     int height { 0 };
     std::vector<uint8_t> palette; // red, green, blue; empty for true colour
@@ -27,14 +22,23 @@ struct DecodedImage {
     bool hasTransparentColour { false }; // a true-colour PNG's tRNS
     COLORREF transparentColour { 0 };
     int frameCount { 0 }; // the format's own count: GIF its images, the others 0
-    std::vector<Frame> frames;
+    // Every frame, stacked top down, already in the record's layout: blue, green, red and
+    // alpha for true colour; an index, or index and alpha pairs, for indexed pictures. The
+    // decoder hands this buffer to the record as it stands.
+    std::unique_ptr<uint8_t[]> pixels;
+    int framesMade { 0 };
+    int bytesPerPixel { 0 };
+    std::vector<int> delays; // hundredths of a second, one per frame
 
     int PaletteColours() const { return static_cast<int>(palette.size() / 3); }
-    // Makes one frame of the image's size; false when the size is unusable (0, beyond the
-    // record's 16-bit fields, or too many pixels).
-    bool AddFrame(bool indexed);
+    // Makes count frames of the image's size; false when the size is unusable (0, beyond the
+    // record's 16-bit fields, or too many pixels). Frames start cleared (an indexed alpha at
+    // 255) unless the reader writes every byte itself.
+    bool MakeFrames(int count, bool indexed, bool cleared);
     // Whether frames of the image's size fit within those limits.
     bool CanHold(int frameCount) const;
+    size_t FrameBytes() const { return size_t(width) * height * bytesPerPixel; }
+    uint8_t* Frame(int k) { return pixels.get() + FrameBytes() * k; }
     // A palette of 2, 16 or 256 colours for the bit depth, black until filled.
     void MakePalette(int bitsPerPixel);
     void MakeGreyPalette(int levels);

@@ -46,32 +46,30 @@ bool ReadJpeg(const BYTE* bytes, size_t length, DecodedImage& out)
     out.height = static_cast<int>(info.image_height);
     if (grey)
         out.MakeGreyPalette(256);
-    if (!out.AddFrame(grey))
+    // Every scan line is written, so the frame need not be cleared first.
+    if (!out.MakeFrames(1, grey, false))
         Fail(reinterpret_cast<j_common_ptr>(&info));
     jpeg_start_decompress(&info);
     if (int(info.output_width) != out.width || int(info.output_height) != out.height)
         Fail(reinterpret_cast<j_common_ptr>(&info));
-    row.resize(size_t(info.output_width) * info.output_components);
-    std::vector<uint8_t>& pixels = out.frames[0].pixels;
+    // Grey and blue, green, red, alpha lines go straight into the frame; CMYK is converted.
+    if (cmyk)
+        row.resize(size_t(info.output_width) * info.output_components);
+    size_t stride = size_t(out.width) * out.bytesPerPixel;
+    uint8_t* frame = out.Frame(0);
     while (info.output_scanline < info.output_height) {
-        size_t y = info.output_scanline;
-        JSAMPROW rows[1] = { row.data() };
+        uint8_t* line = frame + info.output_scanline * stride;
+        JSAMPROW rows[1] = { cmyk ? row.data() : line };
         jpeg_read_scanlines(&info, rows, 1);
-        if (grey) {
-            std::copy(row.begin(), row.end(), pixels.begin() + y * out.width);
+        if (!cmyk)
             continue;
-        }
-        uint8_t* dst = &pixels[y * out.width * 4];
+        uint8_t* dst = line;
         for (int x = 0; x < out.width; ++x, dst += 4) {
-            const uint8_t* s = &row[size_t(x) * info.output_components];
-            if (cmyk) {
-                // Adobe writes CMYK inverted.
-                dst[0] = static_cast<uint8_t>(s[2] * s[3] / 255);
-                dst[1] = static_cast<uint8_t>(s[1] * s[3] / 255);
-                dst[2] = static_cast<uint8_t>(s[0] * s[3] / 255);
-            } else {
-                dst[0] = s[0], dst[1] = s[1], dst[2] = s[2];
-            }
+            const uint8_t* s = &row[size_t(x) * 4];
+            // Adobe writes CMYK inverted.
+            dst[0] = static_cast<uint8_t>(s[2] * s[3] / 255);
+            dst[1] = static_cast<uint8_t>(s[1] * s[3] / 255);
+            dst[2] = static_cast<uint8_t>(s[0] * s[3] / 255);
             dst[3] = 255;
         }
     }

@@ -101,7 +101,8 @@ bool Prepare(png_structp png, png_infop info, DecodedImage& out, int& rowBytes, 
     png_read_update_info(png, info);
     rowBytes = static_cast<int>(png_get_rowbytes(png, info));
     int expected = out.width * (indexed ? (out.hasAlpha && colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1) : 4);
-    return rowBytes == expected && out.AddFrame(indexed);
+    // libpng writes every row, so the frame need not be cleared first.
+    return rowBytes == expected && out.MakeFrames(1, indexed, false);
 }
 
 } // namespace
@@ -115,10 +116,8 @@ bool ReadPng(const BYTE* bytes, size_t length, DecodedImage& out)
         return false;
     png_infop info = png_create_info_struct(png);
     ByteSource src { bytes, length };
-    std::vector<uint8_t> rowBuffer;
     std::vector<png_bytep> rows;
     std::vector<uint8_t> paletteAlpha;
-    bool greyAlpha = false;
     int rowBytes = 0;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -129,23 +128,27 @@ bool ReadPng(const BYTE* bytes, size_t length, DecodedImage& out)
     png_read_info(png, info);
     if (!Prepare(png, info, out, rowBytes, paletteAlpha))
         png_error(png, "unusable");
-    greyAlpha = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY_ALPHA;
-    DecodedImage::Frame& frame = out.frames[0];
-    if (greyAlpha)
-        rowBuffer.resize(size_t(rowBytes) * out.height);
+    // Rows go straight into the frame. Indices that get an alpha beside them are read into
+    // the second half of their row and spread into index, alpha pairs afterwards.
+    bool spread = out.hasAlpha && !paletteAlpha.empty();
+    size_t stride = size_t(out.width) * out.bytesPerPixel;
+    uint8_t* frame = out.Frame(0);
     rows.resize(out.height);
     for (int y = 0; y < out.height; ++y)
-        rows[y] = greyAlpha ? &rowBuffer[size_t(y) * rowBytes] : &frame.pixels[size_t(y) * rowBytes];
+        rows[y] = frame + size_t(y) * stride + (spread ? size_t(out.width) : 0);
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
-    if (greyAlpha) {
-        for (size_t i = 0; i < frame.pixels.size(); ++i) {
-            frame.pixels[i] = rowBuffer[2 * i];
-            frame.alpha[i] = rowBuffer[2 * i + 1];
+    if (spread) {
+        // Front to back: pair i lands on bytes 2i and 2i + 1, never ahead of index i + 1.
+        for (int y = 0; y < out.height; ++y) {
+            uint8_t* row = frame + size_t(y) * stride;
+            const uint8_t* indices = row + out.width;
+            for (int x = 0; x < out.width; ++x) {
+                uint8_t index = indices[x];
+                row[2 * x] = index;
+                row[2 * x + 1] = paletteAlpha[index];
+            }
         }
-    } else if (out.hasAlpha && !paletteAlpha.empty()) {
-        for (size_t i = 0; i < frame.pixels.size(); ++i)
-            frame.alpha[i] = paletteAlpha[frame.pixels[i]];
     }
     return true;
 }

@@ -63,7 +63,7 @@ bool ReadTga(const BYTE* bytes, size_t length, DecodedImage& out)
     }
     at += mapBytes;
     out.hasAlpha = depth == 32 && (descriptor & 15) >= 8;
-    if (!out.AddFrame(indexed))
+    if (!out.MakeFrames(1, indexed, true))
         return false;
 
     // Pixels in file order, then placed by the origin bits.
@@ -92,7 +92,7 @@ bool ReadTga(const BYTE* bytes, size_t length, DecodedImage& out)
         memcpy(stored.data(), bytes + at, std::min(stored.size(), length - at));
     }
     bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
-    DecodedImage::Frame& frame = out.frames[0];
+    uint8_t* frame = out.Frame(0);
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
             size_t sy = topDown ? y : out.height - 1 - y;
@@ -100,9 +100,9 @@ bool ReadTga(const BYTE* bytes, size_t length, DecodedImage& out)
             const uint8_t* src = &stored[(sy * out.width + sx) * unit];
             size_t o = size_t(y) * out.width + x;
             if (indexed)
-                frame.pixels[o] = src[0];
+                frame[o] = src[0];
             else
-                Colour(src, depth, &frame.pixels[o * 4]);
+                Colour(src, depth, &frame[o * 4]);
         }
     }
     return true;

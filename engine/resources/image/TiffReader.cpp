@@ -64,13 +64,14 @@ bool ReadIndexed(TIFF* tif, uint16_t bits, uint16_t photometric, DecodedImage& o
                 memset(&out.palette[i * 3], 255 - (levels > 1 ? i * 255 / (levels - 1) : 0), 3);
         }
     }
-    if (!out.AddFrame(true))
+    // Every pixel is written or the read fails, so the frame need not be cleared first.
+    if (!out.MakeFrames(1, true, false))
         return false;
     tmsize_t lineBytes = TIFFScanlineSize(tif);
     if (lineBytes < (tmsize_t(out.width) * bits + 7) / 8)
         return false;
     std::vector<uint8_t> line(lineBytes);
-    std::vector<uint8_t>& pixels = out.frames[0].pixels;
+    uint8_t* pixels = out.Frame(0);
     for (int y = 0; y < out.height; ++y) {
         if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
             return false;
@@ -89,18 +90,19 @@ bool ReadColour(TIFF* tif, DecodedImage& out)
     uint16_t* extra = nullptr;
     if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0)
         out.hasAlpha = extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA;
-    if (!out.AddFrame(false))
+    // The library's raster is read into the frame itself, then each word's red and blue trade
+    // places. A damaged strip may leave pixels unwritten: the frame starts cleared.
+    if (!out.MakeFrames(1, false, true))
         return false;
-    std::vector<uint32_t> raster(size_t(out.width) * out.height);
-    if (!TIFFReadRGBAImageOriented(tif, out.width, out.height, raster.data(), ORIENTATION_TOPLEFT, 0))
+    uint8_t* frame = out.Frame(0);
+    if (!TIFFReadRGBAImageOriented(tif, out.width, out.height, reinterpret_cast<uint32_t*>(frame), ORIENTATION_TOPLEFT, 0))
         return false;
-    uint8_t* dst = out.frames[0].pixels.data();
-    for (uint32_t abgr : raster) {
-        dst[0] = static_cast<uint8_t>(TIFFGetB(abgr));
-        dst[1] = static_cast<uint8_t>(TIFFGetG(abgr));
-        dst[2] = static_cast<uint8_t>(TIFFGetR(abgr));
-        dst[3] = static_cast<uint8_t>(TIFFGetA(abgr));
-        dst += 4;
+    size_t count = size_t(out.width) * out.height;
+    for (uint8_t* p = frame; count > 0; --count, p += 4) {
+        uint32_t abgr;
+        memcpy(&abgr, p, 4);
+        uint32_t argb = (abgr & 0xFF00FF00u) | ((abgr & 0xFFu) << 16) | ((abgr >> 16) & 0xFFu);
+        memcpy(p, &argb, 4);
     }
     return true;
 }

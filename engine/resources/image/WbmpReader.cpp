@@ -40,10 +40,11 @@ bool ReadWbmp(const BYTE* bytes, size_t length, DecodedImage& out)
     out.height = static_cast<int>(std::min<uint32_t>(height, 0x10000));
     out.MakePalette(1);
     out.palette[3] = out.palette[4] = out.palette[5] = 255;
-    if (!out.AddFrame(true))
+    // A file cut short leaves pixels unwritten: the frame starts cleared.
+    if (!out.MakeFrames(1, true, true))
         return false;
     size_t stride = (size_t(out.width) + 7) / 8;
-    std::vector<uint8_t>& pixels = out.frames[0].pixels;
+    uint8_t* pixels = out.Frame(0);
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
             size_t p = at + y * stride + x / 8;
