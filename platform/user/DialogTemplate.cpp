@@ -8,8 +8,12 @@ namespace {
 
 void Append(std::vector<BYTE>& out, const void* data, size_t size)
 {
-    const BYTE* bytes = static_cast<const BYTE*>(data);
-    out.insert(out.end(), bytes, bytes + size);
+    if (size == 0)
+        return;
+    // resize and copy: GCC 12's optimiser misreads a range insert into a growing vector as an overflow
+    size_t at = out.size();
+    out.resize(at + size);
+    std::memcpy(out.data() + at, data, size);
 }
 
 void AppendText(std::vector<BYTE>& out, const std::string& text)

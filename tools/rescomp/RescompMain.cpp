@@ -61,8 +61,10 @@ int main(int argc, char** argv)
     }
     if (argc == 5) {
         std::string rule = DepName(argv[2]) + ":";
-        for (const std::string& file : script.files)
-            rule += " " + DepName(file);
+        for (const std::string& file : script.files) {
+            rule += ' ';
+            rule += DepName(file);
+        }
         if (!WriteFile(argv[4], rule + "\n")) {
             fprintf(stderr, "rescomp: cannot write %s\n", argv[4]);
             return 1;
