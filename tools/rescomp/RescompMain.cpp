@@ -60,7 +60,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if (argc == 5) {
-        std::string rule = DepName(argv[2]) + ":";
+        // The script itself leads the list: a rule without files would leave the build's
+        // dependency log without an entry, and the output would be remade on every build.
+        std::string rule = DepName(argv[2]) + ": " + DepName(scriptPath);
         for (const std::string& file : script.files) {
             rule += ' ';
             rule += DepName(file);
