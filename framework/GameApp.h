@@ -135,6 +135,8 @@ public:
     int IsLookOn() const { return m_bLookOn; }
     int GetServerPort() const { return m_nServerPort; }
     int GetRoomOptions() const { return m_room.nOptions; }
+    // The server's answer to the game-running query refreshes them.
+    void SetRoomOptions(int nOptions) { m_room.nOptions = nOptions; }
     int GetRoomConfig() const { return m_room.nConfig; }
     int GetRoomTag() const { return m_room.nTag; }
     int GetNoticeFileKey() const { return m_room.nNoticeFileKey; }

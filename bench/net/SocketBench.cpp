@@ -2,19 +2,14 @@
 // raw TCP ping-pong of the same sizes, and pushes of growing length, whose cost per byte must
 // stay flat.
 #include "bench/support/Compare.h"
+#include "bench/support/RawPingPong.h"
 #include "net/PacketCodec.h"
 #include "net/SocketClient.h"
 #include "peers/common/FramePeer.h"
 #include "platform/base/Thread.h"
-#include "platform/base/Transfer.h"
 #include "platform/user/WinUser.h"
 
 #include <benchmark/benchmark.h>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +19,7 @@
 using namespace vinq::peers;
 using vinq::bench::Compare;
 using vinq::bench::Goal;
+using vinq::bench::RawPingPong;
 using vinq::bench::ReportGoal;
 
 namespace {
@@ -83,49 +79,6 @@ private:
     CSocketClient m_client;
     bool m_open { false };
     std::atomic<bool> m_stop { false };
-    std::thread m_echo;
-};
-
-// Raw TCP: n bytes there, n bytes back, both ends without delay.
-class RawPingPong {
-public:
-    explicit RawPingPong(size_t n) : m_out(n, 7), m_in(n)
-    {
-        m_listener.Listen();
-        m_client = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(m_listener.Port()));
-        ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        int on = 1;
-        ::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        int server = m_listener.Accept(5000);
-        ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        m_echo = std::thread([server, n] {
-            std::vector<BYTE> buffer(n);
-            while (vinq::base::ReadAll(server, buffer.data(), n) && vinq::base::SendAll(server, buffer.data(), n)) {
-            }
-            ::close(server);
-        });
-    }
-    ~RawPingPong()
-    {
-        ::shutdown(m_client, SHUT_RDWR);
-        m_echo.join();
-        ::close(m_client);
-    }
-
-        bool Once()
-    {
-        return vinq::base::SendAll(m_client, m_out.data(), m_out.size())
-            && vinq::base::ReadAll(m_client, m_in.data(), m_in.size());
-    }
-
-private:
-    CFramePeerListener m_listener;
-    int m_client { -1 };
-    std::vector<BYTE> m_out, m_in;
     std::thread m_echo;
 };
 

@@ -107,6 +107,7 @@ void CFramePeer::Adopt(int fd)
     int on = 1;
     if (fd >= 0)
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    m_failed = false;
     m_received.Clear();
     m_ready.clear();
     m_assembler.SetRouteIds(fd, 0);
@@ -141,8 +142,10 @@ bool CFramePeer::ReadGreeting(std::string* greeting, int timeoutMs)
         if (m_received.GetLength() >= 4) {
             int32_t length;
             std::memcpy(&length, m_received.GetAt(0), 4);
-            if (length < 0 || length > 4096)
+            if (length < 0 || length > 4096) {
+                m_failed = true;
                 return false;
+            }
             if (m_received.GetLength() >= static_cast<unsigned>(length) + 4) {
                 greeting->assign(reinterpret_cast<const char*>(m_received.GetAt(4)), length);
                 m_received.Consume(length + 4);
@@ -159,14 +162,16 @@ bool CFramePeer::ReadMessage(FramePeerMessage* message, int timeoutMs)
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     FrameChecker checker(m_assembler, *this, m_codec.maxPiece);
     for (;;) {
-        if (!net::ReadNetFrames(m_received, m_codec.maxPiece, checker))
+        if (!net::ReadNetFrames(m_received, m_codec.maxPiece, checker)) {
+            m_failed = true;
             return false;
+        }
         if (!m_ready.empty()) {
             *message = std::move(m_ready.front());
             m_ready.pop_front();
             return true;
         }
-        if (!Fill(RemainingMs(deadline)))
+        if (m_failed || !Fill(RemainingMs(deadline)))
             return false;
     }
 }
@@ -175,8 +180,12 @@ BOOL CFramePeer::OnMessageComplete(const BYTE* bytes, int length)
 {
     NetRoute* route;
     NetMessage* decoded;
-    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_packetCodec, m_codec.maxPiece))
+    // A message that does not decode (a layer this side does not speak included) ends the
+    // connection's reading, after the messages ahead of it.
+    if (!DecodeNetMessage(bytes, length, &route, &decoded, m_receiveCodec, m_codec.maxPiece)) {
+        m_failed = true;
         return FALSE;
+    }
     FramePeerMessage message;
     message.messageNo = route->nMessageNo;
     message.needReply = route->bNeedReply != 0;
@@ -205,7 +214,7 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     std::vector<std::vector<BYTE>> frames;
     if (!net::SerializeNetMessage(message, body))
         return frames;
-    if (!m_packetCodec.Run(body, CODEC_ENCODE))
+    if (!m_sendCodec.Run(body, CODEC_ENCODE))
         return frames;
     int count = SplitPacket(body, pieces, pieceSize);
     NetFrameHeader header;
@@ -226,12 +235,17 @@ std::vector<std::vector<BYTE>> CFramePeer::BuildFrames(int type, int messageNo, 
     return frames;
 }
 
-bool CFramePeer::SendFrames(const std::vector<std::vector<BYTE>>& frames)
+std::vector<BYTE> CFramePeer::Joined(const std::vector<std::vector<BYTE>>& frames)
 {
     std::vector<BYTE> all;
     for (const auto& frame : frames)
         all.insert(all.end(), frame.begin(), frame.end());
-    return !frames.empty() && SendRaw(all);
+    return all;
+}
+
+bool CFramePeer::SendFrames(const std::vector<std::vector<BYTE>>& frames)
+{
+    return !frames.empty() && SendRaw(Joined(frames));
 }
 
 bool CFramePeer::Reply(int messageNo, int code, const std::vector<BYTE>& data, int pieceSize)

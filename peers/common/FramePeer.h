@@ -38,6 +38,8 @@ public:
 
     bool Listen(int port = 0);
     int Port() const { return m_port; }
+    // The listening descriptor, for a caller that waits for it together with others.
+    int Fd() const { return m_fd; }
     // The accepted descriptor, or -1 after timeoutMs.
     int Accept(int timeoutMs);
     void Close();
@@ -57,18 +59,27 @@ public:
     // Takes an accepted descriptor.
     void Adopt(int fd);
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor, for a caller that waits for it together with something else; with a
+    // time-out of 0 the reads below take only what is there.
+    int Fd() const { return m_fd; }
+    // Set by a frame error, a message that does not decode or a greeting longer than any:
+    // nothing more is read.
+    bool HasFailed() const { return m_failed; }
     // [int32 length][bytes] sent first by the client.
     bool ReadGreeting(std::string* greeting, int timeoutMs);
-    // The next whole message of the client; false after timeoutMs, on a frame error or when
-    // the client closed (then IsOpen is false).
+    // The next whole message of the client; false after timeoutMs, on a frame error or a
+    // message that does not decode (then HasFailed), or when the client closed (then IsOpen
+    // is false).
     bool ReadMessage(FramePeerMessage* message, int timeoutMs);
     // A reply to request messageNo, cut into pieces of at most pieceSize bytes.
     bool Reply(int messageNo, int code, const std::vector<BYTE>& data, int pieceSize = kMaxNetPiece);
     // A message of our own (a push), numbered from 1.
     bool Push(int code, const std::vector<BYTE>& data, int pieceSize = kMaxNetPiece);
-    // The frames of one message (type FRAME_MESSAGE or FRAME_REPLY) without sending them.
+    // The frames of one message (type FRAME_MESSAGE or FRAME_REPLY) without sending them, and
+    // all of them in one run of bytes, as one message goes out.
     std::vector<std::vector<BYTE>> BuildFrames(int type, int messageNo, int code, const std::vector<BYTE>& data,
         int pieceSize);
+    static std::vector<BYTE> Joined(const std::vector<std::vector<BYTE>>& frames);
     bool SendRaw(const std::vector<BYTE>& bytes);
     // True when the client closed the connection within timeoutMs.
     bool WaitClosed(int timeoutMs);
@@ -83,9 +94,12 @@ private:
     bool SendFrames(const std::vector<std::vector<BYTE>>& frames);
 
     FramePeerCodec m_codec;
-    // Both directions: one thread drives the connection.
-    CPacketCodec m_packetCodec { m_codec.params };
+    // One codec per direction: building frames (with the two counters below) may run on
+    // another thread than the reads, never on two at once.
+    CPacketCodec m_receiveCodec { m_codec.params };
+    CPacketCodec m_sendCodec { m_codec.params };
     int m_fd { -1 };
+    bool m_failed { false };
     CNetBuffer m_received;
     // What one read takes; kept, so that a read costs no allocation and little stack.
     std::vector<BYTE> m_chunk;

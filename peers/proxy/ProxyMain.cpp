@@ -1,0 +1,108 @@
+// vinq-proxy: the stand-in proxy on 127.0.0.1. Its port goes out as the first line of
+// standard output once it listens, so a test that starts it with --port 0 can read it.
+#include "peers/proxy/ProxyServer.h"
+
+#include "platform/base/Transfer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using vinq::peers::ProxyOptions;
+using vinq::peers::ProxyServer;
+
+namespace {
+
+const char kUsage[] = "usage: vinq-proxy [--port N] [--offer socks4,socks4a,socks5,http] [--user NAME --password TEXT]\n"
+                      "                  [--log FILE]\n"
+                      "  --port      the port on 127.0.0.1 (1080 by default; 0 takes a free one)\n"
+                      "  --offer     the kinds offered (all by default)\n"
+                      "  --user      with --password: SOCKS5 and HTTP CONNECT ask for these credentials\n"
+                      "  --log       the log file (standard error by default)\n";
+
+int Usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+bool ReadPort(const char* text, int* port)
+{
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 0 || value > 65535)
+        return false;
+    *port = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int port = 1080;
+    ProxyOptions options;
+    bool haveUser = false, havePassword = false;
+    std::string logPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        const char* value = argv[++i];
+        if (option == "--port") {
+            if (!ReadPort(value, &port))
+                return Usage();
+        } else if (option == "--offer") {
+            if (!vinq::peers::ParseProxyKinds(value, &options))
+                return Usage();
+        } else if (option == "--user") {
+            options.user = value;
+            haveUser = true;
+        } else if (option == "--password") {
+            options.password = value;
+            havePassword = true;
+        } else if (option == "--log") {
+            logPath = value;
+        } else {
+            return Usage();
+        }
+    }
+    if (haveUser != havePassword)
+        return Usage();
+    options.credentials = haveUser;
+    vinq::base::UniqueFile log;
+    if (!logPath.empty()) {
+        log.reset(std::fopen(logPath.c_str(), "a"));
+        if (!log) {
+            std::fprintf(stderr, "vinq-proxy: cannot open the log file %s\n", logPath.c_str());
+            return 1;
+        }
+        FILE* file = log.get();
+        options.log = [file](const std::string& line) {
+            std::fprintf(file, "%s\n", line.c_str());
+            std::fflush(file);
+        };
+    }
+
+    // The signals are taken by this thread alone: every thread started below inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    ProxyServer server(options);
+    if (!server.Start(port)) {
+        std::fprintf(stderr, "vinq-proxy: cannot listen on 127.0.0.1:%d: %s\n", port, std::strerror(errno));
+        return 1;
+    }
+    std::printf("%d\n", server.Port());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+    return 0;
+}

@@ -1,0 +1,194 @@
+// Clients of the server core for its tests: socket clients on this thread's queue, whose
+// pushes and local events are sorted by connection as they are pumped, and the fixture that
+// runs a core with the test's key table and greeting.
+#pragma once
+
+#include "net/SocketClient.h"
+#include "peers/server/core/ServerCore.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Thread.h"
+#include "platform/user/WinUser.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackSockets.h"
+#include "tests/support/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+inline const char kCoreGreeting[] = "VinqCoreGreeting0001";
+static_assert(sizeof kCoreGreeting == 21);
+
+inline const std::vector<BYTE>& CoreKey()
+{
+    static const std::vector<BYTE> key = [] {
+        std::vector<BYTE> table(128);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = static_cast<BYTE>(i * 7 + 3);
+        return table;
+    }();
+    return key;
+}
+
+struct Delivered {
+    NetRoute route;
+    int code { 0 };
+    Bytes data;
+};
+
+class CoreClient {
+public:
+    CoreClient() : m_client({ CoreKey().data(), 128, CODEC_AES, 0 }, 1, 4000) { }
+    ~CoreClient() { m_client.Close(); }
+
+    bool Connect(int port, const char* greeting = kCoreGreeting)
+    {
+        return m_client.Connect("127.0.0.1", port, 10, nullptr, GetCurrentThreadId(), FALSE,
+            reinterpret_cast<const BYTE*>(greeting), static_cast<int>(std::strlen(greeting)) + 1, 10000, 0);
+    }
+    // A socket a proxy handshake has connected.
+    bool Attach(SOCKET s, const char* greeting = kCoreGreeting)
+    {
+        return m_client.Attach(s, nullptr, GetCurrentThreadId(), FALSE, reinterpret_cast<const BYTE*>(greeting),
+            static_cast<int>(std::strlen(greeting)) + 1, 10000, nullptr, 0, 5);
+    }
+    // A waiting request; the reply's code and data on success.
+    BOOL Request(int code, const Bytes& body, DWORD waitMs, int* replyCode = nullptr, Bytes* replyData = nullptr,
+        BOOL* timedOut = nullptr)
+    {
+        NetRoute route;
+        route.bNeedReply = 1;
+        NetMessage message = MessageOf(code, body);
+        NetMessage reply;
+        BOOL late = FALSE;
+        BOOL ok = m_client.SendNetMessage(&route, &message, &reply, &late, waitMs, 0, 0, 1, nullptr, 0);
+        if (replyCode)
+            *replyCode = reply.header.nCode;
+        if (replyData)
+            replyData->assign(reply.pData, reply.pData + reply.nDataLen);
+        if (timedOut)
+            *timedOut = late;
+        FreeNetMessage(&reply);
+        return ok;
+    }
+    BOOL Send(int code, const Bytes& body)
+    {
+        NetRoute route;
+        NetMessage message = MessageOf(code, body);
+        return m_client.SendNetMessage(&route, &message, nullptr, nullptr, 0, 0, 0, 1, nullptr, 0);
+    }
+    // Enters a table: the 108-byte EnterGameInfo the framework sends.
+    BOOL Enter(int userId, int roomId, int tableNo, int chairNo, bool lookOn = false)
+    {
+        Bytes body(108, 0);
+        Put(body, 0, userId);
+        Put(body, 12, roomId);
+        Put(body, 16, tableNo);
+        Put(body, 20, chairNo);
+        Put(body, 56, lookOn ? 1 : 0);
+        int code = 0;
+        return Request(200110, body, 5000, &code) && code == 200500;
+    }
+    int ConnectionId() const { return m_client.GetConnectionId(); }
+    CSocketClient& Socket() { return m_client; }
+
+    static void Put(Bytes& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
+
+private:
+    static NetMessage MessageOf(int code, const Bytes& body)
+    {
+        NetMessage message;
+        message.header.nCode = code;
+        message.nDataLen = static_cast<int32_t>(body.size());
+        message.pData = const_cast<BYTE*>(body.data());
+        return message;
+    }
+
+    CSocketClient m_client;
+};
+
+class CoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartLoopbackSockets();
+        vinq::peers::ServerCoreOptions options;
+        options.key = CoreKey();
+        options.greeting = std::string(kCoreGreeting);
+        options.log = m_log.Sink();
+        m_core = std::make_unique<vinq::peers::ServerCore>(options);
+        // Every enter is welcome: 200500 without a body.
+        m_core->Answer(200110, 200500);
+        ASSERT_TRUE(m_core->Start());
+    }
+    void TearDown() override
+    {
+        PlatformClock::UseReal();
+        m_clients.clear();
+        m_core->Stop();
+        DropQueuedSocketEvents();
+    }
+
+    CoreClient& NewClient()
+    {
+        m_clients.push_back(std::make_unique<CoreClient>());
+        EXPECT_TRUE(m_clients.back()->Connect(m_core->Port()));
+        return *m_clients.back();
+    }
+
+    // The next record posted for client within ms (real time), sorting the others' aside.
+    bool NextEvent(const CoreClient& client, Delivered* out, int ms = 5000)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            auto& queue = m_delivered[client.ConnectionId()];
+            if (!queue.empty()) {
+                *out = std::move(queue.front());
+                queue.pop_front();
+                return true;
+            }
+            MSG msg;
+            if (PeekMessage(&msg, nullptr, WM_GAME_SOCKET_EVENT, WM_GAME_SOCKET_EVENT, PM_REMOVE)) {
+                auto* route = reinterpret_cast<NetRoute*>(msg.wParam);
+                auto* message = reinterpret_cast<NetMessage*>(msg.lParam);
+                Delivered delivered { *route, message->header.nCode,
+                    Bytes(message->pData, message->pData + message->nDataLen) };
+                m_delivered[route->nConnectionId].push_back(std::move(delivered));
+                vinq::net::DeleteNetRecords(route, message);
+                continue;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            // A real-time wait, whichever clock the test runs.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // The core's id of a client that entered as userId.
+    int CoreIdOf(int userId)
+    {
+        int id = 0;
+        m_core->Run([&] { id = m_core->FindUser(userId); });
+        return id;
+    }
+
+    std::vector<std::string> LogLines() const { return m_log.Lines(); }
+    bool LogHas(const std::string& part) const { return m_log.Has(part); }
+
+    std::unique_ptr<vinq::peers::ServerCore> m_core;
+    std::vector<std::unique_ptr<CoreClient>> m_clients;
+    std::map<int, std::deque<Delivered>> m_delivered;
+    CapturedLog m_log;
+};
