@@ -1,0 +1,345 @@
+#include "peers/web/WebServer.h"
+
+#include "peers/web/WebPages.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Gbk.h"
+#include "platform/base/Transfer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vinq::peers {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a path and its query; longer ones are cut on a character.
+const size_t kMaxLoggedTarget = 512;
+const size_t kChunkSize = 512;
+
+const char* ReasonOf(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    default: return "Unknown";
+    }
+}
+
+// The query as logged: every "key" parameter's value (any case) hidden.
+std::string MaskedQuery(std::string_view query)
+{
+    std::string out;
+    while (!query.empty()) {
+        size_t amp = query.find('&');
+        std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        size_t equals = pair.find('=');
+        if (!out.empty())
+            out += '&';
+        if (equals != std::string_view::npos && EqualsIgnoringCase(pair.substr(0, equals), "key"))
+            out.append(pair.substr(0, equals + 1)).append("*");
+        else
+            out.append(pair);
+    }
+    return out;
+}
+
+std::string LoggedTarget(const std::string& path, const std::string& query)
+{
+    std::string target = query.empty() ? path : path + "?" + MaskedQuery(query);
+    target.resize(GbkCutLength(target, kMaxLoggedTarget));
+    return target;
+}
+
+// Bytes of one request, read within its time.
+class RequestBytes {
+public:
+    RequestBytes(int fd, int waitMs) : m_fd(fd), m_deadline(Clock::now() + std::chrono::milliseconds(waitMs)) { }
+
+    std::string_view Text() const { return m_bytes; }
+    bool TimedOut() const { return m_timedOut; }
+    // False when nothing more came in time or the client closed.
+    bool Fill()
+    {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
+        pollfd p { m_fd, POLLIN, 0 };
+        int ready;
+        do {
+            ready = ::poll(&p, 1, left < 0 ? 0 : static_cast<int>(left));
+        } while (ready < 0 && errno == EINTR);
+        if (ready == 0)
+            m_timedOut = true;
+        if (ready <= 0)
+            return false;
+        char chunk[4096];
+        ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
+        if (got <= 0)
+            return false;
+        m_bytes.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+
+private:
+    int m_fd;
+    Clock::time_point m_deadline;
+    std::string m_bytes;
+    bool m_timedOut { false };
+};
+
+} // namespace
+
+WebServer::WebServer(WebOptions options) : m_options(std::move(options)) { }
+
+WebServer::~WebServer()
+{
+    Stop();
+}
+
+bool WebServer::Start(int port)
+{
+    if (m_acceptThread.joinable() || !m_listener.Listen(port))
+        return false;
+    m_stop = false;
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void WebServer::Stop()
+{
+    m_stop = true;
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    std::lock_guard<std::mutex> lock(m_lock);
+    // The descriptors stay open until their sessions are joined, so a shutdown never reaches
+    // another socket.
+    for (Session& session : m_sessions)
+        ::shutdown(session.clientFd, SHUT_RDWR);
+    for (Session& session : m_sessions) {
+        session.thread.join();
+        ::close(session.clientFd);
+    }
+    m_sessions.clear();
+    m_listener.Close();
+}
+
+void WebServer::SetBehaviour(const WebBehaviour& behaviour)
+{
+    std::lock_guard<std::mutex> lock(m_dataLock);
+    m_options.behaviour = behaviour;
+}
+
+WebBehaviour WebServer::Behaviour() const
+{
+    std::lock_guard<std::mutex> lock(m_dataLock);
+    return m_options.behaviour;
+}
+
+std::vector<WebRequestRecord> WebServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_dataLock);
+    return m_requests;
+}
+
+void WebServer::Log(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    if (m_options.log)
+        m_options.log(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void WebServer::AcceptLoop()
+{
+    while (!m_stop) {
+        Reap();
+        int fd = m_listener.Accept(100);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> lock(m_lock);
+        Session& session = m_sessions.emplace_back();
+        session.clientFd = fd;
+        session.thread = std::thread([this, &session] {
+            RunSession(session.clientFd);
+            // Ended for the client at once; the descriptor is closed when the session is joined.
+            ::shutdown(session.clientFd, SHUT_RDWR);
+            session.done = true;
+        });
+    }
+}
+
+void WebServer::Reap()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+        if (!it->done) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        ::close(it->clientFd);
+        it = m_sessions.erase(it);
+    }
+}
+
+void WebServer::RunSession(int fd)
+{
+    RequestBytes bytes(fd, m_options.requestWaitMs);
+    HttpRequest request;
+    HttpRequestStatus status;
+    while ((status = ReadHttpRequest(bytes.Text(), &request)) == HttpRequestStatus::Incomplete) {
+        if (bytes.Fill())
+            continue;
+        if (!bytes.TimedOut())
+            return Log("closed before a whole request");
+        Reply timeout;
+        timeout.status = 408;
+        Send(fd, timeout, false);
+        return Log("no whole request in time 408");
+    }
+    const bool chunked = Behaviour().chunked;
+    if (status != HttpRequestStatus::Complete) {
+        Reply refused;
+        refused.status = HttpStatusOf(status);
+        Send(fd, refused, chunked);
+        return Log(std::string("refused: ") + ReasonOf(refused.status) + " " + std::to_string(refused.status));
+    }
+    const std::string path = CollapseSlashes(request.path);
+    {
+        std::lock_guard<std::mutex> lock(m_dataLock);
+        m_requests.push_back({ request.method, path, request.query, request.fields, request.body });
+    }
+    Reply reply = Route(request, path);
+    Log(request.method + " " + LoggedTarget(path, request.query) + " " + std::to_string(reply.status));
+    Send(fd, reply, chunked);
+}
+
+WebServer::Reply WebServer::Route(const HttpRequest& request, const std::string& path)
+{
+    Reply reply;
+    if (request.method != "GET" && request.method != "POST") {
+        reply.status = 405;
+        reply.extraHead = "Allow: GET, POST\r\n";
+        return reply;
+    }
+    const size_t checkIn = path.rfind("/Checkin/");
+    if (checkIn != std::string::npos) {
+        const std::string call = path.substr(checkIn + std::strlen("/Checkin/"));
+        if (EqualsIgnoringCase(call, "GetCheckInByPeriod"))
+            return CheckIn(request, path, CheckInKind::Query);
+        if (EqualsIgnoringCase(call, "addcheckin"))
+            return CheckIn(request, path, CheckInKind::Claim);
+    }
+    if (m_options.testControl && path == kWebControlPath && request.method == "POST")
+        return Control(request);
+    int gameId = 0;
+    if (NoticeGameId(path, &gameId)) {
+        reply.contentType = "text/plain; charset=GBK";
+        reply.body = NoticeText(Behaviour().notice);
+        if (reply.body.empty())
+            reply.status = 404;
+        return reply;
+    }
+    if (!PageFor(path, request.query, "http://127.0.0.1:" + std::to_string(Port()), &reply.body))
+        reply.status = 404;
+    return reply;
+}
+
+WebServer::Reply WebServer::CheckIn(const HttpRequest& request, const std::string& path, CheckInKind kind)
+{
+    Reply reply;
+    std::vector<HttpQueryParam> params;
+    if (!SplitHttpQuery(request.query, &params)) {
+        reply.status = 400;
+        return reply;
+    }
+    int userId = -1;
+    const char* userName = kind == CheckInKind::Query ? "UserId" : "userid";
+    for (const HttpQueryParam& param : params) {
+        if (param.name == userName)
+            userId = std::atoi(param.value.c_str());
+    }
+    const WebBehaviour behaviour = Behaviour();
+    const CheckInMode mode = behaviour.ModeFor(userId, path);
+    if (mode == CheckInMode::Slow && !WaitPlatformMs(behaviour.slowMs))
+        return reply;
+    CheckInAnswer answer = m_checkIns.Answer(kind, params, mode);
+    reply.status = answer.status;
+    reply.contentType = answer.contentType;
+    reply.body = std::move(answer.body);
+    reply.cut = mode == CheckInMode::Cut;
+    return reply;
+}
+
+WebServer::Reply WebServer::Control(const HttpRequest& request)
+{
+    Reply reply;
+    reply.contentType = "text/plain; charset=GBK";
+    std::string text = request.body;
+    // CHttpPost sends its body with the terminating NUL.
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    WebBehaviour behaviour;
+    std::string error;
+    if (!ReadWebBehaviour(text, &behaviour, &error)) {
+        reply.status = 400;
+        reply.body = error + "\r\n";
+        return reply;
+    }
+    SetBehaviour(behaviour);
+    reply.body = "ok\r\n";
+    return reply;
+}
+
+void WebServer::Send(int fd, const Reply& reply, bool chunked)
+{
+    char head[512];
+    std::snprintf(head, sizeof head, "HTTP/1.1 %d %s\r\nContent-Type: %s\r\nConnection: close\r\n%s", reply.status,
+        ReasonOf(reply.status), reply.contentType.c_str(), reply.extraHead);
+    std::string out = head;
+    // A cut reply stops halfway through its body and never ends it.
+    const size_t sent = reply.cut ? reply.body.size() / 2 : reply.body.size();
+    if (!chunked) {
+        out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
+        out.append(reply.body, 0, sent);
+    } else {
+        out += "Transfer-Encoding: chunked\r\n\r\n";
+        for (size_t at = 0; at < sent; at += kChunkSize) {
+            const size_t n = std::min(kChunkSize, sent - at);
+            char size[24];
+            std::snprintf(size, sizeof size, "%zx\r\n", n);
+            out.append(size).append(reply.body, at, n).append("\r\n");
+        }
+        if (!reply.cut)
+            out += "0\r\n\r\n";
+    }
+    base::SendAll(fd, out.data(), out.size());
+}
+
+bool WebServer::WaitPlatformMs(int ms)
+{
+    const uint64_t end = PlatformClock::NowMs() + static_cast<uint64_t>(ms);
+    while (PlatformClock::NowMs() < end) {
+        if (m_stop)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace vinq::peers

@@ -1,0 +1,104 @@
+// The stand-in web service on 127.0.0.1: HTTP/1.1, one request per connection, every reply
+// closing it. It serves the sign-in service under ".../Checkin/", the notice texts and the plain
+// pages, answers GET and POST alike, and counts repeated slashes in a path as one. Each request
+// is bounded in head size, body size and time; a refused one is answered with its status and
+// closes only its own connection. One log line per request (the query without its key's value),
+// and every whole request is kept for the tests.
+//
+// Threads: Start and Stop on one thread; the sessions on their own; SetBehaviour, Behaviour and
+// Requests from any.
+#pragma once
+
+#include "peers/common/FramePeer.h"
+#include "peers/common/HttpRequest.h"
+#include "peers/web/CheckInService.h"
+#include "peers/web/WebBehaviour.h"
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vinq::peers {
+
+struct WebOptions {
+    WebBehaviour behaviour;
+    // Takes a new behaviour file by POST to kWebControlPath.
+    bool testControl { false };
+    // Real milliseconds a client has for its whole request.
+    int requestWaitMs { 5000 };
+    // Where the log lines go; standard error when empty.
+    std::function<void(const std::string& line)> log;
+};
+
+constexpr char kWebControlPath[] = "/control/behaviour";
+
+// One whole request as the service read it.
+struct WebRequestRecord {
+    std::string method;
+    std::string path;
+    std::string query;
+    std::vector<HttpField> fields;
+    std::string body;
+};
+
+class WebServer {
+public:
+    explicit WebServer(WebOptions options);
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    // Listens (port 0: any free one) and starts accepting.
+    bool Start(int port = 0);
+    int Port() const { return m_listener.Port(); }
+    // Ends every session; a slow answer still waiting is dropped.
+    void Stop();
+
+    void SetBehaviour(const WebBehaviour& behaviour);
+    WebBehaviour Behaviour() const;
+    std::vector<WebRequestRecord> Requests() const;
+
+    void Log(const std::string& line);
+
+private:
+    struct Session {
+        int clientFd { -1 };
+        std::thread thread;
+        std::atomic<bool> done { false };
+    };
+    struct Reply {
+        int status { 200 };
+        std::string contentType { "text/html; charset=GBK" };
+        std::string body;
+        const char* extraHead { "" };
+        bool cut { false };
+    };
+
+    void AcceptLoop();
+    void RunSession(int fd);
+    // Joins the sessions that have ended.
+    void Reap();
+    Reply Route(const HttpRequest& request, const std::string& path);
+    Reply CheckIn(const HttpRequest& request, const std::string& path, CheckInKind kind);
+    Reply Control(const HttpRequest& request);
+    void Send(int fd, const Reply& reply, bool chunked);
+    // Waits ms of platform time; false when the server stops first.
+    bool WaitPlatformMs(int ms);
+
+    WebOptions m_options;
+    CheckInService m_checkIns;
+    CFramePeerListener m_listener;
+    std::atomic<bool> m_stop { false };
+    std::thread m_acceptThread;
+    std::mutex m_lock;
+    std::list<Session> m_sessions;
+    mutable std::mutex m_dataLock;
+    std::vector<WebRequestRecord> m_requests;
+    std::mutex m_logLock;
+};
+
+} // namespace vinq::peers
