@@ -220,16 +220,20 @@ void WebServer::RunSession(int fd)
         return Log(std::string("refused: ") + ReasonOf(refused.status) + " " + std::to_string(refused.status));
     }
     const std::string path = CollapseSlashes(request.path);
+    const uint64_t readAtMs = PlatformClock::NowMs();
     {
+        WebRequestRecord record { request.method, path, request.query, {}, request.fields, request.body };
+        if (!SplitHttpQuery(request.query, &record.params))
+            record.params.clear();
         std::lock_guard<std::mutex> lock(m_dataLock);
-        m_requests.push_back({ request.method, path, request.query, request.fields, request.body });
+        m_requests.push_back(std::move(record));
     }
-    Reply reply = Route(request, path);
+    Reply reply = Route(request, path, readAtMs);
     Log(request.method + " " + LoggedTarget(path, request.query) + " " + std::to_string(reply.status));
     Send(fd, reply, chunked);
 }
 
-WebServer::Reply WebServer::Route(const HttpRequest& request, const std::string& path)
+WebServer::Reply WebServer::Route(const HttpRequest& request, const std::string& path, uint64_t readAtMs)
 {
     Reply reply;
     if (request.method != "GET" && request.method != "POST") {
@@ -241,9 +245,9 @@ WebServer::Reply WebServer::Route(const HttpRequest& request, const std::string&
     if (checkIn != std::string::npos) {
         const std::string call = path.substr(checkIn + std::strlen("/Checkin/"));
         if (EqualsIgnoringCase(call, "GetCheckInByPeriod"))
-            return CheckIn(request, path, CheckInKind::Query);
+            return CheckIn(request, path, CheckInKind::Query, readAtMs);
         if (EqualsIgnoringCase(call, "addcheckin"))
-            return CheckIn(request, path, CheckInKind::Claim);
+            return CheckIn(request, path, CheckInKind::Claim, readAtMs);
     }
     if (m_options.testControl && path == kWebControlPath && request.method == "POST")
         return Control(request);
@@ -260,7 +264,8 @@ WebServer::Reply WebServer::Route(const HttpRequest& request, const std::string&
     return reply;
 }
 
-WebServer::Reply WebServer::CheckIn(const HttpRequest& request, const std::string& path, CheckInKind kind)
+WebServer::Reply WebServer::CheckIn(
+    const HttpRequest& request, const std::string& path, CheckInKind kind, uint64_t readAtMs)
 {
     Reply reply;
     std::vector<HttpQueryParam> params;
@@ -276,8 +281,10 @@ WebServer::Reply WebServer::CheckIn(const HttpRequest& request, const std::strin
     }
     const WebBehaviour behaviour = Behaviour();
     const CheckInMode mode = behaviour.ModeFor(userId, path);
-    if (mode == CheckInMode::Slow && !WaitPlatformMs(behaviour.slowMs))
+    if (mode == CheckInMode::Slow && !WaitPlatformUntil(readAtMs + static_cast<uint64_t>(behaviour.slowMs))) {
+        reply.status = 500;
         return reply;
+    }
     CheckInAnswer answer = m_checkIns.Answer(kind, params, mode);
     reply.status = answer.status;
     reply.contentType = answer.contentType;
@@ -331,10 +338,9 @@ void WebServer::Send(int fd, const Reply& reply, bool chunked)
     base::SendAll(fd, out.data(), out.size());
 }
 
-bool WebServer::WaitPlatformMs(int ms)
+bool WebServer::WaitPlatformUntil(uint64_t ms)
 {
-    const uint64_t end = PlatformClock::NowMs() + static_cast<uint64_t>(ms);
-    while (PlatformClock::NowMs() < end) {
+    while (PlatformClock::NowMs() < ms) {
         if (m_stop)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

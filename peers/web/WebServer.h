@@ -41,6 +41,8 @@ struct WebRequestRecord {
     std::string method;
     std::string path;
     std::string query;
+    // The query's pairs decoded; empty when an escape is malformed.
+    std::vector<HttpQueryParam> params;
     std::vector<HttpField> fields;
     std::string body;
 };
@@ -82,12 +84,13 @@ private:
     void RunSession(int fd);
     // Joins the sessions that have ended.
     void Reap();
-    Reply Route(const HttpRequest& request, const std::string& path);
-    Reply CheckIn(const HttpRequest& request, const std::string& path, CheckInKind kind);
+    // readAtMs: the platform time at which the request was read whole.
+    Reply Route(const HttpRequest& request, const std::string& path, uint64_t readAtMs);
+    Reply CheckIn(const HttpRequest& request, const std::string& path, CheckInKind kind, uint64_t readAtMs);
     Reply Control(const HttpRequest& request);
     void Send(int fd, const Reply& reply, bool chunked);
-    // Waits ms of platform time; false when the server stops first.
-    bool WaitPlatformMs(int ms);
+    // Waits for a moment of platform time; false when the server stops first.
+    bool WaitPlatformUntil(uint64_t ms);
 
     WebOptions m_options;
     CheckInService m_checkIns;
