@@ -101,6 +101,16 @@ std::string ClaimPath(const std::string& key = kKey)
         + "&time=" + kTime + "&key=" + key;
 }
 
+// The sign-in query of a program's service, parsed.
+Json::Value QueryOn(int port)
+{
+    CHttpPost post;
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + QueryPath();
+    Json::Value root;
+    EXPECT_TRUE(ParseJson(std::string(post.Post(url.c_str()).GetString()), &root));
+    return root;
+}
+
 // The sign-in state belongs to the wall clock's day: every test starts on the manual clock.
 class WebService : public ::testing::Test {
 protected:
@@ -456,11 +466,7 @@ TEST(WebProgram, PrintsItsPortServesAndEndsOnSigterm)
     PeerProgram web(VINQ_WEB_PROGRAM, { "--port", "0" });
     const int port = web.Port();
     ASSERT_GT(port, 0);
-    CHttpPost post;
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + QueryPath();
-    Json::Value root;
-    ASSERT_TRUE(ParseJson(std::string(post.Post(url.c_str()).GetString()), &root));
-    EXPECT_EQ(root["Reward"].size(), 5u);
+    EXPECT_EQ(QueryOn(port)["Reward"].size(), 5u);
 
     PeerProgram second(VINQ_WEB_PROGRAM, { "--port", std::to_string(port) });
     EXPECT_EQ(second.Port(), 0);
@@ -498,10 +504,6 @@ TEST(WebProgram, BadCommandLinesAndBehaviourFiles)
     PeerProgram web(VINQ_WEB_PROGRAM, { "--port", "0", "--behaviour", folder / "good.ini", "--test-control" });
     const int port = web.Port();
     ASSERT_GT(port, 0);
-    CHttpPost post;
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + QueryPath();
-    Json::Value root;
-    ASSERT_TRUE(ParseJson(std::string(post.Post(url.c_str()).GetString()), &root));
-    EXPECT_EQ(root["Reward"].size(), 3u);
+    EXPECT_EQ(QueryOn(port)["Reward"].size(), 3u);
     EXPECT_EQ(web.Stop(), 0);
 }
