@@ -172,6 +172,11 @@ void WebServer::AcceptLoop()
         if (fd < 0)
             continue;
         std::lock_guard<std::mutex> lock(m_lock);
+        if (m_sessions.size() >= m_options.maxSessions) {
+            ::close(fd);
+            Log("refused: too many connections");
+            continue;
+        }
         Session& session = m_sessions.emplace_back();
         session.clientFd = fd;
         session.thread = std::thread([this, &session] {

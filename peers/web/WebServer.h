@@ -30,6 +30,8 @@ struct WebOptions {
     bool testControl { false };
     // Real milliseconds a client has for its whole request.
     int requestWaitMs { 5000 };
+    // Connections served at once; one more is closed unanswered.
+    size_t maxSessions { 64 };
     // Where the log lines go; standard error when empty.
     std::function<void(const std::string& line)> log;
 };

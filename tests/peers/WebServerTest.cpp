@@ -117,7 +117,9 @@ protected:
     void SetUp() override
     {
         PlatformClock::UseManual(1000000, 1798761600000LL + 12 * 3600000LL);
-        Restart({});
+        WebOptions options;
+        options.requestWaitMs = 300;
+        Restart(options);
     }
     void TearDown() override
     {
@@ -128,7 +130,6 @@ protected:
     {
         m_server.reset();
         options.log = m_log.Sink();
-        options.requestWaitMs = 300;
         m_server = std::make_unique<WebServer>(std::move(options));
         ASSERT_TRUE(m_server->Start());
     }
@@ -459,6 +460,29 @@ TEST_F(WebService, MalformedRequestsGetTheirStatusAndThePeerGoesOn)
     EXPECT_TRUE(m_log.Has("refused: Request Header Fields Too Large 431"));
     EXPECT_TRUE(m_log.Has("no whole request in time 408"));
     EXPECT_TRUE(m_log.Has("DELETE /props/ 405"));
+}
+
+TEST_F(WebService, ConnectionsOverTheBoundAreClosedUntilOthersEnd)
+{
+    WebOptions options;
+    options.maxSessions = 3;
+    // Long enough that the three are still waiting when the fourth comes.
+    options.requestWaitMs = 2000;
+    Restart(options);
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i)
+        idle.push_back(ConnectTo(m_server->Port()));
+    // Accepted in order, so the fourth is over the bound while the three wait for their heads.
+    EXPECT_EQ(Get("/props/"), "");
+    EXPECT_TRUE(m_log.Has("refused: too many connections"));
+    for (int fd : idle) {
+        EXPECT_EQ(StatusOf(ReadUntilClosed(fd)), 408);
+        ::close(fd);
+    }
+    std::string reply;
+    for (int i = 0; i < 100 && StatusOf(reply) != 200; ++i)
+        reply = Get("/props/");
+    EXPECT_EQ(StatusOf(reply), 200) << "served again once the others ended";
 }
 
 TEST(WebProgram, PrintsItsPortServesAndEndsOnSigterm)
