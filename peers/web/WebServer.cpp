@@ -152,7 +152,7 @@ WebBehaviour WebServer::Behaviour() const
 std::vector<WebRequestRecord> WebServer::Requests() const
 {
     std::lock_guard<std::mutex> lock(m_dataLock);
-    return m_requests;
+    return { m_requests.begin(), m_requests.end() };
 }
 
 void WebServer::Log(const std::string& line)
@@ -231,6 +231,8 @@ void WebServer::RunSession(int fd)
         if (!SplitHttpQuery(request.query, &record.params))
             record.params.clear();
         std::lock_guard<std::mutex> lock(m_dataLock);
+        if (m_requests.size() == kMaxKeptRequests)
+            m_requests.pop_front();
         m_requests.push_back(std::move(record));
     }
     Reply reply = Route(request, path, readAtMs);

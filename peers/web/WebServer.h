@@ -15,6 +15,7 @@
 #include "peers/web/WebBehaviour.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -37,6 +38,8 @@ struct WebOptions {
 };
 
 constexpr char kWebControlPath[] = "/control/behaviour";
+// The newest requests kept for the tests; a long run drops the oldest.
+constexpr size_t kMaxKeptRequests = 1000;
 
 // One whole request as the service read it.
 struct WebRequestRecord {
@@ -64,6 +67,7 @@ public:
 
     void SetBehaviour(const WebBehaviour& behaviour);
     WebBehaviour Behaviour() const;
+    // The whole requests read, oldest first, at most kMaxKeptRequests.
     std::vector<WebRequestRecord> Requests() const;
 
     void Log(const std::string& line);
@@ -102,7 +106,7 @@ private:
     std::mutex m_lock;
     std::list<Session> m_sessions;
     mutable std::mutex m_dataLock;
-    std::vector<WebRequestRecord> m_requests;
+    std::deque<WebRequestRecord> m_requests;
     std::mutex m_logLock;
 };
 

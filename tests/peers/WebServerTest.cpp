@@ -432,6 +432,16 @@ TEST_F(WebService, KeepsTheHeadersAndPostDataItReceives)
     EXPECT_EQ(requests[0].fields[1].value, "abc");
 }
 
+TEST_F(WebService, KeepsOnlyTheNewestRequests)
+{
+    for (size_t i = 0; i <= kMaxKeptRequests; ++i)
+        Get("/props/?n=" + std::to_string(i));
+    auto requests = m_server->Requests();
+    ASSERT_EQ(requests.size(), kMaxKeptRequests);
+    EXPECT_EQ(requests.front().query, "n=1");
+    EXPECT_EQ(requests.back().query, "n=" + std::to_string(kMaxKeptRequests));
+}
+
 TEST_F(WebService, MalformedRequestsGetTheirStatusAndThePeerGoesOn)
 {
     struct Case {
