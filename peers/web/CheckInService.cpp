@@ -80,6 +80,13 @@ std::string CheckInKey(const std::string& userId, const std::string& time)
     return std::string(hex.GetString());
 }
 
+int CheckInUserId(CheckInKind kind, const std::vector<HttpQueryParam>& params)
+{
+    const std::string* user = Param(params, NamesOf(kind).userId);
+    int userId = -1;
+    return user && ReadUserId(*user, &userId) ? userId : -1;
+}
+
 CheckInAnswer CheckInService::Answer(CheckInKind kind, const std::vector<HttpQueryParam>& params, CheckInMode mode)
 {
     CheckInAnswer answer;

@@ -32,6 +32,9 @@ struct CheckInAnswer {
 // md5 of "89|<user id>|<time as sent>" in lowercase hexadecimal.
 std::string CheckInKey(const std::string& userId, const std::string& time);
 
+// The user id a request names ("UserId" in the query, "userid" in the claim); -1 when none.
+int CheckInUserId(CheckInKind kind, const std::vector<HttpQueryParam>& params);
+
 class CheckInService {
 public:
     // Answers one request of its decoded parameters in the given mode; a mode other than the

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -280,14 +279,8 @@ WebServer::Reply WebServer::CheckIn(
         reply.status = 400;
         return reply;
     }
-    int userId = -1;
-    const char* userName = kind == CheckInKind::Query ? "UserId" : "userid";
-    for (const HttpQueryParam& param : params) {
-        if (param.name == userName)
-            userId = std::atoi(param.value.c_str());
-    }
     const WebBehaviour behaviour = Behaviour();
-    const CheckInMode mode = behaviour.ModeFor(userId, path);
+    const CheckInMode mode = behaviour.ModeFor(CheckInUserId(kind, params), path);
     if (mode == CheckInMode::Slow && !WaitPlatformUntil(readAtMs + static_cast<uint64_t>(behaviour.slowMs))) {
         reply.status = 500;
         return reply;
