@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -433,7 +434,11 @@ bool ParseProxyKinds(std::string_view list, ProxyOptions* options)
     return true;
 }
 
-ProxyServer::ProxyServer(ProxyOptions options) : m_options(std::move(options)) { }
+ProxyServer::ProxyServer(ProxyOptions options)
+    : m_options(std::move(options)),
+      m_sessions([this](PeerSession& session) { RunSession(session); }, nullptr, std::numeric_limits<size_t>::max())
+{
+}
 
 ProxyServer::~ProxyServer()
 {
@@ -442,78 +447,18 @@ ProxyServer::~ProxyServer()
 
 bool ProxyServer::Start(int port)
 {
-    if (m_acceptThread.joinable() || !m_listener.Listen(port))
-        return false;
-    m_stop = false;
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
-    return true;
+    return m_sessions.Start(port);
 }
 
 void ProxyServer::Stop()
 {
-    m_stop = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::lock_guard<std::mutex> lock(m_lock);
-    // The descriptors stay open until their sessions are joined, so a shutdown never reaches
-    // another socket.
-    for (Session& session : m_sessions) {
-        ::shutdown(session.clientFd, SHUT_RDWR);
-        int target = session.targetFd;
-        if (target >= 0)
-            ::shutdown(target, SHUT_RDWR);
-    }
-    for (Session& session : m_sessions) {
-        session.thread.join();
-        ::close(session.clientFd);
-        if (session.targetFd >= 0)
-            ::close(session.targetFd);
-    }
-    m_sessions.clear();
-    m_listener.Close();
+    m_sessions.Stop();
 }
 
-void ProxyServer::AcceptLoop()
+void ProxyServer::RunSession(PeerSession& session)
 {
-    while (!m_stop) {
-        Reap();
-        int fd = m_listener.Accept(100);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> lock(m_lock);
-        Session& session = m_sessions.emplace_back();
-        session.id = ++m_nextSession;
-        session.clientFd = fd;
-        session.thread = std::thread([this, &session] { RunSession(session); });
-    }
-}
-
-void ProxyServer::RunSession(Session& session)
-{
-    Handshake handshake(*this, m_options, session.id, session.clientFd, session.targetFd);
+    Handshake handshake(*this, m_options, session.id, session.clientFd, session.otherFd);
     handshake.Run();
-    // Ended for the client at once; the descriptors are closed when the session is joined.
-    ::shutdown(session.clientFd, SHUT_RDWR);
-    int target = session.targetFd;
-    if (target >= 0)
-        ::shutdown(target, SHUT_RDWR);
-    session.done = true;
-}
-
-void ProxyServer::Reap()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-        if (!it->done) {
-            ++it;
-            continue;
-        }
-        it->thread.join();
-        ::close(it->clientFd);
-        if (it->targetFd >= 0)
-            ::close(it->targetFd);
-        it = m_sessions.erase(it);
-    }
 }
 
 void ProxyServer::Log(const std::string& line)

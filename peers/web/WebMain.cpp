@@ -3,12 +3,11 @@
 #include "peers/web/WebServer.h"
 
 #include "platform/base/Clock.h"
+#include "peers/common/PeerMain.h"
 #include "platform/base/Transfer.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -30,16 +29,6 @@ int Usage()
     return 2;
 }
 
-bool ReadPort(const char* text, int* port)
-{
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (!*text || *end || value < 0 || value > 65535)
-        return false;
-    *port = static_cast<int>(value);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,7 +47,7 @@ int main(int argc, char** argv)
             return Usage();
         const char* value = argv[++i];
         if (option == "--port") {
-            if (!ReadPort(value, &port))
+            if (!vinq::peers::ReadPeerPort(value, &port))
                 return Usage();
         } else if (option == "--behaviour") {
             behaviourPath = value;
@@ -81,26 +70,11 @@ int main(int argc, char** argv)
         }
     }
     vinq::base::UniqueFile log;
-    if (!logPath.empty()) {
-        log.reset(std::fopen(logPath.c_str(), "a"));
-        if (!log) {
-            std::fprintf(stderr, "vinq-web: cannot open the log file %s\n", logPath.c_str());
-            return 1;
-        }
-        FILE* file = log.get();
-        options.log = [file](const std::string& line) {
-            std::fprintf(file, "%s\n", line.c_str());
-            std::fflush(file);
-        };
-    }
+    if (!logPath.empty() && !vinq::peers::OpenPeerLog("vinq-web", logPath, &log, &options.log))
+        return 1;
 
     // The signals are taken by this thread alone: every thread started below inherits the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    vinq::peers::BlockStopSignals();
 
     WebServer server(std::move(options));
     if (!server.Start(port)) {
@@ -109,8 +83,7 @@ int main(int argc, char** argv)
     }
     std::printf("%d\n", server.Port());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    vinq::peers::WaitForStopSignal();
     server.Stop();
     return 0;
 }

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace vinq::peers {
 
@@ -102,7 +101,12 @@ private:
 
 } // namespace
 
-WebServer::WebServer(WebOptions options) : m_options(std::move(options)) { }
+WebServer::WebServer(WebOptions options)
+    : m_options(std::move(options)),
+      m_sessions([this](PeerSession& session) { RunSession(session.clientFd); },
+          [this] { Log("refused: too many connections"); }, m_options.maxSessions)
+{
+}
 
 WebServer::~WebServer()
 {
@@ -111,29 +115,14 @@ WebServer::~WebServer()
 
 bool WebServer::Start(int port)
 {
-    if (m_acceptThread.joinable() || !m_listener.Listen(port))
-        return false;
     m_stop = false;
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
-    return true;
+    return m_sessions.Start(port);
 }
 
 void WebServer::Stop()
 {
     m_stop = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::lock_guard<std::mutex> lock(m_lock);
-    // The descriptors stay open until their sessions are joined, so a shutdown never reaches
-    // another socket.
-    for (Session& session : m_sessions)
-        ::shutdown(session.clientFd, SHUT_RDWR);
-    for (Session& session : m_sessions) {
-        session.thread.join();
-        ::close(session.clientFd);
-    }
-    m_sessions.clear();
-    m_listener.Close();
+    m_sessions.Stop();
 }
 
 void WebServer::SetBehaviour(const WebBehaviour& behaviour)
@@ -161,44 +150,6 @@ void WebServer::Log(const std::string& line)
         m_options.log(line);
     else
         std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-void WebServer::AcceptLoop()
-{
-    while (!m_stop) {
-        Reap();
-        int fd = m_listener.Accept(100);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_sessions.size() >= m_options.maxSessions) {
-            ::close(fd);
-            Log("refused: too many connections");
-            continue;
-        }
-        Session& session = m_sessions.emplace_back();
-        session.clientFd = fd;
-        session.thread = std::thread([this, &session] {
-            RunSession(session.clientFd);
-            // Ended for the client at once; the descriptor is closed when the session is joined.
-            ::shutdown(session.clientFd, SHUT_RDWR);
-            session.done = true;
-        });
-    }
-}
-
-void WebServer::Reap()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-        if (!it->done) {
-            ++it;
-            continue;
-        }
-        it->thread.join();
-        ::close(it->clientFd);
-        it = m_sessions.erase(it);
-    }
 }
 
 void WebServer::RunSession(int fd)

@@ -9,18 +9,16 @@
 // Requests from any.
 #pragma once
 
-#include "peers/common/FramePeer.h"
 #include "peers/common/HttpRequest.h"
+#include "peers/common/PeerSessions.h"
 #include "peers/web/CheckInService.h"
 #include "peers/web/WebBehaviour.h"
 
 #include <atomic>
 #include <deque>
 #include <functional>
-#include <list>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vinq::peers {
@@ -61,7 +59,7 @@ public:
 
     // Listens (port 0: any free one) and starts accepting.
     bool Start(int port = 0);
-    int Port() const { return m_listener.Port(); }
+    int Port() const { return m_sessions.Port(); }
     // Ends every session; a slow answer still waiting is dropped.
     void Stop();
 
@@ -73,11 +71,6 @@ public:
     void Log(const std::string& line);
 
 private:
-    struct Session {
-        int clientFd { -1 };
-        std::thread thread;
-        std::atomic<bool> done { false };
-    };
     struct Reply {
         int status { 200 };
         std::string contentType { "text/html; charset=GBK" };
@@ -86,10 +79,7 @@ private:
         bool cut { false };
     };
 
-    void AcceptLoop();
     void RunSession(int fd);
-    // Joins the sessions that have ended.
-    void Reap();
     // readAtMs: the platform time at which the request was read whole.
     Reply Route(const HttpRequest& request, const std::string& path, uint64_t readAtMs);
     Reply CheckIn(const HttpRequest& request, const std::string& path, CheckInKind kind, uint64_t readAtMs);
@@ -100,14 +90,12 @@ private:
 
     WebOptions m_options;
     CheckInService m_checkIns;
-    CFramePeerListener m_listener;
     std::atomic<bool> m_stop { false };
-    std::thread m_acceptThread;
-    std::mutex m_lock;
-    std::list<Session> m_sessions;
     mutable std::mutex m_dataLock;
     std::deque<WebRequestRecord> m_requests;
     std::mutex m_logLock;
+    // Last, so that its sessions end before the members they use go.
+    PeerSessions m_sessions;
 };
 
 } // namespace vinq::peers
