@@ -1,6 +1,7 @@
 #include "peers/proxy/ProxyServer.h"
 
 #include "net/Base64Coder.h"
+#include "peers/common/ClientBytes.h"
 #include "peers/common/HttpRequest.h"
 #include "peers/proxy/SocksRequest.h"
 #include "platform/base/Transfer.h"
@@ -21,7 +22,6 @@ namespace vinq::peers {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 const char* const kKindNames[] = { "socks4", "socks4a", "socks5", "http" };
 
@@ -75,40 +75,6 @@ int ConnectTarget(uint32_t networkAddress, uint16_t port)
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return fd;
 }
-
-// The bytes a client sent that no reader has taken yet, filled within the request's time.
-class ClientBytes {
-public:
-    ClientBytes(int fd, int waitMs) : m_fd(fd), m_deadline(Clock::now() + std::chrono::milliseconds(waitMs)) { }
-
-    const uint8_t* Data() const { return m_bytes.data(); }
-    size_t Size() const { return m_bytes.size(); }
-    std::string_view Text() const { return { reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size() }; }
-    // False when nothing more came in time or the client closed.
-    bool Fill()
-    {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
-        pollfd p { m_fd, POLLIN, 0 };
-        int ready;
-        do {
-            ready = ::poll(&p, 1, left < 0 ? 0 : static_cast<int>(left));
-        } while (ready < 0 && errno == EINTR);
-        if (ready <= 0)
-            return false;
-        uint8_t chunk[4096];
-        ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (got <= 0)
-            return false;
-        m_bytes.insert(m_bytes.end(), chunk, chunk + got);
-        return true;
-    }
-    void Consume(size_t n) { m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(n)); }
-
-private:
-    int m_fd;
-    Clock::time_point m_deadline;
-    std::vector<uint8_t> m_bytes;
-};
 
 bool SendBytes(int fd, const void* bytes, size_t size) { return vinq::base::SendAll(fd, bytes, size); }
 

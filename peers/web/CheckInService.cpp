@@ -35,15 +35,8 @@ const std::string* Param(const std::vector<HttpQueryParam>& params, const char* 
 
 bool ReadUserId(const std::string& text, int* userId)
 {
-    if (text.empty() || text.size() > 10)
-        return false;
     long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value > 2147483647)
+    if (!ReadDecimal(text, 0, 2147483647, &value))
         return false;
     *userId = static_cast<int>(value);
     return true;

@@ -41,23 +41,6 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-// A whole decimal number in [low, high].
-bool ReadNumber(std::string_view text, long low, long high, long* value)
-{
-    if (text.empty() || text.size() > 10)
-        return false;
-    long result = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        result = result * 10 + (c - '0');
-    }
-    if (result < low || result > high)
-        return false;
-    *value = result;
-    return true;
-}
-
 class BehaviourReader {
 public:
     BehaviourReader(WebBehaviour* behaviour, std::string* error) : m_behaviour(behaviour), m_error(error) { }
@@ -109,10 +92,10 @@ private:
 
     bool Reply(std::string_view key, std::string_view value)
     {
-        long number = 0;
+        long long number = 0;
         if (!EqualsIgnoringCase(key, "Chunked"))
             return Fail("unknown key");
-        if (!ReadNumber(value, 0, 1, &number))
+        if (!ReadDecimal(value, 0, 1, &number))
             return Fail("Chunked is 0 or 1");
         m_behaviour->chunked = number == 1;
         return true;
@@ -133,9 +116,9 @@ private:
 
     bool CheckIn(std::string_view key, std::string_view value)
     {
-        long number = 0;
+        long long number = 0;
         if (EqualsIgnoringCase(key, "SlowMs")) {
-            if (!ReadNumber(value, 0, 3600000, &number))
+            if (!ReadDecimal(value, 0, 3600000, &number))
                 return Fail("SlowMs is 0..3600000");
             m_behaviour->slowMs = static_cast<int>(number);
             return true;
@@ -148,7 +131,7 @@ private:
             return true;
         }
         if (key.size() > 4 && EqualsIgnoringCase(key.substr(0, 4), "User")) {
-            if (!ReadNumber(key.substr(4), 0, 2147483647, &number))
+            if (!ReadDecimal(key.substr(4), 0, 2147483647, &number))
                 return Fail("User is followed by a user id");
             m_behaviour->userModes[static_cast<int>(number)] = mode;
             return true;
@@ -174,6 +157,22 @@ private:
 };
 
 } // namespace
+
+bool ReadDecimal(std::string_view text, long long low, long long high, long long* value)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    long long result = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        result = result * 10 + (c - '0');
+    }
+    if (result < low || result > high)
+        return false;
+    *value = result;
+    return true;
+}
 
 CheckInMode WebBehaviour::ModeFor(int userId, const std::string& path) const
 {

@@ -47,6 +47,9 @@ struct WebBehaviour {
     CheckInMode ModeFor(int userId, const std::string& path) const;
 };
 
+// A whole decimal number, digits only (no sign, at most ten), in [low, high].
+bool ReadDecimal(std::string_view text, long long low, long long high, long long* value);
+
 // "normal", "fewrewards", ... (ASCII case ignored); false for any other name.
 bool ParseCheckInMode(std::string_view name, CheckInMode* mode);
 const char* CheckInModeName(CheckInMode mode);

@@ -6,18 +6,12 @@ namespace vinq::peers {
 
 namespace {
 
-// Decimal digits only, none too many for an int.
 bool ReadGameId(const std::string& text, int* gameId)
 {
-    if (text.empty() || text.size() > 9)
+    long long value = 0;
+    if (!ReadDecimal(text, 0, 999999999, &value))
         return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    *gameId = value;
+    *gameId = static_cast<int>(value);
     return true;
 }
 

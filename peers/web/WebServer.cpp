@@ -1,23 +1,20 @@
 #include "peers/web/WebServer.h"
 
+#include "peers/common/ClientBytes.h"
 #include "peers/web/WebPages.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Transfer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
 #include <sys/socket.h>
 
 namespace vinq::peers {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Long enough for a path and its query; longer ones are cut on a character.
 const size_t kMaxLoggedTarget = 512;
@@ -63,41 +60,6 @@ std::string LoggedTarget(const std::string& path, const std::string& query)
     target.resize(GbkCutLength(target, kMaxLoggedTarget));
     return target;
 }
-
-// Bytes of one request, read within its time.
-class RequestBytes {
-public:
-    RequestBytes(int fd, int waitMs) : m_fd(fd), m_deadline(Clock::now() + std::chrono::milliseconds(waitMs)) { }
-
-    std::string_view Text() const { return m_bytes; }
-    bool TimedOut() const { return m_timedOut; }
-    // False when nothing more came in time or the client closed.
-    bool Fill()
-    {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
-        pollfd p { m_fd, POLLIN, 0 };
-        int ready;
-        do {
-            ready = ::poll(&p, 1, left < 0 ? 0 : static_cast<int>(left));
-        } while (ready < 0 && errno == EINTR);
-        if (ready == 0)
-            m_timedOut = true;
-        if (ready <= 0)
-            return false;
-        char chunk[4096];
-        ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (got <= 0)
-            return false;
-        m_bytes.append(chunk, static_cast<size_t>(got));
-        return true;
-    }
-
-private:
-    int m_fd;
-    Clock::time_point m_deadline;
-    std::string m_bytes;
-    bool m_timedOut { false };
-};
 
 } // namespace
 
@@ -154,7 +116,7 @@ void WebServer::Log(const std::string& line)
 
 void WebServer::RunSession(int fd)
 {
-    RequestBytes bytes(fd, m_options.requestWaitMs);
+    ClientBytes bytes(fd, m_options.requestWaitMs);
     HttpRequest request;
     HttpRequestStatus status;
     while ((status = ReadHttpRequest(bytes.Text(), &request)) == HttpRequestStatus::Incomplete) {

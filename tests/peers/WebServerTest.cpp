@@ -3,6 +3,7 @@
 #include "net/HttpPost.h"
 #include "platform/base/Clock.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackHttp.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -28,20 +29,6 @@ const char kUserId[] = "12345";
 const char kTime[] = "1435708800000";
 const char kKey[] = "4ec8b0ef9976f7a47b0de1561841ed97";
 
-int ConnectTo(int port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // What came on fd until the server closed it, within ms of real time.
 std::string ReadUntilClosed(int fd, int ms = 10000)
 {
@@ -63,7 +50,7 @@ std::string ReadUntilClosed(int fd, int ms = 10000)
 // One exchange on a plain loopback socket: the bytes sent and the whole reply.
 std::string Exchange(int port, const std::string& bytes)
 {
-    int fd = ConnectTo(port);
+    int fd = ConnectLoopback(port);
     if (fd < 0)
         return {};
     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -320,7 +307,7 @@ TEST_F(WebService, FailureModesAsCHttpPostReadsThem)
 TEST_F(WebService, SlowAnswerWaitsOnThePlatformClock)
 {
     Behave("[checkin]\nMode=slow\nSlowMs=35000\n");
-    int fd = ConnectTo(m_server->Port());
+    int fd = ConnectLoopback(m_server->Port());
     ASSERT_GE(fd, 0);
     const std::string request = "POST " + QueryPath() + " HTTP/1.1\r\nContent-Length: 1\r\n\r\n";
     ::send(fd, request.data(), request.size() + 1, MSG_NOSIGNAL);
@@ -481,7 +468,7 @@ TEST_F(WebService, ConnectionsOverTheBoundAreClosedUntilOthersEnd)
     Restart(options);
     std::vector<int> idle;
     for (int i = 0; i < 3; ++i)
-        idle.push_back(ConnectTo(m_server->Port()));
+        idle.push_back(ConnectLoopback(m_server->Port()));
     // Accepted in order, so the fourth is over the bound while the three wait for their heads.
     EXPECT_EQ(Get("/props/"), "");
     EXPECT_TRUE(m_log.Has("refused: too many connections"));
