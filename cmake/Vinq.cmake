@@ -67,6 +67,31 @@ function(vinq_test target)
     PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
+# vinq_resources(<target> SCRIPT <script> [FILES <folder>])
+# Compiles a resource script (tools/rescomp) into a source of target that registers every
+# entry of the script in the program's resource table at start. The files its ICON, BITMAP
+# and typed entries name are read below FILES, by default the program folder, into which the
+# asset generator makes them; a fault in the script stops the build at its line.
+function(vinq_resources target)
+  cmake_parse_arguments(ARG "" "SCRIPT;FILES" "" ${ARGN})
+  if(NOT ARG_FILES)
+    set(ARG_FILES ${VINQ_PROGRAM_DIR})
+  endif()
+  get_filename_component(script ${ARG_SCRIPT} ABSOLUTE)
+  get_filename_component(name ${script} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND rescomp ${script} ${out} ${ARG_FILES} ${out}.d
+    DEPENDS rescomp ${script}
+    DEPFILE ${out}.d
+    COMMENT "Compiling the resource script ${ARG_SCRIPT}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  # The generated files of the program folder exist before the script is compiled.
+  add_dependencies(${target} assets)
+endfunction()
+
 # vinq_bench(<target> DEPS <targets>...)
 # One Google Benchmark program made of every .cpp in the current folder.
 function(vinq_bench target)

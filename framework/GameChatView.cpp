@@ -3,11 +3,13 @@
 #include "framework/GameFrameWnd.h"
 #include "framework/GameMessages.h"
 
+IMPLEMENT_DYNAMIC(CGameChatView, CGameFormView)
+
 int AppendChatLine(LPCSTR lpszLine)
 {
-    CGameFrameWnd* frame = CGameFrameWnd::GetMainGameFrame();
-    CGameChatView* view = frame ? frame->GetChatView() : nullptr;
-    if (!view || !view->GetSafeHwnd())
+    CGameFrameWnd* frame = GetGameMainFrame();
+    CGameChatView* chat = frame ? frame->GetChatView() : nullptr;
+    if (!chat || !chat->GetSafeHwnd())
         return 0;
-    return static_cast<int>(view->SendMessage(WM_CHAT_APPEND, reinterpret_cast<WPARAM>(lpszLine)));
+    return static_cast<int>(chat->SendMessage(WM_CHAT_APPEND, reinterpret_cast<WPARAM>(lpszLine)));
 }

@@ -69,7 +69,7 @@ void WriteMachineId(BodyWriter& body, int offset)
 
 CGameTableView* MainTableView()
 {
-    CGameFrameWnd* frame = CGameFrameWnd::GetMainGameFrame();
+    CGameFrameWnd* frame = GetGameMainFrame();
     return frame ? frame->GetTableView() : nullptr;
 }
 

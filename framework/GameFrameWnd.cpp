@@ -1,11 +1,12 @@
 #include "framework/GameFrameWnd.h"
 
-#include "platform/mfc/WinApp.h"
+#include "platform/mfc/WinThread.h"
 
 IMPLEMENT_DYNAMIC(CGameFrameWnd, CFrameWnd)
 
-CGameFrameWnd* CGameFrameWnd::GetMainGameFrame()
+CGameFrameWnd* GetGameMainFrame()
 {
-    CWnd* main = AfxGetMainWnd();
+    CWinThread* thread = AfxGetThread();
+    CWnd* main = thread ? thread->GetMainWnd() : nullptr;
     return main && main->IsKindOf(RUNTIME_CLASS(CGameFrameWnd)) ? static_cast<CGameFrameWnd*>(main) : nullptr;
 }

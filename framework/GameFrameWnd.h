@@ -13,9 +13,6 @@ struct HallLeaveRecord;
 class CGameFrameWnd : public CFrameWnd {
     DECLARE_DYNAMIC(CGameFrameWnd)
 public:
-    // The calling thread's main window when it is a game frame, else null.
-    static CGameFrameWnd* GetMainGameFrame();
-
     // 1 to 5: the owner window of the skin menu, the panes, and a pane that takes a safe-box
     // amount.
     virtual CWnd* GetMenuOwner() { return nullptr; }
@@ -35,3 +32,6 @@ public:
     virtual void StartStatsTimer(int nSeconds) = 0;
     virtual void StartNetStats() = 0;
 };
+
+// The current thread's main window, when it is the game's frame.
+CGameFrameWnd* GetGameMainFrame();

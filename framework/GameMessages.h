@@ -22,8 +22,9 @@ static_assert(WM_GAME_SOCKET_EVENT == WM_USER + 1001);
 // (0: it stays).
 #define WM_COMM_WAIT_TEXT (WM_APP + 1360)
 
-// To every pane once the game is entered, sent: wParam 0, except for an advert pane: a new'd
-// page address.
+// Sent once the game is entered to every pane (chat, player list, advert, table) and to the
+// game's inner web dialog: wParam 0, except for an advert pane given the frame's new'd page
+// address (the table scene sends the advert pane 0).
 #define WM_PANE_ENTER_GAME (WM_APP + 1457)
 #define WM_CHAT_CLEAR (WM_APP + 1459)
 // Posted to the frame by its skin menu: wParam the command (20000 the skin web page, 20001 to

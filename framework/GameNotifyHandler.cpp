@@ -4,5 +4,5 @@
 
 CGameFrameWnd* CGameNotifyHandler::GetMainFrame() const
 {
-    return CGameFrameWnd::GetMainGameFrame();
+    return GetGameMainFrame();
 }

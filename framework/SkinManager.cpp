@@ -3,6 +3,7 @@
 #include "framework/GameApp.h"
 #include "framework/GameHelpers.h"
 #include "framework/GamePaths.h"
+#include "framework/IconMenu.h"
 #include "net/NetHelpers.h"
 #include "platform/base/Profile.h"
 #include "platform/gdi/Gdi.h"
@@ -118,6 +119,28 @@ HICON CSkinManager::LoadSkinIcon(LPCSTR lpszSkinIni)
 {
     CString file = FolderOf(lpszSkinIni) + "skin.ico";
     return static_cast<HICON>(::LoadImage(nullptr, file, IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
+int CSkinManager::PopupSkinMenu(int x, int y, CWnd* pOwner)
+{
+    constexpr UINT kSkinMenu = 131, kMoreSkins = 32781;
+    CIconMenu menu;
+    if (!menu.LoadMenu(kSkinMenu))
+        return 0;
+    auto* popup = static_cast<CIconMenu*>(menu.GetSubMenu(0));
+    const int count = GetListedSkinCount();
+    for (int n = 0; n < count; ++n) {
+        const CString path = GetListedSkinPath(n);
+        popup->InsertMenu(static_cast<UINT>(n), MF_BYPOSITION | (IsCurrentSkin(path) ? MF_CHECKED : 0),
+            SKIN_COMMAND_FIRST + n, GetSkinName(path));
+    }
+    if (count > 0)
+        popup->InsertMenu(static_cast<UINT>(count), MF_BYPOSITION, 0, nullptr);
+    popup->RemoveMenu(kMoreSkins, MF_BYCOMMAND);
+    popup->AppendMenu(MF_STRING, SKIN_COMMAND_MORE, "更多皮肤...");
+    const int command = popup->TrackPopupMenu(TPM_RIGHTALIGN | TPM_RETURNCMD, x, y, pOwner);
+    menu.DestroyMenu();
+    return command;
 }
 
 COLORREF CSkinManager::ReadSkinColor(LPCSTR lpszSection, LPCSTR lpszKey, COLORREF defaultColor)

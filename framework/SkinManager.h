@@ -10,6 +10,8 @@
 #include "platform/mfc/Collections.h"
 #include "platform/user/WinUser.h"
 
+class CWnd;
+
 // The skin menu's commands: the skin web page, then skin n as SKIN_COMMAND_FIRST + n.
 #define SKIN_COMMAND_MORE 20000
 #define SKIN_COMMAND_FIRST 20001
@@ -52,6 +54,9 @@ public:
     virtual CString GetSkinName(LPCSTR lpszSkinIni);
     // "skin.ico" of the given skin at its own size; null when missing.
     virtual HICON LoadSkinIcon(LPCSTR lpszSkinIni);
+    // The skin menu right-aligned at the screen point for pOwner: the installed skins (the
+    // current one checked), a separator, "更多皮肤..."; the chosen command, 0 when dismissed.
+    virtual int PopupSkinMenu(int x, int y, CWnd* pOwner);
     // A colour "R G B" of the current skin, else the default.
     virtual COLORREF ReadSkinColor(LPCSTR lpszSection, LPCSTR lpszKey, COLORREF defaultColor);
     virtual int GetDlgBarBkLeftWidth();

@@ -8,11 +8,15 @@
 #include "platform/base/Thread.h"
 #include "platform/user/WinUser.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
 const char kSocketWindowClass[] = "Vek Socket Window";
+// How long a sender looks for its reply before it sleeps: about a round trip on loopback.
+const std::chrono::microseconds kReplyLook(100);
 
 volatile LONG g_connectionCounter = 0;
 
@@ -432,6 +436,7 @@ BOOL CSocketClient::OnReplyComplete(const BYTE* bytes, int length, NetPeer& peer
             FreeNetMessage(&peer.reply);
             CopyNetMessage(&peer.reply, message);
             ExpectReply(0, peer);
+            peer.replyReady = true;
             SetEvent(peer.hReplyEvent);
         }
     }
@@ -580,6 +585,7 @@ BOOL CSocketClient::SendPieces(CNetBuffer& pieces, BOOL needReply, int checksum,
         std::lock_guard<std::mutex> lock(peer->replyLock);
         ExpectReply(header.nMessageNo, *peer);
         ResetEvent(peer->hReplyEvent);
+        peer->replyReady = false;
         FreeNetMessage(&peer->reply);
     }
     const BOOL stamp = checksum == 1 || m_checksum;
@@ -633,6 +639,12 @@ BOOL CSocketClient::SendNetMessage(const NetRoute* route, const NetMessage* mess
         return FALSE;
     if (!needReply)
         return TRUE;
+    // A reply often follows within microseconds: a short look before sleeping spares the
+    // sender its wake-up.
+    const auto lookUntil = std::chrono::steady_clock::now() + kReplyLook;
+    while (waitMs != 0 && !peer->replyReady.load(std::memory_order_acquire)
+        && std::chrono::steady_clock::now() < lookUntil)
+        std::this_thread::yield();
     HANDLE waits[2] = { m_stopEvent.load(), peer->hReplyEvent };
     if (WaitForMultipleObjects(2, waits, FALSE, waitMs) != WAIT_OBJECT_0 + 1) {
         if (timedOut)

@@ -40,6 +40,8 @@ struct NetPeer {
     // The last completed reply, with its own data; guarded by replyLock.
     NetMessage reply;
     std::mutex replyLock;
+    // Set with hReplyEvent for the awaited reply; a sender looks at it without a lock.
+    std::atomic<bool> replyReady { false };
     CNetBuffer receiveBuffer;
     // Push and reply reassembly with the expected reply number.
     vinq::net::CFrameAssembler frames;

@@ -24,6 +24,9 @@ int RemainingMs(Clock::time_point deadline)
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
+// Room for a few whole requests of the largest pieces.
+const size_t kReadChunk = 64 * 1024;
+
 bool WaitReadable(int fd, int timeoutMs)
 {
     pollfd p { fd, POLLIN, 0 };
@@ -121,13 +124,14 @@ bool CFramePeer::Fill(int timeoutMs)
 {
     if (m_fd < 0 || !WaitReadable(m_fd, timeoutMs))
         return false;
-    BYTE chunk[4096];
-    ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
+    // What has come is taken in one read.
+    m_chunk.resize(kReadChunk);
+    ssize_t got = ::recv(m_fd, m_chunk.data(), m_chunk.size(), 0);
     if (got <= 0) {
         Close();
         return false;
     }
-    m_received.Append(chunk, static_cast<unsigned>(got));
+    m_received.Append(m_chunk.data(), static_cast<unsigned>(got));
     return true;
 }
 

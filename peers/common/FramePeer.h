@@ -101,6 +101,8 @@ private:
     int m_fd { -1 };
     bool m_failed { false };
     CNetBuffer m_received;
+    // What one read takes; kept, so that a read costs no allocation and little stack.
+    std::vector<BYTE> m_chunk;
     net::CFrameAssembler m_assembler;
     std::deque<FramePeerMessage> m_ready;
     int m_messageCounter { 0 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 
@@ -67,6 +68,22 @@ LONG PlatformStrtol(const char* text, char** end, int base)
 }
 
 int PlatformAtoi(const char* text) { return PlatformStrtol(text, nullptr, 10); }
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    int64_t product = static_cast<int64_t>(number) * numerator;
+    int64_t half = (denominator < 0 ? -static_cast<int64_t>(denominator) : denominator) / 2;
+    bool negative = (product < 0) != (denominator < 0);
+    int64_t magnitude = (product < 0 ? -product : product) + half;
+    int64_t result = magnitude / (denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
+    if (negative)
+        result = -result;
+    if (result > INT32_MAX || result < INT32_MIN)
+        return -1;
+    return static_cast<int>(result);
+}
 
 double PlatformAtof(const char* text)
 {

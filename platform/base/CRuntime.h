@@ -15,6 +15,10 @@ double PlatformAtof(const char* text);
 char* PlatformItoa(int value, char* buffer, int radix);
 char* PlatformUltoa(ULONG value, char* buffer, int radix);
 
+// number * numerator / denominator through 64 bits, rounded half away from zero; -1 for a
+// zero denominator or a result beyond 32 bits (Windows' MulDiv).
+int MulDiv(int number, int numerator, int denominator);
+
 // One process-wide generator behind the system's rand/srand, the Microsoft runtime's
 // sequence: 0..PLATFORM_RAND_MAX, seed 1 until the first PlatformSrand.
 #define PLATFORM_RAND_MAX 32767

@@ -1,15 +1,25 @@
 #include "platform/base/Sync.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/Transfer.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using vinq::base::HandleTable;
 using vinq::base::NotifyWaiters;
+using vinq::base::QueueWatch;
+using vinq::base::QueueWatchSource;
+using vinq::base::UniqueFd;
 using vinq::base::WaitForCondition;
 using vinq::base::WaitForObjectsOr;
 using vinq::base::WaitList;
@@ -18,14 +28,53 @@ using vinq::base::Waitable;
 using vinq::base::Waiter;
 using vinq::base::Wakeups;
 
-// One blocked thread: it sleeps on its own condition variable until a list it is on wakes it.
-// Shared, so a waker may still notify it after the lock is gone, when the wait may be over.
+namespace {
+
+// What wakes a thread sleeping in ppoll: an eventfd of the thread's own, kept while a waker
+// may still ring it.
+class Doorbell {
+public:
+    Doorbell() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { }
+    int Descriptor() const { return m_fd.Get(); }
+    void Ring() const
+    {
+        const uint64_t one = 1;
+        ssize_t written = ::write(m_fd.Get(), &one, sizeof one);
+        (void)written;
+    }
+    void Clear() const
+    {
+        uint64_t count;
+        ssize_t got = ::read(m_fd.Get(), &count, sizeof count);
+        (void)got;
+    }
+
+private:
+    UniqueFd m_fd;
+};
+
+// The calling thread's doorbell, or null when none could be made.
+std::shared_ptr<Doorbell> ThreadDoorbell()
+{
+    thread_local std::shared_ptr<Doorbell> doorbell = std::make_shared<Doorbell>();
+    return doorbell->Descriptor() >= 0 ? doorbell : nullptr;
+}
+
+} // namespace
+
+// One blocked thread: it sleeps on its own condition variable, or on its doorbell while it
+// watches a descriptor, until a list it is on wakes it. Shared, so a waker may still notify it
+// after the lock is gone, when the wait may be over.
 struct vinq::base::Waiter : std::enable_shared_from_this<Waiter> {
     std::condition_variable cv;
+    std::shared_ptr<Doorbell> doorbell;
+    std::thread::id thread { std::this_thread::get_id() };
     bool woken { false }; // under WaitLock
 };
 
 namespace {
+
+std::atomic<QueueWatchSource> g_queueWatchSource { nullptr };
 
 // The waits with a condition of their own, and the waits with a time-out; both outlive every
 // waiter.
@@ -96,8 +145,18 @@ void Wakeups::Add(Waiter& waiter)
 
 Wakeups::~Wakeups()
 {
-    for (const auto& waiter : m_waiters)
-        waiter->cv.notify_one();
+    for (const auto& waiter : m_waiters) {
+        // A thread that wakes its own wait is not asleep in it.
+        if (!waiter->doorbell)
+            waiter->cv.notify_one();
+        else if (waiter->thread != std::this_thread::get_id())
+            waiter->doorbell->Ring();
+    }
+}
+
+void vinq::base::SetQueueWatchSource(QueueWatchSource source)
+{
+    g_queueWatchSource = source;
 }
 
 void vinq::base::NotifyWaiters()
@@ -154,10 +213,42 @@ private:
     const WaitLists& m_lists;
 };
 
+// Sleeps until the waiter is woken or `real` seconds have passed (below 0: no limit). A watch
+// also ends the sleep when its descriptor turns readable, after it has posted what is due.
+void SleepWaiter(std::unique_lock<std::mutex>& lock, Waiter& waiter, QueueWatch* watch, double real)
+{
+    auto woken = [&] { return waiter.woken; };
+    if (!waiter.doorbell) {
+        if (real < 0)
+            waiter.cv.wait(lock, woken);
+        else
+            waiter.cv.wait_for(lock, std::chrono::duration<double>(real), woken);
+        return;
+    }
+    if (waiter.woken)
+        return;
+    timespec limit {};
+    if (real >= 0) {
+        double whole = std::floor(real);
+        limit.tv_sec = static_cast<time_t>(whole);
+        limit.tv_nsec = static_cast<long>((real - whole) * 1e9);
+    }
+    pollfd fds[2] = { { waiter.doorbell->Descriptor(), POLLIN, 0 }, { watch->Descriptor(), POLLIN, 0 } };
+    lock.unlock();
+    // A ring before the sleep stays in the doorbell, so no wake is lost while unlocked.
+    if (::ppoll(fds, 2, real < 0 ? nullptr : &limit, nullptr) > 0) {
+        if (fds[0].revents)
+            waiter.doorbell->Clear();
+        if (fds[1].revents)
+            watch->OnReady();
+    }
+    lock.lock();
+}
+
 // The one wait under all others: on the given lists, and on the clock's when it has a
 // time-out, until pred() holds or the time-out has passed.
 bool WaitListed(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs,
-    WaitLists& lists)
+    WaitLists& lists, QueueWatch* watch)
 {
     if (pred())
         return true;
@@ -170,21 +261,18 @@ bool WaitListed(std::unique_lock<std::mutex>& lock, const std::function<bool()>&
         lists.Add(TimedWaiters());
     const std::shared_ptr<Waiter> shared = std::make_shared<Waiter>();
     Waiter& waiter = *shared;
+    if (watch)
+        waiter.doorbell = ThreadDoorbell();
     Listed listed(waiter, lists);
-    auto woken = [&] { return waiter.woken; };
     for (;;) {
         if (infinite) {
-            waiter.cv.wait(lock, woken);
+            SleepWaiter(lock, waiter, watch, -1);
         } else {
             uint64_t now = PlatformClock::NowMs();
             if (now >= deadline)
                 return pred();
-            // A manual clock has no real time-out: its Advance wakes the wait.
-            double real = PlatformClock::RealSecondsFor(deadline - now);
-            if (real < 0)
-                waiter.cv.wait(lock, woken);
-            else
-                waiter.cv.wait_for(lock, std::chrono::duration<double>(real), woken);
+            // A manual clock has no real time-out (below 0): its Advance wakes the wait.
+            SleepWaiter(lock, waiter, watch, PlatformClock::RealSecondsFor(deadline - now));
         }
         waiter.woken = false;
         if (pred())
@@ -204,7 +292,7 @@ bool vinq::base::WaitForCondition(std::unique_lock<std::mutex>& lock, const std:
 {
     WaitLists lists;
     lists.Add(ConditionWaiters());
-    return WaitListed(lock, pred, timeoutMs, lists);
+    return WaitListed(lock, pred, timeoutMs, lists, nullptr);
 }
 
 DWORD vinq::base::WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
@@ -256,8 +344,14 @@ DWORD vinq::base::WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL wait
         }
         return false;
     };
+    // Taken and dropped outside WaitLock: the watch's owner posts under locks of its own. Only
+    // a thread with a doorbell can sleep on it.
+    QueueWatchSource source = g_queueWatchSource;
+    std::shared_ptr<QueueWatch> watch = extra && timeoutMs != 0 && source ? source() : nullptr;
+    if (watch && !ThreadDoorbell())
+        watch.reset();
     std::unique_lock<std::mutex> lock(WaitLock());
-    if (!WaitListed(lock, ready, timeoutMs, lists))
+    if (!WaitListed(lock, ready, timeoutMs, lists, watch.get()))
         return WAIT_TIMEOUT;
     return result;
 }

@@ -6,7 +6,9 @@
 // a thread held suspended) is listed for NotifyWaiters(), which whoever changes such a
 // condition calls afterwards; a wait with a time-out is listed for the clock too. Time-outs
 // run on the platform clock, so a manual clock wakes a waiter exactly when a test advances
-// past its deadline. Any thread may call these.
+// past its deadline. A wait on a message queue may also watch a descriptor (QueueWatch): its
+// thread then sleeps in ppoll on that descriptor and a doorbell of its own instead of its
+// condition variable. Any thread may call these.
 #pragma once
 
 #include "platform/base/Handles.h"
@@ -71,9 +73,26 @@ void NotifyClockWaiters();
 // timeoutMs of platform time have passed; woken by NotifyWaiters(). INFINITE waits for ever.
 // Returns pred()'s last value.
 bool WaitForCondition(std::unique_lock<std::mutex>& lock, const std::function<bool()>& pred, DWORD timeoutMs);
+
+// Something a thread waiting on its own message queue watches besides: a descriptor that turns
+// readable when messages for the thread are due, so that the readiness wakes the thread that
+// takes them instead of a go-between. Held for one wait, taken and dropped without WaitLock().
+class QueueWatch {
+public:
+    virtual ~QueueWatch() = default;
+    virtual int Descriptor() const = 0;
+    // The descriptor is readable: post what is due. Runs on the waiting thread, unlocked.
+    virtual void OnReady() = 0;
+};
+// The layer that owns such descriptors (the sockets' poller) names the calling thread's
+// watch, or null.
+using QueueWatchSource = std::shared_ptr<QueueWatch> (*)();
+void SetQueueWatchSource(QueueWatchSource source);
+
 // WaitForMultipleObjects with an extra condition evaluated under WaitLock() after the
 // handles: WAIT_OBJECT_0 + count when it holds. The message queue builds
-// MsgWaitForMultipleObjects and GetMessage on it.
+// MsgWaitForMultipleObjects and GetMessage on it, and such a wait takes the thread's
+// QueueWatch.
 DWORD WaitForObjectsOr(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
     const std::function<bool()>& extra);
 

@@ -149,7 +149,11 @@ const FontFace* FontEngine::ResolveLocked(const std::string& family, int height,
         if (file && m_library->ft
             && FT_New_Face(m_library->ft, reinterpret_cast<const char*>(file), index, &face->m_impl->face) != 0)
             face->m_impl->face = nullptr;
-        face->m_impl->syntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+        // Fontconfig answers a face without a bold cut (the CJK font's) with the bold weight
+        // asked for and embolden set: that face is drawn bold by us.
+        FcBool embolden = FcFalse;
+        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+        face->m_impl->syntheticBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden);
         face->m_impl->syntheticItalic = italic && slant == FC_SLANT_ROMAN;
         FcPatternDestroy(match);
     }

@@ -31,18 +31,15 @@ void HorizontalGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to)
     }
 }
 
-void DrawCloseBox(HDC dc, RECT box)
+// The cross of the close box, two pixels wide: each diagonal twice, one column apart.
+void DrawCross(HDC dc, const RECT& box, int offset, COLORREF colour)
 {
-    Fill(dc, box, COLOR_BTNFACE);
-    RECT edge = box;
-    DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
-    HPEN pen = CreatePen(PS_SOLID, 1, GdiSysColor(COLOR_BTNTEXT));
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ old = SelectObject(dc, pen);
     int size = std::min(box.right - box.left, box.bottom - box.top);
     int inset = size / 4 + 1;
-    int x0 = box.left + inset, y0 = box.top + inset;
+    int x0 = box.left + inset + offset, y0 = box.top + inset + offset;
     int n = size - 2 * inset;
-    // Two pixels wide: each diagonal twice, one column apart.
     for (int dx = 0; dx < 2; ++dx) {
         MoveToEx(dc, x0 + dx, y0, nullptr);
         LineTo(dc, x0 + dx + n, y0 + n);
@@ -51,6 +48,17 @@ void DrawCloseBox(HDC dc, RECT box)
     }
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+void DrawCloseBox(HDC dc, RECT box, bool disabled)
+{
+    Fill(dc, box, COLOR_BTNFACE);
+    RECT edge = box;
+    DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+    // Greyed as disabled labels are: a highlight one pixel down and right, the shadow on it.
+    if (disabled)
+        DrawCross(dc, box, 1, GdiSysColor(COLOR_BTNHIGHLIGHT));
+    DrawCross(dc, box, 0, GdiSysColor(disabled ? COLOR_BTNSHADOW : COLOR_BTNTEXT));
 }
 
 } // namespace
@@ -92,7 +100,7 @@ void DrawWindowFrame(HDC dc, const WindowFrameParts& p)
             DeleteObject(font);
         }
         if (!IsRectEmpty(&p.closeBox))
-            DrawCloseBox(dc, p.closeBox);
+            DrawCloseBox(dc, p.closeBox, p.closeDisabled);
     }
     if (p.clientEdge) {
         RECT around = c;
@@ -114,7 +122,7 @@ void DrawButtonFace(HDC dc, const ButtonFace& b)
     RECT edge = r;
     DrawEdge(dc, &edge, b.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     if (b.label && *b.label) {
-        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        HGDIOBJ oldFont = SelectObject(dc, b.font ? b.font : GetStockObject(DEFAULT_GUI_FONT));
         int oldMode = SetBkMode(dc, TRANSPARENT);
         RECT text = r;
         if (b.pressed)

@@ -20,6 +20,8 @@ struct WindowFrameParts {
     // GBK; may be null.
     const char* title { nullptr };
     bool active { true };
+    // The close box draws greyed: the system menu's SC_CLOSE is disabled.
+    bool closeDisabled { false };
     // A sizing or dialog frame (raised 3D edge) or a thin one-pixel border.
     bool thickFrame { false };
     bool border { false };
@@ -39,6 +41,8 @@ struct ButtonFace {
     bool isDefault { false };
     bool focused { false };
     bool disabled { false };
+    // The label's font; null for the default GUI font.
+    HFONT font { nullptr };
 };
 void DrawButtonFace(HDC dc, const ButtonFace& button);
 

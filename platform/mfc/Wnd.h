@@ -13,7 +13,9 @@
 #include "platform/mfc/GdiObject.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
+#include "platform/user/WinDialogs.h"
 
+class CDataExchange;
 class CFrameWnd;
 struct CCreateContext;
 
@@ -21,6 +23,10 @@ namespace vinq::mfc {
 // Attaches the object whose window is being created, before the window's first message.
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam);
 }
+
+// RunModalLoop's flags.
+#define MLF_NOIDLEMSG 0x0001
+#define MLF_SHOWONIDLE 0x0004
 
 // RepositionBars' modes.
 #define reposDefault 0
@@ -163,10 +169,30 @@ public:
     CFrameWnd* GetParentFrame() const;
     BOOL IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, pWnd->GetSafeHwnd()); }
     CWnd* GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
+    CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+    CMenu* GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
     CWnd* GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
     // The first descendant with the id: children before grandchildren, and a child that has
     // a child of its own id yields that one.
     CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+
+    // Dialog items (WinDialogs.h) and the data exchange with them.
+    LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    void SetDlgItemText(int nID, LPCSTR lpszString) { ::SetDlgItemText(m_hWnd, nID, lpszString); }
+    int GetDlgItemText(int nID, CString& rString) const;
+    // Runs the dialog manager for a message of this window or its children.
+    BOOL IsDialogMessage(LPMSG lpMsg);
+    // bSaveAndValidate: from the controls into the members; FALSE when an exchange failed.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
+
+    // A modal loop for this window (its dialog manager runs in the PreTranslateMessage walk)
+    // until EndModalLoop; the result EndModalLoop was given, -1 after a WM_QUIT.
+    virtual int RunModalLoop(DWORD dwFlags = 0);
+    virtual BOOL ContinueModal() { return m_bContinueModal; }
+    virtual void EndModalLoop(int nResult);
 
     // Routing.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
@@ -236,8 +262,15 @@ protected:
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnCaptureChanged(CWnd* pWnd);
 
+    // A window of a dialog template with this object attached (CDialog, CFormView).
+    BOOL CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst);
+    // Keyboard and mouse messages for this window or its children go to the dialog manager.
+    BOOL PreTranslateInput(LPMSG lpMsg);
+
     // The procedure a subclassed window had before; DefWindowProc calls it.
     WNDPROC m_pfnSuper { nullptr };
+    int m_nModalResult { -1 };
+    BOOL m_bContinueModal { FALSE };
 
     DECLARE_MESSAGE_MAP()
 

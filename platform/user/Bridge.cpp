@@ -6,6 +6,8 @@
 #include "platform/user/WindowManager.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -46,6 +48,9 @@ struct BridgeState {
     vinq::base::UniqueFd stopRead;
     vinq::base::UniqueFd stopWrite;
     HANDLE listener { nullptr };
+    // Requests accepted and not yet answered; the bridge stops only once they are.
+    int serving { 0 };
+    std::condition_variable served;
     std::set<uint32_t> published;
     std::set<UINT> allowed;
 };
@@ -103,16 +108,31 @@ void SetTimeouts(int fd, DWORD timeoutMs)
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
 }
 
-// One request of a peer, on a thread of its own (a send may wait for a while).
+// How long a stopping bridge waits for the answers still due: a post that ends this process
+// must still be answered as delivered.
+const std::chrono::seconds kStopWaitsForAnswers(1);
+
+void Served()
+{
+    BridgeState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    --s.serving;
+    s.served.notify_all();
+}
+
+// One request of a peer, on a thread of its own (a send may wait for a while); counted in
+// serving by the listener.
 DWORD ServeConnection(LPVOID parameter)
 {
-    vinq::base::UniqueFd connection(static_cast<int>(reinterpret_cast<intptr_t>(parameter)));
-    pid_t peer = 0;
-    if (!PeerIsSameUser(connection.Get(), &peer)) {
-        PlatformTrace("bridge: refused a connection of another user (pid %d)", static_cast<int>(peer));
-        return 0;
+    {
+        vinq::base::UniqueFd connection(static_cast<int>(reinterpret_cast<intptr_t>(parameter)));
+        pid_t peer = 0;
+        if (PeerIsSameUser(connection.Get(), &peer))
+            vinq::user::ServeBridgeRequest(connection.Get(), peer);
+        else
+            PlatformTrace("bridge: refused a connection of another user (pid %d)", static_cast<int>(peer));
     }
-    vinq::user::ServeBridgeRequest(connection.Get(), peer);
+    Served();
     return 0;
 }
 
@@ -133,11 +153,17 @@ DWORD Listen(LPVOID)
         int fd = accept4(s.listenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            ++s.serving;
+        }
         HANDLE thread = CreateThread(nullptr, 0, &ServeConnection, reinterpret_cast<LPVOID>(static_cast<intptr_t>(fd)), 0, nullptr);
-        if (thread)
+        if (thread) {
             CloseHandle(thread);
-        else
+        } else {
             close(fd);
+            Served();
+        }
     }
     return 0;
 }
@@ -396,7 +422,9 @@ void vinq::user::StopBridge()
         WaitForSingleObject(listener, INFINITE);
         CloseHandle(listener);
     }
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::unique_lock<std::mutex> guard(s.lock);
+    // Real time: this runs as the process ends, when no test drives the clock.
+    s.served.wait_for(guard, kStopWaitsForAnswers, [&] { return s.serving == 0; });
     s.listenFd.Reset();
     s.stopRead.Reset();
     s.stopWrite.Reset();

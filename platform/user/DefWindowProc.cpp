@@ -2,8 +2,11 @@
 #include "platform/base/Rect.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowFrame.h"
-#include "platform/user/WindowInputRouter.h"
+#include "platform/user/MenuTable.h"
+#include "platform/user/ScrollBars.h"
 #include "platform/user/SystemMetrics.h"
+#include "platform/user/WinMenus.h"
+#include "platform/user/WindowInputRouter.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
@@ -74,7 +77,13 @@ void PaintFrame(HWND hwnd)
             if (w->style & WS_SYSMENU)
                 parts.closeBox = RECT { parts.client.right - 17, frame + 2, parts.client.right - 1, frame + captionHeight - 2 };
         }
+        // The scroll bars stand inside the client edge, beside the client area.
+        if (w->style & WS_VSCROLL)
+            parts.client.right += GetSystemMetrics(SM_CXVSCROLL);
+        if (w->style & WS_HSCROLL)
+            parts.client.bottom += GetSystemMetrics(SM_CYHSCROLL);
     }
+    parts.closeDisabled = !vinq::user::SystemMenuAllowsClose(hwnd);
     char text[256] = "";
     GetWindowText(hwnd, text, sizeof text);
     title = text;
@@ -84,6 +93,7 @@ void PaintFrame(HWND hwnd)
     if (!dc)
         return;
     DrawWindowFrame(dc, parts);
+    vinq::user::DrawScrollBars(hwnd, dc);
     ReleaseDC(hwnd, dc);
 }
 
@@ -135,6 +145,11 @@ void SendSizeAndMove(HWND hwnd, const WINDOWPOS* pos)
     }
 }
 
+// WM_CONTEXTMENU for hwnd at a screen point ((-1, -1) from the keyboard).
+void ContextMenu(HWND hwnd, LPARAM screen) { SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), screen); }
+
+bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
+
 LRESULT CopyText(HWND hwnd, WPARAM size, LPSTR out)
 {
     std::lock_guard<std::mutex> guard(UserLock());
@@ -180,8 +195,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         WindowRecord* w = WindowManager::Get().Find(hwnd);
         return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
-    case WM_NCHITTEST:
-        return HitTest(hwnd, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+    case WM_NCHITTEST: {
+        POINT at { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        LRESULT bar = vinq::user::ScrollBarHitTest(hwnd, at);
+        return bar != HTNOWHERE ? bar : HitTest(hwnd, at);
+    }
     case WM_SETCURSOR: {
         // The parent decides first; then the class cursor in the client area.
         DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
@@ -225,7 +243,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
-            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            // A greyed Close in the system menu refuses the close box and Alt+F4.
+            if (vinq::user::SystemMenuAllowsClose(hwnd))
+                SendMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
         case SC_MINIMIZE:
             ShowWindow(hwnd, SW_MINIMIZE);
@@ -248,7 +268,39 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCAPTION)
             WindowInputRouter::Get().BeginCaptionDrag(hwnd, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+        else if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+            vinq::user::ScrollBarPress(
+                hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
         return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        vinq::user::ScrollBarTrack(hwnd, msg, wParam, lParam);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT at { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        ClientToScreen(hwnd, &at);
+        ContextMenu(hwnd, MAKELPARAM(at.x, at.y));
+        return 0;
+    }
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && KeyDown(VK_MENU))
+            SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_F10 && KeyDown(VK_SHIFT))
+            ContextMenu(hwnd, MAKELPARAM(-1, -1));
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            ContextMenu(hwnd, MAKELPARAM(-1, -1));
+        return 0;
+    case WM_CONTEXTMENU: {
+        // A child's menu is its parent's to show, when the child shows none.
+        DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+        HWND parent = IsChildStyle(style) ? GetParent(hwnd) : nullptr;
+        if (parent)
+            SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
+        return 0;
+    }
     case WM_WINDOWPOSCHANGING:
         if (lParam)
             ApplyMinMax(hwnd, reinterpret_cast<WINDOWPOS*>(lParam));

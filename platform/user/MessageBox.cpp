@@ -22,7 +22,8 @@ using vinq::user::UserLock;
 using vinq::user::WindowManager;
 using vinq::user::kMessageBoxClass;
 
-const char* const vinq::user::kMessageBoxClass = "#32770";
+// Not the dialog class: a box is a window of its own here.
+const char* const vinq::user::kMessageBoxClass = "MessageBoxWindow";
 
 namespace {
 

@@ -18,9 +18,11 @@ void SetThreadMessageFilter(std::function<bool(MSG&)> filter)
     t_filter = stored ? &stored : nullptr;
 }
 
-void PumpMessage(MSG& msg)
+void PumpMessage(MSG& msg, const std::function<bool(MSG&)>* dialogFilter)
 {
     if (t_filter && (*t_filter)(msg))
+        return;
+    if (dialogFilter && *dialogFilter && (*dialogFilter)(msg))
         return;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
@@ -69,16 +71,25 @@ int ModalLoop::Run()
     m_outer = t_innermost;
     t_innermost = this;
     MSG msg;
+    bool idleCalled = false;
     while (!m_ended) {
         if (m_modal && !IsWindow(m_modal))
             break;
+        if (m_idle && !idleCalled && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            idleCalled = true;
+            m_idle();
+            continue;
+        }
         BOOL got = GetMessage(&msg, nullptr, 0, 0);
         if (got <= 0) {
             // The outer loop must see the quit too.
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        PumpMessage(msg);
+        // Painting leaves nothing new to do; anything else may.
+        if (msg.message != WM_PAINT)
+            idleCalled = false;
+        PumpMessage(msg, &m_dialogFilter);
     }
     t_innermost = m_outer;
     m_running = false;

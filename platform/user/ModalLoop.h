@@ -28,6 +28,12 @@ public:
     // The innermost loop of this thread whose modal window is modal, or null.
     static ModalLoop* ForWindow(HWND modal);
 
+    // Called once each time the queue runs dry (a dialog's WM_ENTERIDLE).
+    void SetIdleHandler(std::function<void()> idle) { m_idle = std::move(idle); }
+    // Sees every message after the thread's filter, before it is dispatched (a dialog's
+    // IsDialogMessage); true consumes it.
+    void SetDialogFilter(std::function<bool(MSG&)> filter) { m_dialogFilter = std::move(filter); }
+
 private:
     HWND m_owner { nullptr };
     HWND m_modal { nullptr };
@@ -36,12 +42,15 @@ private:
     bool m_ended { false };
     int m_result { -1 };
     ModalLoop* m_outer { nullptr };
+    std::function<void()> m_idle;
+    std::function<bool(MSG&)> m_dialogFilter;
 };
 
 // Every queued message a loop of ours retrieves passes this thread's filter first (the
 // framework's pre-translation chain and its thread-message handlers); true consumes it.
 void SetThreadMessageFilter(std::function<bool(MSG&)> filter);
-// One step of a loop of ours: the filter, then TranslateMessage and DispatchMessage.
-void PumpMessage(MSG& msg);
+// One step of a loop of ours: the filter, then dialogFilter when given, then TranslateMessage
+// and DispatchMessage.
+void PumpMessage(MSG& msg, const std::function<bool(MSG&)>* dialogFilter = nullptr);
 
 } // namespace vinq::user

@@ -3,4 +3,7 @@
 
 #include "platform/base/Base.h"
 #include "platform/base/Rect.h"
+#include "platform/user/WinControls.h"
+#include "platform/user/WinDialogs.h"
+#include "platform/user/WinMenus.h"
 #include "platform/user/WinUser.h"

@@ -2,6 +2,7 @@
 
 #include "platform/display/Desktop.h"
 #include "platform/base/Rect.h"
+#include "platform/user/WinControls.h"
 #include "platform/user/WindowManager.h"
 
 #include <cstdlib>
@@ -161,6 +162,14 @@ HWND WindowInputRouter::MouseTarget(POINT screen, LRESULT* hit)
         target = w ? w->hwnd : nullptr;
     }
     *hit = target ? SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) : HTNOWHERE;
+    // A child that is see-through to the mouse (a static without SS_NOTIFY, a group box)
+    // hands the point to its parent.
+    while (target && *hit == HTTRANSPARENT) {
+        DWORD style = static_cast<DWORD>(GetWindowLongPtr(target, GWL_STYLE));
+        HWND parent = (style & WS_CHILD) ? GetParent(target) : nullptr;
+        target = parent;
+        *hit = target ? SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) : HTNOWHERE;
+    }
     return target;
 }
 
@@ -297,8 +306,8 @@ void WindowInputRouter::Button(const InputEvent& event, bool down)
                 m_pressedClose = nullptr;
             }
         }
-        if (down && hit == HTCAPTION)
-            SendMessage(target, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        if (down && (hit == HTCAPTION || hit == HTVSCROLL || hit == HTHSCROLL))
+            SendMessage(target, WM_NCLBUTTONDOWN, hit, MAKELPARAM(screen.x, screen.y));
         if (closeClicked)
             PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(screen.x, screen.y));
         return;

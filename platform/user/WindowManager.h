@@ -37,6 +37,18 @@ struct WindowClass {
     bool system { false };
 };
 
+// One of a window's own scroll bars (WS_HSCROLL, WS_VSCROLL) and its thumb drag.
+struct ScrollState {
+    int min { 0 };
+    int max { 0 };
+    UINT page { 0 };
+    int pos { 0 };
+    int trackPos { 0 };
+    bool tracking { false };
+    // Where in the thumb the drag took it, in pixels along the bar.
+    int grab { 0 };
+};
+
 struct WindowRecord {
     HWND hwnd { nullptr };
     std::shared_ptr<WindowClass> cls;
@@ -68,6 +80,9 @@ struct WindowRecord {
     bool maximized { false };
     RECT normalRect { 0, 0, 0, 0 };
     bool trackLeave { false };
+
+    // By SB_HORZ and SB_VERT.
+    ScrollState scroll[2];
 
     DWORD layeredFlags { 0 };
     COLORREF layeredKey { 0 };

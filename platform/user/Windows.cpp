@@ -3,6 +3,8 @@
 #include "platform/display/Desktop.h"
 #include "platform/base/Rect.h"
 #include "platform/user/Hooks.h"
+#include "platform/user/MenuTable.h"
+#include "platform/user/SystemClasses.h"
 #include "platform/user/WindowManager.h"
 
 #include <algorithm>
@@ -105,6 +107,7 @@ void DestroyTree(HWND hwnd)
     for (HWND child : children)
         DestroyTree(child);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    vinq::user::ForgetSystemMenu(hwnd);
     std::lock_guard<std::mutex> guard(UserLock());
     WindowManager& wm = WindowManager::Get();
     if (wm.Find(hwnd)) {
@@ -187,6 +190,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) { return UnregisterC
 
 BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASSA* wc)
 {
+    vinq::user::EnsureSystemClasses();
     std::lock_guard<std::mutex> guard(UserLock());
     auto cls = WindowManager::Get().LookupClass(className);
     if (!cls || !wc) {
@@ -266,6 +270,7 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value)
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
+    vinq::user::EnsureSystemClasses();
     WindowManager& wm = WindowManager::Get();
     auto queue = wm.CurrentQueue();
     const DWORD requestedStyle = style;

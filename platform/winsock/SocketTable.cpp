@@ -1,7 +1,9 @@
 #include "platform/winsock/SocketTable.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/Sync.h"
 #include "platform/base/Thread.h"
+#include "platform/base/Transfer.h"
 #include "platform/user/WinUser.h"
 #include "platform/winsock/WsaErrors.h"
 
@@ -10,6 +12,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -17,6 +20,8 @@
 namespace vinq::winsock {
 
 using vinq::base::AddShutdownHook;
+using vinq::base::QueueWatch;
+using vinq::base::UniqueFd;
 
 namespace {
 
@@ -40,19 +45,38 @@ struct Registration {
     bool failed { false };
 };
 
+// The registered sockets whose windows belong to one thread, in an epoll set of their own (a
+// window of another process counts as thread 0's). The poller watches the set through its
+// own epoll, except while the thread waits on its queue and watches it itself: the readiness
+// then wakes the thread that takes the notification, with no hand-off from the poller.
+struct ThreadSet {
+    DWORD thread { 0 };
+    UniqueFd epoll;
+    int sockets { 0 };
+    bool watched { false };
+    bool listed { true }; // still in the table; false once its last socket has left
+};
+
 struct Entry {
     bool connecting { false };
     bool connected { false };
     DWORD startTick { 0 };
     DWORD connectTick { 0 };
     bool hasRegistration { false };
+    // The set of the registered window's thread; the socket is in its epoll when inEpoll.
+    std::shared_ptr<ThreadSet> set;
     bool inEpoll { false };
     Registration reg;
 };
 
+// The poller's epoll tells its wake-up and the sets apart by their data.
+const uint64_t kWakeKey = 0;
+const uint64_t kSetKey = uint64_t(1) << 32;
+
 struct State {
     std::mutex lock;
     std::map<int, Entry> entries;
+    std::map<DWORD, std::shared_ptr<ThreadSet>> sets;
     std::deque<std::pair<int, SteadyClock::time_point>> heldBack;
     int epoll { -1 };
     int wake { -1 };
@@ -82,21 +106,75 @@ uint32_t Interest(const Entry& entry)
     return mask;
 }
 
-// Re-enables the descriptor in the poller for what it now waits for (one-shot: every
-// readiness is seen once, then this decides again).
-void Rearm(State& state, int fd, Entry& entry)
+// Re-enables the descriptor in its set for what it now waits for (one-shot: every readiness
+// is seen once, then this decides again).
+void Rearm(int fd, Entry& entry)
 {
     uint32_t mask = Interest(entry);
-    if (!mask || state.epoll < 0)
+    if (!mask || !entry.set)
         return;
     epoll_event event {};
     event.events = mask | EPOLLONESHOT;
     event.data.fd = fd;
     if (entry.inEpoll) {
-        epoll_ctl(state.epoll, EPOLL_CTL_MOD, fd, &event);
-    } else if (epoll_ctl(state.epoll, EPOLL_CTL_ADD, fd, &event) == 0) {
+        epoll_ctl(entry.set->epoll.Get(), EPOLL_CTL_MOD, fd, &event);
+    } else if (epoll_ctl(entry.set->epoll.Get(), EPOLL_CTL_ADD, fd, &event) == 0) {
         entry.inEpoll = true;
     }
+}
+
+void Unwatch(Entry& entry, int fd)
+{
+    if (entry.inEpoll)
+        epoll_ctl(entry.set->epoll.Get(), EPOLL_CTL_DEL, fd, nullptr);
+    entry.inEpoll = false;
+}
+
+// Whether the poller watches the set: level-triggered, so a set left readable is seen again.
+void PollSet(State& state, ThreadSet& set, bool on)
+{
+    epoll_event event {};
+    event.events = on ? uint32_t(EPOLLIN) : 0u;
+    event.data.u64 = kSetKey | set.thread;
+    epoll_ctl(state.epoll, EPOLL_CTL_MOD, set.epoll.Get(), &event);
+}
+
+// The set of the thread that owns hwnd, made on first use.
+std::shared_ptr<ThreadSet> SetFor(State& state, HWND hwnd)
+{
+    DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+    std::shared_ptr<ThreadSet>& set = state.sets[thread];
+    if (!set) {
+        auto made = std::make_shared<ThreadSet>();
+        made->thread = thread;
+        made->epoll = UniqueFd(epoll_create1(EPOLL_CLOEXEC));
+        epoll_event event {};
+        event.events = EPOLLIN;
+        event.data.u64 = kSetKey | thread;
+        if (!made->epoll || epoll_ctl(state.epoll, EPOLL_CTL_ADD, made->epoll.Get(), &event) != 0) {
+            state.sets.erase(thread);
+            return nullptr;
+        }
+        set = std::move(made);
+    }
+    ++set->sockets;
+    return set;
+}
+
+// Takes the socket out of its set; a set left empty leaves the table (a watch may still
+// hold it).
+void LeaveSet(State& state, int fd, Entry& entry)
+{
+    if (!entry.set)
+        return;
+    Unwatch(entry, fd);
+    ThreadSet& set = *entry.set;
+    if (--set.sockets == 0 && set.listed) {
+        epoll_ctl(state.epoll, EPOLL_CTL_DEL, set.epoll.Get(), nullptr);
+        set.listed = false;
+        state.sets.erase(set.thread);
+    }
+    entry.set.reset();
 }
 
 void Post(const Registration& r, int fd, int event, int error)
@@ -183,6 +261,21 @@ void HandleReady(int fd, Entry& entry, uint32_t ready)
         Post(r, fd, FD_CLOSE, error);
 }
 
+// Turns what is ready in one set into notifications; the lock is held.
+void Drain(State& state, ThreadSet& set)
+{
+    epoll_event events[64];
+    int count = epoll_wait(set.epoll.Get(), events, 64, 0);
+    for (int i = 0; i < count; ++i) {
+        int fd = events[i].data.fd;
+        auto found = state.entries.find(fd);
+        if (found == state.entries.end() || !found->second.hasRegistration)
+            continue;
+        HandleReady(fd, found->second, events[i].events);
+        Rearm(fd, found->second);
+    }
+}
+
 void PollerMain(State* state)
 {
     epoll_event events[64];
@@ -194,16 +287,53 @@ void PollerMain(State* state)
         if (state->stopping || count < 0)
             return;
         for (int i = 0; i < count; ++i) {
-            int fd = events[i].data.fd;
-            if (fd == state->wake)
+            if (events[i].data.u64 == kWakeKey)
                 continue;
-            auto found = state->entries.find(fd);
-            if (found == state->entries.end() || !found->second.hasRegistration)
-                continue;
-            HandleReady(fd, found->second, events[i].events);
-            Rearm(*state, fd, found->second);
+            auto found = state->sets.find(static_cast<DWORD>(events[i].data.u64 & ~kSetKey));
+            // A set its thread watches now was taken by that thread.
+            if (found != state->sets.end() && !found->second->watched)
+                Drain(*state, *found->second);
         }
     }
+}
+
+// A thread's own watch of its set over one wait on its queue; the poller leaves the set alone
+// meanwhile.
+class ThreadWatch : public QueueWatch {
+public:
+    explicit ThreadWatch(std::shared_ptr<ThreadSet> set) : m_set(std::move(set)) { }
+    ~ThreadWatch() override
+    {
+        State& state = GetState();
+        std::lock_guard<std::mutex> lock(state.lock);
+        m_set->watched = false;
+        if (m_set->listed)
+            PollSet(state, *m_set, true);
+    }
+    int Descriptor() const override { return m_set->epoll.Get(); }
+    void OnReady() override
+    {
+        State& state = GetState();
+        std::lock_guard<std::mutex> lock(state.lock);
+        // Drained even while stopping: a readable set left alone would end every sleep at once.
+        if (m_set->listed)
+            Drain(state, *m_set);
+    }
+
+private:
+    std::shared_ptr<ThreadSet> m_set;
+};
+
+std::shared_ptr<QueueWatch> WatchOfCurrentThread()
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.lock);
+    auto found = state.sets.find(GetCurrentThreadId());
+    if (state.stopping || found == state.sets.end() || found->second->watched)
+        return nullptr;
+    found->second->watched = true;
+    PollSet(state, *found->second, false);
+    return std::make_shared<ThreadWatch>(found->second);
 }
 
 void StopPoller()
@@ -224,10 +354,11 @@ bool EnsurePoller(State& state)
         return false;
     epoll_event event {};
     event.events = EPOLLIN;
-    event.data.fd = state.wake;
+    event.data.u64 = kWakeKey;
     epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.wake, &event);
     state.poller = std::thread(PollerMain, &state);
     AddShutdownHook(StopPoller);
+    vinq::base::SetQueueWatchSource(WatchOfCurrentThread);
     return true;
 }
 
@@ -259,7 +390,7 @@ void SocketTable::OnConnectStarted(SOCKET s)
     entry.startTick = GetTickCount();
     if (entry.hasRegistration && !entry.reg.failed) {
         entry.reg.connectPending = true;
-        Rearm(state, static_cast<int>(s), entry);
+        Rearm(static_cast<int>(s), entry);
     }
 }
 
@@ -278,10 +409,7 @@ bool SocketTable::OnConnectFailed(SOCKET s, int error)
     // As on Windows, a registered socket learns the outcome from FD_CONNECT only.
     entry.reg.connectPending = false;
     entry.reg.failed = true;
-    if (entry.inEpoll) {
-        epoll_ctl(state.epoll, EPOLL_CTL_DEL, found->first, nullptr);
-        entry.inEpoll = false;
-    }
+    Unwatch(entry, found->first);
     if (entry.reg.events & FD_CONNECT)
         Post(entry.reg, found->first, FD_CONNECT, WsaErrorFromErrno(error));
     return true;
@@ -329,14 +457,17 @@ int SocketTable::AsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events)
         return SOCKET_ERROR;
     }
     Entry& entry = state.entries[fd];
-    if (entry.inEpoll) {
-        epoll_ctl(state.epoll, EPOLL_CTL_DEL, fd, nullptr);
-        entry.inEpoll = false;
-    }
+    LeaveSet(state, fd, entry);
     entry.hasRegistration = events != 0;
     entry.reg = Registration {};
     if (!entry.hasRegistration)
         return 0;
+    entry.set = SetFor(state, hwnd);
+    if (!entry.set) {
+        entry.hasRegistration = false;
+        errno = ENOBUFS;
+        return SOCKET_ERROR;
+    }
     Registration& r = entry.reg;
     r.hwnd = hwnd;
     r.msg = msg;
@@ -354,12 +485,13 @@ int SocketTable::AsyncSelect(SOCKET s, HWND hwnd, UINT msg, long events)
     } else if (entry.connecting) {
         r.connectPending = true;
     }
-    Rearm(state, fd, entry);
+    Rearm(fd, entry);
     return 0;
 }
 
-// Arms one notification again after the call that Windows re-enables it with.
-static void Reenable(SOCKET s, bool Registration::*armed)
+// Arms one notification again after the call that Windows re-enables it with; `ready` is
+// what the call may have left to tell at once.
+static void Reenable(SOCKET s, bool Registration::*armed, uint32_t ready)
 {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.lock);
@@ -367,22 +499,26 @@ static void Reenable(SOCKET s, bool Registration::*armed)
     if (found == state.entries.end() || !found->second.hasRegistration || found->second.reg.*armed)
         return;
     found->second.reg.*armed = true;
-    Rearm(state, found->first, found->second);
+    if (ready)
+        HandleReady(found->first, found->second, ready);
+    Rearm(found->first, found->second);
 }
 
 void SocketTable::OnReceiveCalled(SOCKET s)
 {
-    Reenable(s, &Registration::readArmed);
+    // Bytes (or a close) that the call left are told now, as Windows does, not by waking the
+    // poller to find them.
+    Reenable(s, &Registration::readArmed, EPOLLIN);
 }
 
 void SocketTable::OnSendBlocked(SOCKET s)
 {
-    Reenable(s, &Registration::writeArmed);
+    Reenable(s, &Registration::writeArmed, 0);
 }
 
 void SocketTable::OnAcceptCalled(SOCKET s)
 {
-    Reenable(s, &Registration::acceptArmed);
+    Reenable(s, &Registration::acceptArmed, 0);
 }
 
 void SocketTable::Close(SOCKET s)
@@ -392,8 +528,7 @@ void SocketTable::Close(SOCKET s)
     std::lock_guard<std::mutex> lock(state.lock);
     auto found = state.entries.find(fd);
     if (found != state.entries.end()) {
-        if (found->second.inEpoll)
-            epoll_ctl(state.epoll, EPOLL_CTL_DEL, fd, nullptr);
+        LeaveSet(state, fd, found->second);
         state.entries.erase(found);
     }
     ReleaseHeldBack(state, false);

@@ -1,6 +1,8 @@
 // What the layer keeps per socket: its connect time, its WSAAsyncSelect registration and the
-// re-enabling state of each notification, and the poller thread that serves them.
-// Any thread calls in; one lock guards the table, and the poller posts the notifications.
+// re-enabling state of each notification, and the poller thread that serves them. A thread
+// waiting on its message queue serves the sockets of its own windows itself, and a call that
+// re-enables a notification tells at once what it left.
+// Any thread calls in; one lock guards the table, and whoever serves a socket posts under it.
 #pragma once
 
 #include "platform/winsock/WinSock.h"

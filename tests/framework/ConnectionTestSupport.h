@@ -121,7 +121,7 @@ public:
     Bytes hookBody;
 };
 
-class CRecordingTableView : public CGameTableView {
+class CRecordingTableView : public CTestGameTableView {
 public:
     void ArmIdleKick() override { ++armed; }
     void StopIdleKick() override { ++stopped; }

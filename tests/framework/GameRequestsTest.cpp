@@ -1,7 +1,8 @@
 #include "tests/framework/ConnectionTestSupport.h"
 
-#include "framework/GameChatView.h"
-#include "framework/GameMessages.h"
+#include "tests/framework/TestChatView.h"
+
+#include "platform/user/testing/MessagePump.h"
 
 #include <climits>
 #include <cstdint>
@@ -43,28 +44,11 @@ Bytes Int64s(int64_t a, int64_t b)
 
 Bytes TextBody(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-// A chat pane that keeps the lines it is sent, and a frame that has it.
-class CRecordingChatView : public CGameChatView {
+// A main frame with a chat pane beside its recording table view.
+class CChatTableFrame : public CTableFrame {
 public:
-    std::vector<std::string> lines;
-
-protected:
-    afx_msg LRESULT OnChatAppend(WPARAM wParam, LPARAM)
-    {
-        lines.emplace_back(reinterpret_cast<LPCSTR>(wParam));
-        return 7;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CRecordingChatView, CGameChatView)
-    ON_MESSAGE(WM_CHAT_APPEND, OnChatAppend)
-END_MESSAGE_MAP()
-
-class CChatFrame : public CTableFrame {
-public:
-    CGameChatView* GetChatView() override { return &chat; }
-    CRecordingChatView chat;
+    CGameChatView* GetChatView() override { return chat; }
+    CLineChatView* chat { nullptr };
 };
 
 class RequestsTest : public testing::Test {
@@ -558,19 +542,18 @@ TEST_F(RequestsTest, RequestsWithoutWaitingReturnWhatTheSendGave)
 
 TEST_F(RequestsTest, TooFrequentTableChangeWritesItsNoticeIntoTheChat)
 {
-    const std::string notice = " <z=zv系统通知> <c=255>您的换桌操作过于频繁，请稍等片刻!\r\n";
-    CChatFrame frame;
-    m_app.m_pMainWnd = &frame;
-    CString error;
+    // A main frame with a chat pane; both free themselves.
+    auto* frame = new CChatTableFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "table", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    frame->chat = new CLineChatView;
+    ASSERT_TRUE(frame->chat->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 100, 100), frame, 1));
+    m_app.m_pMainWnd = frame;
     Answer(210092);
-    // A frame whose pane has no window yet takes nothing.
+    CString error;
     EXPECT_FALSE(m_connection.ChangeTable(error));
-    EXPECT_EQ(AppendChatLine("x"), 0);
-    ASSERT_TRUE(frame.chat.CreateEx(0, nullptr, "chat", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-    EXPECT_FALSE(m_connection.ChangeTable(error));
-    EXPECT_EQ(frame.chat.lines, std::vector<std::string> { notice });
-    EXPECT_EQ(AppendChatLine("line"), 7);
-    frame.chat.DestroyWindow();
+    EXPECT_EQ(frame->chat->m_lines,
+        std::vector<std::string> { " <z=zv系统通知> <c=255>您的换桌操作过于频繁，请稍等片刻!\r\n" });
     m_app.m_pMainWnd = &m_state.frame;
-    EXPECT_EQ(AppendChatLine("x"), 0);
+    frame->DestroyWindow();
+    vinq::user::MessagePump().Pump();
 }

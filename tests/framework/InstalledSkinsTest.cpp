@@ -44,7 +44,7 @@ TEST(InstalledSkins, EachSkinHasItsIniItsBitmapsAndItsIconAndTheTwoDiffer)
         CString ini = skins.GetListedSkinPath(n);
         EXPECT_NE(ini.Find(n == 0 ? "skin1" : "skin2"), -1) << ini;
         names[n] = skins.GetSkinName(ini);
-        EXPECT_NE(names[n], "方案") << "named";
+        EXPECT_EQ(names[n], n == 0 ? "经典金" : "海洋蓝");
         HICON icon = skins.LoadSkinIcon(ini);
         EXPECT_NE(icon, nullptr);
         DestroyIcon(icon);
@@ -66,7 +66,6 @@ TEST(InstalledSkins, EachSkinHasItsIniItsBitmapsAndItsIconAndTheTwoDiffer)
         waitBars[n] = skins.ReadSkinColor("CommColors", "WaitBarfg", 0);
     }
     zvSkinUnload();
-    EXPECT_NE(names[0], names[1]);
     EXPECT_NE(bars[0], bars[1]);
     EXPECT_NE(waitBoxes[0], waitBoxes[1]);
     EXPECT_NE(frames[0], frames[1]);

@@ -1,8 +1,11 @@
 #include "framework/SkinManager.h"
 
 #include "platform/base/Profile.h"
+#include "platform/user/WinMenus.h"
+#include "tests/framework/IconMenuTestSupport.h"
 #include "tests/framework/ScratchInstall.h"
 #include "tests/framework/TestGameApp.h"
+#include "tests/support/PlainWindow.h"
 #include "tests/support/RecordingSkinLibrary.h"
 
 #include <gtest/gtest.h>
@@ -126,4 +129,56 @@ TEST_F(SkinManagerTest, TheCurrentSkinsSizesColoursAndFiles)
     EXPECT_EQ(colors.RightIn, RGB(212, 208, 200)) << "a missing key";
     EXPECT_EQ(colors.RightOut, RGB(255, 255, 255));
     EXPECT_EQ(skins.LoadSkinIcon(SkinIni("skin1")), nullptr) << "no skin.ico";
+}
+
+namespace {
+
+// The skin menu as the hook sees it: one line per item, "id text" with " checked" or
+// "separator".
+std::vector<std::string> ShownSkinMenu(CSkinManager& skins, int answer, int* result)
+{
+    std::vector<std::string> shown;
+    vinq::user::SetTrackPopupMenuHook([&shown, answer](HMENU menu, UINT flags, int x, int y, HWND) {
+        EXPECT_EQ(flags & (TPM_RETURNCMD | TPM_RIGHTALIGN), static_cast<UINT>(TPM_RETURNCMD | TPM_RIGHTALIGN));
+        EXPECT_EQ(x, 300);
+        EXPECT_EQ(y, 40);
+        CMenu* level = CMenu::FromHandlePermanent(menu);
+        for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
+            const UINT state = GetMenuState(menu, static_cast<UINT>(pos), MF_BYPOSITION);
+            if (state & MF_SEPARATOR) {
+                shown.push_back("separator");
+                continue;
+            }
+            shown.push_back(std::to_string(GetMenuItemID(menu, pos)) + " " + IconMenuProbe::Text(level, pos)
+                + ((state & MF_CHECKED) ? " checked" : ""));
+        }
+        return static_cast<UINT>(answer);
+    });
+    HWND owner = CreatePlainWindow();
+    *result = skins.PopupSkinMenu(300, 40, CWnd::FromHandle(owner));
+    vinq::user::SetTrackPopupMenuHook(nullptr);
+    DestroyWindow(owner);
+    return shown;
+}
+
+} // namespace
+
+TEST_F(SkinManagerTest, TheSkinMenuListsTheSkinsWithTheCurrentOneCheckedAndThenTheWebPage)
+{
+    WriteSkin("skin1", "[SKIN]\r\nName=经典\r\n");
+    std::filesystem::create_directories(install.Program() / "skins/skin2");
+    WriteSkin("skin3", "[SKIN]\r\nName=蓝色\r\n");
+    skins.Load();
+    skins.SetSkinPath(SkinIni("skin3"));
+    int result = 0;
+    EXPECT_EQ(ShownSkinMenu(skins, 20001, &result),
+        (std::vector<std::string> { "20001 经典", "20002 蓝色 checked", "separator", "20000 更多皮肤..." }));
+    EXPECT_EQ(result, 20001);
+    ShownSkinMenu(skins, 0, &result);
+    EXPECT_EQ(result, 0) << "dismissed";
+
+    CSkinManager none;
+    ScratchInstall empty;
+    none.Load();
+    EXPECT_EQ(ShownSkinMenu(none, 0, &result), std::vector<std::string> { "20000 更多皮肤..." });
 }

@@ -1,6 +1,8 @@
 #include "tests/framework/TestGameApp.h"
 
 #include "net/DeploymentConfig.h"
+#include "platform/base/Resources.h"
+#include "platform/user/DialogTemplate.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,15 @@ public:
 private:
     std::unique_ptr<ScratchFolder> m_folder;
 };
+
+const PlatformResourceRegistrar paneTemplate = [] {
+    vinq::user::DialogDescription pane;
+    pane.style = WS_CHILD;
+    pane.cx = 100;
+    pane.cy = 60;
+    static const std::vector<BYTE> bytes = vinq::user::WriteDialogTemplate(pane);
+    return PlatformResourceRegistrar(RT_DIALOG, MAKEINTRESOURCE(kTestPaneTemplate), bytes.data(), bytes.size());
+}();
 
 testing::Environment* const deployment = testing::AddGlobalTestEnvironment(new ScratchDeployment);
 

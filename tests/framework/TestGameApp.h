@@ -5,6 +5,7 @@
 
 #include "framework/GameApp.h"
 #include "framework/GameFrameWnd.h"
+#include "framework/GameTableView.h"
 #include "platform/mfc/ThreadState.h"
 
 class CTestGameApp : public CGameApp {
@@ -34,6 +35,29 @@ public:
     int GetAdvertBarHeight() override { return 0; }
     void StartStatsTimer(int) override { }
     void StartNetStats() override { }
+};
+
+// A form template of the test program for the test panes: a child without controls.
+constexpr UINT kTestPaneTemplate = 64150;
+
+class CTestGameTableView : public CGameTableView {
+public:
+    CTestGameTableView() : CGameTableView(kTestPaneTemplate) { }
+
+    void ShowPane(BOOL) override { }
+    void Redraw() override { }
+    void StartClock() override { }
+    void StopClock() override { }
+    void ChangeTable() override { }
+    void RequestTable() override { }
+    void RestartIdleKick() override { }
+    void ArmIdleKick() override { }
+    void StartIdleKick() override { }
+    void StopIdleKick() override { }
+    void QueryAllowance(int) override { }
+    void ClaimAllowance(int, int) override { }
+    void ClaimAllowance2(int, int) override { }
+    void ClaimSilverReward(int) override { }
 };
 
 // A game app whose state a test sets directly. While it lives it is the thread's object, as

@@ -1,12 +1,16 @@
 #include "net/FrameAssembler.h"
+#include "net/NetLog.h"
 #include "net/PacketCodec.h"
 #include "net/WireFormat.h"
+#include "platform/base/Paths.h"
 
 #include "TestBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <memory>
 
 using namespace vinq::net;
@@ -180,8 +184,12 @@ TEST(WireFormat, SplitSizes)
     }
 }
 
-TEST(WireFormat, JoinRefusesBadPieceLengths)
+TEST(WireFormat, JoinRefusesBadPieceLengthsAndLogsEach)
 {
+    // The refusals go to the daily log of the program directory, which is the scratch folder here.
+    ScratchFolder scratch;
+    PlatformSetProgramDirectory(scratch.Path());
+    NetLogInit("Wire", NETLOG_FILE);
     for (int32_t length : { 4001, -1, 100 }) {
         Bytes raw;
         PutInt(raw, length);
@@ -190,6 +198,14 @@ TEST(WireFormat, JoinRefusesBadPieceLengths)
         SetBuffer(source, raw);
         EXPECT_EQ(JoinPacket(source, joined, kMaxNetPiece), 0) << length;
     }
+    NetLogInit("VEKLog", NETLOG_CRLF | NETLOG_FILE);
+    PlatformSetProgramDirectory("");
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
+        log += scratch.Read(entry.path().filename().string());
+    EXPECT_NE(log.find("packet length error! len = 4001"), std::string::npos) << log;
+    EXPECT_NE(log.find("packet length error! len = -1"), std::string::npos) << log;
+    EXPECT_NE(log.find("packet decompose error! len = 100"), std::string::npos) << log;
 }
 
 TEST(WireFormat, FrameLengthTable)

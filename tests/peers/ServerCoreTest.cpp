@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace vinq::peers;
@@ -96,29 +97,35 @@ TEST_F(CoreTest, DelayedReplyPastTheTimeOutIsNotHandedToTheNextRequest)
     CoreClient& client = NewClient();
     Signal lateArrived, nextArrived;
     m_core->Handle(500, 0, [&](ServerCore& core, ServerRequest& request) {
-        core.ReplyAfter(request, 12000, 11, { 1 });
+        core.ReplyAfter(request, 30000, 11, { 1 });
         lateArrived.Raise();
     });
     m_core->Handle(501, 0, [&](ServerCore& core, ServerRequest& request) {
-        core.ReplyAfter(request, 5000, 12, { 2 });
+        core.ReplyAfter(request, 20000, 12, { 2 });
         nextArrived.Raise();
     });
     PlatformClock::UseManual();
-    // The clock moves only once each request is at the server: first past the client's time-out
-    // of the late request, then past both replies, the late one first, while the next request
-    // still waits.
+    // The clock moves only once each request is at the server: by seconds until the client has
+    // given the late request up (its wait may begin after a step), then in one step past both
+    // replies, the late one first, while the next request, with a longer time-out, still waits.
+    std::atomic<bool> gaveUp { false };
     std::thread clock([&] {
-        if (lateArrived.Wait())
-            PlatformClock::Advance(10001);
+        if (!lateArrived.Wait())
+            return;
+        while (!gaveUp) {
+            PlatformClock::Advance(1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (nextArrived.Wait())
-            PlatformClock::Advance(5000);
+            PlatformClock::Advance(25000);
     });
     BOOL timedOut = FALSE;
     EXPECT_FALSE(client.Request(500, {}, 10000, nullptr, nullptr, &timedOut));
+    gaveUp = true;
     EXPECT_TRUE(timedOut);
     int code = 0;
     Bytes data;
-    EXPECT_TRUE(client.Request(501, {}, 10000, &code, &data, &timedOut));
+    EXPECT_TRUE(client.Request(501, {}, 60000, &code, &data, &timedOut));
     clock.join();
     EXPECT_EQ(code, 12);
     EXPECT_EQ(data, Bytes { 2 });

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -370,4 +374,119 @@ TEST_F(ManualClock, ASignalLeavesAThreadWaitingOnAnotherEventAsleep)
     b.join();
     for (HANDLE event : { mine, other, spare })
         CloseHandle(event);
+}
+
+namespace {
+
+// A descriptor a queue wait of one thread watches: a pipe that the test writes to, whose
+// readiness makes the wait's condition true, as a socket's makes a message due.
+struct PipeWatchState {
+    int pipe[2] { -1, -1 };
+    std::atomic<DWORD> watcher { 0 };
+    std::atomic<DWORD> readyOn { 0 };
+    std::atomic<bool> due { false };
+    std::atomic<int> taken { 0 };
+    std::atomic<int> held { 0 };
+};
+PipeWatchState* g_pipeWatch = nullptr;
+
+class PipeWatch : public vinq::base::QueueWatch {
+public:
+    PipeWatch() { ++g_pipeWatch->held; }
+    ~PipeWatch() override { --g_pipeWatch->held; }
+    int Descriptor() const override { return g_pipeWatch->pipe[0]; }
+    void OnReady() override
+    {
+        char byte;
+        if (::read(g_pipeWatch->pipe[0], &byte, 1) == 1) {
+            g_pipeWatch->readyOn = GetCurrentThreadId();
+            g_pipeWatch->due = true;
+            vinq::base::NotifyWaiters();
+        }
+    }
+};
+
+std::shared_ptr<vinq::base::QueueWatch> PipeWatchOfCurrentThread()
+{
+    if (GetCurrentThreadId() != g_pipeWatch->watcher)
+        return nullptr;
+    ++g_pipeWatch->taken;
+    return std::make_shared<PipeWatch>();
+}
+
+} // namespace
+
+// A wait with a condition of its own sleeps on its thread's watch, if it has one: the
+// descriptor's readiness is handled on the waiting thread and ends the wait, and a signal or
+// the clock still reach it. A wait on objects alone takes no watch.
+TEST_F(ManualClock, AQueueWaitAlsoWatchesItsThreadsDescriptor)
+{
+    PipeWatchState state;
+    ASSERT_EQ(::pipe2(state.pipe, O_CLOEXEC | O_NONBLOCK), 0);
+    g_pipeWatch = &state;
+    vinq::base::SetQueueWatchSource(PipeWatchOfCurrentThread);
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    auto dueNow = [&] { return state.due.load(); };
+    struct Case {
+        const char* name;
+        std::function<DWORD()> wait;
+        std::function<void()> wake;
+        DWORD expected;
+        int watches;
+        bool byDescriptor;
+    };
+    std::vector<Case> cases = {
+        { "the descriptor", [&] { return vinq::base::WaitForObjectsOr(0, nullptr, FALSE, INFINITE, dueNow); },
+            [&] { EXPECT_EQ(::write(state.pipe[1], "x", 1), 1); }, WAIT_OBJECT_0, 1, true },
+        { "a signal", [&] { return vinq::base::WaitForObjectsOr(1, &event, FALSE, INFINITE, dueNow); },
+            [&] { SetEvent(event); }, WAIT_OBJECT_0, 1, false },
+        { "the clock", [&] { return vinq::base::WaitForObjectsOr(0, nullptr, FALSE, 100, dueNow); },
+            [&] { PlatformClock::Advance(100); }, WAIT_TIMEOUT, 1, false },
+        { "objects alone", [&] { return WaitForSingleObject(event, INFINITE); }, [&] { SetEvent(event); },
+            WAIT_OBJECT_0, 0, false },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEvent(event);
+        state.due = false;
+        state.taken = 0;
+        state.readyOn = 0;
+        ThreadRun run;
+        std::atomic<DWORD> waiterId { 0 };
+        int before = PlatformWaitingThreads();
+        std::thread t([&] {
+            waiterId = GetCurrentThreadId();
+            state.watcher = waiterId.load();
+            run.result = c.wait();
+            run.done = true;
+        });
+        if (!WaitUntilBlocked(before)) {
+            c.wake();
+            AdvanceUntilDone(t, run.done);
+            ADD_FAILURE() << "the waiter never blocked";
+            continue;
+        }
+        c.wake();
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!run.done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(run.done) << "the wait did not end";
+        if (!run.done) {
+            // Ended through the descriptor, which reaches the waiter whatever else failed.
+            SetEvent(event);
+            EXPECT_EQ(::write(state.pipe[1], "x", 1), 1);
+        }
+        AdvanceUntilDone(t, run.done);
+        EXPECT_EQ(run.result.load(), c.expected);
+        EXPECT_EQ(state.taken.load(), c.watches);
+        EXPECT_EQ(state.held.load(), 0) << "the watch outlived its wait";
+        if (c.byDescriptor) {
+            EXPECT_EQ(state.readyOn.load(), waiterId.load()) << "the readiness was handled off the waiting thread";
+        }
+    }
+    vinq::base::SetQueueWatchSource(nullptr);
+    g_pipeWatch = nullptr;
+    CloseHandle(event);
+    ::close(state.pipe[0]);
+    ::close(state.pipe[1]);
 }

@@ -94,6 +94,29 @@ TEST(Text, CellExtentsOfSongTwelve)
     EXPECT_EQ(tm.tmAscent + tm.tmDescent, 12);
 }
 
+// The CJK font has no bold cut of its own: a bold "宋体" is drawn thicker, in the same cells.
+TEST(Text, BoldSongPutsMoreInkInTheSameCells)
+{
+    auto inkOf = [](int weight, SIZE* size) {
+        Canvas c(60, 16);
+        SelectedFont font(c.dc, Song(12, weight));
+        SetBkMode(c.dc, TRANSPARENT);
+        SetTextColor(c.dc, RGB(255, 255, 255));
+        GetTextExtentPoint32A(c.dc, "详细信息", 8, size);
+        TextOutA(c.dc, 0, 0, "详细信息", 8);
+        int ink = 0;
+        for (uint32_t pixel : c.Pixels())
+            ink += pixel != 0;
+        return ink;
+    };
+    SIZE normalSize {}, boldSize {};
+    int normal = inkOf(FW_NORMAL, &normalSize);
+    int bold = inkOf(FW_BOLD, &boldSize);
+    EXPECT_GT(bold, normal + normal / 4);
+    EXPECT_EQ(boldSize.cx, normalSize.cx);
+    EXPECT_EQ(boldSize.cy, normalSize.cy);
+}
+
 TEST(Text, ExtTextOutAdvancesCountAStrayLeadByteAsOneCharacter)
 {
     Canvas c(120, 20);

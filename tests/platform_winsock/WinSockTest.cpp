@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using vinq::winsock::ResolveIPv4;
@@ -298,4 +299,44 @@ TEST_F(WinSockTest, NamesAndErrors)
     u_long on = 1;
     EXPECT_EQ(ioctlsocket(s, FIONBIO, &on), 0);
     closesocket(s);
+}
+
+// The bytes a recv leaves are told by the recv itself, as Windows does: the notice is queued
+// before the call returns.
+TEST_F(WinSockTest, ReadLeftByAReceiveIsQueuedAtOnce)
+{
+    SOCKET ours, theirs;
+    ConnectRegistered(&ours, &theirs, FD_READ | FD_CLOSE);
+    ASSERT_EQ(send(theirs, "abcdef", 6, 0), 6);
+    ASSERT_EQ(Count(Collect(3000, FD_READ), FD_READ), 1);
+    char buffer[8];
+    ASSERT_EQ(recv(ours, buffer, 2, 0), 2);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, m_window, WM_TEST_SELECT, WM_TEST_SELECT, PM_REMOVE));
+    EXPECT_EQ(WSAGETSELECTEVENT(msg.lParam), FD_READ);
+    EXPECT_EQ(recv(ours, buffer, 8, 0), 4);
+    EXPECT_FALSE(PeekMessage(&msg, m_window, WM_TEST_SELECT, WM_TEST_SELECT, PM_REMOVE)) << "nothing is left";
+    closesocket(ours);
+    closesocket(theirs);
+}
+
+// A thread that looks at its queue without waiting still gets its notices, also after a wait
+// on its queue (which watched its sockets itself) has ended.
+TEST_F(WinSockTest, NoticesReachAThreadThatDoesNotWait)
+{
+    SOCKET ours, theirs;
+    ConnectRegistered(&ours, &theirs, FD_READ | FD_CLOSE);
+    EXPECT_TRUE(Collect(20).empty());
+    ASSERT_EQ(send(theirs, "abc", 3, 0), 3);
+    int reads = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (reads == 0 && std::chrono::steady_clock::now() < deadline) {
+        MSG msg;
+        while (PeekMessage(&msg, m_window, WM_TEST_SELECT, WM_TEST_SELECT, PM_REMOVE))
+            reads += WSAGETSELECTEVENT(msg.lParam) == FD_READ;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(reads, 1);
+    closesocket(ours);
+    closesocket(theirs);
 }

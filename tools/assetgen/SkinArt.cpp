@@ -8,7 +8,7 @@ namespace {
 
 struct SkinStyle {
     const char* folder;
-    const char* name; // UTF-8
+    const char* name; // GBK, as every narrow literal
     const char* family;
     Rgba frameDark, frameLight;
 };
@@ -109,8 +109,8 @@ void AddSkins(Catalogue& c, const Theme& theme)
             + "[CommColors]\r\nWaitBarfg=" + Triple(look.bottom) + "\r\nWaitBarbg=" + Triple(Mix(look.top, RgbOf(0xFFFFFF), 0.5))
             + "\r\n"
             + "[zvSkin]\r\nColor1=" + ColorRef(style.frameLight) + "\r\nColor2=" + ColorRef(look.border) + "\r\n";
-        std::string gbk = Gbk(ini);
-        c.AddFile("", folder + "skin", ".ini", "skin INI, GBK", Bytes(gbk.begin(), gbk.end()));
+        // The names are narrow literals, GBK already; the rest is ASCII.
+        c.AddFile("", folder + "skin", ".ini", "skin INI, GBK", Bytes(ini.begin(), ini.end()));
     }
 }
 

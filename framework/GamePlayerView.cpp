@@ -1,0 +1,3 @@
+#include "framework/GamePlayerView.h"
+
+IMPLEMENT_DYNAMIC(CGamePlayerView, CGameFormView)

@@ -1,0 +1,3 @@
+#include "framework/GameTableView.h"
+
+IMPLEMENT_DYNAMIC(CGameTableView, CGameFormView)
