@@ -49,9 +49,10 @@ void PeerSessions::AcceptLoop()
             continue;
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_sessions.size() >= m_maxSessions) {
-            ::close(fd);
+            // Told before the close, so whoever sees the close also finds the refusal told.
             if (m_refused)
                 m_refused();
+            ::close(fd);
             continue;
         }
         Session& session = m_sessions.emplace_back();
