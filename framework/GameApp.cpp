@@ -42,12 +42,7 @@ CGameApp::CGameApp(LPCSTR lpszAppName, int nDefaultPort, int nVersionMajor, int 
     m_smallPortraits.Create(16, 16, kPortraitListFlags, 4, 1);
 }
 
-CGameApp::~CGameApp()
-{
-    for (POSITION pos = m_pendingSignRequests.GetHeadPosition(); pos;)
-        delete static_cast<HallSignRequest*>(m_pendingSignRequests.GetNext(pos));
-    m_pendingSignRequests.RemoveAll();
-}
+CGameApp::~CGameApp() = default;
 
 CGameApp* GetGameApp()
 {

@@ -8,10 +8,13 @@
 #pragma once
 
 #include "framework/GameRecords.h"
+#include "framework/HallLink.h"
 #include "platform/base/CString.h"
 #include "platform/mfc/CImageList.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/WinApp.h"
+
+#include <atomic>
 
 class CGameConnection;
 class CGameNotifyHandler;
@@ -19,15 +22,6 @@ class CSkinManager;
 
 // The default portrait, an icon resource of 32 x 32 and 16 x 16 images.
 #define IDI_DEFAULT_PORTRAIT 151
-
-// A sign request whose token (its address) went to the hall. It stays allocated in the
-// application's list until the end, so that a late answer never lands in freed memory.
-struct HallSignRequest {
-    int32_t nUserId { 0 };
-    HANDLE hEvent { nullptr };
-    char szSign[256] {};
-    BOOL bFinished { FALSE };
-};
 
 class CGameApp : public CWinApp {
     DECLARE_DYNAMIC(CGameApp)
@@ -55,19 +49,22 @@ public:
     virtual void PlayGameSound(int /*nSoundId*/, UINT /*nFlags*/) { }
     // A getter no game fills in.
     virtual void* GetSpareObject() { return nullptr; }
-    // 9 to 12: processes.
-    virtual void RestartSelf() = 0;
-    virtual void StartHall() = 0;
+    // 9 to 12: processes. A restart runs the current game's fields again as a relaunch,
+    // never looking on; the hall is the platform INI's "ExePath".
+    virtual void RestartSelf();
+    virtual void StartHall();
     virtual void StandUp() = 0;
-    virtual BOOL StartNewInstance(LPCSTR lpszArguments) = 0;
+    // The program again with the text (at most 1024 characters) after its path.
+    virtual BOOL StartNewInstance(LPCSTR lpszArguments);
     // 13: the sub-folders of "Sound\" beside the program whose names begin with '0' go to the
     // first list, with '1' to the second.
     virtual void ListSoundDirs(CStringList& list0, CStringList& list1);
     // 14, 15: the server moved this client's table (notifications 211028, 211700).
     virtual void OnRandomTableAssigned(const BYTE* pData, int nLength);
     virtual void OnTableChanged(const BYTE* pData, int nLength);
-    // 16: the address, with the hall's signature appended when bSign is set.
-    virtual CString MakeSignedUrl(LPCSTR lpszUrl, BOOL bSign) = 0;
+    // 16: the address, with the hall's signature appended when bSign is set and the address
+    // is an http or https page of a whitelisted host; any other address stays unsigned.
+    virtual CString MakeSignedUrl(LPCSTR lpszUrl, BOOL bSign);
     // 17, 18.
     virtual int GetMaxPlayerCount() { return MAX_SEATS; }
     virtual BOOL IsSafeBoxTransferAllowed();
@@ -93,6 +90,33 @@ public:
 
     // The client always runs under the hall.
     BOOL IsOfflineMode() const { return FALSE; }
+
+    // The hall link. The command line's fields; FALSE (after offering to start the hall when
+    // fewer than 9 were given) when start-up cannot go on.
+    BOOL ParseCommandLine();
+    // The enter data (code 1, deciphered): the room, table, seat and looker records and the
+    // level names; TRUE when this client's own record matches the command line.
+    BOOL OnEnterData(const BYTE* pData, int nLength);
+    // Publishes the frame, tells the communication thread and registers with the hall.
+    void RegisterWithHall(HWND hFrameWnd);
+    // The state record to the hall: code 5 after a disconnection during a game, else 2.
+    void NotifyHall(HWND hFrameWnd);
+    // Asks the hall to open the address (cut to 255 bytes); FALSE when the hall is gone.
+    BOOL HallOpenUrl(LPCSTR lpszUrl, BOOL bFlag);
+    // The hall's sign for this user, empty when it does not answer within 6000 ms.
+    CString GetHallSign();
+    // Posts to the hall's window of class "VozoZuruFrame"; FALSE when there is none.
+    BOOL PostToHall(UINT message, WPARAM wParam, LPARAM lParam);
+    // The frame's WM_COPYDATA: codes 1, 4, 6, 7 and 13 from the hall's window, deciphered and
+    // checked, reach the sink; TRUE for those codes (taken or dropped), FALSE for the others,
+    // which are the default procedure's.
+    BOOL OnHallCopyData(HWND hSender, const COPYDATASTRUCT* pCopy, vinq::framework::HallDataSink* pSink);
+    // The wait box's WM_COPYDATA 14, on the communication thread: the sign answer fills its
+    // pending request. TRUE for code 14, FALSE for other codes.
+    BOOL OnHallSignAnswer(HWND hSender, const COPYDATASTRUCT* pCopy);
+    // The communication thread tells where it is: its thread id (0 when it ends) and the wait
+    // box's window, where sign answers go. Any thread.
+    void SetCommLink(DWORD dwThreadId, HWND hSignAnswerWnd);
 
     // Version and run flags.
     int GetVersionMajor() const { return m_nVersionMajor; }
@@ -212,8 +236,9 @@ protected:
     CImageList m_smallPortraits;
     CMap<int, int, int, int> m_portraitIndexes;
     CMap<int, int, CString, LPCSTR> m_levelNames;
-    // Owned HallSignRequest records.
-    CPtrList m_pendingSignRequests;
+    vinq::framework::CHallSignRequests m_signRequests;
+    std::atomic<DWORD> m_dwCommThreadId { 0 };
+    std::atomic<HWND> m_hSignAnswerWnd { nullptr };
     // The advert page the game takes from the server.
     char m_szAdvertAddress[256] {};
 };

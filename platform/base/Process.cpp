@@ -6,10 +6,12 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Settings.h"
 #include "platform/base/Sync.h"
+#include "platform/base/Trace.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <spawn.h>
 #include <string>
@@ -54,13 +56,15 @@ private:
     DWORD m_exitCode { 0 };
 };
 
-// Reaps the child so it leaves no zombie, and signals its handle.
+// Reaps the child so it leaves no zombie, and signals its handle when it has one.
 void WatchChild(pid_t pid, std::shared_ptr<ProcessObject> process)
 {
     std::thread([pid, process] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        if (!process)
+            return;
         DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status))
                                        : 128u + static_cast<DWORD>(WTERMSIG(status));
         vinq::base::Wakeups wakeups;
@@ -68,6 +72,54 @@ void WatchChild(pid_t pid, std::shared_ptr<ProcessObject> process)
         process->SetExited(code);
         process->Waiters().WakeAll(wakeups);
     }).detach();
+}
+
+// The variables of a block: "NAME=value" texts, each ended by a NUL, the block by an empty one.
+std::vector<std::string> BlockVariables(const char* block)
+{
+    std::vector<std::string> variables;
+    for (const char* entry = block; *entry; entry += std::strlen(entry) + 1)
+        variables.emplace_back(entry);
+    return variables;
+}
+
+std::vector<std::string> ThisProcessVariables()
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry)
+        variables.emplace_back(*entry);
+    return variables;
+}
+
+bool NamesVariable(const std::string& variable, std::string_view name)
+{
+    return variable.size() > name.size() && variable.compare(0, name.size(), name) == 0 && variable[name.size()] == '=';
+}
+
+std::mutex& ShellHookMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+vinq::base::ShellLaunchHook& ShellHook()
+{
+    static vinq::base::ShellLaunchHook* hook = new vinq::base::ShellLaunchHook;
+    return *hook;
+}
+
+// Starts a program of the host found on PATH, without a shell, and reaps it when it ends.
+bool SpawnHostProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    WatchChild(pid, nullptr);
+    return true;
 }
 
 // Without an application name Windows runs the command line's first token: a quoted text, or
@@ -110,8 +162,8 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
 {
     std::string program;
     std::string firstToken = applicationName ? std::string(applicationName) : ProgramOf(commandLine);
-    if (firstToken.empty() || environment || !PlatformMapPath(firstToken.c_str(), &program)) {
-        SetLastError(environment ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+    if (firstToken.empty() || !PlatformMapPath(firstToken.c_str(), &program)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::string directory;
@@ -124,13 +176,14 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
         argv.push_back(commandLine);
     argv.push_back(nullptr);
 
-    const std::string showWindow = std::string(vinq::base::SettingRowOf(vinq::base::Setting::ShowWindow).name) + "=";
+    const char* showWindow = vinq::base::SettingRowOf(vinq::base::Setting::ShowWindow).name;
     std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, showWindow.c_str(), showWindow.size()) != 0)
-            variables.emplace_back(*entry);
+    for (std::string& variable :
+        environment ? BlockVariables(static_cast<const char*>(environment)) : ThisProcessVariables())
+        if (!NamesVariable(variable, showWindow))
+            variables.push_back(std::move(variable));
     if (startupInfo && (startupInfo->dwFlags & STARTF_USESHOWWINDOW))
-        variables.push_back(showWindow + std::to_string(startupInfo->wShowWindow));
+        variables.push_back(std::string(showWindow) + "=" + std::to_string(startupInfo->wShowWindow));
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
@@ -183,4 +236,91 @@ void GetStartupInfo(LPSTARTUPINFO startupInfo)
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
+HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR, INT)
+{
+    const char* refusal = nullptr;
+    if (operation && strcasecmp(operation, "open") != 0)
+        refusal = "an operation other than open";
+    else if (parameters && *parameters)
+        refusal = "a program with parameters";
+    else if (!file || !vinq::base::IsWebAddress(file))
+        refusal = "what is no http or https address";
+    if (refusal) {
+        PlatformTrace("ShellExecute: refused %s", refusal);
+        return IdToHandle<HINSTANCE>(SE_ERR_ACCESSDENIED);
+    }
+    const std::vector<std::string> argv { "xdg-open", file };
+    vinq::base::ShellLaunchHook hook;
+    {
+        std::lock_guard<std::mutex> lock(ShellHookMutex());
+        hook = ShellHook();
+    }
+    if (!(hook ? hook(argv) : SpawnHostProgram(argv))) {
+        PlatformTrace("ShellExecute: no browser could be started");
+        return IdToHandle<HINSTANCE>(SE_ERR_NOASSOC);
+    }
+    return IdToHandle<HINSTANCE>(33);
+}
+
 void ExitProcess(UINT exitCode) { PlatformExit(static_cast<int>(exitCode)); }
+
+namespace vinq::base {
+
+EnvironmentBlock EnvironmentBlock::OfThisProcess()
+{
+    EnvironmentBlock block;
+    block.m_variables = ThisProcessVariables();
+    return block;
+}
+
+void EnvironmentBlock::Set(std::string_view name, std::string_view value)
+{
+    Remove(name);
+    m_variables.push_back(std::string(name) + "=" + std::string(value));
+}
+
+void EnvironmentBlock::Remove(std::string_view name)
+{
+    std::erase_if(m_variables, [name](const std::string& variable) { return NamesVariable(variable, name); });
+}
+
+const char* EnvironmentBlock::Find(std::string_view name) const
+{
+    for (const std::string& variable : m_variables)
+        if (NamesVariable(variable, name))
+            return variable.c_str() + name.size() + 1;
+    return nullptr;
+}
+
+LPVOID EnvironmentBlock::Data()
+{
+    m_block.clear();
+    for (const std::string& variable : m_variables) {
+        m_block += variable;
+        m_block += '\0';
+    }
+    m_block += '\0';
+    return m_block.data();
+}
+
+bool IsWebAddress(std::string_view address)
+{
+    size_t schemeLength = 0;
+    for (std::string_view scheme : { std::string_view("http://"), std::string_view("https://") })
+        if (address.size() > scheme.size() && strncasecmp(address.data(), scheme.data(), scheme.size()) == 0)
+            schemeLength = scheme.size();
+    if (schemeLength == 0 || std::string_view("/?#").find(address[schemeLength]) != std::string_view::npos)
+        return false;
+    for (unsigned char c : address)
+        if (c < 0x20 || c == 0x7F || c == ' ' || c == '"' || c == '\'' || c == '`')
+            return false;
+    return true;
+}
+
+void SetShellLaunchHook(ShellLaunchHook hook)
+{
+    std::lock_guard<std::mutex> lock(ShellHookMutex());
+    ShellHook() = std::move(hook);
+}
+
+} // namespace vinq::base

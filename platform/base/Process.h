@@ -3,6 +3,11 @@
 
 #include "platform/base/Handles.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #define STARTF_USESHOWWINDOW 0x00000001u
 
 struct STARTUPINFO {
@@ -44,9 +49,11 @@ inline LPSTR GetCommandLineA() { return GetCommandLine(); }
 
 // Starts the program applicationName (Windows form; when null, the command line's first
 // token) directly, never through a shell, with commandLine as its one argument (none when it
-// is empty), so the child's GetCommandLine is exactly commandLine. The show state of STARTF_USESHOWWINDOW reaches the child's
-// GetStartupInfo. Environment blocks are not supported. hProcess is signalled when the child
-// ends; hThread is null.
+// is empty), so the child's GetCommandLine is exactly commandLine. The show state of
+// STARTF_USESHOWWINDOW reaches the child's GetStartupInfo. An environment block
+// ("NAME=value\0...\0\0", see vinq::base::EnvironmentBlock) replaces the child's environment,
+// as on Windows; without one the child inherits this process's. hProcess is signalled when the
+// child ends; hThread is null.
 BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
     LPCSTR currentDirectory, LPSTARTUPINFO startupInfo, LPPROCESS_INFORMATION processInformation);
@@ -64,5 +71,49 @@ void GetStartupInfo(LPSTARTUPINFO startupInfo);
 inline void GetStartupInfoA(LPSTARTUPINFO startupInfo) { GetStartupInfo(startupInfo); }
 
 DWORD GetCurrentProcessId();
+// The web page an "open" of a file names, in the user's browser: only an absolute http or https
+// address (vinq::base::IsWebAddress) is opened, through xdg-open started without a shell with
+// the address as its one argument; anything else is refused and traced (without the address).
+// Above 32 when the browser was started, else SE_ERR_ACCESSDENIED (refused) or
+// SE_ERR_NOASSOC (no browser could be started).
+HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd);
+inline HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+    INT showCmd)
+{
+    return ShellExecute(hwnd, operation, file, parameters, directory, showCmd);
+}
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_NOASSOC 31
 // Flushes the logs and ends the process at once with the code (no static destruction).
 void ExitProcess(UINT exitCode);
+
+namespace vinq::base {
+
+// An environment block as CreateProcess takes it, made from this process's environment and
+// changed variable by variable. Names compare exactly, as the host's do.
+class EnvironmentBlock {
+public:
+    static EnvironmentBlock OfThisProcess();
+
+    void Set(std::string_view name, std::string_view value);
+    void Remove(std::string_view name);
+    // The value, or nullptr when the block has no such variable.
+    const char* Find(std::string_view name) const;
+    // "NAME=value\0...\0\0", valid until the next change.
+    LPVOID Data();
+
+private:
+    std::vector<std::string> m_variables;
+    std::string m_block;
+};
+
+// An absolute http:// or https:// address (the scheme in any case) with a host, without
+// control characters, blanks or quotes: what a browser may be handed as one argument.
+bool IsWebAddress(std::string_view address);
+
+// Tests see the program and arguments ShellExecute would start (argv[0] the program), and
+// answer whether it started; an empty hook starts programs again.
+using ShellLaunchHook = std::function<bool(const std::vector<std::string>& argv)>;
+void SetShellLaunchHook(ShellLaunchHook hook);
+
+} // namespace vinq::base

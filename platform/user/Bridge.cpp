@@ -221,21 +221,29 @@ bool Start()
     return listener != nullptr;
 }
 
-// The socket of the process that published a window; empty when none did.
-std::string PeerSocketOf(uint32_t id, std::string* windowFile)
+// The process of another id that published a window, by its publication; 0 when none did.
+long PublisherOf(uint32_t id, std::string* folder, std::string* windowFile)
 {
-    std::string folder = BridgeFolder();
-    if (folder.empty())
-        return {};
-    *windowFile = WindowFile(folder, id);
+    *folder = BridgeFolder();
+    if (folder->empty())
+        return 0;
+    *windowFile = WindowFile(*folder, id);
     vinq::base::UniqueFile file(std::fopen(windowFile->c_str(), "r"));
     if (!file)
-        return {};
+        return 0;
     long pid = 0;
     bool read = std::fscanf(file.get(), "%ld", &pid) == 1;
     if (!read || pid <= 0 || pid == static_cast<long>(getpid()))
-        return {};
-    return SocketPathOf(folder, pid);
+        return 0;
+    return pid;
+}
+
+// The socket of the process that published a window; empty when none did.
+std::string PeerSocketOf(uint32_t id, std::string* windowFile)
+{
+    std::string folder;
+    long pid = PublisherOf(id, &folder, windowFile);
+    return pid ? SocketPathOf(folder, pid) : std::string();
 }
 
 // One request to the process that published window id; false when it cannot be reached.
@@ -437,6 +445,14 @@ BOOL vinq::user::RemoteIsWindow(HWND hwnd)
     BridgeRequest request {};
     request.kind = kBridgeIsWindow;
     return Transact(HandleToId(hwnd), request, {}, 5000, &reply) && reply.ok;
+}
+
+DWORD vinq::user::RemoteWindowProcessId(HWND hwnd)
+{
+    std::string folder, windowFile;
+    long pid = PublisherOf(HandleToId(hwnd), &folder, &windowFile);
+    // The publication names the process; the window counts only while that process has it.
+    return pid && RemoteIsWindow(hwnd) ? static_cast<DWORD>(pid) : 0;
 }
 
 HWND vinq::user::RemoteFindWindow(LPCSTR className, LPCSTR windowName)

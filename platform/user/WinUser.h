@@ -618,6 +618,8 @@ HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL FlashWindow(HWND hwnd, BOOL invert);
+// The thread and process of a window; for a window another process published, that process's
+// id and thread 0.
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 
 #define GA_PARENT 1

@@ -186,6 +186,8 @@ void ActivateWindowByClick(HWND hwnd);
 
 // Windows of other processes, reached through the bridge (Bridge.cpp).
 BOOL RemoteIsWindow(HWND hwnd);
+// The id of the process that published a window while it has it; 0 otherwise.
+DWORD RemoteWindowProcessId(HWND hwnd);
 HWND RemoteFindWindow(LPCSTR className, LPCSTR windowName);
 bool RemotePost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT* result);

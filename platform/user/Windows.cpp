@@ -18,6 +18,7 @@ using vinq::user::NextWindowId;
 using vinq::user::PlaceInZOrderLocked;
 using vinq::user::RemoteFindWindow;
 using vinq::user::RemoteIsWindow;
+using vinq::user::RemoteWindowProcessId;
 using vinq::user::UserLock;
 using vinq::user::WakeQueues;
 using vinq::user::WindowClass;
@@ -940,11 +941,17 @@ HWND GetDesktopWindow()
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 {
-    std::lock_guard<std::mutex> guard(UserLock());
-    WindowRecord* w = WindowManager::Get().Find(hwnd);
-    if (!w)
-        return 0;
+    {
+        std::lock_guard<std::mutex> guard(UserLock());
+        if (WindowRecord* w = WindowManager::Get().Find(hwnd)) {
+            if (processId)
+                *processId = static_cast<DWORD>(getpid());
+            return w->queue ? w->queue->ThreadId() : 0;
+        }
+    }
+    // A published window of another process: its process, but no thread of ours to name.
+    DWORD pid = hwnd ? RemoteWindowProcessId(hwnd) : 0;
     if (processId)
-        *processId = static_cast<DWORD>(getpid());
-    return w->queue ? w->queue->ThreadId() : 0;
+        *processId = pid;
+    return 0;
 }

@@ -10,7 +10,7 @@
 
 class ScratchInstall {
 public:
-    ScratchInstall()
+    ScratchInstall() : m_previousProgram(PlatformProgramDirectory())
     {
         PlatformSetProgramDirectory(m_program.Path());
         PlatformSetPlatformRoot(m_windows.Path());
@@ -21,7 +21,7 @@ public:
     }
     ~ScratchInstall()
     {
-        PlatformSetProgramDirectory("");
+        PlatformSetProgramDirectory(m_previousProgram);
         PlatformSetPlatformRoot("");
     }
     ScratchInstall(const ScratchInstall&) = delete;
@@ -36,6 +36,8 @@ public:
     const std::string& PlatformIni() const { return m_platformIni; }
 
 private:
+    // The run's own program folder comes back afterwards.
+    std::string m_previousProgram;
     ScratchFolder m_program;
     ScratchFolder m_windows;
     ScratchFolder m_platform;

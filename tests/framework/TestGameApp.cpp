@@ -1,36 +1,27 @@
 #include "tests/framework/TestGameApp.h"
 
-#include "net/DeploymentConfig.h"
+#include "platform/base/Profile.h"
 #include "platform/base/Resources.h"
 #include "platform/user/DialogTemplate.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScratchDeployment.h"
+#include "tests/support/ScratchProgramFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
+#include <string>
+#include <vector>
 
 CTestGameApp theApp;
 
 namespace {
 
-// The deployment configuration of the test run, in a scratch folder, named by VINQ_CONFIG
-// before any test reads it.
-class ScratchDeployment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_folder = std::make_unique<ScratchFolder>();
-        std::string path = *m_folder / "deploy.ini";
-        std::string error;
-        ASSERT_TRUE(vinq::net::WriteDevelopmentConfig(path, "http://web.example:8080/zv/", &error)) << error;
-        setenv(vinq::base::SettingRowOf(vinq::base::Setting::Config).name, path.c_str(), 1);
-    }
-    void TearDown() override { m_folder.reset(); }
-
-private:
-    std::unique_ptr<ScratchFolder> m_folder;
-};
+// The hall's key begins with the key of FIPS-197's AES-128 example, so the envelope can be
+// checked against it.
+testing::Environment* const deployment = testing::AddGlobalTestEnvironment(new ScratchDeployment([](const std::string& path) {
+    WritePrivateProfileString("HALL", "KeyTable", (kFipsAes128Key + std::string(224, 'c')).c_str(), path.c_str());
+}));
+// The daily log the framework writes goes beside the program: a scratch folder for the run.
+testing::Environment* const programFolder = testing::AddGlobalTestEnvironment(new ScratchProgramFolder);
 
 const PlatformResourceRegistrar paneTemplate = [] {
     vinq::user::DialogDescription pane;
@@ -40,7 +31,5 @@ const PlatformResourceRegistrar paneTemplate = [] {
     static const std::vector<BYTE> bytes = vinq::user::WriteDialogTemplate(pane);
     return PlatformResourceRegistrar(RT_DIALOG, MAKEINTRESOURCE(kTestPaneTemplate), bytes.data(), bytes.size());
 }();
-
-testing::Environment* const deployment = testing::AddGlobalTestEnvironment(new ScratchDeployment);
 
 } // namespace

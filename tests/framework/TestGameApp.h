@@ -15,17 +15,16 @@ public:
     BOOL InitInstance() override { return FALSE; }
     int ExitInstance() override { return 0; }
     BOOL IsGamePlaying() override { return FALSE; }
-    void RestartSelf() override { }
-    void StartHall() override { }
     void StandUp() override { }
-    BOOL StartNewInstance(LPCSTR) override { return FALSE; }
-    CString MakeSignedUrl(LPCSTR lpszUrl, BOOL) override { return lpszUrl; }
     void OnTooLittleSilver(const BYTE*, int) override { }
     void OnTooMuchSilver(const BYTE*, int) override { }
     void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
     void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
 };
 extern CTestGameApp theApp;
+
+// The leading 16 bytes of the test run's hall key table, in hex: FIPS-197 Appendix C.1's key.
+inline constexpr char kFipsAes128Key[] = "000102030405060708090a0b0c0d0e0f";
 
 class CTestGameFrameWnd : public CGameFrameWnd {
 public:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +79,99 @@ TEST(CreateProcess, WithoutApplicationNameRunsTheFirstToken)
     // The whole command line is the child's one argument, as its GetCommandLine would show.
     EXPECT_TRUE(std::filesystem::exists(folder / "\"\\usr\\bin\\touch\" x"));
     EXPECT_TRUE(std::filesystem::exists(folder / "\\usr\\bin\\touch"));
+}
+
+// The probe's environment, written to a file of the folder.
+std::set<std::string> ProbeEnvironment(const ScratchFolder& folder, LPVOID environment, STARTUPINFO* startup)
+{
+    // The probe is a program of the host: it takes the disk path.
+    std::string out = folder / "env.txt";
+    std::vector<char> commandLine(out.begin(), out.end());
+    commandLine.push_back('\0');
+    PROCESS_INFORMATION info {};
+    std::string probe = PlatformWindowsPath(VINQ_ENV_PROBE);
+    if (!CreateProcess(probe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, environment, nullptr, startup, &info))
+        return {};
+    WaitForSingleObject(info.hProcess, 10000);
+    CloseHandle(info.hProcess);
+    std::istringstream lines(folder.Read("env.txt"));
+    std::set<std::string> variables;
+    for (std::string line; std::getline(lines, line);)
+        variables.insert(line);
+    return variables;
+}
+
+TEST(CreateProcess, AnEnvironmentBlockReplacesTheEnvironment)
+{
+    ScratchFolder folder;
+    setenv("VINQ_TEST_PARENT_ONLY", "1", 1);
+    vinq::base::EnvironmentBlock block = vinq::base::EnvironmentBlock::OfThisProcess();
+    unsetenv("VINQ_TEST_PARENT_ONLY");
+    ASSERT_STREQ(block.Find("VINQ_TEST_PARENT_ONLY"), "1");
+    block.Set("VINQ_DISPLAY", "headless");
+    block.Set("VINQ_DISPLAY", "sdl");
+    block.Remove("VINQ_TEST_PARENT_ONLY");
+    block.Set("WITH_BLANKS", "a b=c");
+    EXPECT_EQ(block.Find("VINQ_DISP"), nullptr);
+
+    std::set<std::string> seen = ProbeEnvironment(folder, block.Data(), nullptr);
+    EXPECT_TRUE(seen.count("VINQ_DISPLAY=sdl"));
+    EXPECT_FALSE(seen.count("VINQ_DISPLAY=headless"));
+    EXPECT_TRUE(seen.count("WITH_BLANKS=a b=c"));
+    EXPECT_FALSE(seen.count("VINQ_TEST_PARENT_ONLY=1"));
+
+    // Only the block: what this process has and the block leaves out is not there.
+    char onlyTwo[] = "A=1\0B=two words\0";
+    STARTUPINFO startup {};
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = 3;
+    EXPECT_EQ(ProbeEnvironment(folder, onlyTwo, &startup),
+        (std::set<std::string> { "A=1", "B=two words", "VINQ_SHOW_WINDOW=3" }));
+}
+
+TEST(ShellExecute, OpensOnlyWebAddressesEachAsOneArgument)
+{
+    std::vector<std::vector<std::string>> launched;
+    vinq::base::SetShellLaunchHook([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    const struct {
+        LPCSTR operation, file, parameters;
+        bool opened;
+    } cases[] = {
+        { "open", "http://127.0.0.1:18080/a?b=1&c=2#d", nullptr, true },
+        { nullptr, "HTTPS://web.example/x;y", "", true },
+        { "open", "http://a/$(reboot)|x", nullptr, true },
+        { "open", "ftp://web.example/", nullptr, false },
+        { "open", "file:///etc/passwd", nullptr, false },
+        { "open", "-http://web.example/", nullptr, false },
+        { "open", "http://", nullptr, false },
+        { "open", "http:///etc", nullptr, false },
+        { "open", "http://a b", nullptr, false },
+        { "open", "http://a\"b", nullptr, false },
+        { "open", "http://a'b", nullptr, false },
+        { "open", "http://a\tb", nullptr, false },
+        { "open", "http://a\nb", nullptr, false },
+        { "open", "javascript:alert(1)", nullptr, false },
+        { "open", "C:\\temp\\shot.jpg", nullptr, false },
+        { "explore", "http://web.example/", nullptr, false },
+        { nullptr, "iexplore", "http://web.example/", false },
+        { "open", nullptr, nullptr, false },
+    };
+    for (const auto& c : cases) {
+        launched.clear();
+        INT_PTR result = static_cast<INT_PTR>(HandleToId(ShellExecute(nullptr, c.operation, c.file, c.parameters, nullptr, 1)));
+        EXPECT_EQ(result > 32, c.opened) << (c.file ? c.file : "(null)");
+        if (c.opened)
+            EXPECT_EQ(launched, (std::vector<std::vector<std::string>> { { "xdg-open", c.file } }));
+        else
+            EXPECT_TRUE(launched.empty()) << c.file;
+    }
+    vinq::base::SetShellLaunchHook([](const std::vector<std::string>&) { return false; });
+    EXPECT_EQ(HandleToId(ShellExecute(nullptr, "open", "http://web.example/", nullptr, nullptr, 1)),
+        static_cast<uint32_t>(SE_ERR_NOASSOC));
+    vinq::base::SetShellLaunchHook(nullptr);
 }
 
 TEST(StartupInfo, CarriesTheShowStateTheStarterAsked)

@@ -69,6 +69,9 @@ TEST_F(BridgeTest, FindWindowAndIsWindowReachTheOtherProcessUntilItEnds)
     HWND peer = m_peer.Window();
     EXPECT_EQ(FindWindow(m_class.c_str(), nullptr), peer);
     EXPECT_TRUE(IsWindow(peer));
+    DWORD pid = 0;
+    EXPECT_EQ(GetWindowThreadProcessId(peer, &pid), 0u);
+    EXPECT_EQ(pid, static_cast<DWORD>(m_peer.Pid()));
     // Only published windows are known outside their process.
     EXPECT_FALSE(IsWindow(IdToHandle<HWND>(m_peerIds[1])));
     EXPECT_TRUE(PostMessage(peer, WM_APP + 3, 0, 0));
@@ -76,6 +79,8 @@ TEST_F(BridgeTest, FindWindowAndIsWindowReachTheOtherProcessUntilItEnds)
     EXPECT_FALSE(IsWindow(peer));
     EXPECT_EQ(FindWindow(m_class.c_str(), nullptr), nullptr);
     EXPECT_FALSE(PostMessage(peer, WM_APP + 1, 0, 0));
+    GetWindowThreadProcessId(peer, &pid);
+    EXPECT_EQ(pid, 0u);
 }
 
 TEST_F(BridgeTest, CopyDataBothWaysWithTheAnswerSentInsideTheHandler)

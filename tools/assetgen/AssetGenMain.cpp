@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     AddSkinPictures(catalogue, theme);
     AddSkins(catalogue, theme);
     AddProgramIcons(catalogue, theme);
+    AddPlatformPortraits(catalogue, theme);
     if (!theme.Missing().empty())
         return Fail("colours.txt lacks " + theme.Missing());
     if (!AddSounds(catalogue, runner, assets, &error))

@@ -121,4 +121,17 @@ void AddProgramIcons(Catalogue& c, const Theme& theme)
     c.AddFile("", "resources\\icon151", ".ico", "icon, 32x32 and 16x16", EncodeIco({ &large, &small }));
 }
 
+void AddPlatformPortraits(Catalogue& c, const Theme& theme)
+{
+    // Teal is the portraits' mask colour, outside the plate.
+    const Rgba kMask = RgbOf(0x008080);
+    const char* const plates[] = { "gold", "blue", "green", "red", "grey" };
+    const char* const figures[] = { "panel.bottom", "text.dark", "panel.border", "digits.gold" };
+    for (int id = 1; id <= kPlatformPortraits; ++id) {
+        Picture p(32, 32, 1, kMask);
+        p.Compose(0, Portrait(32, LookOf(theme, plates[(id - 1) % 5]), theme[figures[(id - 1) % 4]]), 0);
+        c.AddImage("", "platform\\Share\\Image\\portrait\\" + std::to_string(id) + "_0", std::move(p), ImageFormat::Bmp);
+    }
+}
+
 } // namespace vinq::tools

@@ -308,6 +308,10 @@ bool AddSounds(Catalogue& catalogue, ToolRunner& runner, const std::string& asse
         jobs.push_back({ "sound " + std::to_string(id), ".wav", { Synth(effects) }, {}, {} });
         targets.push_back({ "", "resources\\sound" + std::to_string(id), ".wav", "WAV, 16-bit PCM" });
     }
+    // The platform's shared click below "platform\", which the stand-in hall copies into its
+    // platform root: a short wooden tap.
+    jobs.push_back({ "platform hit", ".wav", { Synth({ "synth", "0.06", "pluck", "660", "lowpass", "2500", "fade", "0", "0.06", "0.05", "norm", "-4" }) }, {}, {} });
+    targets.push_back({ "", "platform\\share\\sound\\common\\hit", ".wav", "WAV, 16-bit PCM" });
 
     runner.Run(jobs, 4);
     for (size_t i = 0; i < jobs.size(); ++i) {

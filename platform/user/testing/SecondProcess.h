@@ -24,6 +24,8 @@ public:
     // The first line, and the window id it starts with.
     const std::string& FirstLine() const { return m_line; }
     HWND Window() const;
+    // Its process id while it runs (-1 before the start and after the wait).
+    pid_t Pid() const { return m_pid; }
     // Waits for the program to end; its exit code, or -1.
     int Wait();
 

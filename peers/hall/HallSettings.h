@@ -1,0 +1,56 @@
+// The stand-in hall's settings file, in the peers' key-value text (peers/common/KeyValueFile.h):
+//   [hall]
+//   client = <disk path>       the client program the hall starts
+//   description = <disk path>  the development description of rooms, tables and users
+//   assets = <disk path>       the generator's "platform" folder: portraits and the shared sound
+//   server = <host>:<port>     the game server the clients connect to
+//   web = <host>:<port>        the web peer: the rooms' web and notice bases, the whitelist
+//   room = <id>, table = <no>  where the clients sit
+//   players = <n>              clients on chairs 0 to n-1 (4)
+//   lookers = <n>              lookers, started once every player registered (0)
+//   shown = <i>                the client, in start order, that takes the real window; -1 none (0)
+//   registration = inside | after   the enter data inside the registration's handler or just after it
+//   sign_delay = <ms>          before a sign request is answered (0)
+//   log = <disk path>          the message log (standard error when not given)
+//   [proxy]                    optional: the clients' proxy, written to "VozoZuru.ini"
+//   kind = <0..4>, host = <host>, port = <port>, user = <text>, password = <text>
+// Any thread.
+#pragma once
+
+#include <string>
+
+namespace vinq::peers {
+
+enum class RegistrationAnswer { Inside, After };
+
+struct HallProxy {
+    bool need { false };
+    int kind { 3 };
+    std::string host;
+    int port { 1080 };
+    std::string user;
+    std::string password;
+};
+
+struct HallSettings {
+    std::string client;
+    std::string description;
+    std::string assets;
+    std::string serverHost;
+    int serverPort { 31181 };
+    std::string webHost; // with its port, as the whitelist holds it
+    int roomId { 0 };
+    int tableNo { 0 };
+    int players { 4 };
+    int lookers { 0 };
+    int shown { 0 };
+    RegistrationAnswer registration { RegistrationAnswer::Inside };
+    int signDelayMs { 0 };
+    std::string log;
+    HallProxy proxy;
+};
+
+// False with "<file>:<line>: <what>".
+bool ReadHallSettings(const std::string& diskPath, HallSettings* settings, std::string* error);
+
+} // namespace vinq::peers

@@ -1,0 +1,81 @@
+// The stand-in hall's handling of a client's payloads, in this process: a client of user 1001
+// registered with a frame of the test's thread.
+#include "peers/hall/StandInHall.h"
+
+#include "framework/GameMessages.h"
+#include "net/HallEnvelope.h"
+#include "platform/base/Process.h"
+#include "tests/peers/HallTestSupport.h"
+#include "tests/support/PlainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vinq::peers;
+
+namespace {
+
+TEST(StandInHall, PayloadsOfTheWrongLengthOrFromAnotherWindowAreLoggedAndDropped)
+{
+    ScratchFolder folder;
+    DevDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseDevDescription(TestDescription(), "description", &description, &error)) << error;
+    HallSettings settings;
+    settings.roomId = 7001;
+    settings.tableNo = 3;
+    settings.players = 2;
+    settings.webHost = "127.0.0.1:18080";
+    HallLog log;
+    ASSERT_TRUE(log.Open(folder / "hall.log"));
+    StandInHall hall(settings, description, log);
+    ASSERT_TRUE(hall.Prepare(&error)) << error;
+    HWND frame = CreatePlainWindow(), other = CreatePlainWindow();
+    hall.AddClient(1001, 0, false, GetCurrentProcessId());
+    EXPECT_EQ(hall.OnMessage(WM_HALL_REGISTER, reinterpret_cast<WPARAM>(other), 4), 0);
+    ASSERT_EQ(hall.OnMessage(WM_HALL_REGISTER, reinterpret_cast<WPARAM>(frame), 3), 1);
+
+    HallStatusRecord goodbye {};
+    goodbye.nUserId = 1001;
+    goodbye.nTableNo = 3;
+    HallUrlRecord url {};
+    std::strcpy(url.szUrl, "http://127.0.0.1:18080/");
+    std::vector<BYTE> sealedUrl = vinq::net::SealHallData(&url, sizeof url);
+    const struct {
+        DWORD code;
+        HWND sender;
+        const void* data;
+        DWORD length;
+    } dropped[] = {
+        { HALL_DATA_LEAVING, other, &goodbye, sizeof goodbye },
+        { HALL_DATA_LEAVING, frame, &goodbye, sizeof goodbye - 4 },
+        { HALL_DATA_LEAVING_DROPPED, frame, nullptr, sizeof goodbye },
+        { HALL_DATA_OPEN_URL, other, sealedUrl.data(), sizeof url },
+        { HALL_DATA_OPEN_URL, frame, sealedUrl.data(), sizeof url - 16 },
+        { 3, frame, &goodbye, sizeof goodbye },
+    };
+    for (const auto& c : dropped) {
+        COPYDATASTRUCT copy { c.code, c.length, const_cast<void*>(c.data) };
+        EXPECT_EQ(hall.OnMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(c.sender), reinterpret_cast<LPARAM>(&copy)), 0)
+            << c.code << " " << c.length;
+    }
+    EXPECT_FALSE(hall.Clients()[0].left);
+    std::string text = folder.Read("hall.log");
+    size_t lines = 0;
+    for (size_t at = text.find("dropped"); at != std::string::npos; at = text.find("dropped", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, std::size(dropped) + 1) << text;
+
+    COPYDATASTRUCT open { HALL_DATA_OPEN_URL, static_cast<DWORD>(sealedUrl.size()), sealedUrl.data() };
+    EXPECT_EQ(hall.OnMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(frame), reinterpret_cast<LPARAM>(&open)), 1);
+    COPYDATASTRUCT leave { HALL_DATA_LEAVING, sizeof goodbye, &goodbye };
+    EXPECT_EQ(hall.OnMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(frame), reinterpret_cast<LPARAM>(&leave)), 1);
+    EXPECT_TRUE(hall.Clients()[0].left);
+    // A second goodbye is no client's.
+    EXPECT_EQ(hall.OnMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(frame), reinterpret_cast<LPARAM>(&leave)), 0);
+    DestroyWindow(frame);
+    DestroyWindow(other);
+}
+
+} // namespace
