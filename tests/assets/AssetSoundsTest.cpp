@@ -111,6 +111,25 @@ protected:
     }
 };
 
+// The synthesiser parses the file on the audio thread once the music starts, so a broken chunk
+// shows only as music that stops by itself a moment later: the chunks are checked here.
+TEST(GeneratedSounds, DefaultMidiIsOneHeaderAndOneTrackThatEndsTheFile)
+{
+    std::vector<uint8_t> midi = ReadAll(DiskFile("sound\\Common\\default.mid"));
+    auto be32 = [&](size_t at) { return uint32_t(midi[at]) << 24 | uint32_t(midi[at + 1]) << 16 | uint32_t(midi[at + 2]) << 8 | midi[at + 3]; };
+    auto be16 = [&](size_t at) { return unsigned(midi[at]) << 8 | midi[at + 1]; };
+    ASSERT_GE(midi.size(), 22u + 4u);
+    EXPECT_EQ(std::memcmp(midi.data(), "MThd", 4), 0);
+    ASSERT_EQ(be32(4), 6u) << "header length";
+    EXPECT_EQ(be16(8), 0u) << "format";
+    EXPECT_EQ(be16(10), 1u) << "tracks";
+    EXPECT_EQ(be16(12), 480u) << "ticks per quarter note";
+    ASSERT_EQ(std::memcmp(midi.data() + 14, "MTrk", 4), 0);
+    EXPECT_EQ(22u + be32(18), midi.size()) << "the track runs to the end of the file";
+    const uint8_t endOfTrack[] = { 0xFF, 0x2F, 0x00 };
+    EXPECT_EQ(std::memcmp(midi.data() + midi.size() - 3, endOfTrack, 3), 0);
+}
+
 TEST_F(SdlAudio, BrightmoteMp3PlaysThroughTheMixerOutput)
 {
     SetSoundOutput(SoundOutputKind::Sdl);

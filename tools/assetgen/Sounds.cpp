@@ -246,7 +246,7 @@ Bytes MidiFromTune(const std::string& tune, std::string* error)
         track.insert(track.end(), e.bytes.begin(), e.bytes.end());
     }
     track.insert(track.end(), { 0x00, 0xFF, 0x2F, 0x00 });
-    Bytes file = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 2 * kTicksPerEighth / 256, 2 * kTicksPerEighth % 256 };
+    Bytes file = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 2 * kTicksPerEighth / 256, 2 * kTicksPerEighth % 256 };
     file.insert(file.end(), { 'M', 'T', 'r', 'k' });
     Put32(file, static_cast<uint32_t>(track.size()));
     file.insert(file.end(), track.begin(), track.end());
