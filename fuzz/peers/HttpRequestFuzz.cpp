@@ -1,5 +1,5 @@
-// The peers' HTTP request reader on bytes from a client: the head, the body, the query pairs
-// and a CONNECT authority.
+// The peers' HTTP request reader on bytes from a client: the head, the body, the query pairs,
+// the path with its slashes collapsed and a CONNECT authority.
 #include "peers/common/HttpRequest.h"
 
 #include <cstddef>
@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         std::vector<HttpQueryParam> params;
         SplitHttpQuery(request.query, &params);
+        if (CollapseSlashes(request.path).find("//") != std::string::npos)
+            __builtin_trap();
         std::string host;
         int port = 0;
         if (SplitHttpAuthority(request.target, &host, &port) && (port < 1 || port > 65535 || host.empty()))

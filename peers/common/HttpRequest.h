@@ -71,4 +71,9 @@ bool SplitHttpQuery(std::string_view query, std::vector<HttpQueryParam>* params)
 // outside 1..65535.
 bool SplitHttpAuthority(std::string_view authority, std::string* host, int* port);
 
+// ASCII letters compared without their case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// The path with every run of '/' as one.
+std::string CollapseSlashes(std::string_view path);
+
 } // namespace vinq::peers

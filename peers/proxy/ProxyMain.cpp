@@ -2,11 +2,10 @@
 // standard output once it listens, so a test that starts it with --port 0 can read it.
 #include "peers/proxy/ProxyServer.h"
 
+#include "peers/common/PeerMain.h"
 #include "platform/base/Transfer.h"
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,16 +27,6 @@ int Usage()
     return 2;
 }
 
-bool ReadPort(const char* text, int* port)
-{
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (!*text || *end || value < 0 || value > 65535)
-        return false;
-    *port = static_cast<int>(value);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,7 +41,7 @@ int main(int argc, char** argv)
             return Usage();
         const char* value = argv[++i];
         if (option == "--port") {
-            if (!ReadPort(value, &port))
+            if (!vinq::peers::ReadPeerPort(value, &port))
                 return Usage();
         } else if (option == "--offer") {
             if (!vinq::peers::ParseProxyKinds(value, &options))
@@ -73,26 +62,11 @@ int main(int argc, char** argv)
         return Usage();
     options.credentials = haveUser;
     vinq::base::UniqueFile log;
-    if (!logPath.empty()) {
-        log.reset(std::fopen(logPath.c_str(), "a"));
-        if (!log) {
-            std::fprintf(stderr, "vinq-proxy: cannot open the log file %s\n", logPath.c_str());
-            return 1;
-        }
-        FILE* file = log.get();
-        options.log = [file](const std::string& line) {
-            std::fprintf(file, "%s\n", line.c_str());
-            std::fflush(file);
-        };
-    }
+    if (!logPath.empty() && !vinq::peers::OpenPeerLog("vinq-proxy", logPath, &log, &options.log))
+        return 1;
 
     // The signals are taken by this thread alone: every thread started below inherits the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    vinq::peers::BlockStopSignals();
 
     ProxyServer server(options);
     if (!server.Start(port)) {
@@ -101,8 +75,7 @@ int main(int argc, char** argv)
     }
     std::printf("%d\n", server.Port());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    vinq::peers::WaitForStopSignal();
     server.Stop();
     return 0;
 }

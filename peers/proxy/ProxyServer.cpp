@@ -1,6 +1,7 @@
 #include "peers/proxy/ProxyServer.h"
 
 #include "net/Base64Coder.h"
+#include "peers/common/ClientBytes.h"
 #include "peers/common/HttpRequest.h"
 #include "peers/proxy/SocksRequest.h"
 #include "platform/base/Transfer.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -20,7 +22,6 @@ namespace vinq::peers {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 const char* const kKindNames[] = { "socks4", "socks4a", "socks5", "http" };
 
@@ -74,40 +75,6 @@ int ConnectTarget(uint32_t networkAddress, uint16_t port)
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return fd;
 }
-
-// The bytes a client sent that no reader has taken yet, filled within the request's time.
-class ClientBytes {
-public:
-    ClientBytes(int fd, int waitMs) : m_fd(fd), m_deadline(Clock::now() + std::chrono::milliseconds(waitMs)) { }
-
-    const uint8_t* Data() const { return m_bytes.data(); }
-    size_t Size() const { return m_bytes.size(); }
-    std::string_view Text() const { return { reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size() }; }
-    // False when nothing more came in time or the client closed.
-    bool Fill()
-    {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
-        pollfd p { m_fd, POLLIN, 0 };
-        int ready;
-        do {
-            ready = ::poll(&p, 1, left < 0 ? 0 : static_cast<int>(left));
-        } while (ready < 0 && errno == EINTR);
-        if (ready <= 0)
-            return false;
-        uint8_t chunk[4096];
-        ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (got <= 0)
-            return false;
-        m_bytes.insert(m_bytes.end(), chunk, chunk + got);
-        return true;
-    }
-    void Consume(size_t n) { m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(n)); }
-
-private:
-    int m_fd;
-    Clock::time_point m_deadline;
-    std::vector<uint8_t> m_bytes;
-};
 
 bool SendBytes(int fd, const void* bytes, size_t size) { return vinq::base::SendAll(fd, bytes, size); }
 
@@ -433,7 +400,11 @@ bool ParseProxyKinds(std::string_view list, ProxyOptions* options)
     return true;
 }
 
-ProxyServer::ProxyServer(ProxyOptions options) : m_options(std::move(options)) { }
+ProxyServer::ProxyServer(ProxyOptions options)
+    : m_options(std::move(options)),
+      m_sessions([this](PeerSession& session) { RunSession(session); }, nullptr, std::numeric_limits<size_t>::max())
+{
+}
 
 ProxyServer::~ProxyServer()
 {
@@ -442,78 +413,18 @@ ProxyServer::~ProxyServer()
 
 bool ProxyServer::Start(int port)
 {
-    if (m_acceptThread.joinable() || !m_listener.Listen(port))
-        return false;
-    m_stop = false;
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
-    return true;
+    return m_sessions.Start(port);
 }
 
 void ProxyServer::Stop()
 {
-    m_stop = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::lock_guard<std::mutex> lock(m_lock);
-    // The descriptors stay open until their sessions are joined, so a shutdown never reaches
-    // another socket.
-    for (Session& session : m_sessions) {
-        ::shutdown(session.clientFd, SHUT_RDWR);
-        int target = session.targetFd;
-        if (target >= 0)
-            ::shutdown(target, SHUT_RDWR);
-    }
-    for (Session& session : m_sessions) {
-        session.thread.join();
-        ::close(session.clientFd);
-        if (session.targetFd >= 0)
-            ::close(session.targetFd);
-    }
-    m_sessions.clear();
-    m_listener.Close();
+    m_sessions.Stop();
 }
 
-void ProxyServer::AcceptLoop()
+void ProxyServer::RunSession(PeerSession& session)
 {
-    while (!m_stop) {
-        Reap();
-        int fd = m_listener.Accept(100);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> lock(m_lock);
-        Session& session = m_sessions.emplace_back();
-        session.id = ++m_nextSession;
-        session.clientFd = fd;
-        session.thread = std::thread([this, &session] { RunSession(session); });
-    }
-}
-
-void ProxyServer::RunSession(Session& session)
-{
-    Handshake handshake(*this, m_options, session.id, session.clientFd, session.targetFd);
+    Handshake handshake(*this, m_options, session.id, session.clientFd, session.otherFd);
     handshake.Run();
-    // Ended for the client at once; the descriptors are closed when the session is joined.
-    ::shutdown(session.clientFd, SHUT_RDWR);
-    int target = session.targetFd;
-    if (target >= 0)
-        ::shutdown(target, SHUT_RDWR);
-    session.done = true;
-}
-
-void ProxyServer::Reap()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-        if (!it->done) {
-            ++it;
-            continue;
-        }
-        it->thread.join();
-        ::close(it->clientFd);
-        if (it->targetFd >= 0)
-            ::close(it->targetFd);
-        it = m_sessions.erase(it);
-    }
 }
 
 void ProxyServer::Log(const std::string& line)

@@ -9,15 +9,12 @@
 // Threads: Start and Stop on one thread; the sessions on their own.
 #pragma once
 
-#include "peers/common/FramePeer.h"
+#include "peers/common/PeerSessions.h"
 
-#include <atomic>
 #include <functional>
-#include <list>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace vinq::peers {
 
@@ -50,34 +47,19 @@ public:
 
     // Listens (port 0: any free one) and starts accepting.
     bool Start(int port = 0);
-    int Port() const { return m_listener.Port(); }
+    int Port() const { return m_sessions.Port(); }
     // Ends every session.
     void Stop();
 
     void Log(const std::string& line);
 
 private:
-    struct Session {
-        int id { 0 };
-        int clientFd { -1 };
-        std::atomic<int> targetFd { -1 };
-        std::thread thread;
-        std::atomic<bool> done { false };
-    };
-
-    void AcceptLoop();
-    void RunSession(Session& session);
-    // Joins the sessions that have ended.
-    void Reap();
+    void RunSession(PeerSession& session);
 
     ProxyOptions m_options;
-    CFramePeerListener m_listener;
-    std::atomic<bool> m_stop { false };
-    std::thread m_acceptThread;
-    std::mutex m_lock;
-    std::list<Session> m_sessions;
-    int m_nextSession { 0 };
     std::mutex m_logLock;
+    // Last, so that its sessions end before the members they use go.
+    PeerSessions m_sessions;
 };
 
 } // namespace vinq::peers

@@ -2,6 +2,7 @@
 
 #include "net/Base64Coder.h"
 #include "peers/proxy/ProxyServer.h"
+#include "tests/support/LoopbackHttp.h"
 #include "tests/support/PeerProgram.h"
 
 #include <arpa/inet.h>
@@ -16,20 +17,6 @@ namespace {
 
 const char kUser[] = "proxyuser";
 const char kPassword[] = "SecretProxyPass";
-
-int ConnectTo(int port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -206,7 +193,7 @@ TEST_F(ProxyTest, EachKindTunnelsToTheCore)
              Case { Kind::Socks5Login, true }, Case { Kind::Http, false }, Case { Kind::HttpBasic, true },
              Case { Kind::Socks4, true } }) {
         StartProxy(c.credentials);
-        int fd = ConnectTo(m_proxy->Port());
+        int fd = ConnectLoopback(m_proxy->Port());
         ASSERT_TRUE(Handshake(fd, c.kind, m_core->Port())) << static_cast<int>(c.kind);
         CoreClient client;
         ASSERT_TRUE(client.Attach(fd));
@@ -278,7 +265,7 @@ TEST_F(ProxyTest, RefusalsGetTheProtocolsFailureReplyAndOneLogLine)
     };
     for (const Case& c : cases) {
         StartProxy(c.credentials, c.offered);
-        int fd = ConnectTo(m_proxy->Port());
+        int fd = ConnectLoopback(m_proxy->Port());
         for (const Step& step : c.steps) {
             Send(fd, step.send);
             if (!step.reply.empty()) {
@@ -311,7 +298,7 @@ TEST_F(CoreTest, ProxyProgramPrintsItsPortRelaysAndRefusesWithOneLogLine)
     const int port = proxy.Port();
     ASSERT_GT(port, 0);
     for (Kind kind : { Kind::Socks5Login, Kind::HttpBasic }) {
-        int fd = ConnectTo(port);
+        int fd = ConnectLoopback(port);
         ASSERT_TRUE(Handshake(fd, kind, m_core->Port()));
         CoreClient client;
         ASSERT_TRUE(client.Attach(fd));
@@ -319,7 +306,7 @@ TEST_F(CoreTest, ProxyProgramPrintsItsPortRelaysAndRefusesWithOneLogLine)
         ASSERT_TRUE(client.Request(201001, {}, 5000, &code));
         EXPECT_EQ(code, 10);
     }
-    int fd = ConnectTo(port);
+    int fd = ConnectLoopback(port);
     Send(fd, { 5, 1, 0 });
     EXPECT_EQ(ReadBytes(fd, 2), (Bytes { 5, 0xFF }));
     EXPECT_TRUE(ClosedByPeer(fd));
