@@ -20,6 +20,8 @@ public:
     void OnTooMuchSilver(const BYTE*, int) override { }
     void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
     void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
+
+    using CGameApp::m_szRoomName;
 };
 extern CTestGameApp theApp;
 
