@@ -2,6 +2,7 @@
 
 #include "net/SocketHelpers.h"
 #include "platform/base/CRuntime.h"
+#include "platform/base/Gbk.h"
 
 #include <cstring>
 
@@ -82,6 +83,19 @@ CString IntToString(int value)
     CString text;
     text.Format("%d", value);
     return text;
+}
+
+char* NewTextCopy(LPCSTR text, size_t nBufferBytes)
+{
+    if (!text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    if (nBufferBytes == 0)
+        nBufferBytes = length + 1;
+    length = GbkCutLength(text, nBufferBytes - 1);
+    char* copy = new char[nBufferBytes]();
+    std::memcpy(copy, text, length);
+    return copy;
 }
 
 CString IpToString(DWORD address)

@@ -17,6 +17,9 @@ void GetWealthTitle(int nSilver, CString& title);
 // the last one stands for the missing ones. An empty text gives the default.
 COLORREF ParseRgbTriple(LPCSTR text, COLORREF defaultColor);
 CString IntToString(int value);
+// A new[]'d copy of the text for a posted or sent message: nBufferBytes long (the text cut on
+// a character boundary to fit), or just long enough when nBufferBytes is 0. Null stays null.
+char* NewTextCopy(LPCSTR text, size_t nBufferBytes = 0);
 // The dotted text of an IPv4 address in network order.
 CString IpToString(DWORD address);
 // The first IPv4 address (network order) of the local host name; 0 when there is none.

@@ -21,6 +21,8 @@ public:
     void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
     void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
 
+    using CGameApp::m_dwCommThreadId;
+    using CGameApp::m_hSignAnswerWnd;
     using CGameApp::m_szRoomName;
 };
 extern CTestGameApp theApp;

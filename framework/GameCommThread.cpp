@@ -1,0 +1,86 @@
+#include "framework/GameCommThread.h"
+
+#include "framework/GameApp.h"
+#include "framework/GameMessages.h"
+#include "net/NetMessage.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/user/Bridge.h"
+
+#include <memory>
+
+namespace {
+
+CGameApp* GameApp() { return dynamic_cast<CGameApp*>(AfxGetApp()); }
+
+void FreeSocketEvent(WPARAM wParam, LPARAM lParam)
+{
+    delete reinterpret_cast<NetRoute*>(wParam);
+    auto* message = reinterpret_cast<NetMessage*>(lParam);
+    if (message) {
+        FreeNetMessage(message);
+        delete message;
+    }
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CGameCommThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(CGameCommThread, CWinThread)
+    ON_THREAD_MESSAGE(WM_COMM_SET_FRAME, OnSetFrame)
+    ON_THREAD_MESSAGE(WM_COMM_QUIT, OnQuit)
+    ON_THREAD_MESSAGE(WM_GAME_SOCKET_EVENT, OnSocketEvent)
+    ON_THREAD_MESSAGE(WM_COMM_WAIT_TEXT, OnWaitText)
+END_MESSAGE_MAP()
+
+BOOL CGameCommThread::InitInstance()
+{
+    if (!m_wndHidden.CreateEx(0, AfxRegisterWndClass(0), "", 0, 0, 0, 0, 0, nullptr, nullptr))
+        return FALSE;
+    m_pMainWnd = &m_wndHidden;
+    if (!m_waitDlg.Create(IDD_COMM_WAIT, &m_wndHidden))
+        return FALSE;
+    // The hall answers sign requests to this box, from its own process.
+    vinq::user::PublishWindow(m_waitDlg.GetSafeHwnd());
+    if (CGameApp* app = GameApp())
+        app->SetCommLink(m_nThreadID, m_waitDlg.GetSafeHwnd());
+    return TRUE;
+}
+
+int CGameCommThread::ExitInstance()
+{
+    if (CGameApp* app = GameApp())
+        app->SetCommLink(0, nullptr);
+    if (m_waitDlg.GetSafeHwnd())
+        m_waitDlg.DestroyWindow();
+    if (m_wndHidden.GetSafeHwnd())
+        m_wndHidden.DestroyWindow();
+    m_pMainWnd = nullptr;
+    return CWinThread::ExitInstance();
+}
+
+void CGameCommThread::OnSetFrame(WPARAM wParam, LPARAM) { m_hFrameWnd = reinterpret_cast<HWND>(wParam); }
+
+void CGameCommThread::OnQuit(WPARAM, LPARAM)
+{
+    ExitInstance();
+    AfxEndThread(0, TRUE);
+}
+
+void CGameCommThread::OnSocketEvent(WPARAM wParam, LPARAM lParam)
+{
+    if (m_hFrameWnd && ::IsWindow(m_hFrameWnd) && ::PostMessage(m_hFrameWnd, WM_GAME_SOCKET_EVENT, wParam, lParam))
+        return;
+    FreeSocketEvent(wParam, lParam);
+}
+
+void CGameCommThread::OnWaitText(WPARAM wParam, LPARAM lParam)
+{
+    std::unique_ptr<char[]> text(reinterpret_cast<char*>(wParam));
+    if (!m_waitDlg.GetSafeHwnd())
+        return;
+    if (text)
+        m_waitDlg.ShowText(text.get(), static_cast<int>(lParam));
+    else
+        m_waitDlg.ShowWindow(SW_HIDE);
+}
