@@ -15,8 +15,6 @@ namespace {
 
 constexpr UINT kBusyPeriodMs = 200;
 
-CGameApp* GameApp() { return dynamic_cast<CGameApp*>(AfxGetApp()); }
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CCommWaitDlg, CDialog)
@@ -35,7 +33,7 @@ BOOL CCommWaitDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_busyBar.SubclassDlgItem(IDC_COMM_WAIT_BAR, this);
     m_busyBar.Start(kBusyPeriodMs);
-    CGameApp* app = GameApp();
+    CGameApp* app = GetGameApp();
     SendMessage(WM_FRAME_COMMAND, reinterpret_cast<WPARAM>(NewTextCopy(app ? app->GetSkinPath() : CString(), MAX_PATH)));
     return TRUE;
 }
@@ -163,7 +161,7 @@ LRESULT CCommWaitDlg::OnFrameCommand(WPARAM wParam, LPARAM)
 
 BOOL CCommWaitDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
 {
-    CGameApp* app = GameApp();
+    CGameApp* app = GetGameApp();
     if (app && pCopyDataStruct && app->OnHallSignAnswer(pWnd ? pWnd->GetSafeHwnd() : nullptr, pCopyDataStruct))
         return TRUE;
     return CDialog::OnCopyData(pWnd, pCopyDataStruct);

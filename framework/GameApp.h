@@ -118,6 +118,18 @@ public:
     // box's window, where sign answers go. Any thread.
     void SetCommLink(DWORD dwThreadId, HWND hSignAnswerWnd);
 
+    // The communication thread: started before the connection, stopped at the frame's close
+    // or at the exit (a second stop does nothing). A thread that does not end within 1000 ms
+    // is left to end by itself, never killed.
+    BOOL StartCommThread();
+    void StopCommThread();
+    BOOL IsCommThreadRunning() const { return m_hCommThread != nullptr; }
+    // The wait box: bShow shows a copy of the text until hidden, else hides the box. Nothing
+    // happens while no communication thread runs.
+    void ShowWaitText(LPCSTR lpszText, BOOL bShow);
+    // The text, hidden after nSeconds (0: it stays); FALSE when it could not be posted.
+    BOOL ShowWaitTextFor(LPCSTR lpszText, int nSeconds);
+
     // Version and run flags.
     int GetVersionMajor() const { return m_nVersionMajor; }
     int GetVersionMinor() const { return m_nVersionMinor; }
@@ -239,6 +251,9 @@ protected:
     vinq::framework::CHallSignRequests m_signRequests;
     std::atomic<DWORD> m_dwCommThreadId { 0 };
     std::atomic<HWND> m_hSignAnswerWnd { nullptr };
+    // The running communication thread's handle (our own copy), null when none runs.
+    HANDLE m_hCommThread { nullptr };
+    DWORD m_dwStartedCommThreadId { 0 };
     // The advert page the game takes from the server.
     char m_szAdvertAddress[256] {};
 };

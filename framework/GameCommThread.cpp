@@ -10,8 +10,6 @@
 
 namespace {
 
-CGameApp* GameApp() { return dynamic_cast<CGameApp*>(AfxGetApp()); }
-
 void FreeSocketEvent(WPARAM wParam, LPARAM lParam)
 {
     delete reinterpret_cast<NetRoute*>(wParam);
@@ -42,14 +40,14 @@ BOOL CGameCommThread::InitInstance()
         return FALSE;
     // The hall answers sign requests to this box, from its own process.
     vinq::user::PublishWindow(m_waitDlg.GetSafeHwnd());
-    if (CGameApp* app = GameApp())
+    if (CGameApp* app = GetGameApp())
         app->SetCommLink(m_nThreadID, m_waitDlg.GetSafeHwnd());
     return TRUE;
 }
 
 int CGameCommThread::ExitInstance()
 {
-    if (CGameApp* app = GameApp())
+    if (CGameApp* app = GetGameApp())
         app->SetCommLink(0, nullptr);
     if (m_waitDlg.GetSafeHwnd())
         m_waitDlg.DestroyWindow();

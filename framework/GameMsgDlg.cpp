@@ -37,7 +37,7 @@ bool StyleDisablesClose(int nStyle)
 
 CString RoomName()
 {
-    auto* app = dynamic_cast<CGameApp*>(AfxGetApp());
+    CGameApp* app = GetGameApp();
     return app ? app->GetRoomName() : CString();
 }
 
@@ -252,7 +252,7 @@ void CGameMsgDlgModeless::OnOK()
         m_nTimerId = 0;
     }
     if (!m_szLinkUrl.IsEmpty()) {
-        auto* app = dynamic_cast<CGameApp*>(AfxGetApp());
+        CGameApp* app = GetGameApp();
         CString address = app ? app->MakeSignedUrl(m_szLinkUrl, m_bSign) : m_szLinkUrl;
         vinq::framework::OpenInBrowser(address);
     }

@@ -133,3 +133,34 @@ TEST_F(GameCommThreadTest, TheWaitBoxShowsTextsAndTheFirstHideTimerStands)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameAppCommThread, WaitTextsReachTheBoxOnlyWhileTheThreadRunsAndAStopIsSafeTwice)
+{
+    MessagePump pump;
+    theApp.ShowWaitText("无人接收", TRUE);
+    EXPECT_FALSE(theApp.ShowWaitTextFor("无人接收", 3));
+
+    ASSERT_TRUE(theApp.StartCommThread());
+    EXPECT_TRUE(theApp.IsCommThreadRunning());
+    ASSERT_TRUE(PumpUntil(pump, [] { return theApp.m_hSignAnswerWnd.load() != nullptr; }));
+    HWND box = theApp.m_hSignAnswerWnd;
+    EXPECT_TRUE(theApp.ShowWaitTextFor("正在连接游戏服务器......", 0));
+    ASSERT_TRUE(PumpUntil(pump, [&] {
+        return ::IsWindowVisible(box) && TextOf(::GetDlgItem(box, IDC_COMM_WAIT_TEXT)) == "正在连接游戏服务器......";
+    }));
+    theApp.ShowWaitText(nullptr, FALSE);
+    EXPECT_TRUE(PumpUntil(pump, [&] { return !::IsWindowVisible(box); }));
+
+    theApp.StopCommThread();
+    EXPECT_FALSE(theApp.IsCommThreadRunning());
+    EXPECT_EQ(theApp.m_dwCommThreadId.load(), 0u);
+    EXPECT_FALSE(::IsWindow(box));
+    theApp.StopCommThread();
+    EXPECT_FALSE(theApp.ShowWaitTextFor("之后", 0));
+    pump.Pump();
+    vinq::mfc::DeleteTempObjects();
+}
+
+} // namespace
