@@ -28,11 +28,14 @@ const Export kBassOld[] = { { "BASS_Init", Proc(&BASS_InitOld) }, { "BASS_Start"
     { "BASS_Free", Proc(&BASS_Free) }, { nullptr, nullptr } };
 
 constexpr uint32_t kBassModuleId = 0x7B000001;
+// The rich-edit library: the control is the platform's own, so the module offers no calls.
+constexpr uint32_t kRichEditModuleId = 0x7B000002;
 
 struct ModuleTable {
     std::mutex lock;
     bool bassEnabled { true };
     bool bassOld { false };
+    bool richEditEnabled { true };
     ModuleTable()
     {
         bassEnabled = vinq::base::ReadSetting(vinq::base::Setting::NoBass) != "1";
@@ -46,6 +49,7 @@ ModuleTable& Table()
 }
 
 bool IsBass(LPCSTR name) { return name && GbkCompareNoCase(name, "bass.dll") == 0; }
+bool IsRichEdit(LPCSTR name) { return name && GbkCompareNoCase(name, "RICHED20.DLL") == 0; }
 
 } // namespace
 
@@ -54,12 +58,14 @@ void PlatformEnableModule(LPCSTR name, BOOL enabled)
     std::lock_guard<std::mutex> guard(Table().lock);
     if (IsBass(name))
         Table().bassEnabled = enabled != FALSE;
+    else if (IsRichEdit(name))
+        Table().richEditEnabled = enabled != FALSE;
 }
 
 BOOL PlatformModuleEnabled(LPCSTR name)
 {
     std::lock_guard<std::mutex> guard(Table().lock);
-    return IsBass(name) && Table().bassEnabled;
+    return (IsBass(name) && Table().bassEnabled) || (IsRichEdit(name) && Table().richEditEnabled);
 }
 
 void PlatformSetBassOldCallSet(BOOL old)
@@ -74,7 +80,7 @@ HMODULE LoadLibraryA(LPCSTR name)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    return IdToHandle<HMODULE>(kBassModuleId);
+    return IdToHandle<HMODULE>(IsBass(name) ? kBassModuleId : kRichEditModuleId);
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name)
@@ -95,4 +101,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
     return nullptr;
 }
 
-BOOL FreeLibrary(HMODULE module) { return HandleToId(module) == kBassModuleId; }
+BOOL FreeLibrary(HMODULE module)
+{
+    return HandleToId(module) == kBassModuleId || HandleToId(module) == kRichEditModuleId;
+}

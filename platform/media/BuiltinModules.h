@@ -1,7 +1,8 @@
 // LoadLibrary and GetProcAddress over the platform's own table of built-in modules. Nothing
-// is ever loaded from a file, so nothing planted in the program directory can run. The only
-// module is the sample library "bass.dll" (Bass.h); a setting switches it off, and another
-// chooses which of its two call sets it offers.
+// is ever loaded from a file, so nothing planted in the program directory can run. The
+// modules are the sample library "bass.dll" (Bass.h), which a setting switches off and another
+// gives one of its two call sets, and the rich-edit library "RICHED20.DLL", which offers no
+// calls (its control is the platform's own).
 #pragma once
 
 #include "platform/base/WinTypes.h"

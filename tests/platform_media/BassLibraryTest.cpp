@@ -51,6 +51,19 @@ TEST(BuiltinModules, BassComesFromTheTableAndCanBeSwitchedOff)
     PlatformEnableModule("bass.dll", TRUE);
 }
 
+TEST(BuiltinModules, TheRichEditLibraryLoadsWithoutCalls)
+{
+    HMODULE module = LoadLibrary("riched20.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(module, LoadLibrary("bass.dll"));
+    EXPECT_EQ(GetProcAddress(module, "BASS_Init"), nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+    PlatformEnableModule("RICHED20.DLL", FALSE);
+    EXPECT_EQ(LoadLibrary("RICHED20.DLL"), nullptr);
+    EXPECT_NE(LoadLibrary("bass.dll"), nullptr);
+    PlatformEnableModule("RICHED20.DLL", TRUE);
+}
+
 TEST_F(BassLibrary, AtMostThreePlaybacksTheLongestPlayingReplaced)
 {
     std::vector<uint8_t> wav = MakeWav(1000);
