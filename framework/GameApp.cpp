@@ -1,7 +1,9 @@
 // CGameApp: construction, the records and their look-ups, portraits and level names.
 #include "framework/GameApp.h"
 
+#include "framework/GameFrameWnd.h"
 #include "framework/GamePaths.h"
+#include "framework/GameTableView.h"
 #include "platform/base/Gbk.h"
 #include "platform/gdi/Gdi.h"
 
@@ -43,6 +45,14 @@ CGameApp::CGameApp(LPCSTR lpszAppName, int nDefaultPort, int nVersionMajor, int 
 }
 
 CGameApp::~CGameApp() = default;
+
+BOOL CGameApp::IsGamePlaying()
+{
+    if (!m_pMainWnd || !m_pMainWnd->IsKindOf(RUNTIME_CLASS(CGameFrameWnd)))
+        return FALSE;
+    CGameTableView* table = static_cast<CGameFrameWnd*>(m_pMainWnd)->GetTableView();
+    return table && table->IsClockRunning();
+}
 
 CGameApp* GetGameApp()
 {

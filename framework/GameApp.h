@@ -32,8 +32,8 @@ public:
     BOOL InitInstance() override = 0;
     int ExitInstance() override = 0;
 
-    // 1: a game runs while the table view's game clock runs.
-    virtual BOOL IsGamePlaying() = 0;
+    // 1: a game runs while the main frame's table view runs its game clock.
+    virtual BOOL IsGamePlaying();
     // 2 to 8: the game's objects, none here.
     virtual CGameNotifyHandler* GetNotifyHandler() { return nullptr; }
     virtual CSkinManager* GetSkinManager() { return nullptr; }

@@ -12,8 +12,8 @@ class CGameTableView : public CGameFormView {
     DECLARE_DYNAMIC(CGameTableView)
 public:
     // 1, 2: the game clock, timer 1000 of this view; while it runs a game is playing.
-    virtual void StartClock() = 0;
-    virtual void StopClock() = 0;
+    virtual void StartClock();
+    virtual void StopClock();
     // 3 to 19.
     virtual void OnPlayerSitDown(PlayerRecord* /*pSeat*/) { }                  // 211011
     virtual void OnPlayerLeave(PlayerRecord* /*pSeat*/) { }                    // 211010
@@ -47,9 +47,14 @@ public:
     virtual void ClaimAllowance2(int nValue1, int nValue2) = 0;
     virtual void ClaimSilverReward(int nAmount) = 0;
 
+    BOOL IsClockRunning() const { return m_nClockTimer != 0; }
     int GetViewWidth() const { return m_nLastWidth; }
     int GetViewHeight() const { return m_nLastHeight; }
 
 protected:
     using CGameFormView::CGameFormView;
+
+    UINT_PTR m_nClockTimer { 0 };
 };
+
+inline constexpr UINT_PTR GAME_CLOCK_TIMER = 1000;

@@ -76,4 +76,22 @@ TEST_F(ClassMapTest, TheTableViewsHooksDoNothingAndItsAppIsTheGames)
     EXPECT_EQ(table->GetViewHeight(), 0);
 }
 
+TEST_F(ClassMapTest, AGameIsPlayingWhileTheMainFramesTableViewRunsItsClock)
+{
+    EXPECT_FALSE(theApp.IsGamePlaying()) << "no main frame";
+    MakeFrame(false);
+    EXPECT_FALSE(theApp.IsGamePlaying()) << "no table view";
+    auto* table = new CTestGameTableView;
+    ASSERT_TRUE(table->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 100, 100), frame, 2));
+    frame->m_pTable = table;
+    EXPECT_FALSE(theApp.IsGamePlaying());
+    table->StartClock();
+    table->StartClock();
+    EXPECT_TRUE(theApp.IsGamePlaying());
+    table->StopClock();
+    EXPECT_FALSE(theApp.IsGamePlaying());
+    table->StopClock();
+    EXPECT_FALSE(table->IsClockRunning());
+}
+
 } // namespace

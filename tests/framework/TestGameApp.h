@@ -14,7 +14,6 @@ public:
 
     BOOL InitInstance() override { return FALSE; }
     int ExitInstance() override { return 0; }
-    BOOL IsGamePlaying() override { return FALSE; }
     void StandUp() override { }
     void OnTooLittleSilver(const BYTE*, int) override { }
     void OnTooMuchSilver(const BYTE*, int) override { }

@@ -39,8 +39,6 @@ public:
 
     void ShowPane(BOOL) override { }
     void Redraw() override { }
-    void StartClock() override { }
-    void StopClock() override { }
     void ChangeTable() override { }
     void RequestTable() override { }
     void RestartIdleKick() override { }
