@@ -30,7 +30,9 @@ public:
     ~CGameApp() override;
 
     BOOL InitInstance() override = 0;
-    int ExitInstance() override = 0;
+    // The framework's shut-down: the skin unloaded, the log closed, the socket-window class
+    // unregistered, the communication thread stopped; also after a failed InitInstance.
+    int ExitInstance() override;
 
     // 1: a game runs while the main frame's table view runs its game clock.
     virtual BOOL IsGamePlaying();
@@ -53,7 +55,8 @@ public:
     // never looking on; the hall is the platform INI's "ExePath".
     virtual void RestartSelf();
     virtual void StartHall();
-    virtual void StandUp() = 0;
+    // Leaves the seat (not waiting for the answer), resets the table view, closes the connection.
+    virtual void StandUp();
     // The program again with the text (at most 1024 characters) after its path.
     virtual BOOL StartNewInstance(LPCSTR lpszArguments);
     // 13: the sub-folders of "Sound\" beside the program whose names begin with '0' go to the
@@ -121,6 +124,8 @@ public:
     // The communication thread: started before the connection, stopped at the frame's close
     // or at the exit (a second stop does nothing). A thread that does not end within 1000 ms
     // is left to end by itself, never killed.
+    // The connection's Disconnect, when there is a connection.
+    void CloseConnection();
     BOOL StartCommThread();
     void StopCommThread();
     BOOL IsCommThreadRunning() const { return m_hCommThread != nullptr; }

@@ -13,8 +13,6 @@ public:
     CTestGameApp() : CGameApp("vinq", 31181, 29, 0) { }
 
     BOOL InitInstance() override { return FALSE; }
-    int ExitInstance() override { return 0; }
-    void StandUp() override { }
     void OnTooLittleSilver(const BYTE*, int) override { }
     void OnTooMuchSilver(const BYTE*, int) override { }
     void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }

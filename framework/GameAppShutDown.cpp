@@ -1,0 +1,37 @@
+// CGameApp, the leaving half: standing up, closing the connection and the framework's
+// shut-down. UI thread.
+#include "framework/GameApp.h"
+
+#include "framework/GameConnection.h"
+#include "framework/GameFrameWnd.h"
+#include "framework/GameTableView.h"
+#include "framework/SkinManager.h"
+#include "net/NetLog.h"
+#include "net/SocketClient.h"
+
+void CGameApp::StandUp()
+{
+    if (CGameConnection* connection = GetConnection())
+        connection->LeaveSeat(m_nUserId, m_nChairNo);
+    if (m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CGameFrameWnd))) {
+        if (CGameTableView* table = static_cast<CGameFrameWnd*>(m_pMainWnd)->GetTableView())
+            table->OnResetTable();
+    }
+    CloseConnection();
+}
+
+void CGameApp::CloseConnection()
+{
+    if (CGameConnection* connection = GetConnection())
+        connection->Disconnect();
+}
+
+int CGameApp::ExitInstance()
+{
+    if (CSkinManager* skins = GetSkinManager())
+        skins->Unload();
+    NetLogClose();
+    UnregisterSocketWindowClass();
+    StopCommThread();
+    return CWinApp::ExitInstance();
+}
