@@ -1,0 +1,224 @@
+#include "peers/server/ServerTables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace vinq::peers {
+
+namespace {
+
+void PutInt(std::vector<BYTE>& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
+
+} // namespace
+
+ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerBehaviour behaviour)
+    : m_core(core), m_description(std::move(description)), m_behaviour(std::move(behaviour))
+{
+    for (const DevTable& table : m_description.tables)
+        m_tables[{ table.roomId, table.tableNo }];
+    On(kVersionCode, 0, &ServerTables::Version);
+    On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
+    On(kGameRunningCode, 0, &ServerTables::GameRunning);
+    On(kLeaveRoomCode, 0, &ServerTables::LeaveRoom);
+    for (int code : { kStatisticsCode, 201180, 214102, 214104 })
+        On(code, 0, &ServerTables::Logged);
+    On(kStandUpCode, 0, &ServerTables::StandUp);
+    On(kStartCode, 0, &ServerTables::Start);
+    On(kCallPlayerCode, 24, &ServerTables::CallPlayer);
+    On(kChatTextCode, kChatBodySize, &ServerTables::ChatText);
+    On(kChatLineCode, kChatBodySize, &ServerTables::ChatLine);
+    m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
+        Closed(connectionId, identity);
+    });
+}
+
+void ServerTables::On(int code, int minBody, void (ServerTables::*handler)(ServerRequest&))
+{
+    m_core.Handle(code, minBody, [this, handler](ServerCore& core, ServerRequest& request) {
+        if (request.needReply && m_behaviour.withhold.count(request.code)) {
+            core.Withhold(request);
+            return;
+        }
+        (this->*handler)(request);
+    });
+}
+
+void ServerTables::Version(ServerRequest& request)
+{
+    std::vector<BYTE> body(kVersionReplySize, 0);
+    PutInt(body, 0, m_behaviour.version);
+    m_core.Reply(request, kReplySuccess, body);
+}
+
+void ServerTables::Enter(ServerRequest& request)
+{
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+    auto refuse = [&](const std::string& why) {
+        m_core.Log("conn " + std::to_string(request.connectionId) + " (uid " + std::to_string(identity.userId)
+            + "): enter refused: " + why);
+        m_core.Reply(request, kReplySuccess);
+        m_core.Drop(request.connectionId);
+    };
+    auto it = m_tables.find({ identity.roomId, identity.tableNo });
+    if (!m_description.FindUser(identity.userId))
+        return refuse("unknown user");
+    if (it == m_tables.end())
+        return refuse("no such table");
+    if (identity.chairNo < 0 || identity.chairNo >= kTableChairs)
+        return refuse("no such chair");
+    Table& table = it->second;
+    if (identity.lookOn) {
+        table.lookers[request.connectionId] = identity.chairNo;
+        m_core.Reply(request, kEnteredCode);
+        return;
+    }
+    Seat& seat = table.seats[identity.chairNo];
+    if (seat.userId != 0 && seat.userId != identity.userId)
+        return refuse("the chair is taken");
+    for (const Seat& other : table.seats)
+        if (&other != &seat && other.userId == identity.userId)
+            return refuse("already seated at another chair");
+    if (seat.connectionId != 0 && seat.connectionId != request.connectionId) {
+        // The player came back: the new connection takes the old one's place.
+        const int old = seat.connectionId;
+        seat.connectionId = 0;
+        m_core.Push(old, kReplacedCode, {});
+        m_core.Drop(old);
+    }
+    seat.userId = identity.userId;
+    seat.connectionId = request.connectionId;
+    seat.ready = false;
+    m_core.Reply(request, kEnteredCode);
+}
+
+void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, kReplySuccess); }
+
+void ServerTables::LeaveRoom(ServerRequest& request)
+{
+    std::vector<BYTE> body;
+    if (m_behaviour.leaveReply == 210085) {
+        body.assign(4, 0);
+        PutInt(body, 0, m_behaviour.leaveSeconds);
+    }
+    m_core.Reply(request, m_behaviour.leaveReply, body);
+}
+
+void ServerTables::Logged(ServerRequest& request)
+{
+    if (request.needReply)
+        m_core.Reply(request, kReplySuccess);
+}
+
+ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
+{
+    const ConnectionIdentity* identity = m_core.IdentityOf(connectionId);
+    if (!identity || identity->lookOn)
+        return nullptr;
+    auto it = m_tables.find({ identity->roomId, identity->tableNo });
+    if (it == m_tables.end() || identity->chairNo < 0 || identity->chairNo >= kTableChairs
+        || it->second.seats[identity->chairNo].connectionId != connectionId)
+        return nullptr;
+    *chair = identity->chairNo;
+    return &it->second;
+}
+
+void ServerTables::Vacate(const ConnectionIdentity& identity, int chair)
+{
+    Seat& seat = m_tables[{ identity.roomId, identity.tableNo }].seats[chair];
+    std::vector<BYTE> body(32, 0);
+    PutInt(body, 0, seat.userId);
+    PutInt(body, 4, chair);
+    PutInt(body, 28, identity.tableNo);
+    const int connectionId = seat.connectionId;
+    seat = {};
+    m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, connectionId);
+}
+
+void ServerTables::StandUp(ServerRequest& request)
+{
+    int chair = -1;
+    if (SeatOf(request.connectionId, &chair))
+        Vacate(*m_core.IdentityOf(request.connectionId), chair);
+    if (request.needReply)
+        m_core.Reply(request, kReplySuccess);
+}
+
+void ServerTables::Start(ServerRequest& request)
+{
+    int chair = -1;
+    Table* table = SeatOf(request.connectionId, &chair);
+    if (!table) {
+        m_core.Refuse(request, "start from a connection without a seat");
+        return;
+    }
+    table->seats[chair].ready = true;
+    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    std::vector<BYTE> body(8, 0);
+    PutInt(body, 0, identity.userId);
+    PutInt(body, 4, chair);
+    m_core.PushToTable(identity.roomId, identity.tableNo, kStartCode, body);
+    if (request.needReply)
+        m_core.Reply(request, kReplySuccess);
+}
+
+void ServerTables::CallPlayer(ServerRequest& request)
+{
+    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    std::vector<BYTE> body = request.body;
+    body.resize(40, 0);
+    PutInt(body, 0, identity.userId);
+    m_core.PushToTable(identity.roomId, identity.tableNo, kCallPlayerCode, body);
+    if (request.needReply)
+        m_core.Reply(request, kReplySuccess);
+}
+
+void ServerTables::ChatText(ServerRequest& request)
+{
+    const ConnectionIdentity* identity = m_core.IdentityOf(request.connectionId);
+    if (!identity) {
+        m_core.Refuse(request, "chat before enter");
+        return;
+    }
+    // The sender's own pane has written the line already.
+    std::vector<BYTE> body(request.body.begin(), request.body.begin() + kChatBodySize);
+    PutInt(body, 0, identity->userId);
+    body[kChatTextOffset + kChatTextLimit - 1] = 0;
+    m_core.PushToTable(identity->roomId, identity->tableNo, kChatTextCode, body, request.connectionId);
+    if (request.needReply)
+        m_core.Reply(request, kReplySuccess);
+}
+
+void ServerTables::ChatLine(ServerRequest& request)
+{
+    const ConnectionIdentity* identity = m_core.IdentityOf(request.connectionId);
+    if (!identity) {
+        m_core.Refuse(request, "chat before enter");
+        return;
+    }
+    std::vector<BYTE> body(kChatBodySize, 0);
+    PutInt(body, 0, identity->userId);
+    PutInt(body, 8, kChatNoticeLine);
+    const BYTE* text = request.body.data() + kChatTextOffset;
+    const size_t length = std::find(text, text + kChatTextLimit - 1, 0) - text;
+    std::memcpy(body.data() + kChatNoticeTextOffset, text, length);
+    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode, body);
+    if (request.needReply)
+        m_core.Reply(request, kReplySuccess);
+}
+
+void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
+{
+    if (!identity)
+        return;
+    auto it = m_tables.find({ identity->roomId, identity->tableNo });
+    if (it == m_tables.end())
+        return;
+    it->second.lookers.erase(connectionId);
+    if (identity->lookOn || identity->chairNo < 0 || identity->chairNo >= kTableChairs)
+        return;
+    if (it->second.seats[identity->chairNo].connectionId == connectionId)
+        Vacate(*identity, identity->chairNo);
+}
+
+} // namespace vinq::peers
