@@ -1,5 +1,9 @@
 #include "peers/server/ServerTables.h"
 
+#include "framework/GameRecords.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Gbk.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -9,6 +13,24 @@ namespace vinq::peers {
 namespace {
 
 void PutInt(std::vector<BYTE>& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
+
+PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
+{
+    PlayerBrief brief {};
+    brief.nUserId = user.id;
+    brief.nFlags = user.member ? PLAYER_FLAG_MEMBER : 0;
+    brief.nTableNo = tableNo;
+    brief.nChairNo = chair;
+    brief.bFemale = user.female ? 1 : 0;
+    brief.nPortraitId = user.portrait;
+    brief.nClothesId = user.clothes;
+    GbkCopyField(brief.szName, sizeof brief.szName, user.name.c_str());
+    GbkCopyField(brief.szNickName, sizeof brief.szNickName, user.nickname.c_str());
+    brief.nSilver = user.silver;
+    brief.nLevel = user.level;
+    brief.nScore = user.score;
+    return brief;
+}
 
 } // namespace
 
@@ -26,6 +48,7 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     On(kStandUpCode, 0, &ServerTables::StandUp);
     On(kStartCode, 0, &ServerTables::Start);
     On(kCallPlayerCode, 24, &ServerTables::CallPlayer);
+    On(kChangeTableCode, 0, &ServerTables::ChangeTable);
     On(kChatTextCode, kChatBodySize, &ServerTables::ChatText);
     On(kChatLineCode, kChatBodySize, &ServerTables::ChatLine);
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
@@ -171,6 +194,55 @@ void ServerTables::CallPlayer(ServerRequest& request)
     m_core.PushToTable(identity.roomId, identity.tableNo, kCallPlayerCode, body);
     if (request.needReply)
         m_core.Reply(request, kReplySuccess);
+}
+
+void ServerTables::ChangeTable(ServerRequest& request)
+{
+    int chair = -1;
+    Table* from = SeatOf(request.connectionId, &chair);
+    if (!from) {
+        m_core.Refuse(request, "table change from a connection without a seat");
+        return;
+    }
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+    const uint64_t now = PlatformClock::NowMs();
+    auto last = m_lastChange.find(identity.userId);
+    if (last != m_lastChange.end() && now - last->second < kChangeTableGapMs) {
+        m_core.Reply(request, kTooOftenCode);
+        return;
+    }
+    // The first other table of the room with a free chair.
+    for (auto& [key, table] : m_tables) {
+        if (key.first != identity.roomId || &table == from)
+            continue;
+        auto free = std::find_if(table.seats.begin(), table.seats.end(), [](const Seat& seat) { return seat.userId == 0; });
+        if (free == table.seats.end())
+            continue;
+        const int newChair = static_cast<int>(free - table.seats.begin());
+        Vacate(identity, chair);
+        *free = { identity.userId, request.connectionId, false };
+        m_core.SetIdentity(request.connectionId, { identity.userId, identity.roomId, key.second, newChair, false });
+        m_lastChange[identity.userId] = now;
+        m_core.Reply(request, kReplySuccess);
+
+        std::vector<BYTE> body(kMovedBriefsOffset, 0);
+        PutInt(body, 8, key.second);
+        PutInt(body, 12, newChair);
+        int count = 0;
+        for (int c = 0; c < kTableChairs; ++c) {
+            const DevUser* user = m_description.FindUser(table.seats[c].userId);
+            if (!user)
+                continue;
+            const PlayerBrief brief = BriefOf(*user, key.second, c);
+            const BYTE* bytes = reinterpret_cast<const BYTE*>(&brief);
+            body.insert(body.end(), bytes, bytes + sizeof brief);
+            ++count;
+        }
+        PutInt(body, 16, count);
+        m_core.Push(request.connectionId, kMovedToTableCode, body);
+        return;
+    }
+    m_core.Refuse(request, "no other table of the room has a free chair");
 }
 
 void ServerTables::ChatText(ServerRequest& request)

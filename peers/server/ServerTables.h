@@ -12,6 +12,7 @@
 #include "peers/server/core/ServerCore.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -28,12 +29,18 @@ constexpr int kLeaveRoomCode = 201125;
 constexpr int kGameRunningCode = 201130;
 constexpr int kStartCode = 201160;
 constexpr int kCallPlayerCode = 201200;
+constexpr int kChangeTableCode = 201300;
 constexpr int kChatTextCode = 201210;
 constexpr int kChatLineCode = 201211;
 constexpr int kEnteredCode = 200500;
 constexpr int kPlayerLeftCode = 211010;
 constexpr int kChatNoticeCode = 211200;
 constexpr int kReplacedCode = 19840326;
+constexpr int kMovedToTableCode = 211700;
+constexpr int kTooOftenCode = 210092;
+// The shortest platform time between two table changes of one user.
+constexpr uint64_t kChangeTableGapMs = 5000;
+constexpr int kMovedBriefsOffset = 68;
 constexpr int kReplySuccess = 10;
 constexpr int kVersionReplySize = 28;
 constexpr int kChatBodySize = 128;
@@ -70,6 +77,7 @@ private:
     void StandUp(ServerRequest& request);
     void Start(ServerRequest& request);
     void CallPlayer(ServerRequest& request);
+    void ChangeTable(ServerRequest& request);
     void ChatText(ServerRequest& request);
     void ChatLine(ServerRequest& request);
     void Closed(int connectionId, const ConnectionIdentity* identity);
@@ -83,6 +91,8 @@ private:
     const DevDescription m_description;
     const ServerBehaviour m_behaviour;
     std::map<TableKey, Table> m_tables;
+    // The platform time of each user's last table change.
+    std::map<int, uint64_t> m_lastChange;
 };
 
 } // namespace vinq::peers

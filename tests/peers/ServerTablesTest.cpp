@@ -58,11 +58,11 @@ protected:
         CoreTest::SetUp();
         Install({});
     }
-    void Install(ServerBehaviour behaviour)
+    void Install(ServerBehaviour behaviour, const std::string& moreTables = "")
     {
         DevDescription description;
         std::string error;
-        ASSERT_TRUE(ParseDevDescription(TestDescription(), "description.txt", &description, &error)) << error;
+        ASSERT_TRUE(ParseDevDescription(TestDescription() + moreTables, "description.txt", &description, &error)) << error;
         m_tables.reset();
         m_tables = std::make_unique<ServerTables>(*m_core, description, behaviour);
     }
@@ -246,6 +246,53 @@ TEST_F(TablesTest, StartCallAndChatGoToTheTableUnderTheSendersOwnId)
         EXPECT_EQ(call.code, kCallPlayerCode);
         EXPECT_EQ(IntAt(call.data, 0), 1004);
     }
+}
+
+TEST_F(TablesTest, ChangesTableToAFreeChairAndRefusesAChangeTooSoon)
+{
+    Install({}, "[table 7001 4]\nseats = 0\n[table 7001 5]\nseats = 0\n");
+    std::vector<CoreClient*> players = SeatFour();
+    CoreClient& looker = NewClient();
+    ASSERT_TRUE(looker.Enter(1005, kRoom, kTable, 0, true));
+    // The clients' own waits need the real clock until they are connected.
+    PlatformClock::UseManual();
+    int code = 0;
+    Bytes data;
+    EXPECT_TRUE(looker.Request(kChangeTableCode, Identity(32), 5000, &code, &data));
+    EXPECT_EQ(code, vinq::peers::kReplyRefused) << "a looker has no seat to change";
+
+    ASSERT_TRUE(players[1]->Request(kChangeTableCode, Identity(32), 5000, &code, &data));
+    EXPECT_EQ(code, 10);
+    Delivered moved;
+    ASSERT_TRUE(NextEvent(*players[1], &moved));
+    EXPECT_EQ(moved.code, kMovedToTableCode);
+    EXPECT_EQ(IntAt(moved.data, 8), 4);
+    EXPECT_EQ(IntAt(moved.data, 12), 0);
+    ASSERT_EQ(IntAt(moved.data, 16), 1);
+    ASSERT_EQ(moved.data.size(), size_t(kMovedBriefsOffset) + sizeof(PlayerBrief));
+    EXPECT_EQ(IntAt(moved.data, kMovedBriefsOffset), 1002);
+    EXPECT_EQ(IntAt(moved.data, kMovedBriefsOffset + 12), 4);
+    for (CoreClient* other : { players[0], players[2], players[3], &looker }) {
+        Delivered left;
+        ASSERT_TRUE(NextEvent(*other, &left));
+        EXPECT_EQ(left.code, kPlayerLeftCode);
+        EXPECT_EQ(IntAt(left.data, 0), 1002);
+    }
+    // Chat now reaches the new table only.
+    ASSERT_TRUE(players[0]->Send(kChatLineCode, ChatBody(1001, "hi")));
+    Delivered notice;
+    ASSERT_TRUE(NextEvent(*players[2], &notice));
+    EXPECT_TRUE(Quiet(*players[1]));
+
+    ASSERT_TRUE(players[1]->Request(kChangeTableCode, Identity(32), 5000, &code, &data));
+    EXPECT_EQ(code, kTooOftenCode);
+    PlatformClock::Advance(kChangeTableGapMs);
+    ASSERT_TRUE(players[1]->Request(kChangeTableCode, Identity(32), 5000, &code, &data));
+    EXPECT_EQ(code, 10);
+    ASSERT_TRUE(NextEvent(*players[1], &moved));
+    EXPECT_EQ(IntAt(moved.data, 8), kTable) << "the first other table with room";
+    EXPECT_EQ(IntAt(moved.data, 12), 1);
+    EXPECT_EQ(IntAt(moved.data, 16), 4);
 }
 
 // The program itself: its port, one conversation with the deployment's key and greeting, the
