@@ -14,6 +14,13 @@ namespace {
 
 void PutInt(std::vector<BYTE>& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
 
+int32_t IntAt(const BYTE* data, size_t offset)
+{
+    int32_t value;
+    std::memcpy(&value, data + offset, 4);
+    return value;
+}
+
 PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
 {
     PlayerBrief brief {};
@@ -49,6 +56,7 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     On(kStartCode, 0, &ServerTables::Start);
     On(kCallPlayerCode, 24, &ServerTables::CallPlayer);
     On(kChangeTableCode, 0, &ServerTables::ChangeTable);
+    On(kTableMessageCode, kTableMessageHead, &ServerTables::TableMessage);
     On(kChatTextCode, kChatBodySize, &ServerTables::ChatText);
     On(kChatLineCode, kChatBodySize, &ServerTables::ChatLine);
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
@@ -243,6 +251,47 @@ void ServerTables::ChangeTable(ServerRequest& request)
         return;
     }
     m_core.Refuse(request, "no other table of the room has a free chair");
+}
+
+void ServerTables::TableMessage(ServerRequest& request)
+{
+    const int code = IntAt(request.body.data(), 8);
+    const int length = IntAt(request.body.data(), 16);
+    if (length < 0 || length > kTableMessageLimit || length > static_cast<int>(request.body.size()) - kTableMessageHead) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " with a data length of " + std::to_string(length));
+        return;
+    }
+    int chair = -1;
+    Table* table = SeatOf(request.connectionId, &chair);
+    if (!table) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " from a connection without a seat");
+        return;
+    }
+    const BYTE* data = request.body.data() + kTableMessageHead;
+    const int needed = code == kAutoPlayCode ? 8 : code == kSelectionCode ? kSelectionSize : 0;
+    if (length < needed) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " of " + std::to_string(length) + " bytes, "
+                + std::to_string(needed) + " needed");
+        return;
+    }
+    // A client acts for its own chair only.
+    if (needed > 0 && IntAt(data, 0) != chair) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, 0)));
+        return;
+    }
+    if (code == kAutoPlayCode) {
+        table->seats[chair].autoPlay = IntAt(data, 4) != 0;
+        m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
+    } else if (code == kSelectionCode) {
+        // The partner alone mirrors the selection; the record goes bare.
+        const int partner = table->seats[(chair + 2) % kTableChairs].connectionId;
+        if (partner != 0)
+            m_core.Push(partner, kSelectionCode, std::vector<BYTE>(data, data + kSelectionSize));
+    } else {
+        m_core.Log("chair " + std::to_string(chair) + ": table message " + std::to_string(code) + " not handled");
+    }
+    if (request.needReply)
+        m_core.Reply(request, kReplySuccess);
 }
 
 void ServerTables::ChatText(ServerRequest& request)

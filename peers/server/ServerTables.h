@@ -41,6 +41,12 @@ constexpr int kTooOftenCode = 210092;
 // The shortest platform time between two table changes of one user.
 constexpr uint64_t kChangeTableGapMs = 5000;
 constexpr int kMovedBriefsOffset = 68;
+constexpr int kTableMessageCode = 229510;
+constexpr int kTableMessageHead = 20;
+constexpr int kTableMessageLimit = 256;
+constexpr int kAutoPlayCode = 19840334;
+constexpr int kSelectionCode = 19840344;
+constexpr int kSelectionSize = 140;
 constexpr int kReplySuccess = 10;
 constexpr int kVersionReplySize = 28;
 constexpr int kChatBodySize = 128;
@@ -60,6 +66,8 @@ private:
         int userId { 0 };
         int connectionId { 0 };
         bool ready { false };
+        // Automatic play as the player last switched it; the play loop acts on it.
+        bool autoPlay { false };
     };
     struct Table {
         std::array<Seat, kTableChairs> seats;
@@ -78,6 +86,7 @@ private:
     void Start(ServerRequest& request);
     void CallPlayer(ServerRequest& request);
     void ChangeTable(ServerRequest& request);
+    void TableMessage(ServerRequest& request);
     void ChatText(ServerRequest& request);
     void ChatLine(ServerRequest& request);
     void Closed(int connectionId, const ConnectionIdentity* identity);

@@ -51,6 +51,25 @@ Bytes ChatBody(int claimedUser, const std::string& text)
     return body;
 }
 
+Bytes TableMessage(int code, const Bytes& data, int length = -1)
+{
+    Bytes body(kTableMessageHead, 0);
+    CoreClient::Put(body, 0, kRoom);
+    CoreClient::Put(body, 8, code);
+    CoreClient::Put(body, 16, length < 0 ? static_cast<int>(data.size()) : length);
+    body.insert(body.end(), data.begin(), data.end());
+    return body;
+}
+
+Bytes Selection(int chair)
+{
+    Bytes record(kSelectionSize, 0xFF);
+    CoreClient::Put(record, 0, chair);
+    CoreClient::Put(record, 4, 1);
+    CoreClient::Put(record, 8, 17);
+    return record;
+}
+
 class TablesTest : public CoreTest {
 protected:
     void SetUp() override
@@ -293,6 +312,48 @@ TEST_F(TablesTest, ChangesTableToAFreeChairAndRefusesAChangeTooSoon)
     EXPECT_EQ(IntAt(moved.data, 8), kTable) << "the first other table with room";
     EXPECT_EQ(IntAt(moved.data, 12), 1);
     EXPECT_EQ(IntAt(moved.data, 16), 4);
+}
+
+TEST_F(TablesTest, ASelectionGoesBareToThePartnerAndBadTableMessagesAreRefused)
+{
+    std::vector<CoreClient*> players = SeatFour();
+    CoreClient& looker = NewClient();
+    ASSERT_TRUE(looker.Enter(1005, kRoom, kTable, 1, true));
+    int code = 0;
+    Bytes data;
+    ASSERT_TRUE(players[1]->Request(kTableMessageCode, TableMessage(kSelectionCode, Selection(1)), 5000, &code, &data));
+    EXPECT_EQ(code, 10);
+    EXPECT_TRUE(data.empty()) << "the reply carries no record";
+    Delivered mirrored;
+    ASSERT_TRUE(NextEvent(*players[3], &mirrored));
+    EXPECT_EQ(mirrored.code, kSelectionCode);
+    EXPECT_EQ(mirrored.data, Selection(1));
+    for (CoreClient* other : { players[0], players[1], players[2], &looker })
+        EXPECT_TRUE(Quiet(*other));
+
+    const struct {
+        CoreClient* sender;
+        Bytes body;
+        const char* why;
+    } refused[] = {
+        { players[0], TableMessage(kSelectionCode, Selection(1)), "table message 19840344 names chair 1" },
+        { players[0], TableMessage(kSelectionCode, Selection(0), 257), "with a data length of 257" },
+        { players[0], TableMessage(kSelectionCode, Bytes(20, 0), 40), "with a data length of 40" },
+        { players[0], TableMessage(kAutoPlayCode, Bytes(4, 0)), "table message 19840334 of 4 bytes, 8 needed" },
+        { &looker, TableMessage(kSelectionCode, Selection(1)), "from a connection without a seat" },
+    };
+    for (const auto& r : refused) {
+        ASSERT_TRUE(r.sender->Request(kTableMessageCode, r.body, 5000, &code, &data)) << r.why;
+        EXPECT_EQ(code, vinq::peers::kReplyRefused) << r.why;
+        EXPECT_TRUE(LogHas(r.why)) << r.why;
+    }
+    for (CoreClient* other : { players[1], players[2], players[3] })
+        EXPECT_TRUE(Quiet(*other)) << "nothing of the refused messages reached the table";
+    Bytes autoPlay(8, 0);
+    CoreClient::Put(autoPlay, 0, 2);
+    CoreClient::Put(autoPlay, 4, 1);
+    ASSERT_TRUE(players[2]->Send(kTableMessageCode, TableMessage(kAutoPlayCode, autoPlay)));
+    EXPECT_TRUE(WaitUntil([&] { return LogHas("chair 2: automatic play on"); }));
 }
 
 // The program itself: its port, one conversation with the deployment's key and greeting, the
