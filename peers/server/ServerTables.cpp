@@ -46,19 +46,20 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
 {
     for (const DevTable& table : m_description.tables)
         m_tables[{ table.roomId, table.tableNo }];
-    On(kVersionCode, 0, &ServerTables::Version);
+    On(framework::kRequestVersion, 0, &ServerTables::Version);
     On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
-    On(kGameRunningCode, 0, &ServerTables::GameRunning);
-    On(kLeaveRoomCode, 0, &ServerTables::LeaveRoom);
-    for (int code : { kStatisticsCode, 201180, 214102, 214104 })
+    On(framework::kRequestGameRunning, 0, &ServerTables::GameRunning);
+    On(framework::kRequestLeaveGame, 0, &ServerTables::LeaveRoom);
+    for (int code : { framework::kRequestNetStats, framework::kRequestIntValue, framework::kRequestLotteryReportA,
+             framework::kRequestLotteryReportB })
         On(code, 0, &ServerTables::Logged);
-    On(kStandUpCode, 0, &ServerTables::StandUp);
-    On(kStartCode, 0, &ServerTables::Start);
-    On(kCallPlayerCode, 24, &ServerTables::CallPlayer);
-    On(kChangeTableCode, 0, &ServerTables::ChangeTable);
+    On(framework::kRequestLeaveSeat, 0, &ServerTables::StandUp);
+    On(framework::kRequestStartGame, 0, &ServerTables::Start);
+    On(framework::kRequestCallPlayer, 24, &ServerTables::CallPlayer);
+    On(framework::kRequestChangeTable, 0, &ServerTables::ChangeTable);
     On(kTableMessageCode, kTableMessageHead, &ServerTables::TableMessage);
-    On(kChatTextCode, kChatBodySize, &ServerTables::ChatText);
-    On(kChatLineCode, kChatBodySize, &ServerTables::ChatLine);
+    On(framework::kRequestChat, kChatBodySize, &ServerTables::ChatText);
+    On(framework::kRequestChatPhrase, kChatBodySize, &ServerTables::ChatLine);
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
         Closed(connectionId, identity);
     });
@@ -79,7 +80,7 @@ void ServerTables::Version(ServerRequest& request)
 {
     std::vector<BYTE> body(kVersionReplySize, 0);
     PutInt(body, 0, m_behaviour.version);
-    m_core.Reply(request, kReplySuccess, body);
+    m_core.Reply(request, framework::kReplySuccess, body);
 }
 
 void ServerTables::Enter(ServerRequest& request)
@@ -88,7 +89,7 @@ void ServerTables::Enter(ServerRequest& request)
     auto refuse = [&](const std::string& why) {
         m_core.Log("conn " + std::to_string(request.connectionId) + " (uid " + std::to_string(identity.userId)
             + "): enter refused: " + why);
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
         m_core.Drop(request.connectionId);
     };
     auto it = m_tables.find({ identity.roomId, identity.tableNo });
@@ -101,7 +102,7 @@ void ServerTables::Enter(ServerRequest& request)
     Table& table = it->second;
     if (identity.lookOn) {
         table.lookers[request.connectionId] = identity.chairNo;
-        m_core.Reply(request, kEnteredCode);
+        m_core.Reply(request, framework::kReplyEnteredEmpty);
         return;
     }
     Seat& seat = table.seats[identity.chairNo];
@@ -120,10 +121,10 @@ void ServerTables::Enter(ServerRequest& request)
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
     seat.ready = false;
-    m_core.Reply(request, kEnteredCode);
+    m_core.Reply(request, framework::kReplyEnteredEmpty);
 }
 
-void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, kReplySuccess); }
+void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, framework::kReplySuccess); }
 
 void ServerTables::LeaveRoom(ServerRequest& request)
 {
@@ -138,7 +139,7 @@ void ServerTables::LeaveRoom(ServerRequest& request)
 void ServerTables::Logged(ServerRequest& request)
 {
     if (request.needReply)
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
 }
 
 ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
@@ -172,7 +173,7 @@ void ServerTables::StandUp(ServerRequest& request)
     if (SeatOf(request.connectionId, &chair))
         Vacate(*m_core.IdentityOf(request.connectionId), chair);
     if (request.needReply)
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
 }
 
 void ServerTables::Start(ServerRequest& request)
@@ -188,9 +189,9 @@ void ServerTables::Start(ServerRequest& request)
     std::vector<BYTE> body(8, 0);
     PutInt(body, 0, identity.userId);
     PutInt(body, 4, chair);
-    m_core.PushToTable(identity.roomId, identity.tableNo, kStartCode, body);
+    m_core.PushToTable(identity.roomId, identity.tableNo, framework::kRequestStartGame, body);
     if (request.needReply)
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
 }
 
 void ServerTables::CallPlayer(ServerRequest& request)
@@ -199,9 +200,9 @@ void ServerTables::CallPlayer(ServerRequest& request)
     std::vector<BYTE> body = request.body;
     body.resize(40, 0);
     PutInt(body, 0, identity.userId);
-    m_core.PushToTable(identity.roomId, identity.tableNo, kCallPlayerCode, body);
+    m_core.PushToTable(identity.roomId, identity.tableNo, framework::kRequestCallPlayer, body);
     if (request.needReply)
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
 }
 
 void ServerTables::ChangeTable(ServerRequest& request)
@@ -231,7 +232,7 @@ void ServerTables::ChangeTable(ServerRequest& request)
         *free = { identity.userId, request.connectionId, false };
         m_core.SetIdentity(request.connectionId, { identity.userId, identity.roomId, key.second, newChair, false });
         m_lastChange[identity.userId] = now;
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
 
         std::vector<BYTE> body(kMovedBriefsOffset, 0);
         PutInt(body, 8, key.second);
@@ -291,7 +292,7 @@ void ServerTables::TableMessage(ServerRequest& request)
         m_core.Log("chair " + std::to_string(chair) + ": table message " + std::to_string(code) + " not handled");
     }
     if (request.needReply)
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
 }
 
 void ServerTables::ChatText(ServerRequest& request)
@@ -305,9 +306,9 @@ void ServerTables::ChatText(ServerRequest& request)
     std::vector<BYTE> body(request.body.begin(), request.body.begin() + kChatBodySize);
     PutInt(body, 0, identity->userId);
     body[kChatTextOffset + kChatTextLimit - 1] = 0;
-    m_core.PushToTable(identity->roomId, identity->tableNo, kChatTextCode, body, request.connectionId);
+    m_core.PushToTable(identity->roomId, identity->tableNo, framework::kRequestChat, body, request.connectionId);
     if (request.needReply)
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
 }
 
 void ServerTables::ChatLine(ServerRequest& request)
@@ -325,7 +326,7 @@ void ServerTables::ChatLine(ServerRequest& request)
     std::memcpy(body.data() + kChatNoticeTextOffset, text, length);
     m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode, body);
     if (request.needReply)
-        m_core.Reply(request, kReplySuccess);
+        m_core.Reply(request, framework::kReplySuccess);
 }
 
 void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)

@@ -7,6 +7,7 @@
 // table thread.
 #pragma once
 
+#include "framework/GameRequests.h"
 #include "peers/common/DevDescription.h"
 #include "peers/server/ServerBehaviour.h"
 #include "peers/server/core/ServerCore.h"
@@ -21,18 +22,8 @@ namespace vinq::peers {
 
 constexpr int kTableChairs = 4;
 
-// Request and notification codes the tables answer and send.
-constexpr int kVersionCode = 201001;
-constexpr int kStatisticsCode = 201020;
-constexpr int kStandUpCode = 201120;
-constexpr int kLeaveRoomCode = 201125;
-constexpr int kGameRunningCode = 201130;
-constexpr int kStartCode = 201160;
-constexpr int kCallPlayerCode = 201200;
-constexpr int kChangeTableCode = 201300;
-constexpr int kChatTextCode = 201210;
-constexpr int kChatLineCode = 201211;
-constexpr int kEnteredCode = 200500;
+// The request codes are the framework's (GameRequests.h); these are the notifications the
+// tables send and the game's own requests.
 constexpr int kPlayerLeftCode = 211010;
 constexpr int kChatNoticeCode = 211200;
 constexpr int kReplacedCode = 19840326;
@@ -47,7 +38,6 @@ constexpr int kTableMessageLimit = 256;
 constexpr int kAutoPlayCode = 19840334;
 constexpr int kSelectionCode = 19840344;
 constexpr int kSelectionSize = 140;
-constexpr int kReplySuccess = 10;
 constexpr int kVersionReplySize = 28;
 constexpr int kChatBodySize = 128;
 constexpr int kChatTextOffset = 48;

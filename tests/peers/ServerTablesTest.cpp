@@ -10,6 +10,7 @@
 #include <functional>
 
 using namespace vinq::peers;
+namespace framework = vinq::framework;
 
 namespace {
 
@@ -116,19 +117,19 @@ TEST_F(TablesTest, AnswersTheVersionAndTheQuestionsOfANewClient)
     CoreClient& client = NewClient();
     int code = 0;
     Bytes data;
-    ASSERT_TRUE(client.Request(kVersionCode, {}, 5000, &code, &data));
+    ASSERT_TRUE(client.Request(framework::kRequestVersion, {}, 5000, &code, &data));
     EXPECT_EQ(code, 10);
     Bytes expected(28, 0);
     expected[0] = 29;
     EXPECT_EQ(data, expected);
 
     ASSERT_TRUE(client.Enter(1001, kRoom, kTable, 0));
-    ASSERT_TRUE(client.Request(kGameRunningCode, Identity(32), 5000, &code, &data));
+    ASSERT_TRUE(client.Request(framework::kRequestGameRunning, Identity(32), 5000, &code, &data));
     EXPECT_EQ(code, 10) << "no hand runs";
     EXPECT_TRUE(data.empty());
-    ASSERT_TRUE(client.Request(kLeaveRoomCode, Identity(32), 5000, &code, &data));
+    ASSERT_TRUE(client.Request(framework::kRequestLeaveGame, Identity(32), 5000, &code, &data));
     EXPECT_EQ(code, 10);
-    EXPECT_TRUE(client.Send(kStatisticsCode, Identity(32)));
+    EXPECT_TRUE(client.Send(framework::kRequestNetStats, Identity(32)));
     EXPECT_TRUE(Quiet(client));
 }
 
@@ -143,14 +144,14 @@ TEST_F(TablesTest, TheBehaviourChangesTheVersionAndTheLeaveAndWithholdsReplies)
     CoreClient& client = NewClient();
     int code = 0;
     Bytes data;
-    ASSERT_TRUE(client.Request(kVersionCode, {}, 5000, &code, &data));
+    ASSERT_TRUE(client.Request(framework::kRequestVersion, {}, 5000, &code, &data));
     EXPECT_EQ(IntAt(data, 0), 31);
     ASSERT_TRUE(client.Enter(1001, kRoom, kTable, 0));
-    ASSERT_TRUE(client.Request(kLeaveRoomCode, Identity(32), 5000, &code, &data));
+    ASSERT_TRUE(client.Request(framework::kRequestLeaveGame, Identity(32), 5000, &code, &data));
     EXPECT_EQ(code, 210085);
     EXPECT_EQ(IntAt(data, 0), 45);
     BOOL timedOut = FALSE;
-    EXPECT_FALSE(client.Request(kGameRunningCode, Identity(32), 300, &code, &data, &timedOut));
+    EXPECT_FALSE(client.Request(framework::kRequestGameRunning, Identity(32), 300, &code, &data, &timedOut));
     EXPECT_TRUE(timedOut);
 }
 
@@ -196,7 +197,7 @@ TEST_F(TablesTest, SeatsThePlayersOfTheDescriptionAndRefusesOthers)
     EXPECT_TRUE(looker.Enter(1005, kRoom, kTable, 2, true));
 
     // Standing up empties the chair and tells the others, the looker too.
-    ASSERT_TRUE(players[1]->Send(kStandUpCode, Identity(32)));
+    ASSERT_TRUE(players[1]->Send(framework::kRequestLeaveSeat, Identity(32)));
     for (CoreClient* other : { players[0], players[2], players[3], &looker }) {
         Delivered left;
         ASSERT_TRUE(NextEvent(*other, &left));
@@ -226,26 +227,26 @@ TEST_F(TablesTest, APlayerWhoComesBackTakesThePlaceOfHisOldConnection)
 TEST_F(TablesTest, StartCallAndChatGoToTheTableUnderTheSendersOwnId)
 {
     std::vector<CoreClient*> players = SeatFour();
-    ASSERT_TRUE(players[2]->Send(kStartCode, Identity(32)));
+    ASSERT_TRUE(players[2]->Send(framework::kRequestStartGame, Identity(32)));
     for (CoreClient* player : players) {
         Delivered start;
         ASSERT_TRUE(NextEvent(*player, &start));
-        EXPECT_EQ(start.code, kStartCode);
+        EXPECT_EQ(start.code, framework::kRequestStartGame);
         EXPECT_EQ(IntAt(start.data, 0), 1003);
         EXPECT_EQ(IntAt(start.data, 4), 2);
     }
     // A typed line goes to the others only, under the sender's id whatever the body claims.
-    ASSERT_TRUE(players[0]->Send(kChatTextCode, ChatBody(1004, "hello")));
+    ASSERT_TRUE(players[0]->Send(framework::kRequestChat, ChatBody(1004, "hello")));
     EXPECT_TRUE(Quiet(*players[0])) << "the sender's pane has its own line";
     for (CoreClient* other : { players[1], players[2], players[3] }) {
         Delivered chat;
         ASSERT_TRUE(NextEvent(*other, &chat));
-        EXPECT_EQ(chat.code, kChatTextCode);
+        EXPECT_EQ(chat.code, framework::kRequestChat);
         EXPECT_EQ(IntAt(chat.data, 0), 1001);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(chat.data.data() + kChatTextOffset)), "hello");
     }
     // A phrase comes back to all four as a chat notice of kind 8, the text cut within its field.
-    ASSERT_TRUE(players[1]->Send(kChatLineCode, ChatBody(1001, std::string(80, 'x'))));
+    ASSERT_TRUE(players[1]->Send(framework::kRequestChatPhrase, ChatBody(1001, std::string(80, 'x'))));
     for (CoreClient* player : players) {
         Delivered notice;
         ASSERT_TRUE(NextEvent(*player, &notice));
@@ -256,13 +257,13 @@ TEST_F(TablesTest, StartCallAndChatGoToTheTableUnderTheSendersOwnId)
             std::string(kChatTextLimit - 1, 'x'));
     }
     // A chat body too short for its code is refused and ends nothing.
-    ASSERT_TRUE(players[3]->Send(kChatTextCode, Identity(32)));
+    ASSERT_TRUE(players[3]->Send(framework::kRequestChat, Identity(32)));
     EXPECT_TRUE(WaitUntil([&] { return LogHas("body of 32 bytes, 128 needed"); }));
-    ASSERT_TRUE(players[3]->Send(kCallPlayerCode, Identity(40)));
+    ASSERT_TRUE(players[3]->Send(framework::kRequestCallPlayer, Identity(40)));
     for (CoreClient* player : players) {
         Delivered call;
         ASSERT_TRUE(NextEvent(*player, &call));
-        EXPECT_EQ(call.code, kCallPlayerCode);
+        EXPECT_EQ(call.code, framework::kRequestCallPlayer);
         EXPECT_EQ(IntAt(call.data, 0), 1004);
     }
 }
@@ -277,10 +278,10 @@ TEST_F(TablesTest, ChangesTableToAFreeChairAndRefusesAChangeTooSoon)
     PlatformClock::UseManual();
     int code = 0;
     Bytes data;
-    EXPECT_TRUE(looker.Request(kChangeTableCode, Identity(32), 5000, &code, &data));
+    EXPECT_TRUE(looker.Request(framework::kRequestChangeTable, Identity(32), 5000, &code, &data));
     EXPECT_EQ(code, vinq::peers::kReplyRefused) << "a looker has no seat to change";
 
-    ASSERT_TRUE(players[1]->Request(kChangeTableCode, Identity(32), 5000, &code, &data));
+    ASSERT_TRUE(players[1]->Request(framework::kRequestChangeTable, Identity(32), 5000, &code, &data));
     EXPECT_EQ(code, 10);
     Delivered moved;
     ASSERT_TRUE(NextEvent(*players[1], &moved));
@@ -298,15 +299,15 @@ TEST_F(TablesTest, ChangesTableToAFreeChairAndRefusesAChangeTooSoon)
         EXPECT_EQ(IntAt(left.data, 0), 1002);
     }
     // Chat now reaches the new table only.
-    ASSERT_TRUE(players[0]->Send(kChatLineCode, ChatBody(1001, "hi")));
+    ASSERT_TRUE(players[0]->Send(framework::kRequestChatPhrase, ChatBody(1001, "hi")));
     Delivered notice;
     ASSERT_TRUE(NextEvent(*players[2], &notice));
     EXPECT_TRUE(Quiet(*players[1]));
 
-    ASSERT_TRUE(players[1]->Request(kChangeTableCode, Identity(32), 5000, &code, &data));
+    ASSERT_TRUE(players[1]->Request(framework::kRequestChangeTable, Identity(32), 5000, &code, &data));
     EXPECT_EQ(code, kTooOftenCode);
     PlatformClock::Advance(kChangeTableGapMs);
-    ASSERT_TRUE(players[1]->Request(kChangeTableCode, Identity(32), 5000, &code, &data));
+    ASSERT_TRUE(players[1]->Request(framework::kRequestChangeTable, Identity(32), 5000, &code, &data));
     EXPECT_EQ(code, 10);
     ASSERT_TRUE(NextEvent(*players[1], &moved));
     EXPECT_EQ(IntAt(moved.data, 8), kTable) << "the first other table with room";
@@ -377,7 +378,7 @@ TEST(ServerProgram, ServesWithTheDeploymentsKeyAndEndsOnSigterm)
         ASSERT_TRUE(client.Connect(port, config.greeting));
         int code = 0;
         Bytes data;
-        ASSERT_TRUE(client.Request(kVersionCode, {}, 5000, &code, &data));
+        ASSERT_TRUE(client.Request(framework::kRequestVersion, {}, 5000, &code, &data));
         EXPECT_EQ(code, 10);
         EXPECT_EQ(IntAt(data, 0), 30);
         EXPECT_TRUE(client.Enter(1001, kRoom, kTable, 0));
