@@ -333,14 +333,13 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
 {
     if (!identity)
         return;
-    auto it = m_tables.find({ identity->roomId, identity->tableNo });
-    if (it == m_tables.end())
-        return;
-    it->second.lookers.erase(connectionId);
-    if (identity->lookOn || identity->chairNo < 0 || identity->chairNo >= kTableChairs)
-        return;
-    if (it->second.seats[identity->chairNo].connectionId == connectionId)
-        Vacate(*identity, identity->chairNo);
+    // A second enter on the connection may have named another table or chair than its seat's.
+    for (auto& [key, table] : m_tables) {
+        table.lookers.erase(connectionId);
+        for (int chair = 0; chair < kTableChairs; ++chair)
+            if (table.seats[chair].connectionId == connectionId)
+                Vacate({ identity->userId, key.first, key.second, chair, false }, chair);
+    }
 }
 
 } // namespace vinq::peers

@@ -210,6 +210,27 @@ TEST_F(TablesTest, SeatsThePlayersOfTheDescriptionAndRefusesOthers)
     EXPECT_TRUE(newcomer.Enter(1006, kRoom, kTable, 1)) << "the chair is free again";
 }
 
+TEST_F(TablesTest, ASecondEnterForAnotherChairEndsTheConnectionAndFreesItsSeat)
+{
+    std::vector<CoreClient*> players = SeatFour();
+    ASSERT_TRUE(players[2]->Send(framework::kRequestLeaveSeat, Identity(32)));
+    for (CoreClient* other : { players[0], players[1], players[3] }) {
+        Delivered left;
+        ASSERT_TRUE(NextEvent(*other, &left));
+    }
+    EXPECT_FALSE(players[0]->Enter(1001, kRoom, kTable, 2));
+    EXPECT_TRUE(LogHas("enter refused: already seated at another chair"));
+    for (CoreClient* other : { players[1], players[3] }) {
+        Delivered left;
+        ASSERT_TRUE(NextEvent(*other, &left));
+        EXPECT_EQ(left.code, kPlayerLeftCode);
+        EXPECT_EQ(IntAt(left.data, 0), 1001);
+        EXPECT_EQ(IntAt(left.data, 4), 0) << "the seat it held";
+    }
+    CoreClient& next = NewClient();
+    EXPECT_TRUE(next.Enter(1005, kRoom, kTable, 0)) << "chair 0 is free";
+}
+
 TEST_F(TablesTest, APlayerWhoComesBackTakesThePlaceOfHisOldConnection)
 {
     std::vector<CoreClient*> players = SeatFour();
