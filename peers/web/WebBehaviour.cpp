@@ -1,6 +1,7 @@
 #include "peers/web/WebBehaviour.h"
 
 #include "peers/common/HttpRequest.h"
+#include "platform/base/Gbk.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,6 @@ const ModeName kModeNames[] = {
 
 const char* const kNoticeNames[] = { "normal", "missing", "upper", "wrong" };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -58,7 +57,7 @@ public:
                 return Fail("unclosed section name");
             m_section = std::string(Trim(line.substr(1, line.size() - 2)));
             for (char& c : m_section)
-                c = Lower(c);
+                c = AsciiToLower(c);
             if (m_section != "reply" && m_section != "notice" && m_section != "checkin" && m_section != "paths")
                 return Fail("unknown section");
             return true;

@@ -49,7 +49,8 @@ struct Delivered {
 
 class CoreClient {
 public:
-    CoreClient() : m_client({ CoreKey().data(), 128, CODEC_AES, 0 }, 1, 4000) { }
+    // key: the connection's key table of 128 bytes.
+    explicit CoreClient(const BYTE* key = CoreKey().data()) : m_client({ key, 128, CODEC_AES, 0 }, 1, 4000) { }
     ~CoreClient() { m_client.Close(); }
 
     bool Connect(int port, const char* greeting = kCoreGreeting)

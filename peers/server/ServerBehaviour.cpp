@@ -1,0 +1,57 @@
+#include "peers/server/ServerBehaviour.h"
+
+#include "peers/common/KeyValueFile.h"
+
+#include <climits>
+#include <vector>
+
+namespace vinq::peers {
+
+namespace {
+
+bool ReadFrom(const KeyValueFile& file, ServerBehaviour* behaviour, std::string* error)
+{
+    ServerBehaviour read;
+    bool seen = false;
+    for (const KeyValueSection& section : file.Sections()) {
+        if (section.kind != "server" || !section.args.empty()) {
+            *error = file.ErrorAt(section.line, "unknown section [" + section.kind + "]");
+            return false;
+        }
+        if (seen) {
+            *error = file.ErrorAt(section.line, "[server] given twice");
+            return false;
+        }
+        seen = true;
+        SectionReader reader(file, section);
+        std::vector<int> withhold;
+        if (!reader.Int("version", &read.version, 0, INT_MAX, false, error)
+            || !reader.Int("leave_reply", &read.leaveReply, 10, 210087, false, error)
+            || !reader.Int("leave_seconds", &read.leaveSeconds, 0, 86400, false, error)
+            || !reader.IntList("withhold", &withhold, 64, 1, INT_MAX, error) || !reader.Finish(error))
+            return false;
+        if (read.leaveReply != 10 && (read.leaveReply < 210085 || read.leaveReply > 210087)) {
+            *error = reader.Error(reader.LineOf("leave_reply"), "leave_reply is none of 10, 210085, 210086, 210087");
+            return false;
+        }
+        read.withhold.insert(withhold.begin(), withhold.end());
+    }
+    *behaviour = read;
+    return true;
+}
+
+} // namespace
+
+bool ReadServerBehaviour(const std::string& diskPath, ServerBehaviour* behaviour, std::string* error)
+{
+    KeyValueFile file;
+    return file.Read(diskPath, error) && ReadFrom(file, behaviour, error);
+}
+
+bool ParseServerBehaviour(std::string_view text, const std::string& name, ServerBehaviour* behaviour, std::string* error)
+{
+    KeyValueFile file;
+    return file.Parse(text, name, error) && ReadFrom(file, behaviour, error);
+}
+
+} // namespace vinq::peers

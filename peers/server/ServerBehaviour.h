@@ -1,0 +1,26 @@
+// The stand-in server's own behaviour for tests, from a file in the peers' key-value text
+// (KeyValueFile.h), one section:
+//   [server]  version (the version 201001 answers), leave_reply (10, 210085, 210086 or
+//             210087: the answer to a leave request), leave_seconds (sent with 210085),
+//             withhold (request codes whose reply is never sent)
+// Any thread.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace vinq::peers {
+
+struct ServerBehaviour {
+    int version { 29 };
+    int leaveReply { 10 };
+    int leaveSeconds { 0 };
+    std::set<int> withhold;
+};
+
+// False with "<file>:<line>: <what>" when the file is missing or malformed.
+bool ReadServerBehaviour(const std::string& diskPath, ServerBehaviour* behaviour, std::string* error);
+bool ParseServerBehaviour(std::string_view text, const std::string& name, ServerBehaviour* behaviour, std::string* error);
+
+} // namespace vinq::peers

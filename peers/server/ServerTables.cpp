@@ -1,0 +1,345 @@
+#include "peers/server/ServerTables.h"
+
+#include "framework/GameRecords.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Gbk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace vinq::peers {
+
+namespace {
+
+void PutInt(std::vector<BYTE>& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
+
+int32_t IntAt(const BYTE* data, size_t offset)
+{
+    int32_t value;
+    std::memcpy(&value, data + offset, 4);
+    return value;
+}
+
+PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
+{
+    PlayerBrief brief {};
+    brief.nUserId = user.id;
+    brief.nFlags = user.member ? PLAYER_FLAG_MEMBER : 0;
+    brief.nTableNo = tableNo;
+    brief.nChairNo = chair;
+    brief.bFemale = user.female ? 1 : 0;
+    brief.nPortraitId = user.portrait;
+    brief.nClothesId = user.clothes;
+    GbkCopyField(brief.szName, sizeof brief.szName, user.name.c_str());
+    GbkCopyField(brief.szNickName, sizeof brief.szNickName, user.nickname.c_str());
+    brief.nSilver = user.silver;
+    brief.nLevel = user.level;
+    brief.nScore = user.score;
+    return brief;
+}
+
+} // namespace
+
+ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerBehaviour behaviour)
+    : m_core(core), m_description(std::move(description)), m_behaviour(std::move(behaviour))
+{
+    for (const DevTable& table : m_description.tables)
+        m_tables[{ table.roomId, table.tableNo }];
+    On(framework::kRequestVersion, 0, &ServerTables::Version);
+    On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
+    On(framework::kRequestGameRunning, 0, &ServerTables::GameRunning);
+    On(framework::kRequestLeaveGame, 0, &ServerTables::LeaveRoom);
+    for (int code : { framework::kRequestNetStats, framework::kRequestIntValue, framework::kRequestLotteryReportA,
+             framework::kRequestLotteryReportB })
+        On(code, 0, &ServerTables::Logged);
+    On(framework::kRequestLeaveSeat, 0, &ServerTables::StandUp);
+    On(framework::kRequestStartGame, 0, &ServerTables::Start);
+    On(framework::kRequestCallPlayer, 24, &ServerTables::CallPlayer);
+    On(framework::kRequestChangeTable, 0, &ServerTables::ChangeTable);
+    On(kTableMessageCode, kTableMessageHead, &ServerTables::TableMessage);
+    On(framework::kRequestChat, kChatBodySize, &ServerTables::ChatText);
+    On(framework::kRequestChatPhrase, kChatBodySize, &ServerTables::ChatLine);
+    m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
+        Closed(connectionId, identity);
+    });
+}
+
+void ServerTables::On(int code, int minBody, void (ServerTables::*handler)(ServerRequest&))
+{
+    m_core.Handle(code, minBody, [this, handler](ServerCore& core, ServerRequest& request) {
+        if (request.needReply && m_behaviour.withhold.count(request.code)) {
+            core.Withhold(request);
+            return;
+        }
+        (this->*handler)(request);
+    });
+}
+
+void ServerTables::Version(ServerRequest& request)
+{
+    std::vector<BYTE> body(kVersionReplySize, 0);
+    PutInt(body, 0, m_behaviour.version);
+    m_core.Reply(request, framework::kReplySuccess, body);
+}
+
+void ServerTables::Enter(ServerRequest& request)
+{
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+    auto refuse = [&](const std::string& why) {
+        m_core.Log("conn " + std::to_string(request.connectionId) + " (uid " + std::to_string(identity.userId)
+            + "): enter refused: " + why);
+        m_core.Reply(request, framework::kReplySuccess);
+        m_core.Drop(request.connectionId);
+    };
+    auto it = m_tables.find({ identity.roomId, identity.tableNo });
+    if (!m_description.FindUser(identity.userId))
+        return refuse("unknown user");
+    if (it == m_tables.end())
+        return refuse("no such table");
+    if (identity.chairNo < 0 || identity.chairNo >= kTableChairs)
+        return refuse("no such chair");
+    Table& table = it->second;
+    if (identity.lookOn) {
+        table.lookers[request.connectionId] = identity.chairNo;
+        m_core.Reply(request, framework::kReplyEnteredEmpty);
+        return;
+    }
+    Seat& seat = table.seats[identity.chairNo];
+    if (seat.userId != 0 && seat.userId != identity.userId)
+        return refuse("the chair is taken");
+    for (const Seat& other : table.seats)
+        if (&other != &seat && other.userId == identity.userId)
+            return refuse("already seated at another chair");
+    if (seat.connectionId != 0 && seat.connectionId != request.connectionId) {
+        // The player came back: the new connection takes the old one's place.
+        const int old = seat.connectionId;
+        seat.connectionId = 0;
+        m_core.Push(old, kReplacedCode, {});
+        m_core.Drop(old);
+    }
+    seat.userId = identity.userId;
+    seat.connectionId = request.connectionId;
+    seat.ready = false;
+    m_core.Reply(request, framework::kReplyEnteredEmpty);
+}
+
+void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, framework::kReplySuccess); }
+
+void ServerTables::LeaveRoom(ServerRequest& request)
+{
+    std::vector<BYTE> body;
+    if (m_behaviour.leaveReply == 210085) {
+        body.assign(4, 0);
+        PutInt(body, 0, m_behaviour.leaveSeconds);
+    }
+    m_core.Reply(request, m_behaviour.leaveReply, body);
+}
+
+void ServerTables::Logged(ServerRequest& request)
+{
+    if (request.needReply)
+        m_core.Reply(request, framework::kReplySuccess);
+}
+
+ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
+{
+    const ConnectionIdentity* identity = m_core.IdentityOf(connectionId);
+    if (!identity || identity->lookOn)
+        return nullptr;
+    auto it = m_tables.find({ identity->roomId, identity->tableNo });
+    if (it == m_tables.end() || identity->chairNo < 0 || identity->chairNo >= kTableChairs
+        || it->second.seats[identity->chairNo].connectionId != connectionId)
+        return nullptr;
+    *chair = identity->chairNo;
+    return &it->second;
+}
+
+void ServerTables::Vacate(const ConnectionIdentity& identity, int chair)
+{
+    Seat& seat = m_tables[{ identity.roomId, identity.tableNo }].seats[chair];
+    std::vector<BYTE> body(32, 0);
+    PutInt(body, 0, seat.userId);
+    PutInt(body, 4, chair);
+    PutInt(body, 28, identity.tableNo);
+    const int connectionId = seat.connectionId;
+    seat = {};
+    m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, connectionId);
+}
+
+void ServerTables::StandUp(ServerRequest& request)
+{
+    int chair = -1;
+    if (SeatOf(request.connectionId, &chair))
+        Vacate(*m_core.IdentityOf(request.connectionId), chair);
+    if (request.needReply)
+        m_core.Reply(request, framework::kReplySuccess);
+}
+
+void ServerTables::Start(ServerRequest& request)
+{
+    int chair = -1;
+    Table* table = SeatOf(request.connectionId, &chair);
+    if (!table) {
+        m_core.Refuse(request, "start from a connection without a seat");
+        return;
+    }
+    table->seats[chair].ready = true;
+    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    std::vector<BYTE> body(8, 0);
+    PutInt(body, 0, identity.userId);
+    PutInt(body, 4, chair);
+    m_core.PushToTable(identity.roomId, identity.tableNo, framework::kRequestStartGame, body);
+    if (request.needReply)
+        m_core.Reply(request, framework::kReplySuccess);
+}
+
+void ServerTables::CallPlayer(ServerRequest& request)
+{
+    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    std::vector<BYTE> body = request.body;
+    body.resize(40, 0);
+    PutInt(body, 0, identity.userId);
+    m_core.PushToTable(identity.roomId, identity.tableNo, framework::kRequestCallPlayer, body);
+    if (request.needReply)
+        m_core.Reply(request, framework::kReplySuccess);
+}
+
+void ServerTables::ChangeTable(ServerRequest& request)
+{
+    int chair = -1;
+    Table* from = SeatOf(request.connectionId, &chair);
+    if (!from) {
+        m_core.Refuse(request, "table change from a connection without a seat");
+        return;
+    }
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+    const uint64_t now = PlatformClock::NowMs();
+    auto last = m_lastChange.find(identity.userId);
+    if (last != m_lastChange.end() && now - last->second < kChangeTableGapMs) {
+        m_core.Reply(request, kTooOftenCode);
+        return;
+    }
+    // The first other table of the room with a free chair.
+    for (auto& [key, table] : m_tables) {
+        if (key.first != identity.roomId || &table == from)
+            continue;
+        auto free = std::find_if(table.seats.begin(), table.seats.end(), [](const Seat& seat) { return seat.userId == 0; });
+        if (free == table.seats.end())
+            continue;
+        const int newChair = static_cast<int>(free - table.seats.begin());
+        Vacate(identity, chair);
+        *free = { identity.userId, request.connectionId, false };
+        m_core.SetIdentity(request.connectionId, { identity.userId, identity.roomId, key.second, newChair, false });
+        m_lastChange[identity.userId] = now;
+        m_core.Reply(request, framework::kReplySuccess);
+
+        std::vector<BYTE> body(kMovedBriefsOffset, 0);
+        PutInt(body, 8, key.second);
+        PutInt(body, 12, newChair);
+        int count = 0;
+        for (int c = 0; c < kTableChairs; ++c) {
+            const DevUser* user = m_description.FindUser(table.seats[c].userId);
+            if (!user)
+                continue;
+            const PlayerBrief brief = BriefOf(*user, key.second, c);
+            const BYTE* bytes = reinterpret_cast<const BYTE*>(&brief);
+            body.insert(body.end(), bytes, bytes + sizeof brief);
+            ++count;
+        }
+        PutInt(body, 16, count);
+        m_core.Push(request.connectionId, kMovedToTableCode, body);
+        return;
+    }
+    m_core.Refuse(request, "no other table of the room has a free chair");
+}
+
+void ServerTables::TableMessage(ServerRequest& request)
+{
+    const int code = IntAt(request.body.data(), 8);
+    const int length = IntAt(request.body.data(), 16);
+    if (length < 0 || length > kTableMessageLimit || length > static_cast<int>(request.body.size()) - kTableMessageHead) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " with a data length of " + std::to_string(length));
+        return;
+    }
+    int chair = -1;
+    Table* table = SeatOf(request.connectionId, &chair);
+    if (!table) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " from a connection without a seat");
+        return;
+    }
+    const BYTE* data = request.body.data() + kTableMessageHead;
+    const int needed = code == kAutoPlayCode ? 8 : code == kSelectionCode ? kSelectionSize : 0;
+    if (length < needed) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " of " + std::to_string(length) + " bytes, "
+                + std::to_string(needed) + " needed");
+        return;
+    }
+    // A client acts for its own chair only.
+    if (needed > 0 && IntAt(data, 0) != chair) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, 0)));
+        return;
+    }
+    if (code == kAutoPlayCode) {
+        table->seats[chair].autoPlay = IntAt(data, 4) != 0;
+        m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
+    } else if (code == kSelectionCode) {
+        // The partner alone mirrors the selection; the record goes bare.
+        const int partner = table->seats[(chair + 2) % kTableChairs].connectionId;
+        if (partner != 0)
+            m_core.Push(partner, kSelectionCode, std::vector<BYTE>(data, data + kSelectionSize));
+    } else {
+        m_core.Log("chair " + std::to_string(chair) + ": table message " + std::to_string(code) + " not handled");
+    }
+    if (request.needReply)
+        m_core.Reply(request, framework::kReplySuccess);
+}
+
+void ServerTables::ChatText(ServerRequest& request)
+{
+    const ConnectionIdentity* identity = m_core.IdentityOf(request.connectionId);
+    if (!identity) {
+        m_core.Refuse(request, "chat before enter");
+        return;
+    }
+    // The sender's own pane has written the line already.
+    std::vector<BYTE> body(request.body.begin(), request.body.begin() + kChatBodySize);
+    PutInt(body, 0, identity->userId);
+    body[kChatTextOffset + kChatTextLimit - 1] = 0;
+    m_core.PushToTable(identity->roomId, identity->tableNo, framework::kRequestChat, body, request.connectionId);
+    if (request.needReply)
+        m_core.Reply(request, framework::kReplySuccess);
+}
+
+void ServerTables::ChatLine(ServerRequest& request)
+{
+    const ConnectionIdentity* identity = m_core.IdentityOf(request.connectionId);
+    if (!identity) {
+        m_core.Refuse(request, "chat before enter");
+        return;
+    }
+    std::vector<BYTE> body(kChatBodySize, 0);
+    PutInt(body, 0, identity->userId);
+    PutInt(body, 8, kChatNoticeLine);
+    const BYTE* text = request.body.data() + kChatTextOffset;
+    const size_t length = std::find(text, text + kChatTextLimit - 1, 0) - text;
+    std::memcpy(body.data() + kChatNoticeTextOffset, text, length);
+    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode, body);
+    if (request.needReply)
+        m_core.Reply(request, framework::kReplySuccess);
+}
+
+void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
+{
+    if (!identity)
+        return;
+    // A second enter on the connection may have named another table or chair than its seat's.
+    for (auto& [key, table] : m_tables) {
+        table.lookers.erase(connectionId);
+        for (int chair = 0; chair < kTableChairs; ++chair)
+            if (table.seats[chair].connectionId == connectionId)
+                Vacate({ identity->userId, key.first, key.second, chair, false }, chair);
+    }
+}
+
+} // namespace vinq::peers

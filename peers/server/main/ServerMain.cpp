@@ -1,0 +1,99 @@
+// vinq-server: the stand-in game server on 127.0.0.1. Its port goes out as the first line of
+// standard output once it listens, so a test that starts it with --port 0 can read it.
+#include "peers/server/ServerTables.h"
+
+#include "net/DeploymentConfig.h"
+#include "peers/common/PeerMain.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Transfer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace vinq::peers;
+
+namespace {
+
+const char kUsage[] = "usage: vinq-server [--port N] [--config FILE] [--description FILE] [--behaviour FILE]\n"
+                      "                   [--log FILE]\n"
+                      "  --port         the port on 127.0.0.1 (31181 by default; 0 takes a free one)\n"
+                      "  --config       the deployment configuration (by default the one of VINQ_CONFIG)\n"
+                      "  --description  the development description of the rooms, tables and users\n"
+                      "  --behaviour    the test behaviour: the version, the leave reply, withheld replies\n"
+                      "  --log          the log file (standard error by default)\n";
+
+int Usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PlatformClock::ConfigureFromEnvironment();
+    int port = 31181;
+    std::string configPath, descriptionPath, behaviourPath, logPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (i + 1 >= argc)
+            return Usage();
+        const char* value = argv[++i];
+        if (option == "--port") {
+            if (!ReadPeerPort(value, &port))
+                return Usage();
+        } else if (option == "--config") {
+            configPath = value;
+        } else if (option == "--description") {
+            descriptionPath = value;
+        } else if (option == "--behaviour") {
+            behaviourPath = value;
+        } else if (option == "--log") {
+            logPath = value;
+        } else {
+            return Usage();
+        }
+    }
+    if (configPath.empty())
+        configPath = vinq::net::DeploymentConfigPath();
+    if (descriptionPath.empty())
+        return Usage();
+    std::string error;
+    vinq::net::DeploymentConfig config;
+    if (!vinq::net::ReadDeploymentConfig(configPath, &config, &error)) {
+        std::fprintf(stderr, "vinq-server: %s\n", error.c_str());
+        return 1;
+    }
+    DevDescription description;
+    if (!ReadDevDescription(descriptionPath, &description, &error)) {
+        std::fprintf(stderr, "vinq-server: %s\n", error.c_str());
+        return 1;
+    }
+    ServerBehaviour behaviour;
+    if (!behaviourPath.empty() && !ReadServerBehaviour(behaviourPath, &behaviour, &error)) {
+        std::fprintf(stderr, "vinq-server: %s\n", error.c_str());
+        return 1;
+    }
+    ServerCoreOptions options = ServerCoreOptions::FromConfig(config);
+    vinq::base::UniqueFile log;
+    if (!logPath.empty() && !OpenPeerLog("vinq-server", logPath, &log, &options.log))
+        return 1;
+
+    // The signals are taken by this thread alone: every thread started below inherits the mask.
+    BlockStopSignals();
+
+    ServerCore core(std::move(options));
+    ServerTables tables(core, std::move(description), std::move(behaviour));
+    if (!core.Start(port)) {
+        std::fprintf(stderr, "vinq-server: cannot listen on 127.0.0.1:%d: %s\n", port, std::strerror(errno));
+        return 1;
+    }
+    std::printf("%d\n", core.Port());
+    std::fflush(stdout);
+    WaitForStopSignal();
+    core.Stop();
+    return 0;
+}
