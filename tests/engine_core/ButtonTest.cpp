@@ -192,3 +192,22 @@ TEST_F(Buttons, FramesFindTheirButtonsAndReportAnIndexOutOfRange)
     EXPECT_EQ(GameLogCount("BUTTONFRAME::GetButton错误,一个越界的请求") - before, 2);
     EXPECT_EQ(frame.asked.size(), 1u);
 }
+
+TEST_F(Buttons, CodeSixtySevenBringsTheFramesImageButtonsBack)
+{
+    ImageButton* second = NewButton("button");
+    for (ImageButton* b : { button, second }) {
+        b->GetImageEntity()->SetTint(0x808080);
+        b->SetEnabled(0);
+        EXPECT_EQ(b->GetImageEntity()->GetFrame(), BUTTON_DISABLED);
+    }
+    BUTTONFRAME frame(&scene);
+    frame.count = 1;
+    frame.items = { { button->GetControlId(), nullptr }, { second->GetControlId(), nullptr } };
+    scene.HandleSystemEvent(SYSTEM_MESSAGE_BOX_RESET, &frame, 0);
+    EXPECT_EQ(button->GetImageEntity()->GetTint(), 0u);
+    EXPECT_TRUE(button->IsClickable());
+    EXPECT_EQ(button->GetImageEntity()->GetFrame(), BUTTON_NORMAL) << "enabled, then its leave entry";
+    EXPECT_FALSE(second->IsClickable()) << "beyond the frame's count";
+    EXPECT_EQ(second->GetImageEntity()->GetTint(), 0x808080u);
+}
