@@ -37,7 +37,7 @@ public:
     }
     int ApplyPostEvent(int interval, int code, void* data, int target) override
     {
-        events.push_back({ PlatformClock::NowMs() + static_cast<uint64_t>(interval < 0 ? 0 : interval), code, data, target });
+        events.push_back({ PlatformClock::NowMs() + static_cast<unsigned>(interval), code, data, target });
         return static_cast<int>(events.size());
     }
 
