@@ -178,8 +178,8 @@ public:
     static ResourceManager* GetResourceManager();
     static TextRenderer* GetTextRenderer();
     void GetScreenInfo(ViewRect* out) const;
-    int GetScreenWidth() const;
-    int GetScreenHeight() const;
+    int GetScreenWidth() const override;
+    int GetScreenHeight() const override;
     void SetCamera(int x, int y);
     void SetBackgroundImage(ImageRef ref);
     Entity* FindEntity(int id) { return m_objectManager.FindEntity(id); }

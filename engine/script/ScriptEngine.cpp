@@ -207,6 +207,12 @@ int ScriptEngine::CallCoreFunction(ScriptInstance* instance)
         m_host.ApplyPostEvent(ms < 0 ? 0 : ms, EVENT_SCRIPT_RESUME, instance, m_controlId);
         return SCRIPT_SUSPENDED;
     }
+    if (name == "获取当前屏幕大小") {
+        instance->ClearOperands();
+        instance->PushResult(ScriptValue::FromInt(m_host.GetScreenWidth()));
+        instance->PushResult(ScriptValue::FromInt(m_host.GetScreenHeight()));
+        return SCRIPT_NEXT;
+    }
     if (name == "红黄绿" || name == "颜色" || name == "RGB") {
         if (instance->GetOperandCount() < 3)
             return ReportCallError(instance, SCRIPT_ERR_ARGS);

@@ -61,9 +61,13 @@ public:
         PlatformClock::Advance(ms);
         Pump();
     }
+    int GetScreenWidth() const override { return screenWidth; }
+    int GetScreenHeight() const override { return screenHeight; }
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back(); }
 
     std::vector<std::string> messages;
+    int screenWidth { 800 };
+    int screenHeight { 600 };
     std::vector<Event> events;
 
 private:

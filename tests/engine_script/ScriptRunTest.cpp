@@ -389,3 +389,10 @@ TEST_F(ScriptRunTest, ANegativeWaitWaitsNothing)
     host.Advance(0);
     EXPECT_EQ(engine.records, (std::vector<std::string> { "1:w" }));
 }
+
+TEST_F(ScriptRunTest, TheScreenSizeReplacesTheOperandsWithExactlyTwo)
+{
+    host.screenWidth = 1024;
+    host.screenHeight = 768;
+    EXPECT_EQ(Run("传出 7, 8, 9; 函数 获取当前屏幕大小;"), "1024,768");
+}
