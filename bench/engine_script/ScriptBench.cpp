@@ -26,6 +26,8 @@ public:
     void PostTextMessage(const CString&) override { }
     int PostEventTo(int, int, void*) override { return 1; }
     int ApplyPostEvent(int, int, void*, int) override { return 1; }
+    int GetScreenWidth() const override { return 800; }
+    int GetScreenHeight() const override { return 600; }
 };
 
 int CountLines(std::string_view text)

@@ -22,6 +22,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/GdiObject.h"
 
+struct BUTTONFRAME;
 class CZVGameTableView;
 class Entity;
 class ResourceManager;
@@ -63,6 +64,7 @@ enum SystemEventCode : unsigned {
     SYSTEM_MOVE_BY_POINTER = 45,
     SYSTEM_FEEDBACK_LAST = 65,
     SYSTEM_MESSAGE_BOX_FIRST = 66,
+    SYSTEM_MESSAGE_BOX_RESET = 67, // data: the BUTTONFRAME whose buttons come back
     SYSTEM_MESSAGE_BOX_LAST = 68,
     SYSTEM_NOTHING_81 = 81,
     SYSTEM_SHOW_POINTER = 82, // the pointer and its control as chat lines
@@ -176,8 +178,8 @@ public:
     static ResourceManager* GetResourceManager();
     static TextRenderer* GetTextRenderer();
     void GetScreenInfo(ViewRect* out) const;
-    int GetScreenWidth() const;
-    int GetScreenHeight() const;
+    int GetScreenWidth() const override;
+    int GetScreenHeight() const override;
     void SetCamera(int x, int y);
     void SetBackgroundImage(ImageRef ref);
     Entity* FindEntity(int id) { return m_objectManager.FindEntity(id); }
@@ -196,6 +198,8 @@ public:
     int SendEvent(const EventRecord* record, int mode) { return m_objectManager.SendEvent(record, mode); }
     // Drains the queue, events posted meanwhile included, then checks the music's loop.
     void DispatchEvents();
+    // Each image button of the frame untinted, enabled and sent its leave entry.
+    void MessageBoxButtonsReset(BUTTONFRAME* frame);
     // Nonzero: consumed.
     int HandleSystemEvent(unsigned code, void* data, int target);
 

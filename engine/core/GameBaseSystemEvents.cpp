@@ -2,7 +2,10 @@
 // per tick, and the system codes 31 to 96.
 #include "engine/core/GameBaseSystem.h"
 
+#include "engine/core/ButtonFrame.h"
 #include "engine/core/EngineMemory.h"
+#include "engine/core/ImageEntity.h"
+#include "engine/core/InputRouter.h"
 #include "engine/gfx/Renderer.h"
 #include "framework/GameChatView.h"
 #include "platform/user/WinUser.h"
@@ -26,6 +29,23 @@ void GameBaseSystem::DispatchEvents()
     m_objectManager.GetSoundPlayer().CheckMusicLoop();
 }
 
+void GameBaseSystem::MessageBoxButtonsReset(BUTTONFRAME* frame)
+{
+    for (int i = 0; i < frame->count; ++i) {
+        ControlRecord* record = frame->GetButton(i);
+        if (!record || !record->entity || record->entity->GetKind() != vinq::gfx::CONTENT_IMAGE)
+            continue;
+        auto* image = static_cast<ImageEntity*>(record->entity);
+        image->SetTint(0);
+        image->Commit();
+        record->SetEnabled(1);
+        if (const StateEntry* leave = record->GetState(INPUT_LEAVE)) {
+            EventRecord event { static_cast<unsigned>(leave->value), leave->data, leave->target };
+            SendEvent(&event, 0);
+        }
+    }
+}
+
 ControlRecord* GameBaseSystem::ControlOf(const InputState* state)
 {
     return state ? m_objectManager.FindControl(state->hoveredControlId) : nullptr;
@@ -36,6 +56,8 @@ int GameBaseSystem::HandleSystemEvent(unsigned code, void* data, int)
     const auto* state = static_cast<const InputState*>(data);
     if (code >= SYSTEM_FEEDBACK_FIRST && code <= SYSTEM_FEEDBACK_LAST)
         return HandleFeedback(code, state);
+    if (code == SYSTEM_MESSAGE_BOX_RESET && data)
+        MessageBoxButtonsReset(static_cast<BUTTONFRAME*>(data));
     if (code >= SYSTEM_MESSAGE_BOX_FIRST && code <= SYSTEM_MESSAGE_BOX_LAST)
         return 0;
     switch (code) {

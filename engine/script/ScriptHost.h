@@ -23,6 +23,9 @@ public:
     virtual int PostEventTo(int target, int code, void* data) = 0;
     // An apply that posts the event to the target after interval ms; the apply's id, or 0.
     virtual int ApplyPostEvent(int interval, int code, void* data, int target) = 0;
+    // The logical screen the scripts place things on.
+    virtual int GetScreenWidth() const = 0;
+    virtual int GetScreenHeight() const = 0;
 };
 
 } // namespace vinq::script

@@ -37,7 +37,7 @@ public:
     }
     int ApplyPostEvent(int interval, int code, void* data, int target) override
     {
-        events.push_back({ PlatformClock::NowMs() + static_cast<uint64_t>(interval < 0 ? 0 : interval), code, data, target });
+        events.push_back({ PlatformClock::NowMs() + static_cast<unsigned>(interval), code, data, target });
         return static_cast<int>(events.size());
     }
 
@@ -61,9 +61,13 @@ public:
         PlatformClock::Advance(ms);
         Pump();
     }
+    int GetScreenWidth() const override { return screenWidth; }
+    int GetScreenHeight() const override { return screenHeight; }
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back(); }
 
     std::vector<std::string> messages;
+    int screenWidth { 800 };
+    int screenHeight { 600 };
     std::vector<Event> events;
 
 private:

@@ -362,3 +362,37 @@ TEST(ScriptEngineLife, ResourceManagerForgetsADestroyedEngine)
     EXPECT_EQ(resources->GetScriptEngine(), nullptr);
     EXPECT_EQ(resources->LoadScript(&entry), FALSE);
 }
+
+TEST_F(ScriptRunTest, ColoursTakeTheLowByteOfEachPart)
+{
+    struct Case {
+        const char* call;
+        const char* colour;
+    } cases[] = {
+        { "传出 255, 0, 0; 函数 红黄绿;", "255" },
+        { "传出 0, 0, 255; 函数 颜色;", "16711680" },
+        { "传出 256, 0, 0; 函数 RGB;", "0" },
+        { "传出 1, 2, 3; 函数 RGB;", "197121" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Run(c.call), c.colour) << c.call;
+    EXPECT_TRUE(host.messages.empty()) << host.LastMessage();
+    EXPECT_EQ(Run("传出 1, 2; 函数 RGB;"), "");
+    EXPECT_EQ(host.messages.size(), 1u) << "two parts are too few";
+}
+
+TEST_F(ScriptRunTest, ANegativeWaitWaitsNothing)
+{
+    ASSERT_EQ(Load("脚本开始 W(); 等待(-5); 记录(w); 脚本结束;"), 1);
+    EXPECT_EQ(engine.Start("W", ""), SCRIPT_SUSPENDED);
+    EXPECT_TRUE(engine.records.empty()) << "not at once";
+    host.Advance(0);
+    EXPECT_EQ(engine.records, (std::vector<std::string> { "1:w" }));
+}
+
+TEST_F(ScriptRunTest, TheScreenSizeReplacesTheOperandsWithExactlyTwo)
+{
+    host.screenWidth = 1024;
+    host.screenHeight = 768;
+    EXPECT_EQ(Run("传出 7, 8, 9; 函数 获取当前屏幕大小;"), "1024,768");
+}

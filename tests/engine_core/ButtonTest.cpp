@@ -1,0 +1,213 @@
+// The engine's image button and button frames on a started scene.
+#include <gtest/gtest.h>
+
+#include "engine/core/ButtonFrame.h"
+#include "engine/core/CanvasEntity.h"
+#include "engine/core/ImageButton.h"
+#include "engine/core/InputRouter.h"
+#include "platform/media/BuiltinModules.h"
+#include "platform/media/SystemSound.h"
+#include "tests/engine_core/TestScene.h"
+
+using namespace vinq::core;
+using vinq::media::TakeSystemSoundRecord;
+
+namespace {
+
+using Record = std::vector<std::string>;
+
+class Buttons : public HeadlessScene {
+protected:
+    static constexpr int kFrameHeight = 12;
+    static constexpr unsigned kClickCode = 210500;
+
+    void SetUp() override
+    {
+        HeadlessScene::SetUp();
+        RegisterPpsImage(scratch, "button", 30, kFrameHeight, { 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF808080 }, {});
+        target = ControlAt(10, 10, 4, 4, {});
+        button = NewButton("button");
+        TakeSystemSoundRecord();
+    }
+    ImageButton* NewButton(const char* image)
+    {
+        auto* b = AddControlObject(manager(), new ImageButton(&scene));
+        b->Init();
+        b->Create(image, kClickCode, nullptr, target->GetControlId());
+        return b;
+    }
+    // The event as the router delivers it: its code with a fresh input state.
+    void Deliver(unsigned code, int key = 0)
+    {
+        InputState state;
+        state.keyDown = key;
+        EventRecord event { code, &state, 0, false };
+        button->OnEvent(&event);
+    }
+    int Clicks() const
+    {
+        int n = 0;
+        for (const EventRecord& e : target->events)
+            n += e.code == kClickCode;
+        return n;
+    }
+
+    RecordingControl* target { nullptr };
+    ImageButton* button { nullptr };
+};
+
+} // namespace
+
+TEST_F(Buttons, CreateParksTheImageOffScreenWithATextCanvasLinkedOverIt)
+{
+    ImageEntity* image = button->GetImageEntity();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetRenderLayer(), 4);
+    EXPECT_EQ(image->GetX(), BUTTON_PARKED);
+    EXPECT_EQ(image->GetY(), BUTTON_PARKED);
+    EXPECT_EQ(image->GetWidth(), 30);
+    EXPECT_EQ(image->GetHeight(), kFrameHeight);
+    EXPECT_EQ(button->GetEntityId(), image->GetId());
+    CanvasEntity* text = button->GetTextCanvas();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetParent(), image);
+    ASSERT_NE(image->GetLink(0), nullptr);
+    EXPECT_EQ(image->GetLink(0)->flags, BUTTON_TEXT_LINK);
+    EXPECT_EQ(text->GetWidth(), 30);
+    EXPECT_EQ(text->GetHeight(), kFrameHeight);
+    ControlRecord* record = button->GetControlRecord();
+    for (int code : { 2, 3, 4, 5, 8 }) {
+        ASSERT_NE(record->GetState(code), nullptr) << code;
+        EXPECT_EQ(record->GetState(code)->value, code);
+        EXPECT_EQ(record->GetState(code)->target, button->GetControlId());
+    }
+    EXPECT_EQ(record->GetState(10), nullptr);
+}
+
+TEST_F(Buttons, EachEventShowsItsStateFrameAndAClickSendsTheRecordOnce)
+{
+    struct Case {
+        unsigned code;
+        int frame;
+        int clicks;
+    } cases[] = {
+        { INPUT_ENTER, BUTTON_HOVER, 0 },
+        { INPUT_LEFT_DOWN, BUTTON_PRESSED, 0 },
+        { INPUT_LEFT_UP, BUTTON_HOVER, 0 },
+        { INPUT_CLICK, BUTTON_HOVER, 1 },
+        { INPUT_LEAVE, BUTTON_NORMAL, 1 },
+        { EVENT_CONTROL_DISABLED, BUTTON_DISABLED, 1 },
+        { EVENT_CONTROL_ENABLED, BUTTON_NORMAL, 1 },
+    };
+    for (const Case& c : cases) {
+        Deliver(c.code);
+        EXPECT_EQ(button->GetImageEntity()->GetFrame(), c.frame) << c.code;
+        EXPECT_EQ(Clicks(), c.clicks) << c.code;
+    }
+    Deliver(INPUT_DRAG);
+    EXPECT_EQ(button->GetImageEntity()->GetX(), 0) << "a drag moves it to the pointer";
+}
+
+TEST_F(Buttons, TheShortcutKeyClicksOnlyAnEnabledShownButton)
+{
+    button->SetShortcutKey('Q');
+    Deliver(INPUT_KEY_DOWN, 'Q');
+    EXPECT_EQ(Clicks(), 0) << "hidden";
+    button->Show();
+    Deliver(INPUT_KEY_DOWN, 'W');
+    EXPECT_EQ(Clicks(), 0) << "another key";
+    Deliver(INPUT_KEY_DOWN, 'Q');
+    EXPECT_EQ(Clicks(), 1);
+    button->SetEnabled(0);
+    EXPECT_EQ(button->GetImageEntity()->GetFrame(), BUTTON_DISABLED);
+    Deliver(INPUT_KEY_DOWN, 'Q');
+    EXPECT_EQ(Clicks(), 1) << "disabled";
+}
+
+TEST_F(Buttons, SoundValuesAreSystemSoundsFileNamesOrNothing)
+{
+    PlatformEnableModule("bass.dll", FALSE);
+    struct Case {
+        const char* sound;
+        Record record;
+    } cases[] = {
+        { nullptr, {} },
+        { "0", {} },
+        { "12", { "PlaySound resource [#12] 0x40015 -> missing" } },
+        { "click.wav", { "sndPlaySound file [click.wav] 0x20011 -> missing" } },
+    };
+    for (const Case& c : cases) {
+        button->SetSounds(nullptr, c.sound, nullptr);
+        Deliver(INPUT_ENTER);
+        EXPECT_EQ(TakeSystemSoundRecord(), c.record) << (c.sound ? c.sound : "none");
+    }
+    button->SetSounds("7", nullptr, nullptr);
+    Deliver(INPUT_LEFT_DOWN);
+    Deliver(INPUT_LEAVE);
+    EXPECT_EQ(TakeSystemSoundRecord().size(), 1u) << "press plays the first sound; leave has none";
+    PlatformEnableModule("bass.dll", TRUE);
+}
+
+TEST_F(Buttons, SetImageKeepsTheFrameShownAndTheTagIsText)
+{
+    RegisterPpsImage(scratch, "button2", 20, 8, { 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF808080 }, {});
+    Deliver(INPUT_LEFT_DOWN);
+    button->SetImage("button2");
+    EXPECT_EQ(button->GetImageEntity()->GetFrame(), BUTTON_PRESSED);
+    button->SetTag("出牌");
+    EXPECT_STREQ(button->GetTag(), "出牌");
+}
+
+TEST_F(Buttons, DestroyingTheImageTakesTheButtonAndFreesItsOwnedData)
+{
+    int blocks = CountEngineBlocks();
+    button->SetUserData(NewEngineBlock(16), 1);
+    int controls = manager().GetControlCount();
+    manager().DestroyEntity(button->GetEntityId());
+    EXPECT_EQ(manager().GetControlCount(), controls - 1);
+    EXPECT_EQ(CountEngineBlocks(), blocks);
+}
+
+TEST_F(Buttons, FramesFindTheirButtonsAndReportAnIndexOutOfRange)
+{
+    struct MakingFrame : BUTTONFRAME {
+        using BUTTONFRAME::BUTTONFRAME;
+        ControlRecord* MakeButton(int index) override
+        {
+            asked.push_back(index);
+            return nullptr;
+        }
+        std::vector<int> asked;
+    } frame(&scene);
+    frame.count = 2;
+    frame.items = { { button->GetControlId(), nullptr }, { 0, nullptr } };
+    EXPECT_EQ(frame.GetButton(0), button->GetControlRecord());
+    EXPECT_EQ(frame.items[0].record, button->GetControlRecord());
+    EXPECT_EQ(frame.GetButton(1), nullptr);
+    EXPECT_EQ(frame.asked, std::vector<int> { 1 });
+    scene.SetEngineLogging(1);
+    int before = GameLogCount("BUTTONFRAME::GetButton错误,一个越界的请求");
+    EXPECT_EQ(frame.GetButton(2), nullptr);
+    EXPECT_EQ(frame.GetButton(-1), nullptr);
+    EXPECT_EQ(GameLogCount("BUTTONFRAME::GetButton错误,一个越界的请求") - before, 2);
+    EXPECT_EQ(frame.asked.size(), 1u);
+}
+
+TEST_F(Buttons, CodeSixtySevenBringsTheFramesImageButtonsBack)
+{
+    ImageButton* second = NewButton("button");
+    for (ImageButton* b : { button, second }) {
+        b->GetImageEntity()->SetTint(0x808080);
+        b->SetEnabled(0);
+        EXPECT_EQ(b->GetImageEntity()->GetFrame(), BUTTON_DISABLED);
+    }
+    BUTTONFRAME frame(&scene);
+    frame.count = 1;
+    frame.items = { { button->GetControlId(), nullptr }, { second->GetControlId(), nullptr } };
+    scene.HandleSystemEvent(SYSTEM_MESSAGE_BOX_RESET, &frame, 0);
+    EXPECT_EQ(button->GetImageEntity()->GetTint(), 0u);
+    EXPECT_TRUE(button->IsClickable());
+    EXPECT_EQ(button->GetImageEntity()->GetFrame(), BUTTON_NORMAL) << "enabled, then its leave entry";
+    EXPECT_FALSE(second->IsClickable()) << "beyond the frame's count";
+    EXPECT_EQ(second->GetImageEntity()->GetTint(), 0x808080u);
+}
