@@ -59,4 +59,10 @@ void WaitForStopSignal()
     sigwait(&set, &signal);
 }
 
+int PeerUsage(const char* usage)
+{
+    std::fputs(usage, stderr);
+    return 2;
+}
+
 } // namespace vinq::peers

@@ -4,6 +4,9 @@
 
 #include "platform/base/Transfer.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -19,5 +22,23 @@ bool OpenPeerLog(const char* program, const std::string& path, base::UniqueFile*
 void BlockStopSignals();
 // Waits for SIGINT or SIGTERM, blocked before.
 void WaitForStopSignal();
+// Writes the usage text to standard error; the exit code of a bad command line.
+int PeerUsage(const char* usage);
+
+// Starts the server on 127.0.0.1:port, prints the port it listens on as the first line of
+// standard output (tests start it with port 0 and read it), serves until a stop signal and
+// stops it; the program's exit code. Server has Start(int), Port() and Stop().
+template <class Server> int ServeUntilStopped(const char* program, Server& server, int port)
+{
+    if (!server.Start(port)) {
+        std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d: %s\n", program, port, std::strerror(errno));
+        return 1;
+    }
+    std::printf("%d\n", server.Port());
+    std::fflush(stdout);
+    WaitForStopSignal();
+    server.Stop();
+    return 0;
+}
 
 } // namespace vinq::peers

@@ -5,8 +5,6 @@
 #include "peers/common/PeerMain.h"
 #include "platform/base/Transfer.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 using vinq::peers::ProxyOptions;
@@ -21,11 +19,7 @@ const char kUsage[] = "usage: vinq-proxy [--port N] [--offer socks4,socks4a,sock
                       "  --user      with --password: SOCKS5 and HTTP CONNECT ask for these credentials\n"
                       "  --log       the log file (standard error by default)\n";
 
-int Usage()
-{
-    std::fputs(kUsage, stderr);
-    return 2;
-}
+int Usage() { return vinq::peers::PeerUsage(kUsage); }
 
 } // namespace
 
@@ -69,13 +63,5 @@ int main(int argc, char** argv)
     vinq::peers::BlockStopSignals();
 
     ProxyServer server(options);
-    if (!server.Start(port)) {
-        std::fprintf(stderr, "vinq-proxy: cannot listen on 127.0.0.1:%d: %s\n", port, std::strerror(errno));
-        return 1;
-    }
-    std::printf("%d\n", server.Port());
-    std::fflush(stdout);
-    vinq::peers::WaitForStopSignal();
-    server.Stop();
-    return 0;
+    return vinq::peers::ServeUntilStopped("vinq-proxy", server, port);
 }

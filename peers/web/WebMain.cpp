@@ -6,9 +6,7 @@
 #include "peers/common/PeerMain.h"
 #include "platform/base/Transfer.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 
@@ -23,11 +21,7 @@ const char kUsage[] = "usage: vinq-web [--port N] [--behaviour FILE] [--test-con
                       "  --test-control  a POST of a behaviour file to /control/behaviour replaces it\n"
                       "  --log           the log file (standard error by default)\n";
 
-int Usage()
-{
-    std::fputs(kUsage, stderr);
-    return 2;
-}
+int Usage() { return vinq::peers::PeerUsage(kUsage); }
 
 } // namespace
 
@@ -77,13 +71,5 @@ int main(int argc, char** argv)
     vinq::peers::BlockStopSignals();
 
     WebServer server(std::move(options));
-    if (!server.Start(port)) {
-        std::fprintf(stderr, "vinq-web: cannot listen on 127.0.0.1:%d: %s\n", port, std::strerror(errno));
-        return 1;
-    }
-    std::printf("%d\n", server.Port());
-    std::fflush(stdout);
-    vinq::peers::WaitForStopSignal();
-    server.Stop();
-    return 0;
+    return vinq::peers::ServeUntilStopped("vinq-web", server, port);
 }

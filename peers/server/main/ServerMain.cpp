@@ -7,9 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Transfer.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 using namespace vinq::peers;
@@ -24,11 +22,7 @@ const char kUsage[] = "usage: vinq-server [--port N] [--config FILE] [--descript
                       "  --behaviour    the test behaviour: the version, the leave reply, withheld replies\n"
                       "  --log          the log file (standard error by default)\n";
 
-int Usage()
-{
-    std::fputs(kUsage, stderr);
-    return 2;
-}
+int Usage() { return PeerUsage(kUsage); }
 
 } // namespace
 
@@ -87,13 +81,5 @@ int main(int argc, char** argv)
 
     ServerCore core(std::move(options));
     ServerTables tables(core, std::move(description), std::move(behaviour));
-    if (!core.Start(port)) {
-        std::fprintf(stderr, "vinq-server: cannot listen on 127.0.0.1:%d: %s\n", port, std::strerror(errno));
-        return 1;
-    }
-    std::printf("%d\n", core.Port());
-    std::fflush(stdout);
-    WaitForStopSignal();
-    core.Stop();
-    return 0;
+    return ServeUntilStopped("vinq-server", core, port);
 }
