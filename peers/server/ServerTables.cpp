@@ -1,6 +1,7 @@
 #include "peers/server/ServerTables.h"
 
 #include "framework/GameRecords.h"
+#include "peers/server/ServerBytes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Gbk.h"
 
@@ -11,15 +12,6 @@
 namespace vinq::peers {
 
 namespace {
-
-void PutInt(std::vector<BYTE>& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
-
-int32_t IntAt(const BYTE* data, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, data + offset, 4);
-    return value;
-}
 
 PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
 {
@@ -44,8 +36,13 @@ PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
 ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerBehaviour behaviour)
     : m_core(core), m_description(std::move(description)), m_behaviour(std::move(behaviour))
 {
-    for (const DevTable& table : m_description.tables)
-        m_tables[{ table.roomId, table.tableNo }];
+    for (const DevTable& table : m_description.tables) {
+        DevRoom room;
+        room.id = table.roomId;
+        if (const DevRoom* described = m_description.FindRoom(table.roomId))
+            room = *described;
+        m_tables[{ table.roomId, table.tableNo }].hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+    }
     On(framework::kRequestVersion, 0, &ServerTables::Version);
     On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
     On(framework::kRequestGameRunning, 0, &ServerTables::GameRunning);
@@ -60,6 +57,7 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     On(kTableMessageCode, kTableMessageHead, &ServerTables::TableMessage);
     On(framework::kRequestChat, kChatBodySize, &ServerTables::ChatText);
     On(framework::kRequestChatPhrase, kChatBodySize, &ServerTables::ChatLine);
+    HandleGameRequests();
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
         Closed(connectionId, identity);
     });
@@ -102,7 +100,7 @@ void ServerTables::Enter(ServerRequest& request)
     Table& table = it->second;
     if (identity.lookOn) {
         table.lookers[request.connectionId] = identity.chairNo;
-        m_core.Reply(request, framework::kReplyEnteredEmpty);
+        ReplyEntered(request);
         return;
     }
     Seat& seat = table.seats[identity.chairNo];
@@ -121,7 +119,7 @@ void ServerTables::Enter(ServerRequest& request)
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
     seat.ready = false;
-    m_core.Reply(request, framework::kReplyEnteredEmpty);
+    ReplyEntered(request);
 }
 
 void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, framework::kReplySuccess); }
@@ -155,16 +153,18 @@ ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
     return &it->second;
 }
 
-void ServerTables::Vacate(const ConnectionIdentity& identity, int chair)
+void ServerTables::Vacate(const ConnectionIdentity& identity, int chair, int reason)
 {
     Seat& seat = m_tables[{ identity.roomId, identity.tableNo }].seats[chair];
-    std::vector<BYTE> body(32, 0);
+    std::vector<BYTE> body(reason ? kLeftReasonOffset + 4 : 32, 0);
     PutInt(body, 0, seat.userId);
     PutInt(body, 4, chair);
     PutInt(body, 28, identity.tableNo);
+    if (reason)
+        PutInt(body, kLeftReasonOffset, reason);
     const int connectionId = seat.connectionId;
     seat = {};
-    m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, connectionId);
+    m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, reason ? 0 : connectionId);
 }
 
 void ServerTables::StandUp(ServerRequest& request)
@@ -185,13 +185,14 @@ void ServerTables::Start(ServerRequest& request)
         return;
     }
     table->seats[chair].ready = true;
-    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
     std::vector<BYTE> body(8, 0);
     PutInt(body, 0, identity.userId);
     PutInt(body, 4, chair);
     m_core.PushToTable(identity.roomId, identity.tableNo, framework::kRequestStartGame, body);
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
+    TryStartHand(identity.roomId, identity.tableNo, *table, identity.userId, chair);
 }
 
 void ServerTables::CallPlayer(ServerRequest& request)
@@ -229,7 +230,9 @@ void ServerTables::ChangeTable(ServerRequest& request)
             continue;
         const int newChair = static_cast<int>(free - table.seats.begin());
         Vacate(identity, chair);
-        *free = { identity.userId, request.connectionId, false };
+        *free = {};
+        free->userId = identity.userId;
+        free->connectionId = request.connectionId;
         m_core.SetIdentity(request.connectionId, { identity.userId, identity.roomId, key.second, newChair, false });
         m_lastChange[identity.userId] = now;
         m_core.Reply(request, framework::kReplySuccess);
@@ -283,6 +286,8 @@ void ServerTables::TableMessage(ServerRequest& request)
     if (code == kAutoPlayCode) {
         table->seats[chair].autoPlay = IntAt(data, 4) != 0;
         m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
+    } else if (code == kReadyStateCode) {
+        EnteredTable(*m_core.IdentityOf(request.connectionId), *table, chair);
     } else if (code == kSelectionCode) {
         // The partner alone mirrors the selection; the record goes bare.
         const int partner = table->seats[(chair + 2) % kTableChairs].connectionId;
@@ -336,6 +341,7 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
     // A second enter on the connection may have named another table or chair than its seat's.
     for (auto& [key, table] : m_tables) {
         table.lookers.erase(connectionId);
+        table.allowed.erase(connectionId);
         for (int chair = 0; chair < kTableChairs; ++chair)
             if (table.seats[chair].connectionId == connectionId)
                 Vacate({ identity->userId, key.first, key.second, chair, false }, chair);
