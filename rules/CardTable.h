@@ -134,6 +134,10 @@ public:
     // Deal and tribute.
     void DealCards();
     int DealOneCard(int chair);
+    // The message handling takes a card out of its owner's hand: it gets the state given (2
+    // on the table, 3 cleared away) and no longer counts for its owner; FALSE when no card in
+    // a hand has the code.
+    BOOL TakeFromHand(int code, int state);
     int GetStartChair();
     int GetWinnerChair(int userId, int chair) const;
 

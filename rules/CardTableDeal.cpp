@@ -1,5 +1,6 @@
 // The deal of a hand: shuffle, 27 cards to each chair, the level played, who leads, and the
-// tribute owed by the last hand's losers or their resistance with both big jokers.
+// tribute owed by the last hand's losers or their resistance with both big jokers; the cards
+// that leave a hand.
 #include "rules/CardTable.h"
 
 #include <cstring>
@@ -28,6 +29,18 @@ int CCardTable::DealOneCard(int chair)
     card.nDeckPos = 0;
     ++m_nCounts[chair][card.nPoint];
     return card.nCode;
+}
+
+BOOL CCardTable::TakeFromHand(int code, int state)
+{
+    for (CardRecord& card : m_cards) {
+        if (card.nCode != code || card.nState != 1 || card.nOwner < 0 || card.nOwner >= GUANDAN_CHAIRS)
+            continue;
+        card.nState = state;
+        --m_nCounts[card.nOwner][card.nPoint];
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void CCardTable::DealCards()

@@ -72,6 +72,7 @@ int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int
         return result;
     // The last hand's places stay valid while its tribute is due.
     m_table.SetTributePending((m_table.GetState() & TABLE_STATE_TRIBUTE) ? 1 : 0);
+    m_play.NewHand();
     return START_OK;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "peers/common/DevDescription.h"
+#include "peers/server/ServerPlay.h"
 #include "rules/CardTable.h"
 #include "rules/TableRandom.h"
 
@@ -65,10 +66,12 @@ public:
     std::string DealtText() const;
 
     CCardTable& Table() { return m_table; }
+    ServerPlay& Tricks() { return m_play; }
 
 private:
     std::unique_ptr<vinq::rules::TableRandom> m_random;
     CCardTable m_table;
+    ServerPlay m_play { m_table };
     const bool m_showPartner;
     HandResult m_lastResult {};
 };

@@ -128,6 +128,9 @@ private:
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
     void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data);
+    // A play or a pass of the chair; the record goes to the table, or false with the reason.
+    bool PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record, int length,
+        std::string* refusal);
 
     // The table and chair of a seated connection; null when it sits nowhere.
     Table* SeatOf(int connectionId, int* chair);

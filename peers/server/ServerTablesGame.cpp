@@ -168,6 +168,21 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         ShowHandToLookers(table, c);
 }
 
+bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
+    int length, std::string* refusal)
+{
+    ServerPlay& tricks = table.hand->Tricks();
+    std::vector<BYTE> out;
+    if (!(code == kPlayCode ? tricks.Play(chair, record, length, &out, refusal) : tricks.Pass(chair, record, &out, refusal)))
+        return false;
+    m_core.Log("chair " + std::to_string(chair) + (code == kPlayCode ? ": plays" : ": passes") + ", chair "
+        + std::to_string(table.hand->Table().GetActiveChair()) + " next" + (tricks.Over() ? "; the hand is over" : ""));
+    PushTableMessage(identity.roomId, identity.tableNo, identity.userId, code, out);
+    if (code == kPlayCode)
+        ShowHandToLookers(table, chair);
+    return true;
+}
+
 void ServerTables::ShowHandToLookers(Table& table, int chair)
 {
     if (!table.hand || !table.hand->Running())
