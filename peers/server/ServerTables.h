@@ -51,6 +51,7 @@ constexpr int kChatNoticeLine = 8;
 constexpr int kTableNotifyCode = 229500;
 constexpr int kReadyStateCode = 19840333;
 constexpr int kHandStartCode = 211040;
+constexpr int kHandResultCode = 211080;
 constexpr int kTableInfoCode = 220604;
 constexpr int kRankNameCode = 220602;
 constexpr int kScoreReportCode = 220611;

@@ -175,11 +175,28 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
     std::vector<BYTE> out;
     if (!(code == kPlayCode ? tricks.Play(chair, record, length, &out, refusal) : tricks.Pass(chair, record, &out, refusal)))
         return false;
-    m_core.Log("chair " + std::to_string(chair) + (code == kPlayCode ? ": plays" : ": passes") + ", chair "
-        + std::to_string(table.hand->Table().GetActiveChair()) + " next" + (tricks.Over() ? "; the hand is over" : ""));
+    std::string what = "passes";
+    if (code == kPlayCode) {
+        const CardCombination& play = table.hand->Table().TableData().lastPlay;
+        what = "plays " + CardsText(std::vector<int>(play.nCards, play.nCards + play.nCount)) + " (type " + Hex(play.nType)
+            + ")";
+    }
+    m_core.Log("chair " + std::to_string(chair) + " " + what + ", chair " + std::to_string(table.hand->Table().GetActiveChair())
+        + " next");
     PushTableMessage(identity.roomId, identity.tableNo, identity.userId, code, out);
     if (code == kPlayCode)
         ShowHandToLookers(table, chair);
+    if (tricks.Over()) {
+        const HandResult& result = table.hand->Finish();
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(&result);
+        std::string places;
+        for (int c = 0; c < kTableChairs; ++c)
+            places += " " + std::to_string(result.nPlaces[c]);
+        m_core.Log("room " + std::to_string(identity.roomId) + " table " + std::to_string(identity.tableNo) + ": hand "
+            + std::to_string(result.round.nBout) + " ends, places" + places);
+        m_core.PushToTable(identity.roomId, identity.tableNo, kHandResultCode,
+            std::vector<BYTE>(bytes, bytes + sizeof(HandResult)));
+    }
     return true;
 }
 

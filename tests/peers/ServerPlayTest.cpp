@@ -18,13 +18,7 @@ namespace framework = vinq::framework;
 
 namespace {
 
-int32_t IntAt(const std::vector<BYTE>& data, size_t offset)
-{
-    int32_t value = 0;
-    if (offset + 4 <= data.size())
-        std::memcpy(&value, data.data() + offset, 4);
-    return value;
-}
+constexpr auto IntAt = &CoreClient::Get;
 
 std::vector<BYTE> PlayRecord(int chair, const std::vector<int>& codes)
 {
@@ -34,6 +28,15 @@ std::vector<BYTE> PlayRecord(int chair, const std::vector<int>& codes)
     for (int i = 0; i < HAND_SLOTS; ++i)
         CoreClient::Put(record, 64 + 4 * i, i < static_cast<int>(codes.size()) ? codes[i] : -1);
     return record;
+}
+
+// The 27 codes of a start record's own cards.
+std::vector<int> Codes(const std::vector<BYTE>& record)
+{
+    std::vector<int> codes;
+    for (int i = 0; i < 27; ++i)
+        codes.push_back(IntAt(record, offsetof(StartInfo, nOwnCards) + 4 * i));
+    return codes;
 }
 
 std::vector<BYTE> PassRecord(int chair)
@@ -248,36 +251,32 @@ protected:
         CoreTest::TearDown();
         m_tables.reset();
     }
-    bool NextOf(const CoreClient& client, int code, Delivered* out)
-    {
-        while (NextEvent(client, out))
-            if (out->code == code)
-                return true;
-        return false;
-    }
     std::unique_ptr<ServerTables> m_tables;
-};
-
-TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyReply)
-{
-    std::vector<CoreClient*> clients;
-    for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
-        clients.push_back(&NewClient());
-        ASSERT_TRUE(clients.back()->Enter(1001 + chair, 7001, 3, chair));
+    // Four players and a looker of chair 1; each one's start record.
+    std::vector<Bytes> SeatAndStart()
+    {
+        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
+            m_players.push_back(&NewClient());
+            EXPECT_TRUE(m_players.back()->Enter(1001 + chair, 7001, 3, chair));
+        }
+        m_players.push_back(&NewClient());
+        EXPECT_TRUE(m_players.back()->Enter(1005, 7001, 3, 1, true));
+        return StartAll();
     }
-    clients.push_back(&NewClient());
-    ASSERT_TRUE(clients.back()->Enter(1005, 7001, 3, 1, true));
-    for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair)
-        ASSERT_TRUE(clients[chair]->Send(framework::kRequestStartGame, Bytes(32, 0)));
-    std::vector<Bytes> records;
-    for (CoreClient* client : clients) {
-        Delivered start;
-        ASSERT_TRUE(NextOf(*client, kHandStartCode, &start));
-        records.push_back(start.data);
+    std::vector<Bytes> StartAll()
+    {
+        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair)
+            EXPECT_TRUE(m_players[chair]->Send(framework::kRequestStartGame, Bytes(32, 0)));
+        std::vector<Bytes> records;
+        for (CoreClient* client : m_players) {
+            Delivered start;
+            EXPECT_TRUE(NextOf(*client, kHandStartCode, &start));
+            records.push_back(start.data);
+        }
+        return records;
     }
-    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
-    const int card = IntAt(records[leader], offsetof(StartInfo, nOwnCards));
-    auto message = [](int code, const std::vector<BYTE>& data) {
+    static Bytes Message(int code, const std::vector<BYTE>& data)
+    {
         Bytes body(kTableMessageHead, 0);
         CoreClient::Put(body, 0, 7001);
         CoreClient::Put(body, 8, code);
@@ -285,7 +284,26 @@ TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyRep
         CoreClient::Put(body, 16, static_cast<int>(data.size()));
         body.insert(body.end(), data.begin(), data.end());
         return body;
-    };
+    }
+    // A waiting table message of the chair; its reply code.
+    int Act(int chair, int code, const std::vector<BYTE>& data)
+    {
+        int reply = 0;
+        Bytes body;
+        EXPECT_TRUE(m_players[chair]->Request(kTableMessageCode, Message(code, data), 5000, &reply, &body));
+        return reply;
+    }
+
+    std::vector<CoreClient*> m_players;
+};
+
+TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyReply)
+{
+    std::vector<Bytes> records = SeatAndStart();
+    std::vector<CoreClient*>& clients = m_players;
+    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    const int card = IntAt(records[leader], offsetof(StartInfo, nOwnCards));
+    auto message = &TableTricks::Message;
     int code = 0;
     Bytes data;
     const int other = (leader + 1) % 4;
@@ -305,6 +323,52 @@ TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyRep
         EXPECT_FALSE(NextEvent(*client, &more, 200)) << "once";
     }
     EXPECT_TRUE(LogHas("of chair " + std::to_string(other) + ": it is chair " + std::to_string(leader) + "'s turn"));
+}
+
+// The leader leads all his cards, one a trick, and the others pass; then his partner does the
+// same: a double. Every client gets the result, and the next hand owes tribute.
+TEST_F(TableTricks, AHandPlayedToItsEndSendsTheResultAndTheNextHandOwesTribute)
+{
+    std::vector<Bytes> records = SeatAndStart();
+    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    const int partner = (leader + 2) % 4;
+    for (int chair : { leader, partner }) {
+        const std::vector<int> hand = Codes(records[chair]);
+        for (int code : hand) {
+            ASSERT_EQ(Act(chair, kPlayCode, PlayRecord(chair, { code })), 10) << code;
+            if (chair == partner && code == hand.back())
+                break;
+            // The others pass, and the player who went out is skipped.
+            for (int other = (chair + 3) % 4; other != chair; other = (other + 3) % 4) {
+                if (other == leader)
+                    continue;
+                ASSERT_EQ(Act(other, kPassCode, PassRecord(other)), 10) << other;
+            }
+        }
+    }
+    for (CoreClient* client : m_players) {
+        Delivered result;
+        ASSERT_TRUE(NextOf(*client, kHandResultCode, &result));
+        ASSERT_EQ(result.data.size(), sizeof(HandResult));
+        for (int c = 0; c < GUANDAN_CHAIRS; ++c) {
+            EXPECT_EQ(IntAt(result.data, offsetof(HandResult, nPlaces) + 4 * c), c == leader ? 1 : c == partner ? 2 : 4);
+            EXPECT_EQ(IntAt(result.data, offsetof(HandResult, nNewLevels) + 4 * c), c % 2 == leader % 2 ? 5 : 1);
+        }
+    }
+    EXPECT_TRUE(LogHas("hand 1 ends"));
+    int code = 0;
+    Bytes data;
+    ASSERT_TRUE(m_players[0]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
+    ASSERT_EQ(data.size(), size_t(kGameDataSize));
+    EXPECT_EQ(IntAt(data, sizeof(TableSnapshot) + offsetof(HandResult, nPlaces) + 4 * leader), 1) << "the last result";
+    EXPECT_EQ(Act(leader, kPassCode, PassRecord(leader)), kReplyRefused) << "no hand runs";
+
+    std::vector<Bytes> next = StartAll();
+    const StartInfo* info = reinterpret_cast<const StartInfo*>(next[0].data());
+    EXPECT_EQ(info->nBout, 2);
+    EXPECT_EQ(info->nCurrentLevel, 5);
+    const bool resisted = info->tributes[(leader + 1) % 4].bResisted;
+    EXPECT_EQ(info->nState, resisted ? 0x101 : 0x10000001);
 }
 
 } // namespace
