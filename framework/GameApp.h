@@ -29,7 +29,11 @@ public:
     CGameApp(LPCSTR lpszAppName, int nDefaultPort, int nVersionMajor, int nVersionMinor);
     ~CGameApp() override;
 
-    BOOL InitInstance() override = 0;
+    // The framework's start-up, in its fixed order: the log, the skin, the hall's command
+    // line (or the offer to start the hall), the sockets, the rich-edit library, the
+    // communication thread and the connection. FALSE when a step failed; the game needs its
+    // skin manager and its connection for it.
+    BOOL InitInstance() override;
     // The framework's shut-down: the skin unloaded, the log closed, the socket-window class
     // unregistered, the communication thread stopped; also after a failed InitInstance.
     int ExitInstance() override;
@@ -128,11 +132,15 @@ public:
     // box's window, where sign answers go. Any thread.
     void SetCommLink(DWORD dwThreadId, HWND hSignAnswerWnd);
 
+    // The connection step of the start-up: connect (through the hall's proxy settings) and
+    // check the version. A failure stays in the wait box for 3000 ms and is reported to the
+    // hall without a frame.
+    BOOL ConnectServer();
+    // The connection's Disconnect, when there is a connection.
+    void CloseConnection();
     // The communication thread: started before the connection, stopped at the frame's close
     // or at the exit (a second stop does nothing). A thread that does not end within 1000 ms
     // is left to end by itself, never killed.
-    // The connection's Disconnect, when there is a connection.
-    void CloseConnection();
     BOOL StartCommThread();
     void StopCommThread();
     BOOL IsCommThreadRunning() const { return m_hCommThread != nullptr; }
