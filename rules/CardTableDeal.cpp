@@ -43,6 +43,35 @@ BOOL CCardTable::TakeFromHand(int code, int state)
     return FALSE;
 }
 
+BOOL CCardTable::GiveCard(int code, int toChair)
+{
+    if (toChair < 0 || toChair >= GUANDAN_CHAIRS)
+        return FALSE;
+    for (CardRecord& card : m_cards) {
+        if (card.nCode != code || card.nState != 1 || card.nOwner < 0 || card.nOwner >= GUANDAN_CHAIRS)
+            continue;
+        --m_nCounts[card.nOwner][card.nPoint];
+        ++m_nCounts[toChair][card.nPoint];
+        card.nOwner = toChair;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CCardTable::SetTributeTarget(int chair, int receiver, int card)
+{
+    if (chair < 0 || chair >= GUANDAN_CHAIRS)
+        return;
+    m_tributes[chair].nReserved1 = receiver;
+    m_tributes[chair].nReserved2 = card;
+}
+
+void CCardTable::SetLeadChair(int chair)
+{
+    m_nLeadChair = chair;
+    m_nStartChair = chair;
+}
+
 void CCardTable::DealCards()
 {
     int throwTime = ReadRoomSetting("ThrowTime", 25);

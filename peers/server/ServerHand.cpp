@@ -88,6 +88,7 @@ int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int
     // The last hand's places stay valid while its tribute is due.
     m_table.SetTributePending((m_table.GetState() & TABLE_STATE_TRIBUTE) ? 1 : 0);
     m_play.NewHand();
+    m_tribute.NewHand();
     return START_OK;
 }
 

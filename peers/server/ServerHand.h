@@ -8,6 +8,7 @@
 
 #include "peers/common/DevDescription.h"
 #include "peers/server/ServerPlay.h"
+#include "peers/server/ServerTribute.h"
 #include "rules/CardTable.h"
 #include "rules/TableRandom.h"
 
@@ -73,11 +74,13 @@ public:
 
     CCardTable& Table() { return m_table; }
     ServerPlay& Tricks() { return m_play; }
+    ServerTribute& Tribute() { return m_tribute; }
 
 private:
     std::unique_ptr<vinq::rules::TableRandom> m_random;
     CCardTable m_table;
     ServerPlay m_play { m_table };
+    ServerTribute m_tribute { m_table };
     const bool m_showPartner;
     NameMap m_levelNames;
     HandResult m_lastResult {};

@@ -280,6 +280,8 @@ void ServerTables::TableMessage(ServerRequest& request)
         { kSelectionCode, kSelectionSize, 0 },
         { kPlayCode, kPlayRecordNeeded, kPlayChairOffset },
         { kPassCode, kPassRecordSize, kPassChairOffset },
+        { kPayTributeCode, kPayRecordSize, 0 },
+        { kReturnTributeCode, kReturnRecordSize, 0 },
     };
     const auto* rule = std::find_if(std::begin(kRecords), std::end(kRecords), [&](const auto& r) { return r.code == code; });
     const int needed = rule != std::end(kRecords) ? rule->size : 0;
@@ -303,6 +305,15 @@ void ServerTables::TableMessage(ServerRequest& request)
                     + refusal);
             return;
         }
+    } else if (code == kPayTributeCode || code == kReturnTributeCode || code == kTributeDoneCode) {
+        std::string refusal;
+        if (!PlayTribute(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, &refusal)) {
+            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
+                    + refusal);
+            return;
+        }
+    } else if (code == kTributeShownCode) {
+        m_core.Log("chair " + std::to_string(chair) + ": the tribute step is shown");
     } else if (code == kReadyStateCode) {
         EnteredTable(*m_core.IdentityOf(request.connectionId), *table, chair);
     } else if (code == kSelectionCode) {

@@ -126,6 +126,9 @@ private:
     void EnteredTable(ConnectionIdentity identity, Table& table, int chair);
     // Starts the hand once the table's start check passes, and sends the start records.
     void TryStartHand(int roomId, int tableNo, Table& table, int userId, int chair);
+    // A tribute record of the chair (pay, return, or its client showed the returned cards).
+    bool PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
+        std::string* refusal);
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
     void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data);

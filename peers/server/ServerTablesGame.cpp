@@ -200,6 +200,29 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
     return true;
 }
 
+bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
+    std::string* refusal)
+{
+    ServerTribute& tribute = table.hand->Tribute();
+    std::vector<TableRecordOut> out;
+    const bool accepted = code == kPayTributeCode ? tribute.Pay(chair, record, &out, refusal)
+        : code == kReturnTributeCode              ? tribute.Return(chair, record, &out, refusal)
+                                                  : tribute.Shown(chair, &out, refusal);
+    if (!accepted)
+        return false;
+    bool moved = false;
+    for (const TableRecordOut& message : out) {
+        moved = moved || message.code == kTributeAnnounceCode || message.code == kReturnTributeCode;
+        if (message.code == kPayTributeCode || message.code == kReturnTributeCode)
+            m_core.Log("chair " + std::to_string(IntAt(message.data.data(), 0)) + (message.code == kPayTributeCode ? " pays " : " returns ")
+                + CardsText({ IntAt(message.data.data(), 4) }));
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, message.code, message.data);
+    }
+    for (int c = 0; moved && c < kTableChairs; ++c)
+        ShowHandToLookers(table, c);
+    return true;
+}
+
 void ServerTables::ShowHandToLookers(Table& table, int chair)
 {
     if (!table.hand || !table.hand->Running())

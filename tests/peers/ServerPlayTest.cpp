@@ -294,6 +294,27 @@ protected:
         return reply;
     }
 
+    // The leader leads all his cards, one a trick, while the others pass; then his partner.
+    void PlayOutAsADouble(const std::vector<Bytes>& records)
+    {
+        const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+        const int partner = (leader + 2) % 4;
+        for (int chair : { leader, partner }) {
+            const std::vector<int> hand = Codes(records[chair]);
+            for (int code : hand) {
+                ASSERT_EQ(Act(chair, kPlayCode, PlayRecord(chair, { code })), 10) << code;
+                if (chair == partner && code == hand.back())
+                    break;
+                // The others pass, and the player who went out is skipped.
+                for (int other = (chair + 3) % 4; other != chair; other = (other + 3) % 4) {
+                    if (other == leader)
+                        continue;
+                    ASSERT_EQ(Act(other, kPassCode, PassRecord(other)), 10) << other;
+                }
+            }
+        }
+    }
+
     std::vector<CoreClient*> m_players;
 };
 
@@ -332,20 +353,7 @@ TEST_F(TableTricks, AHandPlayedToItsEndSendsTheResultAndTheNextHandOwesTribute)
     std::vector<Bytes> records = SeatAndStart();
     const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
     const int partner = (leader + 2) % 4;
-    for (int chair : { leader, partner }) {
-        const std::vector<int> hand = Codes(records[chair]);
-        for (int code : hand) {
-            ASSERT_EQ(Act(chair, kPlayCode, PlayRecord(chair, { code })), 10) << code;
-            if (chair == partner && code == hand.back())
-                break;
-            // The others pass, and the player who went out is skipped.
-            for (int other = (chair + 3) % 4; other != chair; other = (other + 3) % 4) {
-                if (other == leader)
-                    continue;
-                ASSERT_EQ(Act(other, kPassCode, PassRecord(other)), 10) << other;
-            }
-        }
-    }
+    PlayOutAsADouble(records);
     for (CoreClient* client : m_players) {
         Delivered result;
         ASSERT_TRUE(NextOf(*client, kHandResultCode, &result));
@@ -369,6 +377,68 @@ TEST_F(TableTricks, AHandPlayedToItsEndSendsTheResultAndTheNextHandOwesTribute)
     EXPECT_EQ(info->nCurrentLevel, 5);
     const bool resisted = info->tributes[(leader + 1) % 4].bResisted;
     EXPECT_EQ(info->nState, resisted ? 0x101 : 0x10000001);
+}
+
+// After a double both losers pay, each winner returns a card, and once every client has shown
+// the returned cards the leader of the announcement plays first.
+TEST_F(TableTricks, TheTributeStepBetweenHandsRunsThroughTheTable)
+{
+    std::vector<Bytes> records = SeatAndStart();
+    PlayOutAsADouble(records);
+    const int winner = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    records = StartAll();
+    const StartInfo* info = reinterpret_cast<const StartInfo*>(records[0].data());
+    ASSERT_EQ(info->nState, 0x10000001) << "the seed's second hand owes tribute";
+    const int level = info->nCurrentLevel;
+    auto value = [&](int code) { return CardLevelValue(code, level); };
+    auto wild = [&](int code) { return CardPoint(code) == level && CardSuit(code) == SUIT_HEARTS; };
+    std::vector<int> payers;
+    int paid[GUANDAN_CHAIRS] = { -1, -1, -1, -1 };
+    for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
+        if (chair % 2 == winner % 2)
+            continue;
+        std::vector<int> hand = Codes(records[chair]);
+        hand.erase(std::remove_if(hand.begin(), hand.end(), wild), hand.end());
+        const int card = *std::max_element(hand.begin(), hand.end(), [&](int a, int b) { return value(a) < value(b); });
+        std::vector<BYTE> pay(kPayRecordSize, 0);
+        CoreClient::Put(pay, 0, chair);
+        CoreClient::Put(pay, 4, card);
+        ASSERT_EQ(Act(chair, kPayTributeCode, pay), 10);
+        payers.push_back(chair);
+        paid[chair] = card;
+    }
+    Delivered announced;
+    for (CoreClient* client : m_players)
+        ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &announced) && NextOf(*client, kTableNotifyCode, &announced)
+            && NextOf(*client, kTableNotifyCode, &announced));
+    ASSERT_EQ(IntAt(announced.data, 8), kTributeAnnounceCode);
+    const int leader = IntAt(announced.data, kTableMessageHead + 96);
+    EXPECT_TRUE(leader == payers[0] || leader == payers[1]);
+    for (int chair : { winner, (winner + 2) % 4 }) {
+        std::vector<int> hand = Codes(records[chair]);
+        const int card = *std::min_element(hand.begin(), hand.end(), [&](int a, int b) { return value(a) < value(b); });
+        ASSERT_LE(value(card), 9);
+        std::vector<BYTE> back(kReturnRecordSize, 0);
+        CoreClient::Put(back, 0, chair);
+        CoreClient::Put(back, 4, card);
+        CoreClient::Put(back, 12, -1);
+        ASSERT_EQ(Act(chair, kReturnTributeCode, back), 10);
+    }
+    EXPECT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { Codes(records[leader])[1] })), kReplyRefused)
+        << "no play before the step ends";
+    for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
+        std::vector<BYTE> shown(4, 0);
+        CoreClient::Put(shown, 0, chair);
+        ASSERT_EQ(Act(chair, kTributeDoneCode, shown), 10);
+    }
+    for (CoreClient* client : m_players) {
+        Delivered done;
+        do
+            ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &done));
+        while (IntAt(done.data, 8) != kTributeDoneCode);
+    }
+    const std::vector<int> hand = Codes(records[leader]);
+    ASSERT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { hand[0] == paid[leader] ? hand[1] : hand[0] })), 10);
 }
 
 } // namespace
