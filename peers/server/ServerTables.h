@@ -63,6 +63,11 @@ constexpr int kCountdownExpiredCode = 229590;
 constexpr int kShowCardsSize = 12 + 4 * HAND_SLOTS;
 // 211010's reason: the seat was taken from a player who did not start in time.
 constexpr int kLeftReasonOffset = 32;
+// The server acts for a chair this long after the time it gave the chair has run out, so that
+// the client's own automatic play comes first.
+constexpr uint64_t kExpiryMarginMs = 5000;
+// How long the end of the tribute step waits for the clients that have not shown it.
+constexpr uint64_t kTributeShowWaitMs = 10000;
 
 class ServerTables {
 public:
@@ -88,6 +93,8 @@ private:
         // Lookers a player lets see his hand: connection -> the user id of that player.
         std::map<int, int> allowed;
         std::unique_ptr<ServerHand> hand;
+        // The running turn's or tribute step's expiry; 0 for none.
+        ServerCore::TimerId timer { 0 };
     };
     using TableKey = std::pair<int, int>;
 
@@ -129,6 +136,10 @@ private:
     // A tribute record of the chair (pay, return, or its client showed the returned cards).
     bool PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
         std::string* refusal);
+    // The expiry of what the table waits for now (a turn, a tribute step), replacing the last.
+    void ArmTimer(int roomId, int tableNo, Table& table);
+    // Acts for every chair whose time has run out, as its automatic play would.
+    void ActOnExpiry(int roomId, int tableNo);
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
     void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data);

@@ -7,6 +7,7 @@
 #include "peers/server/ServerBytes.h"
 #include "platform/base/Gbk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -166,6 +167,74 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     }
     for (int c = 0; c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
+    ArmTimer(roomId, tableNo, table);
+}
+
+void ServerTables::ArmTimer(int roomId, int tableNo, Table& table)
+{
+    if (table.timer)
+        m_core.Cancel(table.timer);
+    table.timer = 0;
+    if (!table.hand || !table.hand->Running())
+        return;
+    CCardTable& cards = table.hand->Table();
+    std::vector<int> chairs;
+    uint64_t delayMs = 0;
+    if (cards.GetState() & TABLE_STATE_PLAY)
+        delayMs = cards.GetFirstThrowTime() * 1000ull;
+    else if (table.hand->Tribute().Owed(&chairs) == kTributeDoneCode)
+        delayMs = kTributeShowWaitMs;
+    else if (cards.GetState() & TABLE_STATE_RETURN)
+        delayMs = cards.GetThrowTime() * 1000ull;
+    else
+        delayMs = cards.GetTributeTime() * 1000ull;
+    table.timer = m_core.After(delayMs + kExpiryMarginMs, [this, roomId, tableNo] { ActOnExpiry(roomId, tableNo); });
+}
+
+void ServerTables::ActOnExpiry(int roomId, int tableNo)
+{
+    auto it = m_tables.find({ roomId, tableNo });
+    if (it == m_tables.end())
+        return;
+    Table& table = it->second;
+    table.timer = 0;
+    if (!table.hand || !table.hand->Running())
+        return;
+    CCardTable& cards = table.hand->Table();
+    auto who = [&](int chair) { return ConnectionIdentity { table.seats[chair].userId, roomId, tableNo, chair, false }; };
+    std::string refusal;
+    if (cards.GetState() & TABLE_STATE_PLAY) {
+        const int chair = cards.GetActiveChair();
+        m_core.Log("chair " + std::to_string(chair) + ": its time ran out; the server acts for it");
+        if (cards.TableData().nLastPlayChair < 0) {
+            // An automatic lead without cards: the play chooses them.
+            std::vector<BYTE> lead(kPlayRecordSize, 0);
+            PutInt(lead, kPlayChairOffset, chair);
+            PutInt(lead, 16, 1);
+            PutInt(lead, 20, cards.GetNextTurnChair(chair));
+            std::fill(lead.begin() + kPlayCombinationOffset + offsetof(CardCombination, nCards), lead.end(), 0xFF);
+            PlayTrick(who(chair), table, chair, kPlayCode, lead.data(), kPlayRecordSize, &refusal);
+        } else {
+            std::vector<BYTE> pass(kPassRecordSize, 0);
+            PutInt(pass, kPassChairOffset, chair);
+            PutInt(pass, 16, cards.TableData().nLastPlayChair);
+            PlayTrick(who(chair), table, chair, kPassCode, pass.data(), kPassRecordSize, &refusal);
+        }
+    } else {
+        std::vector<int> chairs;
+        const int code = table.hand->Tribute().Owed(&chairs);
+        for (int chair : chairs) {
+            m_core.Log("chair " + std::to_string(chair) + ": its tribute time ran out; the server acts for it");
+            std::vector<BYTE> record(kReturnRecordSize, 0);
+            PutInt(record, 0, chair);
+            PutInt(record, 4, code == kPayTributeCode ? table.hand->Tribute().ChooseTribute(chair)
+                                                      : table.hand->Tribute().ChooseReturn(chair));
+            PutInt(record, 12, -1);
+            PlayTribute(who(chair), table, chair, code, record.data(), &refusal);
+        }
+    }
+    if (!refusal.empty())
+        m_core.Log("the server's own act was refused: " + refusal);
 }
 
 bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
@@ -181,6 +250,8 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
         what = "plays " + CardsText(std::vector<int>(play.nCards, play.nCards + play.nCount)) + " (type " + Hex(play.nType)
             + ")";
     }
+    if (code == kPlayCode && IntAt(out.data(), 16) == 1)
+        what += " automatically";
     m_core.Log("chair " + std::to_string(chair) + " " + what + ", chair " + std::to_string(table.hand->Table().GetActiveChair())
         + " next");
     PushTableMessage(identity.roomId, identity.tableNo, identity.userId, code, out);
@@ -197,6 +268,7 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
         m_core.PushToTable(identity.roomId, identity.tableNo, kHandResultCode,
             std::vector<BYTE>(bytes, bytes + sizeof(HandResult)));
     }
+    ArmTimer(identity.roomId, identity.tableNo, table);
     return true;
 }
 
@@ -220,6 +292,7 @@ bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int ch
     }
     for (int c = 0; moved && c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
+    ArmTimer(identity.roomId, identity.tableNo, table);
     return true;
 }
 

@@ -196,6 +196,28 @@ TEST_F(Tricks, APairOutFirstEndsTheHandWithBothOthersLast)
     EXPECT_EQ(refusal, "the hand is over");
 }
 
+TEST_F(Tricks, AnAutomaticLeadWithoutCardsLeadsTheLowestGroup)
+{
+    std::vector<BYTE> record = PlayRecord(m_leader, {});
+    CoreClient::Put(record, 16, 1);
+    const std::vector<int> chosen = Play().ChooseLead(m_leader);
+    ASSERT_FALSE(chosen.empty());
+    for (int code : chosen)
+        EXPECT_EQ(CardPoint(code), CardPoint(chosen[0]));
+    std::vector<BYTE> out;
+    std::string refusal;
+    ASSERT_TRUE(Play().Play(m_leader, record.data(), kPlayRecordSize, &out, &refusal)) << refusal;
+    EXPECT_EQ(IntAt(out, 16), 1) << "marked automatic";
+    EXPECT_EQ(IntAt(out, kPlayCombinationOffset + 12), static_cast<int>(chosen.size()));
+    EXPECT_EQ(m_hand->HandCards(m_leader).size(), 27 - chosen.size());
+    // Following, an automatic record without cards is no play.
+    const int next = After(m_leader);
+    record = PlayRecord(next, {});
+    CoreClient::Put(record, 16, 1);
+    EXPECT_FALSE(Play().Play(next, record.data(), kPlayRecordSize, &out, &refusal));
+    EXPECT_EQ(refusal, "a play without cards");
+}
+
 TEST_F(Tricks, RefusedPlaysLeaveTheTableAsItWas)
 {
     Plays(m_leader, { Single(m_leader, true) });
@@ -439,6 +461,70 @@ TEST_F(TableTricks, TheTributeStepBetweenHandsRunsThroughTheTable)
     }
     const std::vector<int> hand = Codes(records[leader]);
     ASSERT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { hand[0] == paid[leader] ? hand[1] : hand[0] })), 10);
+}
+
+// Nobody acts: on the manual clock the server plays for each seat once its time and the margin
+// have run out, through the tribute step of the next hand as well.
+TEST_F(TableTricks, SeatsThatNeverActArePlayedForWhenTheirTimeRunsOut)
+{
+    for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
+        m_players.push_back(&NewClient());
+        ASSERT_TRUE(m_players.back()->Enter(1001 + chair, 7001, 3, chair));
+    }
+    // The clients' own waits need the real clock until they are connected.
+    PlatformClock::UseManual();
+    std::vector<Bytes> records = StartAll();
+    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    const uint64_t firstTurn = IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kExpiryMarginMs;
+    PlatformClock::Advance(firstTurn - 1);
+    Delivered delivered;
+    EXPECT_FALSE(NextEvent(*m_players[0], &delivered, 200)) << "not before its time";
+    PlatformClock::Advance(1);
+    for (CoreClient* client : m_players) {
+        ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &delivered));
+        EXPECT_EQ(IntAt(delivered.data, 8), kPlayCode);
+        EXPECT_EQ(IntAt(delivered.data, kTableMessageHead + kPlayChairOffset), leader);
+        EXPECT_EQ(IntAt(delivered.data, kTableMessageHead + 16), 1) << "automatic";
+        EXPECT_GE(IntAt(delivered.data, kTableMessageHead + kPlayCombinationOffset + 12), 1);
+    }
+    const uint64_t turn = IntAt(delivered.data, kTableMessageHead + 28) * 1000ull + kExpiryMarginMs;
+    PlatformClock::Advance(turn);
+    for (CoreClient* client : m_players) {
+        ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &delivered));
+        EXPECT_EQ(IntAt(delivered.data, 8), kPassCode);
+        EXPECT_EQ(IntAt(delivered.data, kTableMessageHead + kPassChairOffset), (leader + 3) % 4);
+    }
+    EXPECT_TRUE(LogHas("chair " + std::to_string((leader + 3) % 4) + ": its time ran out; the server acts for it"));
+}
+
+TEST_F(TableTricks, ATributeStepNobodyActsInIsPaidAndReturnedForThem)
+{
+    std::vector<Bytes> records = SeatAndStart();
+    PlayOutAsADouble(records);
+    PlatformClock::UseManual();
+    records = StartAll();
+    const StartInfo* info = reinterpret_cast<const StartInfo*>(records[0].data());
+    ASSERT_EQ(info->nState, 0x10000001);
+    PlatformClock::Advance(info->nTributeTime * 1000ull + kExpiryMarginMs);
+    std::vector<int> codes;
+    auto collect = [&](size_t n) {
+        Delivered delivered;
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_TRUE(NextOf(*m_players[0], kTableNotifyCode, &delivered));
+            codes.push_back(IntAt(delivered.data, 8));
+        }
+    };
+    collect(3);
+    PlatformClock::Advance(info->nThrowTime * 1000ull + kExpiryMarginMs);
+    collect(2);
+    PlatformClock::Advance(kTributeShowWaitMs + kExpiryMarginMs);
+    collect(1);
+    EXPECT_EQ(codes, (std::vector<int> { kPayTributeCode, kPayTributeCode, kTributeAnnounceCode, kReturnTributeCode,
+                         kReturnTributeCode, kTributeDoneCode }));
+    int code = 0;
+    Bytes data;
+    ASSERT_TRUE(m_players[0]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
+    EXPECT_EQ(IntAt(data, offsetof(TableSnapshot, info) + offsetof(StartInfo, nState)), 0x101) << "play begins";
 }
 
 } // namespace
