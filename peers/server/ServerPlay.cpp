@@ -164,6 +164,37 @@ std::vector<int> ServerPlay::ChooseLead(int chair) const
     return chosen;
 }
 
+std::vector<int> ServerPlay::ChooseFollow(int chair) const
+{
+    const TableSnapshot& data = m_table.TableData();
+    const CardCombination& last = data.lastPlay;
+    if (data.nLastPlayChair < 0 || data.nLastPlayChair == m_table.GetPartnerChair(chair)
+        || !(last.nType & (CARDTYPE_SINGLE | CARDTYPE_PAIR | CARDTYPE_TRIPLE)))
+        return {};
+    int cards[HAND_SLOTS];
+    const int n = m_table.GetChairCards(chair, cards);
+    const int level = m_table.GetCurrentLevel();
+    std::vector<int> points;
+    for (int p = 1; p < POINT_SLOTS; ++p)
+        points.push_back(p);
+    std::sort(points.begin(), points.end(), [&](int a, int b) { return PointLevelValue(a, level) < PointLevelValue(b, level); });
+    for (int point : points) {
+        std::vector<int> group;
+        for (int i = 0; i < n && static_cast<int>(group.size()) < last.nCount; ++i)
+            if (CardPoint(cards[i]) == point && !m_table.IsWildCard(cards[i]))
+                group.push_back(cards[i]);
+        if (static_cast<int>(group.size()) < last.nCount)
+            continue;
+        int selection[HAND_SLOTS];
+        std::fill(std::begin(selection), std::end(selection), -1);
+        std::copy(group.begin(), group.end(), selection);
+        CombinationList list {};
+        if (m_table.FindCombinations(selection, &list, CARDTYPE_ALL) && m_table.KeepStrongestBeating(&last, &list))
+            return group;
+    }
+    return {};
+}
+
 bool ServerPlay::Pass(int chair, const BYTE* record, std::vector<BYTE>* out, std::string* refusal)
 {
     *refusal = TurnRefusal(chair);

@@ -43,6 +43,9 @@ public:
     // The lead automatic play makes: the lowest card's point, or when the hand holds more
     // than three of it, the lowest point held once, else twice, and so on.
     std::vector<int> ChooseLead(int chair) const;
+    // The follow automatic play makes: nothing (a pass) after the partner's play; else the
+    // lowest single, pair or triple of one point that beats a play of that type, or nothing.
+    std::vector<int> ChooseFollow(int chair) const;
 
 private:
     // Why the chair may not act now, or empty.

@@ -312,6 +312,13 @@ void ServerTables::TableMessage(ServerRequest& request)
                     + refusal);
             return;
         }
+    } else if (code == kStallCheckCode || code == kTableCheckAgainCode) {
+        // The client's clock stood still: it restores the table from the game data.
+        const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+        m_core.Log("chair " + std::to_string(chair) + ": table check; it fetches the game data again");
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kRefetchCode, {}, request.connectionId);
+    } else if (code == kTableCheckCode || code == kCheckAnswerCode) {
+        m_core.Log("chair " + std::to_string(chair) + ": table check " + std::to_string(code));
     } else if (code == kTributeShownCode) {
         m_core.Log("chair " + std::to_string(chair) + ": the tribute step is shown");
     } else if (code == kReadyStateCode) {

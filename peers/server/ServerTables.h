@@ -50,6 +50,13 @@ constexpr int kChatNoticeLine = 8;
 // The game's side.
 constexpr int kTableNotifyCode = 229500;
 constexpr int kReadyStateCode = 19840333;
+// A client's stall check and table check (the first step, then the second 3 s later), and its
+// answer to the server's check; the order to fetch the game data again.
+constexpr int kTableCheckCode = 19840327;
+constexpr int kStallCheckCode = 19840328;
+constexpr int kTableCheckAgainCode = 19840329;
+constexpr int kCheckAnswerCode = 19840330;
+constexpr int kRefetchCode = 19840332;
 constexpr int kHandStartCode = 211040;
 constexpr int kHandResultCode = 211080;
 constexpr int kTableInfoCode = 220604;
@@ -142,7 +149,9 @@ private:
     void ActOnExpiry(int roomId, int tableNo);
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
-    void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data);
+    // A table message (229500) to the table, or to one connection.
+    void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
+        int toConnection = 0);
     // A play or a pass of the chair; the record goes to the table, or false with the reason.
     bool PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record, int length,
         std::string* refusal);

@@ -103,7 +103,8 @@ void ServerTables::GameData(ServerRequest& request)
     m_core.Reply(request, framework::kReplySuccess, body);
 }
 
-void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data)
+void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
+    int toConnection)
 {
     std::vector<BYTE> body(kTableMessageHead, 0);
     PutInt(body, 0, roomId);
@@ -111,7 +112,10 @@ void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int cod
     PutInt(body, 8, code);
     PutInt(body, 16, static_cast<int32_t>(data.size()));
     body.insert(body.end(), data.begin(), data.end());
-    m_core.PushToTable(roomId, tableNo, kTableNotifyCode, body);
+    if (toConnection)
+        m_core.Push(toConnection, kTableNotifyCode, body);
+    else
+        m_core.PushToTable(roomId, tableNo, kTableNotifyCode, body);
 }
 
 void ServerTables::EnteredTable(ConnectionIdentity identity, Table& table, int chair)
@@ -206,14 +210,23 @@ void ServerTables::ActOnExpiry(int roomId, int tableNo)
     if (cards.GetState() & TABLE_STATE_PLAY) {
         const int chair = cards.GetActiveChair();
         m_core.Log("chair " + std::to_string(chair) + ": its time ran out; the server acts for it");
+        // An automatic play; a lead without cards lets the play choose them.
+        auto play = [&](const std::vector<int>& codes) {
+            std::vector<BYTE> record(kPlayRecordSize, 0);
+            PutInt(record, kPlayChairOffset, chair);
+            PutInt(record, 16, 1);
+            PutInt(record, 20, cards.GetNextTurnChair(chair));
+            const size_t at = kPlayCombinationOffset + offsetof(CardCombination, nCards);
+            std::fill(record.begin() + at, record.end(), 0xFF);
+            for (size_t i = 0; i < codes.size(); ++i)
+                PutInt(record, at + 4 * i, codes[i]);
+            PlayTrick(who(chair), table, chair, kPlayCode, record.data(), kPlayRecordSize, &refusal);
+        };
+        const std::vector<int> follow = table.hand->Tricks().ChooseFollow(chair);
         if (cards.TableData().nLastPlayChair < 0) {
-            // An automatic lead without cards: the play chooses them.
-            std::vector<BYTE> lead(kPlayRecordSize, 0);
-            PutInt(lead, kPlayChairOffset, chair);
-            PutInt(lead, 16, 1);
-            PutInt(lead, 20, cards.GetNextTurnChair(chair));
-            std::fill(lead.begin() + kPlayCombinationOffset + offsetof(CardCombination, nCards), lead.end(), 0xFF);
-            PlayTrick(who(chair), table, chair, kPlayCode, lead.data(), kPlayRecordSize, &refusal);
+            play({});
+        } else if (!follow.empty()) {
+            play(follow);
         } else {
             std::vector<BYTE> pass(kPassRecordSize, 0);
             PutInt(pass, kPassChairOffset, chair);

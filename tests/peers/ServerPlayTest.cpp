@@ -218,6 +218,22 @@ TEST_F(Tricks, AnAutomaticLeadWithoutCardsLeadsTheLowestGroup)
     EXPECT_EQ(refusal, "a play without cards");
 }
 
+TEST_F(Tricks, AnAutomaticFollowBeatsWithTheLowestSingleAndLeavesThePartnersPlay)
+{
+    const int low = Single(m_leader, false);
+    Plays(m_leader, { low });
+    const int next = After(m_leader);
+    const std::vector<int> follow = Play().ChooseFollow(next);
+    ASSERT_EQ(follow.size(), 1u);
+    EXPECT_GT(CardLevelValue(follow[0], Level()), CardLevelValue(low, Level()));
+    for (int code : m_hand->HandCards(next)) {
+        const bool beats = CardLevelValue(code, Level()) > CardLevelValue(low, Level()) && !Table().IsWildCard(code);
+        EXPECT_TRUE(!beats || CardLevelValue(follow[0], Level()) <= CardLevelValue(code, Level())) << "the lowest that beats";
+    }
+    Plays(next, follow);
+    EXPECT_TRUE(Play().ChooseFollow((next + 2) % 4).empty()) << "the partner's play is left standing";
+}
+
 TEST_F(Tricks, RefusedPlaysLeaveTheTableAsItWas)
 {
     Plays(m_leader, { Single(m_leader, true) });
@@ -489,10 +505,13 @@ TEST_F(TableTricks, SeatsThatNeverActArePlayedForWhenTheirTimeRunsOut)
     }
     const uint64_t turn = IntAt(delivered.data, kTableMessageHead + 28) * 1000ull + kExpiryMarginMs;
     PlatformClock::Advance(turn);
+    // The next seat beats the lead with a single of its own, or passes.
     for (CoreClient* client : m_players) {
         ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &delivered));
-        EXPECT_EQ(IntAt(delivered.data, 8), kPassCode);
-        EXPECT_EQ(IntAt(delivered.data, kTableMessageHead + kPassChairOffset), (leader + 3) % 4);
+        const int code = IntAt(delivered.data, 8);
+        ASSERT_TRUE(code == kPlayCode || code == kPassCode) << code;
+        EXPECT_EQ(IntAt(delivered.data, kTableMessageHead + (code == kPlayCode ? kPlayChairOffset : kPassChairOffset)),
+            (leader + 3) % 4);
     }
     EXPECT_TRUE(LogHas("chair " + std::to_string((leader + 3) % 4) + ": its time ran out; the server acts for it"));
 }
@@ -525,6 +544,26 @@ TEST_F(TableTricks, ATributeStepNobodyActsInIsPaidAndReturnedForThem)
     Bytes data;
     ASSERT_TRUE(m_players[0]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
     EXPECT_EQ(IntAt(data, offsetof(TableSnapshot, info) + offsetof(StartInfo, nState)), 0x101) << "play begins";
+}
+
+// A client whose clock stood still checks the table; the second step orders it, and it alone,
+// to fetch the game data again.
+TEST_F(TableTricks, AStallCheckOrdersThatClientToFetchTheGameDataAgain)
+{
+    SeatAndStart();
+    for (int code : { kTableCheckCode, kStallCheckCode, kTableCheckCode, kTableCheckAgainCode }) {
+        ASSERT_TRUE(m_players[2]->Send(kTableMessageCode, Message(code, {})));
+        if (code == kTableCheckCode)
+            continue;
+        Delivered order;
+        ASSERT_TRUE(NextOf(*m_players[2], kTableNotifyCode, &order)) << code;
+        EXPECT_EQ(IntAt(order.data, 8), kRefetchCode);
+        EXPECT_EQ(IntAt(order.data, 16), 0);
+    }
+    for (int chair : { 0, 1, 3 }) {
+        Delivered delivered;
+        EXPECT_FALSE(NextEvent(*m_players[chair], &delivered, 200)) << chair;
+    }
 }
 
 } // namespace
