@@ -59,6 +59,8 @@ constexpr int kCheckAnswerCode = 19840330;
 constexpr int kRefetchCode = 19840332;
 constexpr int kHandStartCode = 211040;
 constexpr int kHandResultCode = 211080;
+constexpr int kMemberNoticeCode = 220603;
+constexpr int kMemberNoticeSize = 44;
 constexpr int kTableInfoCode = 220604;
 constexpr int kRankNameCode = 220602;
 constexpr int kScoreReportCode = 220611;
@@ -140,6 +142,9 @@ private:
     void EnteredTable(ConnectionIdentity identity, Table& table, int chair);
     // Starts the hand once the table's start check passes, and sends the start records.
     void TryStartHand(int roomId, int tableNo, Table& table, int userId, int chair);
+    // The end of a hand: its result to the table, and the members' notices of a doubled win or
+    // a cancelled loss.
+    void FinishHand(const ConnectionIdentity& identity, Table& table);
     // A tribute record of the chair (pay, return, or its client showed the returned cards).
     bool PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
         std::string* refusal);

@@ -5,6 +5,8 @@
 #include "peers/server/ServerPlay.h"
 #include "peers/server/ServerTables.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
 #include "tests/peers/CoreClients.h"
 #include "tests/peers/HallTestSupport.h"
 
@@ -277,9 +279,14 @@ protected:
     void SetUp() override
     {
         CoreTest::SetUp();
+        PlatformSetProgramDirectory(m_folder.Path());
+        // User 1001 is a member.
+        std::string text = TestDescription();
+        const std::string first = "[user 1001]\nname = p1001\n";
+        text.replace(text.find(first), first.size(), first + "member = 1\n");
         DevDescription description;
         std::string error;
-        ASSERT_TRUE(ParseDevDescription(TestDescription(), "description.txt", &description, &error)) << error;
+        ASSERT_TRUE(ParseDevDescription(text, "description.txt", &description, &error)) << error;
         ServerBehaviour behaviour;
         behaviour.seed = 7;
         m_tables = std::make_unique<ServerTables>(*m_core, description, behaviour);
@@ -288,7 +295,9 @@ protected:
     {
         CoreTest::TearDown();
         m_tables.reset();
+        PlatformSetProgramDirectory("");
     }
+    ScratchFolder m_folder;
     std::unique_ptr<ServerTables> m_tables;
     // Four players and a looker of chair 1; each one's start record.
     std::vector<Bytes> SeatAndStart()
@@ -564,6 +573,35 @@ TEST_F(TableTricks, AStallCheckOrdersThatClientToFetchTheGameDataAgain)
         Delivered delivered;
         EXPECT_FALSE(NextEvent(*m_players[chair], &delivered, 200)) << chair;
     }
+}
+
+// With the member functions open and certain, a member's win is doubled or his loss cancelled,
+// and the table is told under the full name he gave.
+TEST_F(TableTricks, AMembersDoubledWinOrCancelledLossIsAnnouncedUnderHisFullName)
+{
+    for (const char* key : { "openfunction", "Doubleopen", "Reduceopen" })
+        WritePrivateProfileString("memberfunction", key, "1", GetServerIniPath());
+    for (const char* key : { "Doublechance", "Reducechance" })
+        WritePrivateProfileString("memberfunction", key, "100", GetServerIniPath());
+    std::vector<Bytes> records = SeatAndStart();
+    Bytes name(48, 0);
+    const std::string full = "p1001[Ace]";
+    std::memcpy(name.data() + 16, full.data(), full.size());
+    ASSERT_TRUE(m_players[0]->Send(kRankNameCode, name));
+    PlayOutAsADouble(records);
+    Delivered result, notice;
+    ASSERT_TRUE(NextOf(*m_players[3], kHandResultCode, &result));
+    ASSERT_TRUE(NextOf(*m_players[3], kMemberNoticeCode, &notice));
+    ASSERT_EQ(notice.data.size(), size_t(kMemberNoticeSize));
+    EXPECT_EQ(IntAt(notice.data, 0), 1);
+    EXPECT_EQ(IntAt(notice.data, 4), 1001);
+    const int bonus = IntAt(result.data, offsetof(HandResult, nMemberBonus));
+    EXPECT_NE(bonus, 0);
+    EXPECT_EQ(IntAt(notice.data, 8), bonus);
+    EXPECT_EQ(IntAt(result.data, offsetof(HandResult, round) + offsetof(RoundResult, nScoreChanges)) > 0, bonus > 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(notice.data.data() + 12)), full);
+    Delivered more;
+    EXPECT_FALSE(NextEvent(*m_players[3], &more, 200)) << "one notice: the only member";
 }
 
 } // namespace
