@@ -363,15 +363,7 @@ protected:
     }
     std::vector<Bytes> StartAll()
     {
-        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair)
-            EXPECT_TRUE(m_players[chair]->Send(framework::kRequestStartGame, Bytes(32, 0)));
-        std::vector<Bytes> records;
-        for (CoreClient* client : m_players) {
-            Delivered start;
-            EXPECT_TRUE(NextOf(*client, kHandStartCode, &start));
-            records.push_back(start.data);
-        }
-        return records;
+        return PressStart({ m_players.begin(), m_players.begin() + GUANDAN_CHAIRS }, m_players);
     }
     static Bytes Message(int code, const std::vector<BYTE>& data)
     {
