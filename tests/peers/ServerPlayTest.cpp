@@ -434,6 +434,15 @@ TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyRep
         EXPECT_FALSE(NextEvent(*client, &more, 200)) << "once";
     }
     EXPECT_TRUE(LogHas("of chair " + std::to_string(other) + ": it is chair " + std::to_string(leader) + "'s turn"));
+    // Nobody leaves a running hand's seat.
+    ASSERT_TRUE(clients[other]->Request(framework::kRequestChangeTable, Bytes(32, 0), 5000, &code, &data));
+    EXPECT_EQ(code, kReplyRefused);
+    ASSERT_TRUE(clients[other]->Send(framework::kRequestLeaveSeat, Bytes(32, 0)));
+    // Its requests are handled in order: once the next one is answered, the stand-up was seen.
+    ASSERT_TRUE(clients[other]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
+    EXPECT_TRUE(LogHas("stand up while a hand runs"));
+    Delivered left;
+    EXPECT_FALSE(NextEvent(*clients[leader], &left, 200)) << "nobody left";
 }
 
 // The leader leads all his cards, one a trick, and the others pass; then his partner does the
