@@ -1,6 +1,7 @@
 #include "peers/server/ServerTables.h"
 
 #include "framework/GameRecords.h"
+#include "peers/server/ServerBytes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Gbk.h"
 
@@ -11,15 +12,6 @@
 namespace vinq::peers {
 
 namespace {
-
-void PutInt(std::vector<BYTE>& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
-
-int32_t IntAt(const BYTE* data, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, data + offset, 4);
-    return value;
-}
 
 PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
 {

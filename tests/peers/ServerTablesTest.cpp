@@ -4,9 +4,11 @@
 #include "tests/peers/CoreClients.h"
 #include "tests/peers/HallTestSupport.h"
 #include "tests/support/PeerProgram.h"
+#include "tests/support/ScriptedClient.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 using namespace vinq::peers;
@@ -376,6 +378,53 @@ TEST_F(TablesTest, ASelectionGoesBareToThePartnerAndBadTableMessagesAreRefused)
     CoreClient::Put(autoPlay, 4, 1);
     ASSERT_TRUE(players[2]->Send(kTableMessageCode, TableMessage(kAutoPlayCode, autoPlay)));
     EXPECT_TRUE(WaitUntil([&] { return LogHas("chair 2: automatic play on"); }));
+}
+
+TEST_F(TablesTest, ScriptedPlayersAndALookerSeatThemselvesAndReactToPushes)
+{
+    std::vector<std::unique_ptr<ScriptedClient>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(std::make_unique<ScriptedClient>(CoreKey().data(), kCoreGreeting));
+        ASSERT_TRUE(clients.back()->Connect(m_core->Port()));
+    }
+    ScriptResult watched = clients[4]->Run(Looker(1005, kRoom, kTable, 2));
+    ASSERT_TRUE(watched.ok) << watched.failure;
+    // Each player, once seated, greets the table when the next one presses start.
+    std::atomic<int> greeted { 0 };
+    for (int chair = 0; chair < kTableChairs; ++chair) {
+        ClientScript script = SeatedPlayer(1001 + chair, kRoom, kTable, chair);
+        script.Expect(framework::kRequestStartGame).React(kChatNoticeCode, [&](ScriptedClient&, const ScriptedPush&) {
+            ++greeted;
+        });
+        ScriptResult result = clients[chair]->Run(script);
+        ASSERT_TRUE(result.ok) << chair << ": " << result.failure;
+        ASSERT_EQ(result.replies.size(), 1u);
+        EXPECT_EQ(result.replies[0].code, framework::kReplyEnteredEmpty);
+        ASSERT_EQ(result.expected.size(), 1u);
+        EXPECT_EQ(ScriptedClient::IntAt(result.expected[0].data, 0), 1001 + chair) << "its own start";
+        EXPECT_EQ(ScriptedClient::IntAt(result.expected[0].data, 4), chair);
+    }
+    // The first player saw the three who came after him press start, in order.
+    for (int chair = 1; chair < kTableChairs; ++chair) {
+        ScriptedPush start;
+        ASSERT_TRUE(clients[0]->WaitPush(framework::kRequestStartGame, &start)) << chair;
+        EXPECT_EQ(ScriptedClient::IntAt(start.data, 4), chair);
+    }
+    ScriptResult line = clients[0]->Run(ClientScript().Send(framework::kRequestChatPhrase, ChatBody(1001, "go")));
+    ASSERT_TRUE(line.ok) << line.failure;
+    EXPECT_TRUE(WaitUntil([&] { return greeted == kTableChairs; }));
+    ScriptedPush notice;
+    ASSERT_TRUE(clients[4]->WaitPush(kChatNoticeCode, &notice)) << "the looker sees the line too";
+    EXPECT_EQ(ScriptedClient::IntAt(notice.data, 0), 1001);
+
+    ScriptResult refused = clients[0]->Run(ClientScript().Request(framework::kRequestChangeTable, Identity(32)));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.failure, "step 1 (201300): reply 1010, 10 expected");
+    clients[3]->Close();
+    EXPECT_FALSE(clients[3]->Connected());
+    ScriptedPush left;
+    ASSERT_TRUE(clients[1]->WaitPush(kPlayerLeftCode, &left));
+    EXPECT_EQ(ScriptedClient::IntAt(left.data, 4), 3);
 }
 
 // The program itself: its port, one conversation with the deployment's key and greeting, the
