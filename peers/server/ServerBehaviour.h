@@ -6,6 +6,8 @@
 // Any thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@ struct ServerBehaviour {
     int leaveReply { 10 };
     int leaveSeconds { 0 };
     std::set<int> withhold;
+    // The tables' draws from this seed (the command line's, not the file's); else the system's.
+    std::optional<uint64_t> seed;
 };
 
 // False with "<file>:<line>: <what>" when the file is missing or malformed.

@@ -34,7 +34,11 @@ PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
 } // namespace
 
 ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerBehaviour behaviour)
-    : m_core(core), m_description(std::move(description)), m_behaviour(std::move(behaviour))
+    : m_core(core)
+    , m_description(std::move(description))
+    , m_behaviour(std::move(behaviour))
+    , m_accounts(m_description)
+    , m_random(m_behaviour.seed ? std::make_unique<vinq::rules::SeededRandom>(*m_behaviour.seed) : nullptr)
 {
     for (const DevTable& table : m_description.tables)
         m_tables[{ table.roomId, table.tableNo }];
@@ -52,6 +56,7 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     On(kTableMessageCode, kTableMessageHead, &ServerTables::TableMessage);
     On(framework::kRequestChat, kChatBodySize, &ServerTables::ChatText);
     On(framework::kRequestChatPhrase, kChatBodySize, &ServerTables::ChatLine);
+    HandleAccountRequests();
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
         Closed(connectionId, identity);
     });

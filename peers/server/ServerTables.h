@@ -9,12 +9,15 @@
 
 #include "framework/GameRequests.h"
 #include "peers/common/DevDescription.h"
+#include "peers/server/ServerAccounts.h"
 #include "peers/server/ServerBehaviour.h"
 #include "peers/server/core/ServerCore.h"
+#include "rules/TableRandom.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -62,6 +65,9 @@ private:
     struct Table {
         std::array<Seat, kTableChairs> seats;
         std::map<int, int> lookers; // connection -> the watched chair
+        // A hand runs, or its result is being settled; the hand sets both.
+        bool handRunning { false };
+        bool settling { false };
     };
     using TableKey = std::pair<int, int>;
 
@@ -81,6 +87,21 @@ private:
     void ChatLine(ServerRequest& request);
     void Closed(int connectionId, const ConnectionIdentity* identity);
 
+    // Accounts, the safe box and props (ServerRequestsAccounts.cpp).
+    void HandleAccountRequests();
+    void OpenSafeBox(ServerRequest& request);
+    void QuerySafeBox(ServerRequest& request);
+    void Withdraw(ServerRequest& request);
+    void Deposit(ServerRequest& request);
+    void SilverReward(ServerRequest& request);
+    void Allowance(ServerRequest& request);
+    void AllowanceConfig(ServerRequest& request);
+    void BuyProps(ServerRequest& request);
+    // The account of the entered connection; null, the request refused, when there is none.
+    Account* AccountOf(ServerRequest& request);
+    // The table of an entered connection, seated or looking on; null when it has none.
+    Table* TableOf(int connectionId);
+
     // The table and chair of a seated connection; null when it sits nowhere.
     Table* SeatOf(int connectionId, int* chair);
     // Empties the chair and tells the others at the table.
@@ -90,6 +111,9 @@ private:
     const DevDescription m_description;
     const ServerBehaviour m_behaviour;
     std::map<TableKey, Table> m_tables;
+    ServerAccounts m_accounts;
+    // The tables' own draws (the safe box's challenges): seeded when the behaviour has a seed.
+    std::unique_ptr<vinq::rules::TableRandom> m_random;
     // The platform time of each user's last table change.
     std::map<int, uint64_t> m_lastChange;
 };

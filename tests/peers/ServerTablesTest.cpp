@@ -1,118 +1,14 @@
 // The stand-in server's tables on the core, in process: the framework's conversation, seats and
 // lookers, chat, and the program itself started as a process.
-#include "peers/server/ServerTables.h"
-#include "tests/peers/CoreClients.h"
-#include "tests/peers/HallTestSupport.h"
+#include "tests/peers/ServerTablesFixture.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/ScriptedClient.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-
-using namespace vinq::peers;
-namespace framework = vinq::framework;
 
 namespace {
-
-constexpr int kRoom = 7001;
-constexpr int kTable = 3;
-
-bool WaitUntil(const std::function<bool()>& pred)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-int32_t IntAt(const Bytes& data, size_t offset)
-{
-    int32_t value = 0;
-    if (offset + 4 <= data.size())
-        std::memcpy(&value, data.data() + offset, 4);
-    return value;
-}
-
-Bytes Identity(int size)
-{
-    Bytes body(size, 0);
-    CoreClient::Put(body, 0, 1001);
-    CoreClient::Put(body, 4, kRoom);
-    CoreClient::Put(body, 8, kTable);
-    return body;
-}
-
-Bytes ChatBody(int claimedUser, const std::string& text)
-{
-    Bytes body = Identity(kChatBodySize);
-    CoreClient::Put(body, 0, claimedUser);
-    std::memcpy(body.data() + kChatTextOffset, text.data(), text.size());
-    return body;
-}
-
-Bytes TableMessage(int code, const Bytes& data, int length = -1)
-{
-    Bytes body(kTableMessageHead, 0);
-    CoreClient::Put(body, 0, kRoom);
-    CoreClient::Put(body, 8, code);
-    CoreClient::Put(body, 16, length < 0 ? static_cast<int>(data.size()) : length);
-    body.insert(body.end(), data.begin(), data.end());
-    return body;
-}
-
-Bytes Selection(int chair)
-{
-    Bytes record(kSelectionSize, 0xFF);
-    CoreClient::Put(record, 0, chair);
-    CoreClient::Put(record, 4, 1);
-    CoreClient::Put(record, 8, 17);
-    return record;
-}
-
-class TablesTest : public CoreTest {
-protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        Install({});
-    }
-    void Install(ServerBehaviour behaviour, const std::string& moreTables = "")
-    {
-        DevDescription description;
-        std::string error;
-        ASSERT_TRUE(ParseDevDescription(TestDescription() + moreTables, "description.txt", &description, &error)) << error;
-        m_tables.reset();
-        m_tables = std::make_unique<ServerTables>(*m_core, description, behaviour);
-    }
-    void TearDown() override
-    {
-        CoreTest::TearDown();
-        m_tables.reset();
-    }
-    // The four players of the table, seated in chairs 0..3.
-    std::vector<CoreClient*> SeatFour()
-    {
-        std::vector<CoreClient*> players;
-        for (int chair = 0; chair < kTableChairs; ++chair) {
-            CoreClient& client = NewClient();
-            EXPECT_TRUE(client.Enter(1001 + chair, kRoom, kTable, chair)) << chair;
-            players.push_back(&client);
-        }
-        return players;
-    }
-    // Nothing more for the client within a short real-time wait.
-    bool Quiet(const CoreClient& client)
-    {
-        Delivered delivered;
-        return !NextEvent(client, &delivered, 200);
-    }
-
-    std::unique_ptr<ServerTables> m_tables;
-};
 
 TEST_F(TablesTest, AnswersTheVersionAndTheQuestionsOfANewClient)
 {
