@@ -28,7 +28,8 @@ bool ReadFrom(const KeyValueFile& file, ServerBehaviour* behaviour, std::string*
         if (!reader.Int("version", &read.version, 0, INT_MAX, false, error)
             || !reader.Int("leave_reply", &read.leaveReply, 10, 210087, false, error)
             || !reader.Int("leave_seconds", &read.leaveSeconds, 0, 86400, false, error)
-            || !reader.IntList("withhold", &withhold, 64, 1, INT_MAX, error) || !reader.Finish(error))
+            || !reader.IntList("withhold", &withhold, 64, 1, INT_MAX, error)
+            || !reader.Int("daily_points", &read.dailyPoints, 0, 1, false, error) || !reader.Finish(error))
             return false;
         if (read.leaveReply != 10 && (read.leaveReply < 210085 || read.leaveReply > 210087)) {
             *error = reader.Error(reader.LineOf("leave_reply"), "leave_reply is none of 10, 210085, 210086, 210087");

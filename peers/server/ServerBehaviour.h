@@ -2,7 +2,8 @@
 // (KeyValueFile.h), one section:
 //   [server]  version (the version 201001 answers), leave_reply (10, 210085, 210086 or
 //             210087: the answer to a leave request), leave_seconds (sent with 210085),
-//             withhold (request codes whose reply is never sent)
+//             withhold (request codes whose reply is never sent), daily_points (0 or 1: the
+//             room's daily game points, the third member switch of 220604)
 // Any thread.
 #pragma once
 
@@ -19,6 +20,7 @@ struct ServerBehaviour {
     int leaveReply { 10 };
     int leaveSeconds { 0 };
     std::set<int> withhold;
+    int dailyPoints { 0 };
     // The tables' draws from this seed (the command line's, not the file's); else the system's.
     std::optional<uint64_t> seed;
 };

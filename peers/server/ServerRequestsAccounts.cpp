@@ -107,7 +107,7 @@ void ServerTables::Withdraw(ServerRequest& request)
         m_core.Reply(request, kReplyWrongAnswer);
     else if (amount > account->safeBox)
         m_core.Reply(request, kReplyNotEnoughSilver);
-    else if (table && table->handRunning)
+    else if (table && HandRuns(*table))
         m_core.Reply(request, kReplyTransferPlaying);
     else if (table && table->seats[chair].ready)
         m_core.Reply(request, kReplyTransferReady);
@@ -135,7 +135,7 @@ void ServerTables::Deposit(ServerRequest& request)
     const RoomSilverLimits limits = ReadRoomSilverLimits(m_core.IdentityOf(request.connectionId)->roomId);
     if (amount > account->silver)
         m_core.Reply(request, kReplyNotEnoughSilver);
-    else if (table && table->handRunning)
+    else if (table && HandRuns(*table))
         m_core.Reply(request, kReplyTransferPlaying);
     else if (table && table->seats[chair].ready)
         m_core.Reply(request, kReplyTransferReady);

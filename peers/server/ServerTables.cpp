@@ -40,8 +40,13 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     , m_accounts(m_description)
     , m_random(m_behaviour.seed ? std::make_unique<vinq::rules::SeededRandom>(*m_behaviour.seed) : nullptr)
 {
-    for (const DevTable& table : m_description.tables)
-        m_tables[{ table.roomId, table.tableNo }];
+    for (const DevTable& table : m_description.tables) {
+        DevRoom room;
+        room.id = table.roomId;
+        if (const DevRoom* described = m_description.FindRoom(table.roomId))
+            room = *described;
+        m_tables[{ table.roomId, table.tableNo }].hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+    }
     On(framework::kRequestVersion, 0, &ServerTables::Version);
     On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
     On(framework::kRequestGameRunning, 0, &ServerTables::GameRunning);
@@ -56,6 +61,7 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     On(kTableMessageCode, kTableMessageHead, &ServerTables::TableMessage);
     On(framework::kRequestChat, kChatBodySize, &ServerTables::ChatText);
     On(framework::kRequestChatPhrase, kChatBodySize, &ServerTables::ChatLine);
+    HandleGameRequests();
     HandleAccountRequests();
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
         Closed(connectionId, identity);
@@ -99,7 +105,7 @@ void ServerTables::Enter(ServerRequest& request)
     Table& table = it->second;
     if (identity.lookOn) {
         table.lookers[request.connectionId] = identity.chairNo;
-        m_core.Reply(request, framework::kReplyEnteredEmpty);
+        ReplyEntered(request);
         return;
     }
     Seat& seat = table.seats[identity.chairNo];
@@ -118,7 +124,7 @@ void ServerTables::Enter(ServerRequest& request)
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
     seat.ready = false;
-    m_core.Reply(request, framework::kReplyEnteredEmpty);
+    ReplyEntered(request);
 }
 
 void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, framework::kReplySuccess); }
@@ -152,16 +158,18 @@ ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
     return &it->second;
 }
 
-void ServerTables::Vacate(const ConnectionIdentity& identity, int chair)
+void ServerTables::Vacate(const ConnectionIdentity& identity, int chair, int reason)
 {
     Seat& seat = m_tables[{ identity.roomId, identity.tableNo }].seats[chair];
-    std::vector<BYTE> body(32, 0);
+    std::vector<BYTE> body(reason ? kLeftReasonOffset + 4 : 32, 0);
     PutInt(body, 0, seat.userId);
     PutInt(body, 4, chair);
     PutInt(body, 28, identity.tableNo);
+    if (reason)
+        PutInt(body, kLeftReasonOffset, reason);
     const int connectionId = seat.connectionId;
     seat = {};
-    m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, connectionId);
+    m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, reason ? 0 : connectionId);
 }
 
 void ServerTables::StandUp(ServerRequest& request)
@@ -182,13 +190,14 @@ void ServerTables::Start(ServerRequest& request)
         return;
     }
     table->seats[chair].ready = true;
-    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
     std::vector<BYTE> body(8, 0);
     PutInt(body, 0, identity.userId);
     PutInt(body, 4, chair);
     m_core.PushToTable(identity.roomId, identity.tableNo, framework::kRequestStartGame, body);
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
+    TryStartHand(identity.roomId, identity.tableNo, *table, identity.userId, chair);
 }
 
 void ServerTables::CallPlayer(ServerRequest& request)
@@ -226,7 +235,9 @@ void ServerTables::ChangeTable(ServerRequest& request)
             continue;
         const int newChair = static_cast<int>(free - table.seats.begin());
         Vacate(identity, chair);
-        *free = { identity.userId, request.connectionId, false };
+        *free = {};
+        free->userId = identity.userId;
+        free->connectionId = request.connectionId;
         m_core.SetIdentity(request.connectionId, { identity.userId, identity.roomId, key.second, newChair, false });
         m_lastChange[identity.userId] = now;
         m_core.Reply(request, framework::kReplySuccess);
@@ -280,6 +291,8 @@ void ServerTables::TableMessage(ServerRequest& request)
     if (code == kAutoPlayCode) {
         table->seats[chair].autoPlay = IntAt(data, 4) != 0;
         m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
+    } else if (code == kReadyStateCode) {
+        EnteredTable(*m_core.IdentityOf(request.connectionId), *table, chair);
     } else if (code == kSelectionCode) {
         // The partner alone mirrors the selection; the record goes bare.
         const int partner = table->seats[(chair + 2) % kTableChairs].connectionId;
@@ -333,6 +346,7 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
     // A second enter on the connection may have named another table or chair than its seat's.
     for (auto& [key, table] : m_tables) {
         table.lookers.erase(connectionId);
+        table.allowed.erase(connectionId);
         for (int chair = 0; chair < kTableChairs; ++chair)
             if (table.seats[chair].connectionId == connectionId)
                 Vacate({ identity->userId, key.first, key.second, chair, false }, chair);

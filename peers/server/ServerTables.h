@@ -11,6 +11,7 @@
 #include "peers/common/DevDescription.h"
 #include "peers/server/ServerAccounts.h"
 #include "peers/server/ServerBehaviour.h"
+#include "peers/server/ServerHand.h"
 #include "peers/server/core/ServerCore.h"
 #include "rules/TableRandom.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,21 @@ constexpr int kChatTextOffset = 48;
 constexpr int kChatTextLimit = 62;
 constexpr int kChatNoticeTextOffset = 36;
 constexpr int kChatNoticeLine = 8;
+// The game's side.
+constexpr int kTableNotifyCode = 229500;
+constexpr int kReadyStateCode = 19840333;
+constexpr int kHandStartCode = 211040;
+constexpr int kTableInfoCode = 220604;
+constexpr int kRankNameCode = 220602;
+constexpr int kScoreReportCode = 220611;
+constexpr int kLookRequestCode = 229550;
+constexpr int kLookPermissionCode = 229560;
+constexpr int kLookAnswerCode = 229570;
+constexpr int kShowCardsCode = 229580;
+constexpr int kCountdownExpiredCode = 229590;
+constexpr int kShowCardsSize = 12 + 4 * HAND_SLOTS;
+// 211010's reason: the seat was taken from a player who did not start in time.
+constexpr int kLeftReasonOffset = 32;
 
 class ServerTables {
 public:
@@ -61,12 +78,18 @@ private:
         bool ready { false };
         // Automatic play as the player last switched it; the play loop acts on it.
         bool autoPlay { false };
+        // The client has entered the table (19840333).
+        bool entered { false };
+        // The member's full name for the member notices, as the client last sent it.
+        std::string fullName;
     };
     struct Table {
         std::array<Seat, kTableChairs> seats;
         std::map<int, int> lookers; // connection -> the watched chair
-        // A hand runs, or its result is being settled; the hand sets both.
-        bool handRunning { false };
+        // Lookers a player lets see his hand: connection -> the user id of that player.
+        std::map<int, int> allowed;
+        std::unique_ptr<ServerHand> hand;
+        // The hand's result is being settled; the hand's end sets it.
         bool settling { false };
     };
     using TableKey = std::pair<int, int>;
@@ -87,6 +110,29 @@ private:
     void ChatLine(ServerRequest& request);
     void Closed(int connectionId, const ConnectionIdentity* identity);
 
+    // The game's side (ServerTablesGame.cpp).
+    void HandleGameRequests();
+    void TableInfo(ServerRequest& request);
+    void RankName(ServerRequest& request);
+    void ScoreReport(ServerRequest& request);
+    void LookRequest(ServerRequest& request);
+    void LookPermission(ServerRequest& request);
+    void CountdownExpired(ServerRequest& request);
+    void GameData(ServerRequest& request);
+    // The view of a seated player or a looker; null when the connection is neither.
+    Table* ViewerOf(int connectionId, HandViewer* viewer);
+    // Appends the connection's game data while a hand runs at its table; nothing otherwise.
+    void AppendGameData(std::vector<BYTE>& body, int connectionId);
+    // The enter reply: 200500, with the game data while a hand runs.
+    void ReplyEntered(ServerRequest& request);
+    // 19840333 from a seated player: his number drawn, the ready state to the table.
+    void EnteredTable(ConnectionIdentity identity, Table& table, int chair);
+    // Starts the hand once the table's start check passes, and sends the start records.
+    void TryStartHand(int roomId, int tableNo, Table& table, int userId, int chair);
+    // The chair's hand to every looker its player lets see it (229580), while a hand runs.
+    void ShowHandToLookers(Table& table, int chair);
+    void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data);
+
     // Accounts, the safe box and props (ServerRequestsAccounts.cpp).
     void HandleAccountRequests();
     void OpenSafeBox(ServerRequest& request);
@@ -104,8 +150,10 @@ private:
 
     // The table and chair of a seated connection; null when it sits nowhere.
     Table* SeatOf(int connectionId, int* chair);
-    // Empties the chair and tells the others at the table.
-    void Vacate(const ConnectionIdentity& identity, int chair);
+    static bool HandRuns(const Table& table) { return table.hand && table.hand->Running(); }
+    // Empties the chair and tells the others at the table; a removal with a reason tells the
+    // removed player too.
+    void Vacate(const ConnectionIdentity& identity, int chair, int reason = 0);
 
     ServerCore& m_core;
     const DevDescription m_description;
