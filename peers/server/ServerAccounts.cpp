@@ -82,6 +82,12 @@ Account* ServerAccounts::Find(int userId)
     return it == m_accounts.end() ? nullptr : &it->second;
 }
 
+const Account* ServerAccounts::Find(int userId) const
+{
+    auto it = m_accounts.find(userId);
+    return it == m_accounts.end() ? nullptr : &it->second;
+}
+
 bool ServerAccounts::BuyProps(Account& account, int propsId, int password, bool lookOn, int day, std::string* text)
 {
     const int price = PropsPrice(propsId, account.member);

@@ -90,6 +90,7 @@ public:
     explicit ServerAccounts(const DevDescription& description);
 
     Account* Find(int userId);
+    const Account* Find(int userId) const;
 
     // A props purchase paid from the safe box: false with the text the client shows.
     bool BuyProps(Account& account, int propsId, int password, bool lookOn, int day, std::string* text);

@@ -13,24 +13,6 @@ namespace vinq::peers {
 
 namespace {
 
-PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
-{
-    PlayerBrief brief {};
-    brief.nUserId = user.id;
-    brief.nFlags = user.member ? PLAYER_FLAG_MEMBER : 0;
-    brief.nTableNo = tableNo;
-    brief.nChairNo = chair;
-    brief.bFemale = user.female ? 1 : 0;
-    brief.nPortraitId = user.portrait;
-    brief.nClothesId = user.clothes;
-    GbkCopyField(brief.szName, sizeof brief.szName, user.name.c_str());
-    GbkCopyField(brief.szNickName, sizeof brief.szNickName, user.nickname.c_str());
-    brief.nSilver = user.silver;
-    brief.nLevel = user.level;
-    brief.nScore = user.score;
-    return brief;
-}
-
 } // namespace
 
 ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerBehaviour behaviour)
@@ -63,6 +45,7 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     On(framework::kRequestChatPhrase, kChatBodySize, &ServerTables::ChatLine);
     HandleGameRequests();
     HandleAccountRequests();
+    HandleTableRequests();
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
         Closed(connectionId, identity);
     });
@@ -103,9 +86,14 @@ void ServerTables::Enter(ServerRequest& request)
     if (identity.chairNo < 0 || identity.chairNo >= kTableChairs)
         return refuse("no such chair");
     Table& table = it->second;
+    if (table.settling) {
+        m_core.Reply(request, kSettlingReplyCode);
+        return;
+    }
     if (identity.lookOn) {
         table.lookers[request.connectionId] = identity.chairNo;
         ReplyEntered(request);
+        Welcome(request.connectionId);
         return;
     }
     Seat& seat = table.seats[identity.chairNo];
@@ -114,20 +102,36 @@ void ServerTables::Enter(ServerRequest& request)
     for (const Seat& other : table.seats)
         if (&other != &seat && other.userId == identity.userId)
             return refuse("already seated at another chair");
+    const bool back = seat.userId == identity.userId;
     if (seat.connectionId != 0 && seat.connectionId != request.connectionId) {
         // The player came back: the new connection takes the old one's place.
         const int old = seat.connectionId;
         seat.connectionId = 0;
-        m_core.Push(old, kReplacedCode, {});
+        m_core.Push(old, kTableNotifyCode, TableNotifyBody(identity.roomId, identity.userId, kReplacedCode, {}));
         m_core.Drop(old);
     }
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
-    seat.ready = false;
+    const bool running = HandRuns(table);
+    if (!running)
+        seat.ready = false;
     ReplyEntered(request);
+    if (!back) {
+        m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerSeatedCode,
+            PlayerSeatedBody(SeatBrief(identity.userId, identity.tableNo, identity.chairNo)), request.connectionId);
+    } else if (running) {
+        std::vector<BYTE> data(4, 0);
+        PutInt(data, 0, identity.chairNo);
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kPlayerBackCode, data, request.connectionId);
+    }
+    Welcome(request.connectionId);
 }
 
-void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, framework::kReplySuccess); }
+void ServerTables::GameRunning(ServerRequest& request)
+{
+    const Table* table = TableOf(request.connectionId);
+    m_core.Reply(request, table && HandRuns(*table) ? framework::kReplyGameRunning : framework::kReplySuccess);
+}
 
 void ServerTables::LeaveRoom(ServerRequest& request)
 {
@@ -161,12 +165,7 @@ ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
 void ServerTables::Vacate(const ConnectionIdentity& identity, int chair, int reason)
 {
     Seat& seat = m_tables[{ identity.roomId, identity.tableNo }].seats[chair];
-    std::vector<BYTE> body(reason ? kLeftReasonOffset + 4 : 32, 0);
-    PutInt(body, 0, seat.userId);
-    PutInt(body, 4, chair);
-    PutInt(body, 28, identity.tableNo);
-    if (reason)
-        PutInt(body, kLeftReasonOffset, reason);
+    const std::vector<BYTE> body = PlayerLeftBody(seat.userId, chair, identity.tableNo, reason);
     const int connectionId = seat.connectionId;
     seat = {};
     m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, reason ? 0 : connectionId);
@@ -219,16 +218,27 @@ void ServerTables::ChangeTable(ServerRequest& request)
         m_core.Refuse(request, "table change from a connection without a seat");
         return;
     }
-    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+    const int userId = m_core.IdentityOf(request.connectionId)->userId;
     const uint64_t now = PlatformClock::NowMs();
-    auto last = m_lastChange.find(identity.userId);
+    auto last = m_lastChange.find(userId);
     if (last != m_lastChange.end() && now - last->second < kChangeTableGapMs) {
         m_core.Reply(request, kTooOftenCode);
         return;
     }
+    if (MoveToOtherTable(request, *from, chair))
+        m_lastChange[userId] = now;
+}
+
+bool ServerTables::MoveToOtherTable(ServerRequest& request, Table& from, int chair)
+{
+    if (HandRuns(from)) {
+        m_core.Refuse(request, "table change while a hand runs");
+        return false;
+    }
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
     // The first other table of the room with a free chair.
     for (auto& [key, table] : m_tables) {
-        if (key.first != identity.roomId || &table == from)
+        if (key.first != identity.roomId || &table == &from)
             continue;
         auto free = std::find_if(table.seats.begin(), table.seats.end(), [](const Seat& seat) { return seat.userId == 0; });
         if (free == table.seats.end())
@@ -239,27 +249,19 @@ void ServerTables::ChangeTable(ServerRequest& request)
         free->userId = identity.userId;
         free->connectionId = request.connectionId;
         m_core.SetIdentity(request.connectionId, { identity.userId, identity.roomId, key.second, newChair, false });
-        m_lastChange[identity.userId] = now;
         m_core.Reply(request, framework::kReplySuccess);
 
-        std::vector<BYTE> body(kMovedBriefsOffset, 0);
-        PutInt(body, 8, key.second);
-        PutInt(body, 12, newChair);
-        int count = 0;
-        for (int c = 0; c < kTableChairs; ++c) {
-            const DevUser* user = m_description.FindUser(table.seats[c].userId);
-            if (!user)
-                continue;
-            const PlayerBrief brief = BriefOf(*user, key.second, c);
-            const BYTE* bytes = reinterpret_cast<const BYTE*>(&brief);
-            body.insert(body.end(), bytes, bytes + sizeof brief);
-            ++count;
-        }
-        PutInt(body, 16, count);
-        m_core.Push(request.connectionId, kMovedToTableCode, body);
-        return;
+        std::vector<PlayerBrief> briefs;
+        for (int c = 0; c < kTableChairs; ++c)
+            if (table.seats[c].userId != 0)
+                briefs.push_back(SeatBrief(table.seats[c].userId, key.second, c));
+        m_core.Push(request.connectionId, kMovedToTableCode, MovedToTableBody(key.second, newChair, briefs));
+        m_core.PushToTable(key.first, key.second, kPlayerSeatedCode,
+            PlayerSeatedBody(SeatBrief(identity.userId, key.second, newChair)), request.connectionId);
+        return true;
     }
     m_core.Refuse(request, "no other table of the room has a free chair");
+    return false;
 }
 
 void ServerTables::TableMessage(ServerRequest& request)
@@ -345,11 +347,23 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
         return;
     // A second enter on the connection may have named another table or chair than its seat's.
     for (auto& [key, table] : m_tables) {
-        table.lookers.erase(connectionId);
+        if (table.lookers.erase(connectionId))
+            m_core.PushToTable(key.first, key.second, kLookerLeftCode, LookerLeftBody(identity->userId));
         table.allowed.erase(connectionId);
-        for (int chair = 0; chair < kTableChairs; ++chair)
-            if (table.seats[chair].connectionId == connectionId)
+        for (int chair = 0; chair < kTableChairs; ++chair) {
+            Seat& seat = table.seats[chair];
+            if (seat.connectionId != connectionId)
+                continue;
+            if (!HandRuns(table)) {
                 Vacate({ identity->userId, key.first, key.second, chair, false }, chair);
+                continue;
+            }
+            // The seat stays the player's for the rest of the hand; he may come back to it.
+            seat.connectionId = 0;
+            std::vector<BYTE> data(4, 0);
+            PutInt(data, 0, chair);
+            PushTableMessage(key.first, key.second, seat.userId, kPlayerLostCode, data);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "peers/server/ServerAccounts.h"
 #include "peers/server/ServerBehaviour.h"
 #include "peers/server/ServerHand.h"
+#include "peers/server/core/NotifyBodies.h"
 #include "peers/server/core/ServerCore.h"
 #include "rules/TableRandom.h"
 
@@ -29,14 +30,14 @@ constexpr int kTableChairs = 4;
 
 // The request codes are the framework's (GameRequests.h); these are the notifications the
 // tables send and the game's own requests.
-constexpr int kPlayerLeftCode = 211010;
 constexpr int kChatNoticeCode = 211200;
 constexpr int kReplacedCode = 19840326;
-constexpr int kMovedToTableCode = 211700;
+constexpr int kPlayerBackCode = 19840324;
+constexpr int kPlayerLostCode = 19840325;
+constexpr int kSettlingReplyCode = 210087;
 constexpr int kTooOftenCode = 210092;
 // The shortest platform time between two table changes of one user.
 constexpr uint64_t kChangeTableGapMs = 5000;
-constexpr int kMovedBriefsOffset = 68;
 constexpr int kTableMessageCode = 229510;
 constexpr int kTableMessageHead = 20;
 constexpr int kTableMessageLimit = 256;
@@ -62,8 +63,6 @@ constexpr int kLookAnswerCode = 229570;
 constexpr int kShowCardsCode = 229580;
 constexpr int kCountdownExpiredCode = 229590;
 constexpr int kShowCardsSize = 12 + 4 * HAND_SLOTS;
-// 211010's reason: the seat was taken from a player who did not start in time.
-constexpr int kLeftReasonOffset = 32;
 
 class ServerTables {
 public:
@@ -123,7 +122,8 @@ private:
     Table* ViewerOf(int connectionId, HandViewer* viewer);
     // Appends the connection's game data while a hand runs at its table; nothing otherwise.
     void AppendGameData(std::vector<BYTE>& body, int connectionId);
-    // The enter reply: 200500, with the game data while a hand runs.
+    // The enter reply: 200500, or 200510 with the seats in random-table rooms, and the game
+    // data while a hand runs.
     void ReplyEntered(ServerRequest& request);
     // 19840333 from a seated player: his number drawn, the ready state to the table.
     void EnteredTable(ConnectionIdentity identity, Table& table, int chair);
@@ -131,7 +131,8 @@ private:
     void TryStartHand(int roomId, int tableNo, Table& table, int userId, int chair);
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
-    void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data);
+    void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
+        int exceptConnectionId = 0);
 
     // Accounts, the safe box and props (ServerRequestsAccounts.cpp).
     void HandleAccountRequests();
@@ -148,9 +149,27 @@ private:
     // The table of an entered connection, seated or looking on; null when it has none.
     Table* TableOf(int connectionId);
 
+    // Seats, briefs and table requests (ServerRequestsTables.cpp).
+    void HandleTableRequests();
+    void RequestTable(ServerRequest& request);
+    // The seats of the connection's table as 200510 carries them, before the game data: the
+    // other players of a hidden table as the placeholders of the rules' table.
+    void AppendSeatBriefs(std::vector<BYTE>& body, int connectionId);
+    // Whether the connection's room answers an enter with the seats.
+    bool EntersWithSeats(int connectionId) const;
+    // What the behaviour file sends a client that entered: the advert address, the QR offer,
+    // and the member bit of a user it names.
+    void Welcome(int connectionId);
+    PlayerBrief SeatBrief(int userId, int tableNo, int chair) const;
+    // The table message record of notification 229500.
+    static std::vector<BYTE> TableNotifyBody(int roomId, int userId, int code, const std::vector<BYTE>& data);
+
     // The table and chair of a seated connection; null when it sits nowhere.
     Table* SeatOf(int connectionId, int* chair);
     static bool HandRuns(const Table& table) { return table.hand && table.hand->Running(); }
+    // Moves a seated player to the first other table of the room with a free chair, and
+    // answers the request; false, the request refused, when there is none.
+    bool MoveToOtherTable(ServerRequest& request, Table& from, int chair);
     // Empties the chair and tells the others at the table; a removal with a reason tells the
     // removed player too.
     void Vacate(const ConnectionIdentity& identity, int chair, int reason = 0);

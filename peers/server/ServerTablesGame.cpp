@@ -85,8 +85,11 @@ void ServerTables::AppendGameData(std::vector<BYTE>& body, int connectionId)
 void ServerTables::ReplyEntered(ServerRequest& request)
 {
     std::vector<BYTE> body;
+    const bool seats = EntersWithSeats(request.connectionId);
+    if (seats)
+        AppendSeatBriefs(body, request.connectionId);
     AppendGameData(body, request.connectionId);
-    m_core.Reply(request, framework::kReplyEnteredEmpty, body);
+    m_core.Reply(request, seats ? framework::kReplyEnteredSeats : framework::kReplyEnteredEmpty, body);
 }
 
 void ServerTables::GameData(ServerRequest& request)
@@ -102,15 +105,10 @@ void ServerTables::GameData(ServerRequest& request)
     m_core.Reply(request, framework::kReplySuccess, body);
 }
 
-void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data)
+void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
+    int exceptConnectionId)
 {
-    std::vector<BYTE> body(kTableMessageHead, 0);
-    PutInt(body, 0, roomId);
-    PutInt(body, 4, userId);
-    PutInt(body, 8, code);
-    PutInt(body, 16, static_cast<int32_t>(data.size()));
-    body.insert(body.end(), data.begin(), data.end());
-    m_core.PushToTable(roomId, tableNo, kTableNotifyCode, body);
+    m_core.PushToTable(roomId, tableNo, kTableNotifyCode, TableNotifyBody(roomId, userId, code, data), exceptConnectionId);
 }
 
 void ServerTables::EnteredTable(ConnectionIdentity identity, Table& table, int chair)

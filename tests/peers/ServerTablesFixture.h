@@ -117,6 +117,7 @@ protected:
             EXPECT_TRUE(client.Enter(1001 + chair, kRoom, kTable, chair)) << chair;
             players.push_back(&client);
         }
+        TakeSeatedNotices(players);
         return players;
     }
     // Nothing more for the client within a short real-time wait.

@@ -137,7 +137,9 @@ TEST_F(TablesTest, APlayerWhoComesBackTakesThePlaceOfHisOldConnection)
     ASSERT_TRUE(again.Enter(1003, kRoom, kTable, 2));
     Delivered replaced;
     ASSERT_TRUE(NextEvent(*players[2], &replaced));
-    EXPECT_EQ(replaced.code, kReplacedCode);
+    EXPECT_EQ(replaced.code, kTableNotifyCode) << "a table message";
+    EXPECT_EQ(IntAt(replaced.data, 8), kReplacedCode);
+    EXPECT_EQ(IntAt(replaced.data, 16), 0) << "without data";
     EXPECT_TRUE(WaitUntil([&] { return CoreIdOf(1003) != old; })) << "the old connection is closed";
     for (CoreClient* other : { players[0], players[1], players[3] })
         EXPECT_TRUE(Quiet(*other)) << "no one left the table";
@@ -316,11 +318,59 @@ TEST_F(TablesTest, ScriptedPlayersAndALookerSeatThemselvesAndReactToPushes)
     ScriptResult refused = clients[0]->Run(ClientScript().Request(framework::kRequestChangeTable, Identity(32)));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.failure, "step 1 (201300): reply 1010, 10 expected");
+    // All four pressed start: the hand runs, and a player who goes keeps his seat.
     clients[3]->Close();
     EXPECT_FALSE(clients[3]->Connected());
-    ScriptedPush left;
-    ASSERT_TRUE(clients[1]->WaitPush(kPlayerLeftCode, &left));
-    EXPECT_EQ(ScriptedClient::IntAt(left.data, 4), 3);
+    ScriptedPush lost;
+    ASSERT_TRUE(clients[1]->WaitPush(kTableNotifyCode, &lost));
+    EXPECT_EQ(ScriptedClient::IntAt(lost.data, 8), kPlayerLostCode);
+    EXPECT_EQ(ScriptedClient::IntAt(lost.data, 20), 3);
+}
+
+TEST_F(TablesTest, DuringAHandALostPlayerKeepsHisSeatAndComesBackToIt)
+{
+    std::vector<ScriptedClient*> players;
+    for (int chair = 0; chair < kTableChairs; ++chair) {
+        players.push_back(&NewScripted());
+        ScriptResult result = players.back()->Run(SeatedPlayer(1001 + chair, kRoom, kTable, chair));
+        ASSERT_TRUE(result.ok) << result.failure;
+    }
+    for (ScriptedClient* player : players) {
+        ScriptedPush start;
+        ASSERT_TRUE(player->WaitPush(kHandStartCode, &start));
+        player->TakePushes();
+    }
+    EXPECT_EQ(players[0]->Request(framework::kRequestGameRunning, Identity(32)).code, framework::kReplyGameRunning);
+    auto seen = [&](ScriptedClient& client, int code, int chair) {
+        ScriptedPush push;
+        return client.WaitPush(kTableNotifyCode, &push) && ScriptedClient::IntAt(push.data, 8) == code
+            && ScriptedClient::IntAt(push.data, 16) == 4 && ScriptedClient::IntAt(push.data, 20) == chair;
+    };
+
+    players[2]->Close();
+    for (int chair : { 0, 1, 3 })
+        EXPECT_TRUE(seen(*players[chair], kPlayerLostCode, 2)) << chair;
+    EXPECT_TRUE(players[0]->Quiet()) << "no one left the table";
+    ScriptedClient& other = NewScripted();
+    EXPECT_EQ(other.Enter({ 1005, kRoom, kTable, 2, false, {} }).code, framework::kReplySuccess) << "the seat is still his";
+
+    ScriptedClient& back = NewScripted();
+    ScriptedReply entered = back.Enter({ 1003, kRoom, kTable, 2, false, {} });
+    EXPECT_EQ(entered.code, framework::kReplyEnteredEmpty);
+    EXPECT_FALSE(entered.data.empty()) << "with the game data of the running hand";
+    for (int chair : { 0, 1, 3 })
+        EXPECT_TRUE(seen(*players[chair], kPlayerBackCode, 2)) << chair;
+
+    // A second connection for him takes over: the first is cut off, the others hear he is back.
+    ScriptedClient& again = NewScripted();
+    EXPECT_EQ(again.Enter({ 1003, kRoom, kTable, 2, false, {} }).code, framework::kReplyEnteredEmpty);
+    ScriptedPush cut;
+    ASSERT_TRUE(back.WaitPush(kTableNotifyCode, &cut));
+    EXPECT_EQ(ScriptedClient::IntAt(cut.data, 8), kReplacedCode);
+    for (int chair : { 0, 1, 3 })
+        EXPECT_TRUE(seen(*players[chair], kPlayerBackCode, 2)) << chair;
+    EXPECT_TRUE(WaitUntil([&] { return !back.Connected(); }));
+    EXPECT_TRUE(players[0]->Quiet());
 }
 
 // The program itself: its port, one conversation with the deployment's key and greeting, the
