@@ -7,6 +7,7 @@
 #include "platform/base/Gbk.h"
 
 #include <cstring>
+#include <set>
 
 namespace vinq::peers {
 
@@ -123,6 +124,58 @@ void ServerTables::Welcome(int connectionId)
         m_core.PushToTable(identity.roomId, identity.tableNo, kMemberChangedCode,
             MemberChangedBody(identity.userId, identity.chairNo, true));
     }
+}
+
+bool ServerTables::CheckTables(std::string* why) const
+{
+    auto fail = [&](const TableKey& key, const std::string& what) {
+        *why = "table " + std::to_string(key.first) + "/" + std::to_string(key.second) + ": " + what;
+        return false;
+    };
+    std::set<int> placed;
+    std::set<int> seatedUsers;
+    for (const auto& [key, table] : m_tables) {
+        for (int chair = 0; chair < kTableChairs; ++chair) {
+            const Seat& seat = table.seats[chair];
+            const std::string which = "chair " + std::to_string(chair);
+            if (seat.userId == 0 && seat.connectionId != 0)
+                return fail(key, which + " has a connection and no player");
+            if (seat.userId != 0 && !seatedUsers.insert(seat.userId).second)
+                return fail(key, which + ": user " + std::to_string(seat.userId) + " is seated twice");
+            if (seat.connectionId == 0)
+                continue;
+            const ConnectionIdentity* identity = m_core.IdentityOf(seat.connectionId);
+            if (!identity || identity->userId != seat.userId || identity->lookOn || identity->roomId != key.first
+                || identity->tableNo != key.second || identity->chairNo != chair)
+                return fail(key, which + " is held by a connection that is not its player's");
+            if (!placed.insert(seat.connectionId).second)
+                return fail(key, which + ": its connection is at another place too");
+        }
+        for (const auto& [connectionId, watched] : table.lookers) {
+            if (!m_core.IdentityOf(connectionId) || !placed.insert(connectionId).second)
+                return fail(key, "looker " + std::to_string(connectionId) + " is gone or at another place too");
+        }
+        if (!HandRuns(table))
+            continue;
+        const CCardTable& rules = table.hand->Table();
+        std::set<int> codes, held;
+        for (int i = 0; i < CARD_COUNT; ++i)
+            codes.insert(rules.Card(i).nCode);
+        if (codes.size() != CARD_COUNT || *codes.begin() != 0 || *codes.rbegin() != CARD_COUNT - 1)
+            return fail(key, "the 108 cards are not each there once");
+        for (int chair = 0; chair < kTableChairs; ++chair) {
+            for (int code : table.hand->HandCards(chair)) {
+                if (!held.insert(code).second)
+                    return fail(key, "card " + std::to_string(code) + " is held twice");
+                bool owned = false;
+                for (int i = 0; i < CARD_COUNT; ++i)
+                    owned |= rules.Card(i).nCode == code && rules.Card(i).nOwner == chair;
+                if (!owned)
+                    return fail(key, "card " + std::to_string(code) + " is held by a chair that does not own it");
+            }
+        }
+    }
+    return true;
 }
 
 std::vector<BYTE> ServerTables::TableNotifyBody(int roomId, int userId, int code, const std::vector<BYTE>& data)

@@ -86,6 +86,19 @@ void ServerTables::Enter(ServerRequest& request)
     if (identity.chairNo < 0 || identity.chairNo >= kTableChairs)
         return refuse("no such chair");
     Table& table = it->second;
+    // One place per connection: an enter for another place ends it, which frees the one it held.
+    for (const auto& [key, other] : m_tables) {
+        auto looking = other.lookers.find(request.connectionId);
+        if (looking != other.lookers.end() && !(identity.lookOn && &other == &table && looking->second == identity.chairNo))
+            return refuse("already looking on elsewhere");
+        for (int chair = 0; chair < kTableChairs; ++chair) {
+            const bool here = &other == &table && chair == identity.chairNo && !identity.lookOn;
+            if (!here && other.seats[chair].connectionId == request.connectionId)
+                return refuse("already seated at another chair");
+            if (!here && !identity.lookOn && other.seats[chair].userId == identity.userId)
+                return refuse("already seated at another chair");
+        }
+    }
     if (table.settling) {
         m_core.Reply(request, kSettlingReplyCode);
         return;
@@ -99,9 +112,6 @@ void ServerTables::Enter(ServerRequest& request)
     Seat& seat = table.seats[identity.chairNo];
     if (seat.userId != 0 && seat.userId != identity.userId)
         return refuse("the chair is taken");
-    for (const Seat& other : table.seats)
-        if (&other != &seat && other.userId == identity.userId)
-            return refuse("already seated at another chair");
     const bool back = seat.userId == identity.userId;
     if (seat.connectionId != 0 && seat.connectionId != request.connectionId) {
         // The player came back: the new connection takes the old one's place.

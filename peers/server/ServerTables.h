@@ -70,6 +70,11 @@ public:
     ServerTables(const ServerTables&) = delete;
     ServerTables& operator=(const ServerTables&) = delete;
 
+    // The tables' own consistency, for tests and the request fuzzer: one live session per
+    // seat, each connection at one place, and the 108 cards of a running hand each held once
+    // at most. False with what is wrong.
+    bool CheckTables(std::string* why) const;
+
 private:
     struct Seat {
         int userId { 0 };

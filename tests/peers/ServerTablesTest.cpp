@@ -429,6 +429,8 @@ TEST(ServerProgram, BadCommandLinesAndFiles)
         { { "--bogus" }, 2, "usage:" },
         { { "--port", "70000", "--description", description }, 2, "usage:" },
         { { "--config", config }, 2, "usage:" },
+        { { "--config", config, "--description", description, "--seed", "x" }, 2, "usage:" },
+        { { "--config", config, "--description", description, "--seed", "-1" }, 2, "--seed" },
         { { "--config", missing, "--description", description }, 1, missing },
         { { "--config", broken, "--description", description }, 1, broken },
         { { "--config", config, "--description", missing }, 1, missing },
