@@ -1,6 +1,7 @@
 #include "peers/server/ServerHand.h"
 
 #include "peers/server/ServerBytes.h"
+#include "platform/base/Gbk.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,12 +33,26 @@ std::string CardText(int code)
 
 } // namespace
 
+std::string CardsText(const std::vector<int>& codes)
+{
+    std::string text;
+    for (int code : codes)
+        text += (text.empty() ? "" : " ") + CardText(code);
+    return text;
+}
+
 ServerHand::ServerHand(const DevRoom& room, int tableNo, std::optional<uint64_t> seed)
     : m_random(seed ? std::make_unique<vinq::rules::SeededRandom>(TableSeed(*seed, room.id, tableNo)) : nullptr)
     , m_table(room.id, 0, 1, GUANDAN_CHAIRS, OPTION_WILD_CARDS, 0, 3)
     , m_showPartner((room.options & kRoomOptionShowPartner) != 0)
 {
     m_table.SetRandom(m_random.get());
+    for (size_t i = 0; i < room.levelNames.size(); ++i) {
+        NameRecord name {};
+        name.nValue = static_cast<int32_t>(i);
+        GbkCopyField(name.szName, sizeof name.szName, room.levelNames[i].c_str());
+        m_levelNames[static_cast<uint32_t>(i)] = name;
+    }
 }
 
 int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int startingUser, int startingChair)
@@ -48,15 +63,15 @@ int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int
             m_table.RemovePlayer(seated->nUserId, TRUE);
             seated = nullptr;
         }
+        // A player who stays keeps the score his hands here gave him.
         if (!seated && players[c].userId > 0) {
             auto user = std::make_unique<CTableUser>();
             user->nUserId = players[c].userId;
+            user->nScore = players[c].score;
             seated = m_table.SeatPlayer(c, std::move(user));
         }
-        if (seated) {
+        if (seated)
             seated->nFlags = players[c].member ? USER_FLAG_MEMBER : 0;
-            seated->nScore = players[c].score;
-        }
         m_table.SetFlagsA(c, m_showPartner ? CHAIR_FLAG_SHOW_PARTNER : 0);
     }
     // The stand-in plays for scores only: no score range and no round limits.
@@ -72,6 +87,8 @@ int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int
         return result;
     // The last hand's places stay valid while its tribute is due.
     m_table.SetTributePending((m_table.GetState() & TABLE_STATE_TRIBUTE) ? 1 : 0);
+    m_play.NewHand();
+    m_tribute.NewHand();
     return START_OK;
 }
 
@@ -121,15 +138,21 @@ std::vector<BYTE> ServerHand::DrawNumber(int chair, const std::array<bool, GUAND
     return state;
 }
 
+const HandResult& ServerHand::Finish()
+{
+    m_lastResult = {};
+    m_table.FinishRound(&m_lastResult.round, sizeof(HandResult), m_table.GetParams().nBaseFactor, FALSE, m_levelNames);
+    m_table.SetState(0);
+    return m_lastResult;
+}
+
 std::string ServerHand::DealtText() const
 {
     std::string text;
     for (int c = 0; c < GUANDAN_CHAIRS; ++c) {
         std::vector<int> cards = HandCards(c);
         std::sort(cards.begin(), cards.end(), [](int a, int b) { return CardSortKey(a) < CardSortKey(b); });
-        text += (c ? "; chair " : "chair ") + std::to_string(c) + ":";
-        for (int code : cards)
-            text += " " + CardText(code);
+        text += (c ? "; chair " : "chair ") + std::to_string(c) + ": " + CardsText(cards);
     }
     return text;
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "peers/common/DevDescription.h"
+#include "peers/server/ServerPlay.h"
+#include "peers/server/ServerTribute.h"
 #include "rules/CardTable.h"
 #include "rules/TableRandom.h"
 
@@ -38,6 +40,9 @@ struct HandViewer {
     bool shown { false }; // a looker the player of the chair lets see his hand
 };
 
+// "D2 S10 HA BJ": cards for the log (suits D, C, H, S; jokers SJ and BJ).
+std::string CardsText(const std::vector<int>& codes);
+
 class ServerHand {
 public:
     // seed: the table's draws from SeededRandom (mixed with the table's number); else the
@@ -63,13 +68,21 @@ public:
     std::vector<BYTE> DrawNumber(int chair, const std::array<bool, GUANDAN_CHAIRS>& ready);
     // "chair 0: D2 C2 ... BJ" for every chair, each hand in rank order, for the log.
     std::string DealtText() const;
+    // Settles the hand the tricks have ended; the result is kept for the game data, and no
+    // hand runs until the next start.
+    const HandResult& Finish();
 
     CCardTable& Table() { return m_table; }
+    ServerPlay& Tricks() { return m_play; }
+    ServerTribute& Tribute() { return m_tribute; }
 
 private:
     std::unique_ptr<vinq::rules::TableRandom> m_random;
     CCardTable m_table;
+    ServerPlay m_play { m_table };
+    ServerTribute m_tribute { m_table };
     const bool m_showPartner;
+    NameMap m_levelNames;
     HandResult m_lastResult {};
 };
 

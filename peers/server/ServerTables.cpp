@@ -289,20 +289,48 @@ void ServerTables::TableMessage(ServerRequest& request)
         return;
     }
     const BYTE* data = request.body.data() + kTableMessageHead;
-    const int needed = code == kAutoPlayCode ? 8 : code == kSelectionCode ? kSelectionSize : 0;
+    // The records that name a chair, with their sizes and where the chair stands.
+    static constexpr struct {
+        int code, size, chairAt;
+    } kRecords[] = {
+        { kAutoPlayCode, 8, 0 },
+        { kSelectionCode, kSelectionSize, 0 },
+        { kPlayCode, kPlayRecordNeeded, kPlayChairOffset },
+        { kPassCode, kPassRecordSize, kPassChairOffset },
+        { kPayTributeCode, kPayRecordSize, 0 },
+        { kReturnTributeCode, kReturnRecordSize, 0 },
+    };
+    const auto* rule = std::find_if(std::begin(kRecords), std::end(kRecords), [&](const auto& r) { return r.code == code; });
+    const int needed = rule != std::end(kRecords) ? rule->size : 0;
     if (length < needed) {
         m_core.Refuse(request, "table message " + std::to_string(code) + " of " + std::to_string(length) + " bytes, "
                 + std::to_string(needed) + " needed");
         return;
     }
     // A client acts for its own chair only.
-    if (needed > 0 && IntAt(data, 0) != chair) {
-        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, 0)));
+    if (needed > 0 && IntAt(data, rule->chairAt) != chair) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, rule->chairAt)));
         return;
     }
     if (code == kAutoPlayCode) {
         table->seats[chair].autoPlay = IntAt(data, 4) != 0;
         m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
+    } else if (code == kPlayCode || code == kPassCode) {
+        std::string refusal;
+        if (!PlayTrick(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, length, &refusal)) {
+            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
+                    + refusal);
+            return;
+        }
+    } else if (code == kPayTributeCode || code == kReturnTributeCode || code == kTributeDoneCode) {
+        std::string refusal;
+        if (!PlayTribute(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, &refusal)) {
+            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
+                    + refusal);
+            return;
+        }
+    } else if (code == kTributeShownCode) {
+        m_core.Log("chair " + std::to_string(chair) + ": the tribute step is shown");
     } else if (code == kReadyStateCode) {
         EnteredTable(*m_core.IdentityOf(request.connectionId), *table, chair);
     } else if (code == kSelectionCode) {

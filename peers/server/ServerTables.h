@@ -54,6 +54,7 @@ constexpr int kChatNoticeLine = 8;
 constexpr int kTableNotifyCode = 229500;
 constexpr int kReadyStateCode = 19840333;
 constexpr int kHandStartCode = 211040;
+constexpr int kHandResultCode = 211080;
 constexpr int kTableInfoCode = 220604;
 constexpr int kRankNameCode = 220602;
 constexpr int kScoreReportCode = 220611;
@@ -134,10 +135,16 @@ private:
     void EnteredTable(ConnectionIdentity identity, Table& table, int chair);
     // Starts the hand once the table's start check passes, and sends the start records.
     void TryStartHand(int roomId, int tableNo, Table& table, int userId, int chair);
+    // A tribute record of the chair (pay, return, or its client showed the returned cards).
+    bool PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
+        std::string* refusal);
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
     void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
         int exceptConnectionId = 0);
+    // A play or a pass of the chair; the record goes to the table, or false with the reason.
+    bool PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record, int length,
+        std::string* refusal);
 
     // Accounts, the safe box and props (ServerRequestsAccounts.cpp).
     void HandleAccountRequests();

@@ -166,6 +166,61 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         ShowHandToLookers(table, c);
 }
 
+bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
+    int length, std::string* refusal)
+{
+    ServerPlay& tricks = table.hand->Tricks();
+    std::vector<BYTE> out;
+    if (!(code == kPlayCode ? tricks.Play(chair, record, length, &out, refusal) : tricks.Pass(chair, record, &out, refusal)))
+        return false;
+    std::string what = "passes";
+    if (code == kPlayCode) {
+        const CardCombination& play = table.hand->Table().TableData().lastPlay;
+        what = "plays " + CardsText(std::vector<int>(play.nCards, play.nCards + play.nCount)) + " (type " + Hex(play.nType)
+            + ")";
+    }
+    m_core.Log("chair " + std::to_string(chair) + " " + what + ", chair " + std::to_string(table.hand->Table().GetActiveChair())
+        + " next");
+    PushTableMessage(identity.roomId, identity.tableNo, identity.userId, code, out);
+    if (code == kPlayCode)
+        ShowHandToLookers(table, chair);
+    if (tricks.Over()) {
+        const HandResult& result = table.hand->Finish();
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(&result);
+        std::string places;
+        for (int c = 0; c < kTableChairs; ++c)
+            places += " " + std::to_string(result.nPlaces[c]);
+        m_core.Log("room " + std::to_string(identity.roomId) + " table " + std::to_string(identity.tableNo) + ": hand "
+            + std::to_string(result.round.nBout) + " ends, places" + places);
+        m_core.PushToTable(identity.roomId, identity.tableNo, kHandResultCode,
+            std::vector<BYTE>(bytes, bytes + sizeof(HandResult)));
+    }
+    return true;
+}
+
+bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
+    std::string* refusal)
+{
+    ServerTribute& tribute = table.hand->Tribute();
+    std::vector<TableRecordOut> out;
+    const bool accepted = code == kPayTributeCode ? tribute.Pay(chair, record, &out, refusal)
+        : code == kReturnTributeCode              ? tribute.Return(chair, record, &out, refusal)
+                                                  : tribute.Shown(chair, &out, refusal);
+    if (!accepted)
+        return false;
+    bool moved = false;
+    for (const TableRecordOut& message : out) {
+        moved = moved || message.code == kTributeAnnounceCode || message.code == kReturnTributeCode;
+        if (message.code == kPayTributeCode || message.code == kReturnTributeCode)
+            m_core.Log("chair " + std::to_string(IntAt(message.data.data(), 0)) + (message.code == kPayTributeCode ? " pays " : " returns ")
+                + CardsText({ IntAt(message.data.data(), 4) }));
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, message.code, message.data);
+    }
+    for (int c = 0; moved && c < kTableChairs; ++c)
+        ShowHandToLookers(table, c);
+    return true;
+}
+
 void ServerTables::ShowHandToLookers(Table& table, int chair)
 {
     if (!table.hand || !table.hand->Running())

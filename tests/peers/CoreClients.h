@@ -105,6 +105,14 @@ public:
     CSocketClient& Socket() { return m_client; }
 
     static void Put(Bytes& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
+    // The int at offset; 0 outside the data.
+    static int32_t Get(const Bytes& data, size_t offset)
+    {
+        int32_t value = 0;
+        if (offset + 4 <= data.size())
+            std::memcpy(&value, data.data() + offset, 4);
+        return value;
+    }
 
 private:
     static NetMessage MessageOf(int code, const Bytes& body)
@@ -192,6 +200,15 @@ protected:
                 EXPECT_EQ(chair, static_cast<int32_t>(later)) << i;
             }
         }
+    }
+
+    // The client's next record of the code, passing over the others.
+    bool NextOf(const CoreClient& client, int code, Delivered* out)
+    {
+        while (NextEvent(client, out))
+            if (out->code == code)
+                return true;
+        return false;
     }
 
     // The core's id of a client that entered as userId.

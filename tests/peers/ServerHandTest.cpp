@@ -36,13 +36,7 @@ std::string MoreRooms()
     return text;
 }
 
-int32_t IntAt(const Bytes& data, size_t offset)
-{
-    int32_t value = 0;
-    if (offset + 4 <= data.size())
-        std::memcpy(&value, data.data() + offset, 4);
-    return value;
-}
+constexpr auto IntAt = &CoreClient::Get;
 
 Bytes Identity(int size, int chair = 0)
 {
@@ -119,14 +113,6 @@ protected:
         CoreClient& client = NewClient();
         EXPECT_TRUE(client.Enter(userId, roomId, tableNo, watchedChair, true));
         return client;
-    }
-    // The client's next push of the code, passing over the others.
-    bool NextOf(const CoreClient& client, int code, Delivered* out)
-    {
-        while (NextEvent(client, out))
-            if (out->code == code)
-                return true;
-        return false;
     }
     // Every player presses start; each one's start record.
     std::vector<Bytes> StartHand(const std::vector<CoreClient*>& players)
