@@ -150,8 +150,8 @@ private:
     void HandleAccountRequests();
     void OpenSafeBox(ServerRequest& request);
     void QuerySafeBox(ServerRequest& request);
-    void Withdraw(ServerRequest& request);
-    void Deposit(ServerRequest& request);
+    // 200041 from the safe box into the game, 200042 the other way.
+    void Transfer(ServerRequest& request);
     void SilverReward(ServerRequest& request);
     void Allowance(ServerRequest& request);
     void AllowanceConfig(ServerRequest& request);
