@@ -99,10 +99,6 @@ void ServerTables::Enter(ServerRequest& request)
                 return refuse("already seated at another chair");
         }
     }
-    if (table.settling) {
-        m_core.Reply(request, kSettlingReplyCode);
-        return;
-    }
     if (identity.lookOn) {
         table.lookers[request.connectionId] = identity.chairNo;
         ReplyEntered(request);

@@ -34,7 +34,6 @@ constexpr int kChatNoticeCode = 211200;
 constexpr int kReplacedCode = 19840326;
 constexpr int kPlayerBackCode = 19840324;
 constexpr int kPlayerLostCode = 19840325;
-constexpr int kSettlingReplyCode = 210087;
 constexpr int kTooOftenCode = 210092;
 // The shortest platform time between two table changes of one user.
 constexpr uint64_t kChangeTableGapMs = 5000;
@@ -94,8 +93,6 @@ private:
         // Lookers a player lets see his hand: connection -> the user id of that player.
         std::map<int, int> allowed;
         std::unique_ptr<ServerHand> hand;
-        // The hand's result is being settled; the hand's end sets it.
-        bool settling { false };
     };
     using TableKey = std::pair<int, int>;
 
