@@ -207,6 +207,10 @@ void ServerTables::Start(ServerRequest& request)
 
 void ServerTables::CallPlayer(ServerRequest& request)
 {
+    if (!m_core.IdentityOf(request.connectionId)) {
+        m_core.Refuse(request, "call before enter");
+        return;
+    }
     const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
     std::vector<BYTE> body = request.body;
     body.resize(40, 0);
