@@ -129,6 +129,24 @@ TEST_F(TablesTest, ASecondEnterForAnotherChairEndsTheConnectionAndFreesItsSeat)
     EXPECT_TRUE(next.Enter(1005, kRoom, kTable, 0)) << "chair 0 is free";
 }
 
+TEST_F(TablesTest, RequestsBeforeEnterAreRefusedAndTheConnectionServedOn)
+{
+    ScriptedClient& stranger = NewScripted();
+    const struct {
+        int code;
+        int size;
+    } requests[] = {
+        { framework::kRequestCallPlayer, 40 }, { framework::kRequestChat, 128 }, { framework::kRequestChatPhrase, 128 },
+        { framework::kRequestStartGame, 32 }, { framework::kRequestChangeTable, 32 }, { framework::kRequestGameData, 32 },
+        { framework::kRequestTable, 32 }, { framework::kRequestOpenSafeBox, 76 },
+        { framework::kRequestWithdraw, 112 }, { kPropsPurchaseCode, 324 }, { kTableMessageCode, 20 },
+    };
+    for (const auto& r : requests)
+        EXPECT_EQ(stranger.Request(r.code, Bytes(r.size, 0)).code, vinq::peers::kReplyRefused) << r.code;
+    EXPECT_EQ(stranger.Request(framework::kRequestVersion, {}).code, 10);
+    EXPECT_TRUE(stranger.Connected());
+}
+
 TEST_F(TablesTest, AConnectionHoldsOnePlaceWhateverTableItsNextEnterNames)
 {
     Install({}, "[table 7001 4]\nseats = 0\n");
