@@ -67,6 +67,7 @@ public:
     void OnShutdown() override { Record("OnShutdown"); }
     void OnLayout() override { Record("OnLayout"); }
     void OnBeforeFrame() override { Record("OnBeforeFrame"); }
+    void OnBrightmote() override { Record("OnBrightmote"); }
     void OnMouseLeaveWindow() override
     {
         Record("OnMouseLeaveWindow");
