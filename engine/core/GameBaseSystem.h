@@ -255,7 +255,7 @@ public:
     int HandleSystemEvent(unsigned code, void* data, int target);
 
     // Resources and entities.
-    int SetResourceFolder(const char* folder);
+    int SetResourceFolder(const char* folder) override;
     // Null filter: every entry.
     int LoadPack(const char* path, BOOL loadNow, const char* extensionFilter);
     int LoadResource(const char* name, const char* kindExtension);
@@ -291,6 +291,26 @@ public:
     int PostEventTo(int target, int code, void* data) override;
     // A timed post is an unchained ApplyPostEvent.
     int ApplyPostEvent(int interval, int code, void* data, int target) override;
+    unsigned GetEngineTime() const override;
+    void PlaySoundFile(const char* name) override;
+    int GetEntityInfo(int id, vinq::script::ScriptEntityInfo* out) override;
+    int ChangeEntity(int id, vinq::script::ScriptEntityChange change, int a, int b, double value) override;
+    int GetEntityChild(int id, int index) override;
+    void DestroyEntity(int id) override { m_objectManager.DestroyEntity(id); }
+    int LinkEntities(int parentId, int childId, int flags) override;
+    int UnlinkEntities(int parentId, int childId) override { return m_objectManager.UnlinkChild(parentId, childId); }
+    int ChangeCanvas(int id, vinq::script::ScriptCanvasChange change, int a, int b) override;
+    int DrawCanvasText(int id, int x, int y, const char* text) override;
+    int DrawCanvasImage(int id, int x, int y, const char* image, int frame, int width, int height) override;
+    int GetImageEntityFrame(int id) override;
+    int SetImageEntityFrame(int id, int frame) override;
+    int LoadImageEntity(int id, const char* image, int frame) override;
+    int SetImageEntityTint(int id, unsigned colour) override;
+    int AnimateImageEntity(int id, int mode, int value) override;
+    int GetImageFrameSize(const char* image, int frame, int* width, int* height) override;
+    int CreateScriptCanvas(int renderLayer, int width, int height, unsigned colour) override;
+    int CreateScriptImage(int renderLayer, const char* image, int frame) override;
+    int LoadScriptImage(const char* path) override;
 
     // Applies (GameBaseSystemApplies.cpp). Builders only queue, except the two named; each
     // answers the new apply id, or 0 when nothing was queued. A chain id queues on that chain.
@@ -372,6 +392,9 @@ private:
     // Whether the pointer lies inside the entity turned by its angle.
     bool PointerInside(const Entity& entity) const;
     void RetestPointer();
+    CanvasEntity* FindCanvas(int id);
+    // The entity's id when it is registered; otherwise it is destroyed and 0.
+    int Registered(Entity* entity);
 
     vinq::core::EngineSurface m_logicalBuffer;
     vinq::core::EngineSurface m_overlayBuffer;
