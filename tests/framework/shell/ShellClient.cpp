@@ -3,6 +3,7 @@
 #include "framework/GameDocView.h"
 #include "framework/GameMessages.h"
 #include "platform/mfc/DocTemplate.h"
+#include "platform/user/Bridge.h"
 
 IMPLEMENT_DYNCREATE(CShellTableView, CGameTableView)
 IMPLEMENT_DYNCREATE(CShellFrame, CGameFrameWnd)
@@ -13,6 +14,7 @@ END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CShellFrame, CGameFrameWnd)
     ON_MESSAGE(WM_PANE_ENTER_GAME, OnPaneEnterGame)
+    ON_MESSAGE(WM_SHELL_CLOSE, OnShellClose)
 END_MESSAGE_MAP()
 
 namespace {
@@ -42,6 +44,7 @@ BOOL CShellApp::InitInstance()
     // Once on top of every window, then among the others again.
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    vinq::user::AllowCrossProcessMessage(WM_SHELL_CLOSE);
     RegisterWithHall(m_pMainWnd->m_hWnd);
     return TRUE;
 }
@@ -118,5 +121,11 @@ LRESULT CShellFrame::OnPaneEnterGame(WPARAM, LPARAM)
         m_pTable->SendMessage(WM_PANE_ENTER_GAME);
     if (CWnd* owner = GetMenuOwner())
         owner->PostMessage(WM_PANE_ENTER_GAME);
+    return 0;
+}
+
+LRESULT CShellFrame::OnShellClose(WPARAM, LPARAM)
+{
+    PostMessage(WM_CLOSE);
     return 0;
 }

@@ -14,6 +14,9 @@
 
 inline constexpr UINT IDR_SHELL_FRAME = 128;
 inline constexpr UINT IDD_SHELL_TABLE = 64160;
+// Posted to the frame from another process of the run (a test): the frame closes as if its
+// user closed it.
+inline constexpr UINT WM_SHELL_CLOSE = WM_APP + 51;
 
 class CShellApp : public CGameApp {
 public:
@@ -55,6 +58,7 @@ protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     // Every pane hears that the game was entered.
     afx_msg LRESULT OnPaneEnterGame(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShellClose(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
