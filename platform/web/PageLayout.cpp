@@ -9,6 +9,7 @@
 #include "platform/web/MasterStyle.h"
 #include "platform/web/PageAddress.h"
 
+#include <gumbo.h>
 #include <litehtml/litehtml.h>
 
 #include <algorithm>
@@ -25,8 +26,34 @@ namespace {
 // not fetched, so a sheet that imports itself ends.
 const int kMaxStyleSheets = 16;
 const int kMaxImages = 64;
+// litehtml lays out and draws by recursion, and slows down badly on deep trees: a page whose
+// elements nest deeper than this is not laid out at all.
+const size_t kMaxDepth = 160;
 const char kDefaultFace[] = "SimSun";
 const int kDefaultFontSize = 12;
+
+// The depth of the page's element tree as the HTML parser builds it (with its implied
+// elements and closings), walked without recursion.
+size_t TreeDepth(const std::string& utf8)
+{
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.data(), utf8.size());
+    if (!output)
+        return 0;
+    size_t deepest = 0;
+    std::vector<std::pair<const GumboNode*, size_t>> pending { { output->root, 1 } };
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            pending.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return deepest;
+}
 
 litehtml::context& MasterContext()
 {
@@ -517,6 +544,8 @@ PageLayout::~PageLayout() = default;
 std::unique_ptr<PageLayout> PageLayout::Create(
     const std::string& utf8, const std::string& url, PageFetcher* fetcher, SIZE viewport)
 {
+    if (TreeDepth(utf8) > kMaxDepth)
+        return nullptr;
     std::unique_ptr<PageLayout> layout(new PageLayout);
     layout->m_impl = std::make_unique<Impl>(url, fetcher, viewport);
     Impl& impl = *layout->m_impl;

@@ -41,7 +41,8 @@ struct PageCanvas {
 class PageLayout {
 public:
     // utf8 is the page's text; url its address (the base of what it names). With a null
-    // fetcher nothing more is loaded.
+    // fetcher nothing more is loaded. Null for a page whose elements nest too deep to be
+    // laid out.
     static std::unique_ptr<PageLayout> Create(
         const std::string& utf8, const std::string& url, PageFetcher* fetcher, SIZE viewport);
     ~PageLayout();

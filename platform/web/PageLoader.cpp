@@ -136,7 +136,11 @@ std::unique_ptr<PageLayout> LoadPage(const PageRequest& request, bool* failed)
     *failed = false;
     std::string text = PageBytesToUtf8(reply.body, DetectPageEncoding(reply.body, reply.contentType));
     SameOriginFetcher fetcher(request);
-    return PageLayout::Create(text, request.url, &fetcher, request.viewport);
+    std::unique_ptr<PageLayout> layout = PageLayout::Create(text, request.url, &fetcher, request.viewport);
+    if (layout)
+        return layout;
+    *failed = true;
+    return FailurePage(request.url, Utf8ToGbk(Text(u8"网页的结构太深，无法显示")), request.viewport);
 }
 
 std::unique_ptr<PageLayout> FailurePage(const std::string& url, const std::string& failure, SIZE viewport)

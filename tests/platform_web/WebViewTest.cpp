@@ -147,29 +147,30 @@ TEST_F(WebViewTest, AClickOnALinkIsANavigationThatCanBeCancelled)
 
 TEST_F(WebViewTest, APageThatCannotBeHadShowsItsAddressAndWhatFailed)
 {
-    struct Case {
-        std::string url;
-        std::string reply;
-    };
     LoopbackHttp server("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    const Case cases[] = {
-        { "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/gone.htm", "" },
-        { server.Url("/missing.htm"), "" },
-        { "ftp://127.0.0.1/file", "" },
+    std::string deep;
+    for (int i = 0; i < 400; ++i)
+        deep += "<div>";
+    server.SetPathReply("/deep.htm", HttpOk("text/html", deep));
+    const std::string urls[] = {
+        "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/gone.htm",
+        server.Url("/missing.htm"),
+        server.Url("/deep.htm"),
+        "ftp://127.0.0.1/file",
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
         Navigation navigation;
-        navigation.url = c.url;
+        navigation.url = url;
         view.Navigate(navigation);
         WaitForPage();
         EXPECT_TRUE(view.HasDocument());
         EXPECT_EQ(view.GetTitle(), "无法显示网页");
-        EXPECT_EQ(view.GetLocationUrl(), c.url);
+        EXPECT_EQ(view.GetLocationUrl(), url);
         EXPECT_GT(InkIn(RECT { 0, 0, 400, 80 }), 100);
     }
     SaveScreenshot("failed-page.png");
-    ASSERT_EQ(events.completed.size(), 3u);
+    ASSERT_EQ(events.completed.size(), 4u);
 }
 
 TEST_F(WebViewTest, AboutBlankIsAnEmptyPageAndScriptAddressesDoNothing)
