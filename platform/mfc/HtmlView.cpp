@@ -31,24 +31,25 @@ private:
     CHtmlView& m_view;
 };
 
-int CHtmlDocument::GetLinkCount() const { return static_cast<int>(m_view.GetLinks().size()); }
+CHtmlDocument::CHtmlDocument(vinq::web::WebView& view, int nSerial)
+    : m_view(view), m_nSerial(nSerial), m_links(view.GetLinks())
+{
+}
 
 CString CHtmlDocument::GetLinkText(int nIndex) const
 {
-    std::vector<vinq::web::PageLink> links = m_view.GetLinks();
-    return nIndex >= 0 && nIndex < static_cast<int>(links.size()) ? CString(links[nIndex].text.c_str()) : CString();
+    return nIndex >= 0 && nIndex < GetLinkCount() ? CString(m_links[nIndex].text.c_str()) : CString();
 }
 
 CString CHtmlDocument::GetLinkHref(int nIndex) const
 {
-    std::vector<vinq::web::PageLink> links = m_view.GetLinks();
-    return nIndex >= 0 && nIndex < static_cast<int>(links.size()) ? CString(links[nIndex].href.c_str()) : CString();
+    return nIndex >= 0 && nIndex < GetLinkCount() ? CString(m_links[nIndex].href.c_str()) : CString();
 }
 
 void CHtmlDocument::ClickLink(int nIndex)
 {
-    if (nIndex >= 0)
-        m_view.ClickLink(static_cast<size_t>(nIndex));
+    if (nIndex >= 0 && nIndex < GetLinkCount())
+        m_view.ClickLink(m_links[nIndex]);
 }
 
 CHtmlView::CHtmlView()
@@ -94,7 +95,6 @@ void CHtmlView::Navigate2(
         navigation.post = true;
         navigation.postData.assign(bytes, bytes + dwPostDataLen);
     }
-    m_document.reset();
     m_browser->Navigate(navigation);
 }
 
@@ -106,8 +106,8 @@ CHtmlDocument* CHtmlView::GetHtmlDocument()
 {
     if (!m_browser->HasDocument())
         return nullptr;
-    if (!m_document)
-        m_document.reset(new CHtmlDocument(*m_browser));
+    if (!m_document || m_document->m_nSerial != m_browser->GetDocumentSerial())
+        m_document.reset(new CHtmlDocument(*m_browser, m_browser->GetDocumentSerial()));
     return m_document.get();
 }
 

@@ -8,17 +8,21 @@
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/View.h"
 
+#include "platform/web/PageLayout.h"
+
 #include <memory>
+#include <vector>
 
 namespace vinq::web {
 class WebView;
 }
 
-// The document of the page shown: its links (inner text and address, GBK) and a click on one.
-// Lives until the next page shows.
+// The document of a page shown: its links (inner text and address, GBK) as the page had them,
+// and a click on one. It stays valid, about its own page, until GetHtmlDocument is asked again
+// after another page showed.
 class CHtmlDocument {
 public:
-    int GetLinkCount() const;
+    int GetLinkCount() const { return static_cast<int>(m_links.size()); }
     CString GetLinkText(int nIndex) const;
     CString GetLinkHref(int nIndex) const;
     // As the user's click: a navigation to the link's address.
@@ -26,8 +30,10 @@ public:
 
 private:
     friend class CHtmlView;
-    explicit CHtmlDocument(vinq::web::WebView& view) : m_view(view) { }
+    CHtmlDocument(vinq::web::WebView& view, int nSerial);
     vinq::web::WebView& m_view;
+    int m_nSerial { 0 };
+    std::vector<vinq::web::PageLink> m_links;
 };
 
 class CHtmlView : public CView {

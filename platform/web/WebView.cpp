@@ -133,12 +133,8 @@ LRESULT WebView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_layout->LButtonUp(ClientPoint(lParam), m_scroll, &link, &clicked))
             InvalidateRect(m_hwnd, nullptr, FALSE);
         // The layout is done with the click before the navigation may replace it.
-        if (clicked) {
-            Navigation navigation;
-            navigation.url = link.href;
-            navigation.target = link.target;
-            Navigate(navigation);
-        }
+        if (clicked)
+            ClickLink(link);
         return 0;
     }
     case WM_SETCURSOR:
@@ -205,14 +201,11 @@ std::vector<PageLink> WebView::GetLinks() const
     return m_layout ? m_layout->Links() : std::vector<PageLink>();
 }
 
-void WebView::ClickLink(size_t index)
+void WebView::ClickLink(const PageLink& link)
 {
-    std::vector<PageLink> links = GetLinks();
-    if (index >= links.size())
-        return;
     Navigation navigation;
-    navigation.url = links[index].href;
-    navigation.target = links[index].target;
+    navigation.url = link.href;
+    navigation.target = link.target;
     Navigate(navigation);
 }
 
@@ -229,6 +222,7 @@ void WebView::OnLoaded(Loaded* loaded)
 void WebView::Show(std::unique_ptr<PageLayout> layout, const std::string& url)
 {
     m_layout = std::move(layout);
+    ++m_documentSerial;
     m_locationUrl = url;
     m_scroll = POINT { 0, 0 };
     UpdateLayout();

@@ -58,8 +58,10 @@ public:
     BOOL HasDocument() const { return m_layout != nullptr; }
     std::string GetTitle() const { return m_layout ? m_layout->Title() : std::string(); }
     std::vector<PageLink> GetLinks() const;
-    // As a click on the link of that index: a navigation to its address.
-    void ClickLink(size_t index);
+    // As a click on the link: a navigation to its address and target.
+    void ClickLink(const PageLink& link);
+    // Counts the pages shown, so that what was read of one page is not taken for the next.
+    int GetDocumentSerial() const { return m_documentSerial; }
 
     int GetScrollPos() const { return m_scroll.y; }
     int GetPageHeight() const { return m_layout ? m_layout->Height() : 0; }
@@ -90,6 +92,7 @@ private:
     std::string m_locationUrl;
     bool m_busy { false };
     int m_navigation { 0 };
+    int m_documentSerial { 0 };
     POINT m_scroll { 0, 0 };
     bool m_hasBar { false };
     bool m_updating { false };

@@ -8,6 +8,8 @@
 #include "platform/mfc/ThreadState.h"
 #include "tests/framework/TestPanes.h"
 
+#include <functional>
+
 class CTestGameApp : public CGameApp {
 public:
     CTestGameApp() : CGameApp("vinq", 31181, 29, 0) { }
@@ -17,8 +19,15 @@ public:
     void OnTooMuchSilver(const BYTE*, int) override { }
     void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
     void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
+    // A test may sign without a hall.
+    CString MakeSignedUrl(LPCSTR lpszUrl, BOOL bSign) override
+    {
+        return signUrl ? signUrl(lpszUrl, bSign) : CGameApp::MakeSignedUrl(lpszUrl, bSign);
+    }
 
+    std::function<CString(LPCSTR, BOOL)> signUrl;
     using CGameApp::m_dwCommThreadId;
+    using CGameApp::m_nUserId;
     using CGameApp::m_hSignAnswerWnd;
     using CGameApp::m_szRoomName;
 };

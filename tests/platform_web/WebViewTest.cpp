@@ -137,7 +137,7 @@ TEST_F(WebViewTest, AClickOnALinkIsANavigationThatCanBeCancelled)
     EXPECT_EQ(view.GetLocationUrl(), navigation.url);
 
     events.cancelAll = false;
-    view.ClickLink(1);
+    view.ClickLink(view.GetLinks().at(1));
     WaitForPage();
     ASSERT_EQ(events.navigations.size(), 3u);
     EXPECT_EQ(events.navigations[2].url, server.Url("/second.htm"));
