@@ -5,7 +5,7 @@
 
 #include <memory>
 
-IMPLEMENT_DYNAMIC(CAdvertView, CGameFormView)
+IMPLEMENT_DYNCREATE(CAdvertView, CGameFormView)
 
 BEGIN_MESSAGE_MAP(CAdvertView, CGameFormView)
     ON_WM_CREATE()
@@ -28,11 +28,13 @@ void CAdvertView::OnInitialUpdate()
 
 int CAdvertView::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CGameFormView::OnCreate(lpCreateStruct); }
 
-void CAdvertView::OnSize(UINT nType, int cx, int cy)
+BOOL CAdvertView::OnSize(UINT nType, int cx, int cy)
 {
-    CGameFormView::OnSize(nType, cx, cy);
+    if (!CGameFormView::OnSize(nType, cx, cy))
+        return FALSE;
     if (m_wndHtml.GetSafeHwnd())
         m_wndHtml.MoveWindow(0, 0, cx, cy);
+    return TRUE;
 }
 
 LRESULT CAdvertView::OnPaneEnterGame(WPARAM wParam, LPARAM)

@@ -11,7 +11,7 @@
 #define IDC_ADVERT_HTML 135
 
 class CAdvertView : public CGameFormView {
-    DECLARE_DYNAMIC(CAdvertView)
+    DECLARE_DYNCREATE(CAdvertView)
 public:
     void OnInitialUpdate() override;
     CLinkHtmlCtrl& GetHtmlCtrl() { return m_wndHtml; }
@@ -20,7 +20,7 @@ protected:
     CAdvertView() : CGameFormView(IDD_ADVERT_VIEW) { }
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnSize(UINT nType, int cx, int cy);
     // wParam a new'd address (freed here), or 0 (nothing to show).
     afx_msg LRESULT OnPaneEnterGame(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAdvertNavigate(WPARAM wParam, LPARAM lParam);

@@ -3,7 +3,6 @@
 #include "framework/GameApp.h"
 #include "framework/GameMessages.h"
 #include "framework/LinkHtmlCtrl.h"
-#include "framework/WebAddress.h"
 
 #include <cstring>
 #include <strings.h>
@@ -59,14 +58,16 @@ BOOL CWebLinkCommand::Handle()
 BOOL CWebLinkCommand::Execute()
 {
     CGameApp* app = GetGameApp();
+    if (!app)
+        return 1;
     // The client always runs under the hall, so the address is always signed (for a
     // whitelisted host only).
     CString url = GetHttpUrl();
-    CString signedUrl = app ? app->MakeSignedUrl(url, !app->IsOfflineMode()) : url;
+    BOOL bSign = !app->IsOfflineMode();
     if (IsNewScheme())
-        vinq::framework::OpenInBrowser(signedUrl);
+        app->OpenUrl(url, bSign);
     else if (IsOldScheme() && m_pOwner)
-        m_pOwner->Navigate(signedUrl);
+        m_pOwner->Navigate(app->MakeSignedUrl(url, bSign));
     return 1;
 }
 

@@ -1,6 +1,6 @@
 // CWebLinkCommand: one link of the platform's schemes met by a CLinkHtmlCtrl: which scheme and
 // command it is, and what it does. "zvuold:" pages load, signed, in the same control;
-// "zvunew:" pages open, signed, in the user's browser through the one opener; the
+// "zvunew:" pages open, signed, in the user's browser (CGameApp::OpenUrl); the
 // "zvuapp://" commands reach the hall. Its final receiver frees it. UI thread only.
 #pragma once
 

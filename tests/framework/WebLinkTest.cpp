@@ -16,12 +16,14 @@
 #include "platform/base/Process.h"
 #include "platform/user/testing/MessagePump.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,7 +101,11 @@ protected:
         theApp.m_nUserId = 1001;
         g_hallMessages.clear();
         vinq::base::SetShellLaunchHook([this](const std::vector<std::string>& argv) {
-            launched.push_back(argv);
+            {
+                std::lock_guard<std::mutex> lock(launchLock);
+                launched.push_back(argv);
+            }
+            launchedSignal.Raise();
             return true;
         });
         static const bool registered = [] {
@@ -153,7 +159,18 @@ protected:
     HWND hall { nullptr };
     CLinkParent parent;
     CRecordingLinkCtrl ctrl;
+    // The browser is started on a short thread of its own.
+    std::vector<std::vector<std::string>> Launched(bool wait)
+    {
+        if (wait)
+            launchedSignal.Wait();
+        std::lock_guard<std::mutex> lock(launchLock);
+        return launched;
+    }
+
+    std::mutex launchLock;
     std::vector<std::vector<std::string>> launched;
+    Signal launchedSignal;
 };
 
 TEST_F(WebLinkTest, TheControlTakesThePlaceAndIdOfItsStatic)
@@ -200,7 +217,11 @@ TEST_F(WebLinkTest, EachKindOfLinkReachesItsReceiver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
         ctrl.SetPostMemberClose(c.memberCloseToParent);
-        launched.clear();
+        {
+            std::lock_guard<std::mutex> lock(launchLock);
+            launched.clear();
+        }
+        launchedSignal.Reset();
         g_hallMessages.clear();
         parent.commands.clear();
         ClickLinkTo(c.link);
@@ -215,9 +236,9 @@ TEST_F(WebLinkTest, EachKindOfLinkReachesItsReceiver)
             EXPECT_EQ(ctrl.GetLocationURL(), c.navigatedTo.c_str());
         }
         if (c.opened.empty())
-            EXPECT_TRUE(launched.empty());
+            EXPECT_TRUE(Launched(false).empty());
         else
-            EXPECT_EQ(launched, (std::vector<std::vector<std::string>> { { "xdg-open", c.opened } }));
+            EXPECT_EQ(Launched(true), (std::vector<std::vector<std::string>> { { "xdg-open", c.opened } }));
         if (c.hallMessage) {
             ASSERT_EQ(g_hallMessages.size(), 1u);
             EXPECT_EQ(g_hallMessages[0].message, c.hallMessage);
@@ -310,12 +331,8 @@ TEST(WebLinkCommand, ACommandThatCannotBePostedIsFreedByTheNavigation)
 
 namespace {
 
-class CTestAdvertView : public CAdvertView {
-public:
-    void ShowPane(BOOL) override { }
-    void Redraw() override { }
-    // A view frees itself with its window.
-};
+// A view frees itself with its window.
+class CTestAdvertView : public CAdvertView { };
 
 // The advert pane over the web service's advert page, with the service's host on the whitelist.
 class AdvertViewTest : public WebLinkTest {
@@ -388,7 +405,7 @@ TEST_F(AdvertViewTest, ThePaneShowsTheServicesPageAndItsLinksReachTheirReceivers
     html.ClickLinkByText("更换形象");
     html.ClickLinkByText("名单外的网站");
     WaitForPane();
-    EXPECT_EQ(launched,
+    EXPECT_EQ(Launched(true),
         (std::vector<std::vector<std::string>> { { "xdg-open", origin + "/game/?cm=19&uid=1001&sign=5f3a" } }));
     ASSERT_EQ(g_hallMessages.size(), 1u);
     EXPECT_EQ(g_hallMessages[0].message, static_cast<UINT>(WM_HALL_CHANGE_CLOTHING));
