@@ -12,9 +12,23 @@ namespace vinq::web {
 
 namespace {
 
-// A worker hands its page back with this message; lParam is a Loaded the window then owns.
-const UINT kPageLoaded = WM_USER + 0x100;
 const int kLineStep = 16;
+
+// A worker hands its page back with this message; lParam is a Loaded the window then owns. A
+// message of its own, so that no other window takes it for one of its messages.
+UINT PageLoadedMessage()
+{
+    static const UINT message = RegisterWindowMessage("VinqWebViewPageLoaded");
+    return message;
+}
+
+// Navigations are numbered across the process, so that a page never reaches a view (or a
+// later window of the same handle) that did not ask for it.
+int NextNavigation()
+{
+    static std::atomic<int> last { 0 };
+    return ++last;
+}
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -67,8 +81,7 @@ LRESULT CALLBACK WebView::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     auto* view = reinterpret_cast<WebView*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     if (!view)
-        return message == kPageLoaded ? (delete reinterpret_cast<Loaded*>(lParam), 0)
-                                      : DefWindowProc(hwnd, message, wParam, lParam);
+        return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
         view->m_hwnd = nullptr;
@@ -79,10 +92,11 @@ LRESULT CALLBACK WebView::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 
 LRESULT WebView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case kPageLoaded:
+    if (message == PageLoadedMessage()) {
         OnLoaded(reinterpret_cast<Loaded*>(lParam));
         return 0;
+    }
+    switch (message) {
     case WM_PAINT:
         OnPaint();
         return 0;
@@ -159,7 +173,7 @@ void WebView::Navigate(const Navigation& navigation)
     // A script address is taken and does nothing: no page code runs here.
     if (StartsWithNoCase(navigation.url, "javascript:"))
         return;
-    ++m_navigation;
+    m_navigation = NextNavigation();
     ReapWorkers(false);
     if (StartsWithNoCase(navigation.url, "about:blank") && navigation.url.size() == 11) {
         m_busy = false;
@@ -189,7 +203,7 @@ void WebView::Navigate(const Navigation& navigation)
         bool failed = false;
         loaded->layout = LoadPage(request, &failed);
         // A window gone takes nothing: the page is freed here.
-        if (PostMessage(hwnd, kPageLoaded, 0, reinterpret_cast<LPARAM>(loaded.get())))
+        if (PostMessage(hwnd, PageLoadedMessage(), 0, reinterpret_cast<LPARAM>(loaded.get())))
             loaded.release();
         *done = true;
     });
