@@ -8,17 +8,22 @@
 #include "platform/mfc/ThreadState.h"
 #include "tests/framework/TestPanes.h"
 
+#include <functional>
+
 class CTestGameApp : public CGameApp {
 public:
     CTestGameApp() : CGameApp("vinq", 31181, 29, 0) { }
 
     BOOL InitInstance() override { return FALSE; }
-    void OnTooLittleSilver(const BYTE*, int) override { }
-    void OnTooMuchSilver(const BYTE*, int) override { }
-    void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
-    void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
+    // A test may sign without a hall.
+    CString MakeSignedUrl(LPCSTR lpszUrl, BOOL bSign) override
+    {
+        return signUrl ? signUrl(lpszUrl, bSign) : CGameApp::MakeSignedUrl(lpszUrl, bSign);
+    }
 
+    std::function<CString(LPCSTR, BOOL)> signUrl;
     using CGameApp::m_dwCommThreadId;
+    using CGameApp::m_nUserId;
     using CGameApp::m_hSignAnswerWnd;
     using CGameApp::m_szRoomName;
 };
@@ -42,6 +47,8 @@ public:
     ~CStateGameApp() override { vinq::mfc::CurrentThreadState().thread = &theApp; }
 
     using CGameApp::m_bLookOn;
+    using CGameApp::m_dwStartedCommThreadId;
+    using CGameApp::m_hCommThread;
     using CGameApp::m_levelNames;
     using CGameApp::m_lookers;
     using CGameApp::m_nChairNo;
