@@ -158,10 +158,7 @@ ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
 void ServerTables::Vacate(const ConnectionIdentity& identity, int chair)
 {
     Seat& seat = m_tables[{ identity.roomId, identity.tableNo }].seats[chair];
-    std::vector<BYTE> body(32, 0);
-    PutInt(body, 0, seat.userId);
-    PutInt(body, 4, chair);
-    PutInt(body, 28, identity.tableNo);
+    const PushBody body = PlayerLeftBody(seat.userId, chair, identity.tableNo);
     const int connectionId = seat.connectionId;
     seat = {};
     m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, connectionId);
@@ -234,21 +231,12 @@ void ServerTables::ChangeTable(ServerRequest& request)
         m_lastChange[identity.userId] = now;
         m_core.Reply(request, framework::kReplySuccess);
 
-        std::vector<BYTE> body(kMovedBriefsOffset, 0);
-        PutInt(body, 8, key.second);
-        PutInt(body, 12, newChair);
-        int count = 0;
+        std::vector<PlayerBrief> seats;
         for (int c = 0; c < kTableChairs; ++c) {
-            const DevUser* user = m_description.FindUser(table.seats[c].userId);
-            if (!user)
-                continue;
-            const PlayerBrief brief = BriefOf(*user, key.second, c);
-            const BYTE* bytes = reinterpret_cast<const BYTE*>(&brief);
-            body.insert(body.end(), bytes, bytes + sizeof brief);
-            ++count;
+            if (const DevUser* user = m_description.FindUser(table.seats[c].userId))
+                seats.push_back(BriefOf(*user, key.second, c));
         }
-        PutInt(body, 16, count);
-        m_core.Push(request.connectionId, kMovedToTableCode, body);
+        m_core.Push(request.connectionId, kMovedToTableCode, MovedToTableBody(key.second, newChair, seats));
         return;
     }
     m_core.Refuse(request, "no other table of the room has a free chair");
@@ -318,13 +306,10 @@ void ServerTables::ChatLine(ServerRequest& request)
         m_core.Refuse(request, "chat before enter");
         return;
     }
-    std::vector<BYTE> body(kChatBodySize, 0);
-    PutInt(body, 0, identity->userId);
-    PutInt(body, 8, kChatNoticeLine);
-    const BYTE* text = request.body.data() + kChatTextOffset;
-    const size_t length = std::find(text, text + kChatTextLimit - 1, 0) - text;
-    std::memcpy(body.data() + kChatNoticeTextOffset, text, length);
-    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode, body);
+    const char* text = reinterpret_cast<const char*>(request.body.data() + kChatTextOffset);
+    const std::string line(text, std::find(text, text + kChatTextLimit - 1, 0));
+    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode,
+        ChatNoticeBody(identity->userId, kChatNoticeLine, line));
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
 }

@@ -10,6 +10,7 @@
 #include "framework/GameRequests.h"
 #include "peers/common/DevDescription.h"
 #include "peers/server/ServerBehaviour.h"
+#include "peers/server/core/FrameworkPushes.h"
 #include "peers/server/core/ServerCore.h"
 
 #include <array>
@@ -24,14 +25,14 @@ constexpr int kTableChairs = 4;
 
 // The request codes are the framework's (GameRequests.h); these are the notifications the
 // tables send and the game's own requests.
-constexpr int kPlayerLeftCode = 211010;
-constexpr int kChatNoticeCode = 211200;
+constexpr int kPlayerLeftCode = kPushPlayerLeft;
+constexpr int kChatNoticeCode = kPushChatNotice;
 constexpr int kReplacedCode = 19840326;
-constexpr int kMovedToTableCode = 211700;
+constexpr int kMovedToTableCode = kPushMovedToTable;
 constexpr int kTooOftenCode = 210092;
 // The shortest platform time between two table changes of one user.
 constexpr uint64_t kChangeTableGapMs = 5000;
-constexpr int kMovedBriefsOffset = 68;
+constexpr int kMovedBriefsOffset = kMovedToTableBriefsAt;
 constexpr int kTableMessageCode = 229510;
 constexpr int kTableMessageHead = 20;
 constexpr int kTableMessageLimit = 256;
@@ -40,9 +41,9 @@ constexpr int kSelectionCode = 19840344;
 constexpr int kSelectionSize = 140;
 constexpr int kVersionReplySize = 28;
 constexpr int kChatBodySize = 128;
-constexpr int kChatTextOffset = 48;
-constexpr int kChatTextLimit = 62;
-constexpr int kChatNoticeTextOffset = 36;
+constexpr int kChatTextOffset = kChatTextAt;
+constexpr int kChatTextLimit = kChatTextField;
+constexpr int kChatNoticeTextOffset = kChatNoticeAt;
 constexpr int kChatNoticeLine = 8;
 
 class ServerTables {
