@@ -31,6 +31,15 @@ public:
     virtual int GetAdvertBarHeight() = 0;
     virtual void StartStatsTimer(int nSeconds) = 0;
     virtual void StartNetStats() = 0;
+
+    // Set from construction; cleared when the server ends the game because a player left.
+    // While clear, the hall's player-left message is ignored and the frame does not close
+    // itself after a player's exit.
+    BOOL IsTableActive() const { return m_bTableActive; }
+    void SetTableActive(BOOL bActive) { m_bTableActive = bActive; }
+
+protected:
+    int m_bTableActive { 1 };
 };
 
 // The current thread's main window, when it is the game's frame.
