@@ -51,6 +51,22 @@ CGameApp* ThreadApp()
     return thread && thread->IsKindOf(RUNTIME_CLASS(CGameApp)) ? static_cast<CGameApp*>(thread) : nullptr;
 }
 
+template <class Pane> using BodyHook = void (Pane::*)(const BYTE*, int);
+
+// The body to the table, player and chat panes, in that order, each by its hook; a null hook
+// or a pane the frame lacks is skipped.
+void TellPanes(const BYTE* pData, int nLength, BodyHook<CGameTableView> table, BodyHook<CGamePlayerView> player,
+    BodyHook<CGameChatView> chat)
+{
+    Panes panes;
+    if (panes.table && table)
+        (panes.table->*table)(pData, nLength);
+    if (panes.player && player)
+        (panes.player->*player)(pData, nLength);
+    if (panes.chat && chat)
+        (panes.chat->*chat)(pData, nLength);
+}
+
 bool IsChair(int nChair) { return nChair >= 0 && nChair < MAX_SEATS; }
 
 CWnd* ThreadMainWnd()
@@ -390,11 +406,7 @@ int CGameNotifyHandler::OnRecharge(const BYTE* pData, int nLength)
 {
     if (CGameApp* app = ThreadApp())
         app->OnRecharge(pData, nLength);
-    Panes panes;
-    if (panes.player)
-        panes.player->OnRecharge(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnRecharge(pData, nLength);
+    TellPanes(pData, nLength, nullptr, &CGamePlayerView::OnRecharge, &CGameChatView::OnRecharge);
     return 0;
 }
 
@@ -414,11 +426,7 @@ int CGameNotifyHandler::OnRemoteResult(const BYTE* pData, int nLength)
 {
     if (CGameApp* app = ThreadApp())
         app->OnOtherGameResult(pData, nLength);
-    Panes panes;
-    if (panes.player)
-        panes.player->OnOtherGameResult(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnOtherGameResult(pData, nLength);
+    TellPanes(pData, nLength, nullptr, &CGamePlayerView::OnOtherGameResult, &CGameChatView::OnOtherGameResult);
     return 0;
 }
 
@@ -432,90 +440,46 @@ int CGameNotifyHandler::OnTableNotice(const BYTE* pData, int nLength)
 int CGameNotifyHandler::OnNewClothes(const BYTE* pData, int nLength)
 {
     CGameApp* app = ThreadApp();
-    if (!app || !app->OnNewClothes(pData, nLength))
-        return 0;
-    Panes panes;
-    if (panes.table)
-        panes.table->OnNewClothes(pData, nLength);
-    if (panes.player)
-        panes.player->OnNewClothes(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnNewClothes(pData, nLength);
+    if (app && app->OnNewClothes(pData, nLength))
+        TellPanes(pData, nLength, &CGameTableView::OnNewClothes, &CGamePlayerView::OnNewClothes, &CGameChatView::OnNewClothes);
     return 0;
 }
 
 int CGameNotifyHandler::OnMemberChanged(const BYTE* pData, int nLength)
 {
     CGameApp* app = ThreadApp();
-    if (!app || !app->OnMemberChanged(pData, nLength))
-        return 0;
-    Panes panes;
-    if (panes.table)
-        panes.table->OnMemberChanged(pData, nLength);
-    if (panes.player)
-        panes.player->OnMemberChanged(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnMemberChanged(pData, nLength);
+    if (app && app->OnMemberChanged(pData, nLength))
+        TellPanes(pData, nLength, &CGameTableView::OnMemberChanged, &CGamePlayerView::OnMemberChanged, &CGameChatView::OnMemberChanged);
     return 0;
 }
 
 int CGameNotifyHandler::OnLotteryStatus(const BYTE* pData, int nLength)
 {
-    Panes panes;
-    if (panes.table)
-        panes.table->OnLotteryStatus(pData, nLength);
-    if (panes.player)
-        panes.player->OnLotteryStatus(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnLotteryStatus(pData, nLength);
+    TellPanes(pData, nLength, &CGameTableView::OnLotteryStatus, &CGamePlayerView::OnLotteryStatus, &CGameChatView::OnLotteryStatus);
     return 0;
 }
 
 int CGameNotifyHandler::OnLotteryStatus2(const BYTE* pData, int nLength)
 {
-    Panes panes;
-    if (panes.table)
-        panes.table->OnLotteryStatus2(pData, nLength);
-    if (panes.player)
-        panes.player->OnLotteryStatus2(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnLotteryStatus2(pData, nLength);
+    TellPanes(pData, nLength, &CGameTableView::OnLotteryStatus2, &CGamePlayerView::OnLotteryStatus2, &CGameChatView::OnLotteryStatus2);
     return 0;
 }
 
 int CGameNotifyHandler::OnLotteryDraw(const BYTE* pData, int nLength)
 {
-    Panes panes;
-    if (panes.table)
-        panes.table->OnLotteryDraw(pData, nLength);
-    if (panes.player)
-        panes.player->OnLotteryDraw(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnLotteryDraw(pData, nLength);
+    TellPanes(pData, nLength, &CGameTableView::OnLotteryDraw, &CGamePlayerView::OnLotteryDraw, &CGameChatView::OnLotteryDraw);
     return 0;
 }
 
 int CGameNotifyHandler::OnLotteryBroadcast(const BYTE* pData, int nLength)
 {
-    Panes panes;
-    if (panes.table)
-        panes.table->OnLotteryBroadcast(pData, nLength);
-    if (panes.player)
-        panes.player->OnLotteryBroadcast(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnLotteryBroadcast(pData, nLength);
+    TellPanes(pData, nLength, &CGameTableView::OnLotteryBroadcast, &CGamePlayerView::OnLotteryBroadcast, &CGameChatView::OnLotteryBroadcast);
     return 0;
 }
 
 int CGameNotifyHandler::OnSystemMessage(const BYTE* pData, int nLength)
 {
-    Panes panes;
-    if (panes.table)
-        panes.table->OnSystemMessage(pData, nLength);
-    if (panes.player)
-        panes.player->OnSystemMessage(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnSystemMessage(pData, nLength);
+    TellPanes(pData, nLength, &CGameTableView::OnSystemMessage, &CGamePlayerView::OnSystemMessage, &CGameChatView::OnSystemMessage);
     return 0;
 }
 

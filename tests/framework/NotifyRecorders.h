@@ -5,7 +5,6 @@
 // only.
 #pragma once
 
-#include "framework/GameChatView.h"
 #include "framework/GamePlayerView.h"
 #include "framework/GameRecords.h"
 #include "tests/framework/ScriptedConnection.h"
@@ -32,16 +31,10 @@ private:
     std::string m_pane;
 };
 
-class CNotifyChatView : public CGameChatView {
+class CNotifyChatView : public CLineChatView {
 public:
-    explicit CNotifyChatView(CallLog& log) : CGameChatView(kTestPaneTemplate), m_calls(log, "chat") { }
+    explicit CNotifyChatView(CallLog& log) : CLineChatView(kTestPaneTemplate), m_calls(log, "chat") { }
 
-    void ShowPane(BOOL) override { }
-    void Redraw() override { }
-    void SendChatText() override { }
-    void OnSendInput() override { }
-    void SendFace(int) override { }
-    void ShowNotice(LPCSTR) override { }
     void OnLookerEnter(PlayerRecord* p) override { m_calls.Note("OnLookerEnter", p); }
     void OnLookerLeave(PlayerRecord* p) override { m_calls.Note("OnLookerLeave", p); }
     void OnPlayerChat(const BYTE*, int n) override { m_calls.Note("OnPlayerChat", n); }
@@ -63,15 +56,6 @@ public:
     void OnLotteryDraw(const BYTE*, int n) override { m_calls.Note("OnLotteryDraw", n); }
     void OnLotteryBroadcast(const BYTE*, int n) override { m_calls.Note("OnLotteryBroadcast", n); }
     void OnSystemMessage(const BYTE*, int n) override { m_calls.Note("OnSystemMessage", n); }
-    void SetMaxTextSize(int) override { }
-    void SetFaceButtonIcon(UINT) override { }
-    void SetFaceDir(LPCSTR) override { }
-    void LoadQuickPhrases(LPCSTR) override { }
-    void SetLinksEnabled(BOOL) override { }
-    void ShowFaceButton(BOOL) override { }
-    void CreateInputFont() override { }
-    void CreateInput() override { }
-    void CreateFaceButton() override { }
 
 private:
     NotifyCallRecorder m_calls;
