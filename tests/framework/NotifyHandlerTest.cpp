@@ -2,7 +2,7 @@
 #include "framework/GameMessages.h"
 #include "framework/GameMsgDlg.h"
 #include "framework/GameNotifyHandler.h"
-#include "peers/server/core/FrameworkPushes.h"
+#include "peers/server/core/NotifyBodies.h"
 #include "tests/framework/NotifyRecorders.h"
 
 #include "platform/base/Process.h"
@@ -537,68 +537,68 @@ TEST_F(NotifyHandlerTest, TheServersBodiesLandWhereTheHandlerReadsThem)
         return boxes.size() == 1 ? boxes[0].text : std::string("no box");
     };
 
-    auto send = [&](int code, const PushBody& pushed) {
+    auto send = [&](int code, const std::vector<uint8_t>& pushed) {
         log.clear();
         handler.DispatchNotification(code, pushed.data(), static_cast<int>(pushed.size()));
         pump.Pump();
         return log;
     };
-    send(kPushPlayerSeated, PlayerSeatedBody(newcomer));
+    send(kPlayerSeatedCode, PlayerSeatedBody(newcomer));
     EXPECT_EQ(app.m_seats[2].nUserId, 40);
-    send(kPushPlayerLeft, PlayerLeftBody(40, 2, kTable));
+    send(kPlayerLeftCode, PlayerLeftBody(40, 2, kTable));
     EXPECT_EQ(app.m_seats[2].nUserId, 0);
-    EXPECT_EQ(send(kPushLookerLeft, LookerLeftBody(kLooker)), (CallLog { "chat.OnLookerLeave#30", "player.RemoveLooker#30" }));
-    EXPECT_EQ(send(kPushCallPlayer, CallPlayerBody(kPlayer, kOwnUser)),
+    EXPECT_EQ(send(kLookerLeftCode, LookerLeftBody(kLooker)), (CallLog { "chat.OnLookerLeave#30", "player.RemoveLooker#30" }));
+    EXPECT_EQ(send(kCallPlayerCode, CallPlayerBody(kPlayer, kOwnUser)),
         (CallLog { "chat.OnCallPlayer:40", "app.PlayGameSound=29012", "app.SoundFlags=1" }));
-    send(kPushHallForward, HallForwardBody(77));
+    send(kHallForwardCode, HallForwardBody(77));
     EXPECT_EQ(hall.Count(WM_HALL_FORWARD), 1);
 
-    send(kPushScoresUpdate, ScoresUpdateBody({ { kPlayer, 900, 800, 3, "大师" } }));
+    send(kScoresCode, ScoresBody({ { kPlayer, 900, 800, 3, "大师" } }));
     EXPECT_EQ(app.m_seats[kPlayerChair].nScore, 900);
     EXPECT_EQ(app.m_seats[kPlayerChair].nSilver, 800);
     EXPECT_EQ(std::string(app.m_seats[kPlayerChair].szLevelName), "大师");
 
-    send(kPushSilverShort, PlayerLimitBody(kPlayer));
+    send(kSilverShortCode, PlayerLimitBody(kPlayer));
     EXPECT_EQ(box(), "甲的银子不够了，这一桌游戏结束。");
-    send(kPushPlayerRoundLimit, PlayerLimitBody(kPlayer, 12));
+    send(kPlayerRoundLimitCode, PlayerLimitBody(kPlayer, 12));
     EXPECT_EQ(box(), "甲的总局数超出限制(12局)，这一桌游戏结束。");
-    send(kPushTableRoundLimit, TableRoundLimitBody(9));
+    send(kTableRoundLimitCode, TableRoundLimitBody(9));
     EXPECT_EQ(box(), "这一桌的局数超出限制(9局)，游戏结束。");
-    send(kPushOutsideOpenHours, OutsideOpenHoursBody({ { 800, 1230 }, { 1400, 2300 } }));
+    send(kOutsideOpenHoursCode, OutsideOpenHoursBody({ { 800, 1230 }, { 1400, 2300 } }));
     EXPECT_EQ(box(), "已超出限定时间，不能继续游戏。下列时间段开放：\r\n\r\n8点00分 ~ 12点30分\r\n14点00分 ~ 23点00分\r\n");
-    send(kPushServerText, ServerTextBody("维护"));
+    send(kServerTextCode, ServerTextBody("维护"));
     EXPECT_EQ(box(), "维护");
 
-    EXPECT_EQ(send(kPushSafeBoxTransfer, SafeBoxTransferBody({ kPlayer, kPlayerChair, 2, 100, 900, 0, false })).size(), 3u);
-    send(kPushNewClothes, NewClothesBody(kPlayer, kPlayerChair, 7));
+    EXPECT_EQ(send(kSafeBoxTransferCode, SafeBoxTransferBody({ kPlayer, kPlayerChair, 2, 100, 900, 0, false })).size(), 3u);
+    send(kNewClothesCode, NewClothesBody(kPlayer, kPlayerChair, 7));
     EXPECT_EQ(app.m_seats[kPlayerChair].nClothesId, 7);
-    send(kPushMemberChanged, MemberChangedBody(kPlayer, kPlayerChair, true));
+    send(kMemberChangedCode, MemberChangedBody(kPlayer, kPlayerChair, true));
     EXPECT_TRUE(app.m_seats[kPlayerChair].nFlags & PLAYER_FLAG_MEMBER);
-    send(kPushRecharge, RechargeBody({ kPlayer, 2, 0, kGameId, 5000, 100, 1, kPlayerChair }));
+    send(kRechargeCode, RechargeBody({ kPlayer, 2, 0, kGameId, 5000, 100, 1, kPlayerChair }));
     EXPECT_EQ(app.m_seats[kPlayerChair].nSilver, 5000);
-    send(kPushScoreChange, ScoreChangeBody({ kPlayer, 2, 1, kGameId, 1500, 20, 0, kPlayerChair }));
+    send(kScoreChangeCode, ScoreChangeBody({ kPlayer, 2, 1, kGameId, 1500, 20, 0, kPlayerChair }));
     EXPECT_EQ(app.m_seats[kPlayerChair].nScore, 1500);
-    send(kPushRemoteResult, RemoteResultBody(kPlayer, kTable, kPlayerChair, 30));
+    send(kRemoteResultCode, RemoteResultBody(kPlayer, kTable, kPlayerChair, 30));
     EXPECT_EQ(app.m_seats[kPlayerChair].nScore, 1530);
     std::array<std::pair<int, std::string>, MAX_SEATS> names {};
     names[kPlayerChair] = { kPlayer, "甲二" };
-    send(kPushNamesUpdate, NamesUpdateBody(names));
+    send(kNamesUpdateCode, NamesUpdateBody(names));
     EXPECT_EQ(std::string(app.m_seats[kPlayerChair].szName), "甲二");
 
     PlayerBrief own {};
     own.nUserId = kOwnUser;
     own.nChairNo = 0;
-    send(kPushRandomTable, RandomTableBody(6, { own }, { 'x', 'y' }));
+    send(kRandomTableCode, RandomTableBody(6, { own }, { 'x', 'y' }));
     EXPECT_EQ(app.GetTableNo(), 6);
     EXPECT_EQ(app.GetChairNo(), 0);
     EXPECT_EQ(std::string(handler.extra.begin(), handler.extra.end()), "xy");
-    send(kPushMovedToTable, MovedToTableBody(7, 1, { own }));
+    send(kMovedToTableCode, MovedToTableBody(7, 1, { own }));
     EXPECT_EQ(app.GetTableNo(), 7);
     EXPECT_EQ(app.GetChairNo(), 1);
 
-    send(kPushGameEndByLeaver, GameEndByLeaverBody());
+    send(kGameEndByLeaverCode, GameEndByLeaverBody());
     EXPECT_FALSE(frame->IsTableActive());
-    send(kPushGameResult, GameResultBody("本局结束", "http://127.0.0.1/r.htm"));
+    send(kGameResultCode, GameResultBody("本局结束", "http://127.0.0.1/r.htm"));
     EXPECT_EQ(box(), "本局结束");
 }
 

@@ -6,7 +6,7 @@
 #include "framework/GameFrameWnd.h"
 #include "framework/GameNotifyHandler.h"
 #include "framework/GameRequests.h"
-#include "peers/server/core/FrameworkPushes.h"
+#include "peers/server/core/NotifyBodies.h"
 
 using namespace vinq::peers;
 
@@ -26,7 +26,7 @@ protected:
     }
 
     // Pushes the body and hands what arrives to the handler; false when nothing arrived.
-    bool Push(int code, const PushBody& body)
+    bool Push(int code, const std::vector<uint8_t>& body)
     {
         m_core->Run([&] { m_core->Push(m_client, code, body); });
         for (int i = 0; i < 300; ++i) {
@@ -58,15 +58,15 @@ TEST_F(NotifyWireTest, PushedBodiesChangeTheRecordsTheyName)
     newcomer.nTableNo = kTableNo;
     newcomer.nChairNo = 1;
     std::strcpy(newcomer.szName, "丙");
-    ASSERT_TRUE(Push(kPushPlayerSeated, PlayerSeatedBody(newcomer)));
+    ASSERT_TRUE(Push(kPlayerSeatedCode, PlayerSeatedBody(newcomer)));
     EXPECT_EQ(app.GetSeatUserId(1), 3003);
     EXPECT_EQ(app.GetSeatName(1), "丙");
 
-    ASSERT_TRUE(Push(kPushScoresUpdate, ScoresUpdateBody({ { 3003, 70, 1200, 2, "新手" } })));
+    ASSERT_TRUE(Push(kScoresCode, ScoresBody({ { 3003, 70, 1200, 2, "新手" } })));
     EXPECT_EQ(app.GetSeat(1)->nScore, 70);
     EXPECT_EQ(app.GetSeat(1)->nSilver, 1200);
 
-    ASSERT_TRUE(Push(kPushPlayerLeft, PlayerLeftBody(kOtherUser, 0, kTableNo)));
+    ASSERT_TRUE(Push(kPlayerLeftCode, PlayerLeftBody(kOtherUser, 0, kTableNo)));
     EXPECT_EQ(app.GetSeatUserId(0), 0);
 
     PlayerBrief own {};
@@ -74,14 +74,14 @@ TEST_F(NotifyWireTest, PushedBodiesChangeTheRecordsTheyName)
     own.nTableNo = 9;
     own.nChairNo = 3;
     std::strcpy(own.szName, kOwnName);
-    ASSERT_TRUE(Push(kPushMovedToTable, MovedToTableBody(9, 3, { own })));
+    ASSERT_TRUE(Push(kMovedToTableCode, MovedToTableBody(9, 3, { own })));
     EXPECT_EQ(app.GetTableNo(), 9);
     EXPECT_EQ(app.GetChairNo(), 3);
     EXPECT_EQ(app.GetSeatUserId(3), kOwnUser);
     EXPECT_EQ(app.GetSeatUserId(1), 0);
 
     // A body of no bytes arrives as one too.
-    ASSERT_TRUE(Push(kPushGameEndByLeaver, GameEndByLeaverBody()));
+    ASSERT_TRUE(Push(kGameEndByLeaverCode, GameEndByLeaverBody()));
     EXPECT_FALSE(m_state.frame.IsTableActive());
 }
 
