@@ -3,13 +3,13 @@
 #include "framework/GameMsgDlg.h"
 #include "framework/GameNotifyHandler.h"
 #include "peers/server/core/NotifyBodies.h"
+#include "tests/framework/GameBoxes.h"
 #include "tests/framework/NotifyRecorders.h"
 
 #include "platform/base/Process.h"
 #include "platform/base/Settings.h"
 #include "platform/display/Desktop.h"
 #include "platform/mfc/TempObjects.h"
-#include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/MessagePump.h"
 #include "platform/user/testing/RecordingWindow.h"
 
@@ -23,7 +23,6 @@
 #include <vector>
 
 using vinq::display::Desktop;
-using vinq::user::DesktopDriver;
 using vinq::user::MessagePump;
 using vinq::user::RecordingWindow;
 
@@ -114,22 +113,6 @@ struct Box {
     int height { 0 };
 };
 
-std::string TextOf(HWND hwnd)
-{
-    char text[512] = {};
-    ::GetWindowText(hwnd, text, sizeof text);
-    return text;
-}
-
-std::vector<HWND> Boxes()
-{
-    std::vector<HWND> boxes;
-    for (const auto& info : DesktopDriver::Tree())
-        if (::GetDlgItem(info.hwnd, IDC_GAME_MSG_COUNTDOWN) && ::IsWindowVisible(info.hwnd))
-            boxes.push_back(info.hwnd);
-    return boxes;
-}
-
 class NotifyHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -196,11 +179,11 @@ protected:
     std::vector<Box> TakeBoxes()
     {
         std::vector<Box> boxes;
-        for (HWND hwnd : Boxes()) {
+        for (HWND hwnd : VisibleGameBoxes()) {
             RECT rect {};
             ::GetWindowRect(hwnd, &rect);
-            boxes.push_back({ TextOf(::GetDlgItem(hwnd, IDC_GAME_MSG_TEXT)), TextOf(::GetDlgItem(hwnd, IDOK)),
-                TextOf(::GetDlgItem(hwnd, IDCANCEL)), static_cast<int>(rect.bottom - rect.top) });
+            boxes.push_back({ ControlText(hwnd, IDC_GAME_MSG_TEXT), ControlText(hwnd, IDOK), ControlText(hwnd, IDCANCEL),
+                static_cast<int>(rect.bottom - rect.top) });
         }
         CloseBoxes();
         return boxes;
@@ -215,7 +198,7 @@ protected:
     }
     void CloseBoxes()
     {
-        for (HWND hwnd : Boxes())
+        for (HWND hwnd : VisibleGameBoxes())
             ::SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
         pump.Pump();
     }
@@ -480,11 +463,11 @@ TEST_F(NotifyHandlerTest, TheGameResultClosesTheConnectionAndOffersItsPage)
             CallLog { "connection.Disconnect" });
         if (*r.message)
             SaveScreenshot("notify-game-result.png");
-        std::vector<HWND> boxes = Boxes();
+        std::vector<HWND> boxes = VisibleGameBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(TextOf(::GetDlgItem(boxes[0], IDC_GAME_MSG_TEXT)), r.message);
-        EXPECT_EQ(TextOf(::GetDlgItem(boxes[0], IDOK)), "查看成绩");
-        EXPECT_EQ(TextOf(::GetDlgItem(boxes[0], IDCANCEL)), "退出");
+        EXPECT_EQ(ControlText(boxes[0], IDC_GAME_MSG_TEXT), r.message);
+        EXPECT_EQ(ControlText(boxes[0], IDOK), "查看成绩");
+        EXPECT_EQ(ControlText(boxes[0], IDCANCEL), "退出");
         int closes = frame->m_nCloses;
         ::SendMessage(boxes[0], WM_COMMAND, IDOK, 0);
         pump.Pump();
