@@ -375,13 +375,10 @@ void ServerTables::ChatLine(ServerRequest& request)
         m_core.Refuse(request, "chat before enter");
         return;
     }
-    std::vector<BYTE> body(kChatBodySize, 0);
-    PutInt(body, 0, identity->userId);
-    PutInt(body, 8, kChatNoticeLine);
-    const BYTE* text = request.body.data() + kChatTextOffset;
-    const size_t length = std::find(text, text + kChatTextLimit - 1, 0) - text;
-    std::memcpy(body.data() + kChatNoticeTextOffset, text, length);
-    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode, body);
+    const char* text = reinterpret_cast<const char*>(request.body.data() + kChatTextOffset);
+    const std::string line(text, std::find(text, text + kChatTextLimit - 1, 0));
+    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode,
+        ChatNoticeBody(identity->userId, kChatNoticeLine, line));
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
 }

@@ -30,7 +30,6 @@ constexpr int kTableChairs = 4;
 
 // The request codes are the framework's (GameRequests.h); these are the notifications the
 // tables send and the game's own requests.
-constexpr int kChatNoticeCode = 211200;
 constexpr int kReplacedCode = 19840326;
 constexpr int kPlayerBackCode = 19840324;
 constexpr int kPlayerLostCode = 19840325;
@@ -45,9 +44,6 @@ constexpr int kSelectionCode = 19840344;
 constexpr int kSelectionSize = 140;
 constexpr int kVersionReplySize = 28;
 constexpr int kChatBodySize = 128;
-constexpr int kChatTextOffset = 48;
-constexpr int kChatTextLimit = 62;
-constexpr int kChatNoticeTextOffset = 36;
 constexpr int kChatNoticeLine = 8;
 // The game's side.
 constexpr int kTableNotifyCode = 229500;
