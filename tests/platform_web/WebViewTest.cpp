@@ -229,3 +229,51 @@ TEST_F(WebViewTest, ATallPageScrollsByWheelAndBar)
 }
 
 } // namespace
+
+namespace {
+
+// Two views fetch and lay out their pages at once, each on its own worker, and each gets its own.
+TEST_F(WebViewTest, TwoViewsLoadTheirPagesAtOnce)
+{
+    LoopbackHttp server(HttpOk("text/html", "<p>x</p>"));
+    server.SetPathReply("/a.htm", HttpOk("text/html", "<h1>A</h1><a href=\"/one\">one</a>"));
+    server.SetPathReply("/b.htm", HttpOk("text/html", "<h2>B</h2><a href=\"/two\">two</a><a href=\"/three\">three</a>"));
+    RecordingEvents otherEvents;
+    vinq::web::WebView other(&otherEvents);
+    ASSERT_TRUE(other.Create(frame, RECT { 10, 10, 200, 100 }, 136));
+    Navigation a, b;
+    a.url = server.Url("/a.htm");
+    b.url = server.Url("/b.htm");
+    view.Navigate(a);
+    other.Navigate(b);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((view.IsBusy() || other.IsBusy()) && std::chrono::steady_clock::now() < deadline) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(view.GetLinks().size(), 1u);
+    EXPECT_EQ(other.GetLinks().size(), 2u);
+    EXPECT_EQ(otherEvents.completed, std::vector<std::string> { b.url });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WebViewTest, ALaterNavigationTakesThePlaceOfOneStillLoading)
+{
+    LoopbackHttp server(HttpOk("text/html", "<p>x</p>"));
+    Navigation first, second;
+    first.url = server.Url("/first.htm");
+    second.url = server.Url("/second.htm");
+    view.Navigate(first);
+    view.Navigate(second);
+    WaitForPage();
+    // Both pages may have come; only the second shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pump();
+    EXPECT_EQ(view.GetLocationUrl(), second.url);
+    EXPECT_EQ(events.completed, std::vector<std::string> { second.url });
+}
+
+} // namespace
