@@ -144,7 +144,7 @@ BOOL CGameChatView::OnEraseBkgnd(CDC* pDC)
 
 bool CGameChatView::GateOpen() const
 {
-    return m_dwLastSendTime == 0 || static_cast<DWORD>(::GetTickCount() - m_dwLastSendTime) >= static_cast<DWORD>(kSendGapMs);
+    return !m_bSentBefore || static_cast<DWORD>(::GetTickCount() - m_dwLastSendTime) >= static_cast<DWORD>(kSendGapMs);
 }
 
 CString CGameChatView::TakeInput()
@@ -161,11 +161,17 @@ CString CGameChatView::TakeInput()
     return cut;
 }
 
+void CGameChatView::NoteSent()
+{
+    m_dwLastSendTime = ::GetTickCount();
+    m_bSentBefore = true;
+}
+
 void CGameChatView::InputSent(const CString& text)
 {
     m_Input.SetWindowText("");
     m_Input.AddString(text);
-    m_dwLastSendTime = ::GetTickCount();
+    NoteSent();
 }
 
 void CGameChatView::SendChatText()
@@ -210,7 +216,7 @@ void CGameChatView::SendFace(int nFace)
     CString line;
     line.Format(" 我说：%s\r\n", static_cast<LPCSTR>(text));
     AppendOwn(line);
-    m_dwLastSendTime = ::GetTickCount();
+    NoteSent();
 }
 
 void CGameChatView::AppendOwn(LPCSTR lpszLine)

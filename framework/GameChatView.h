@@ -94,11 +94,14 @@ private:
     // The text went out: the input is emptied and keeps it in its list.
     void InputSent(const CString& text);
     bool GateOpen() const;
+    void NoteSent();
     void Layout(int cx, int cy);
     // Appends to the own display, as the notification lines of the pane do.
     void AppendOwn(LPCSTR lpszLine);
 
     DWORD m_dwLastSendTime { 0 };
+    // A tick count of 0 is a time like any other, so "never" is kept apart.
+    bool m_bSentBefore { false };
     BOOL m_bShowFaceButton { TRUE };
     CRichChatCtrl m_Display;
     int m_nDisplayId { 1005 };

@@ -178,8 +178,9 @@ void CRichChatCtrl::InsertSegment(std::string_view segment)
     GetSel(start, end);
     std::string inserted(text);
     ReplaceSel(inserted.c_str(), FALSE);
+    // A click reads the link back without the line's end, so that is how it is kept.
     if (format.cf.dwEffects & CFE_LINK)
-        m_LinkMap[inserted] = format;
+        m_LinkMap[inserted.substr(0, inserted.find_last_not_of("\r\n") + 1)] = format;
     SetSel(start, -1);
     SetSelectionCharFormat(format.cf);
     HideSelection(TRUE, FALSE);
