@@ -85,6 +85,10 @@ void CGameChatView::OnInitialUpdate()
     if (m_FaceButton.GetSafeHwnd())
         m_FaceButton.SetFont(&m_InputFont);
     SetFaceDir(GetPlatformRoot() + "Share\\Image\\face\\");
+    // The controls are made after the pane got its size: they take their places now.
+    CRect client;
+    GetClientRect(&client);
+    Layout(client.Width(), client.Height());
 }
 
 void CGameChatView::CreateInputFont()
