@@ -66,7 +66,7 @@ protected:
         });
         frame = new CTestPaneFrame;
         ASSERT_TRUE(frame->Create(nullptr, "table", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 300, 420, 620)));
-        theApp.m_pMainWnd = frame;
+        app.m_pMainWnd = frame;
         pane = new CTestChatView(&app);
         ASSERT_TRUE(pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 240), frame, 1));
         frame->m_pChat = pane;
@@ -77,7 +77,7 @@ protected:
     void TearDown() override
     {
         vinq::base::SetShellLaunchHook(nullptr);
-        theApp.m_pMainWnd = nullptr;
+        app.m_pMainWnd = nullptr;
         frame->DestroyWindow();
         pump.Pump();
         PlatformClock::UseReal();
