@@ -7,7 +7,6 @@
 #include "framework/GameFrameWnd.h"
 #include "framework/GameMessages.h"
 #include "framework/GamePaths.h"
-#include "framework/WebAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "platform/base/Gbk.h"
@@ -117,8 +116,8 @@ void CGameChatView::CreateFaceButton()
 
 void CGameChatView::OnSize(UINT nType, int cx, int cy)
 {
-    CGameFormView::OnSize(nType, cx, cy);
-    Layout(cx, cy);
+    if (CGameFormView::OnSize(nType, cx, cy))
+        Layout(cx, cy);
 }
 
 void CGameChatView::Layout(int cx, int cy)
@@ -400,10 +399,8 @@ LRESULT CGameChatView::OnLinkClick(WPARAM wParam, LPARAM)
     if (url.IsEmpty())
         url = text;
     std::string trimmed(Trimmed(std::string_view(url, static_cast<size_t>(url.GetLength()))));
-    CWaitCursor wait;
-    CGameApp* app = GetApp();
-    CString address = app ? app->MakeSignedUrl(trimmed.c_str(), bSigned) : CString(trimmed.c_str());
-    vinq::framework::OpenInBrowser(address);
+    if (CGameApp* app = GetApp())
+        app->OpenUrl(trimmed.c_str(), bSigned);
     return 0;
 }
 

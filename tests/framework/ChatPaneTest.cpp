@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 using vinq::user::DesktopDriver;
 using vinq::user::MessagePump;
@@ -61,6 +64,7 @@ protected:
         Seat(app.m_seats[0], kOwnId, "自己");
         Seat(app.m_seats[1], 1002, "对手");
         vinq::base::SetShellLaunchHook([this](const std::vector<std::string>& argv) {
+            std::lock_guard<std::mutex> lock(openedLock);
             opened.push_back(argv.back());
             return true;
         });
@@ -124,6 +128,25 @@ protected:
     CScriptedConnection connection { app };
     CTestPaneFrame* frame { nullptr };
     CTestChatView* pane { nullptr };
+    // The pages opened so far, once count of them were (the opener runs on its own thread).
+    std::vector<std::string> OpenedOnce(size_t count, int tries = 1000)
+    {
+        for (int i = 0; i < tries; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(openedLock);
+                if (opened.size() >= count)
+                    return opened;
+            }
+            MSG msg;
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessage(&msg);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::lock_guard<std::mutex> lock(openedLock);
+        return opened;
+    }
+
+    std::mutex openedLock;
     std::vector<std::string> opened;
 };
 
@@ -244,11 +267,14 @@ TEST_F(ChatPaneTest, LinkClicksOpenTheTargetOrTheTextUnsignedOffTheWhitelist)
         display.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x + 2, at.y + 4));
     };
     press(0);
+    EXPECT_EQ(OpenedOnce(1), (std::vector<std::string> { "http://other.example/pay" }));
     press(12);
+    EXPECT_EQ(OpenedOnce(2), (std::vector<std::string> { "http://other.example/pay", "http://plain.example/x" }));
     LONG player = display.LineIndex(1);
     press(player);
     press(player + 4);
-    EXPECT_EQ(opened, (std::vector<std::string> { "http://other.example/pay", "http://plain.example/x" }));
+    pump.Pump();
+    EXPECT_EQ(OpenedOnce(3, 20).size(), 2u) << "the player's line opens nothing";
 
     // Clearing empties the text and keeps the links.
     pane->SendMessage(WM_CHAT_CLEAR);
