@@ -6,6 +6,7 @@
 #include "platform/display/Desktop.h"
 #include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/MessagePump.h"
+#include "tests/framework/BodyLayout.h"
 #include "tests/framework/ScriptedConnection.h"
 #include "tests/framework/TestGameApp.h"
 
@@ -19,6 +20,7 @@
 
 using vinq::user::DesktopDriver;
 using vinq::user::MessagePump;
+using Body = std::vector<uint8_t>;
 
 namespace {
 
@@ -334,6 +336,50 @@ TEST_F(ChatPaneTest, TheFacePickerTakesNumberedReadableFacesOnce)
         else
             EXPECT_EQ(Sent(), (std::vector<std::pair<int, std::string>> { { 201210, "<><z=5>" } }));
     }
+}
+
+TEST_F(ChatPaneTest, APaneOfLinesAsThePlayerSeesIt)
+{
+    // The generated faces and the face button's icon, where the hall and the program keep them.
+    namespace fs = std::filesystem;
+    const fs::path program(VINQ_PROGRAM_DIR);
+    fs::copy(program / "platform/Share/Image/face", faces.install.Platform() / "Share/Image/face",
+        fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    fs::create_directories(faces.install.Program() / "resources");
+    fs::copy_file(program / "resources/icon152.ico", faces.install.Program() / "resources/icon152.ico");
+    pane->SetFaceButtonIcon(152);
+    pane->SendMessage(WM_CHAT_CLEAR);
+    pane->ShowNotice("<c=255,e=b>公告：<>今晚八点开赛，<l=http://127.0.0.1/join,e=lu>点击报名<>\r\n");
+    Body chat = Layout(80, { { 0, 1002 }, { 48, "大家好<z=3><z=17>" } });
+    pane->OnPlayerChat(chat.data(), static_cast<int>(chat.size()));
+    pane->SendFace(21);
+    Body reward = Layout(28, { { 0, 1002 }, { 8, 4 }, { 12, 300 }, { 16, 2300 } });
+    pane->OnSafeBoxTransfer(reward.data(), static_cast<int>(reward.size()));
+    PlayerRecord seat = app.m_seats[1];
+    pane->OnPlayerSitDown(&seat);
+    SaveShot("chat-pane.png");
+
+    EXPECT_EQ(DisplayText(), "公告：今晚八点开赛，点击报名\r\n 对手说：大家好\r\n 我说：\r\n  对手领取了300两银子奖励到游戏, "
+                             "现有2300两银子 \r\n 对手进入第5桌 \r\n");
+    std::vector<ChatRun> runs = RunsOf(pane->GetDisplay());
+    auto find = [&](const std::string& text) {
+        for (const ChatRun& run : runs)
+            if (run.text == text)
+                return run;
+        return ChatRun {};
+    };
+    EXPECT_EQ(find("点击报名").effects, static_cast<DWORD>(CFE_LINK | CFE_UNDERLINE));
+    EXPECT_EQ(find("公告：").colour, static_cast<COLORREF>(255));
+    size_t pictures = 0;
+    for (const ChatRun& run : runs)
+        pictures += run.picture;
+    EXPECT_EQ(pictures, 4u) << "faces 3, 17 and 21 and the system notice's sign";
+    // Face 0 stands where its tag was, at the start of the reward line.
+    CRichChatCtrl& display = pane->GetDisplay();
+    LONG rewardLine = display.LineIndex(3);
+    CPoint sign = display.GetCharPos(rewardLine + 1);
+    CPoint after = display.GetCharPos(rewardLine + 2);
+    EXPECT_EQ(after.x - sign.x, 20);
 }
 
 TEST_F(ChatPaneTest, QuickPhrasesJoinTheInputsList)

@@ -153,7 +153,7 @@ void AddProgramIcons(Catalogue& c, const Theme& theme)
     const Look plate = LookOf(theme, "grey");
     Picture large = Portrait(32, plate, theme["panel.bottom"]), small = Portrait(16, plate, theme["panel.bottom"]);
     c.AddFile("", "resources\\icon151", ".ico", "icon, 32x32 and 16x16", EncodeIco({ &large, &small }));
-    Picture face = Face(16, 0);
+    Picture face = Face(16, 1);
     c.AddFile("", "resources\\icon152", ".ico", "icon, 16x16", EncodeIco({ &face }));
 }
 
