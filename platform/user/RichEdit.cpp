@@ -99,7 +99,24 @@ struct RichEditState {
     HFONT windowFont { nullptr };
     int layoutWidth { -1 };
     int firstLine { 0 };
+    // The lines of all paragraphs, and the first paragraph that may want laying out: appends
+    // touch only the end, so neither needs a walk over the whole text.
+    int lineTotal { 0 };
+    size_t firstDirty { 0 };
 };
+
+void MarkDirty(RichEditState& state, size_t paragraph)
+{
+    state.paragraphs[paragraph].laidOut = false;
+    state.firstDirty = std::min(state.firstDirty, paragraph);
+}
+
+void MarkAllDirty(RichEditState& state)
+{
+    for (auto& paragraph : state.paragraphs)
+        paragraph.laidOut = false;
+    state.firstDirty = 0;
+}
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)); }
 
@@ -263,6 +280,7 @@ void ExtendLine(RichEditState& state, LineBox& line, const Cell& cell)
 void LayOut(RichEditState& state, HDC dc, size_t index, int width)
 {
     Paragraph& paragraph = state.paragraphs[index];
+    state.lineTotal -= static_cast<int>(paragraph.lines.size());
     paragraph.lines.clear();
     size_t start = state.paraStart[index];
     size_t end = ParagraphEnd(state, index);
@@ -305,32 +323,29 @@ void LayOut(RichEditState& state, HDC dc, size_t index, int width)
     }
     paragraph.lines.push_back(line);
     paragraph.laidOut = true;
+    state.lineTotal += static_cast<int>(paragraph.lines.size());
 }
 
 void EnsureLayout(HWND hwnd, RichEditState& state)
 {
     int width = ViewWidth(hwnd);
-    bool all = width != state.layoutWidth;
+    if (width != state.layoutWidth)
+        MarkAllDirty(state);
     state.layoutWidth = width;
     HDC dc = nullptr;
-    for (size_t i = 0; i < state.paragraphs.size(); ++i) {
-        if (!all && state.paragraphs[i].laidOut)
+    for (size_t i = state.firstDirty; i < state.paragraphs.size(); ++i) {
+        if (state.paragraphs[i].laidOut)
             continue;
         if (!dc)
             dc = CreateCompatibleDC(nullptr);
         LayOut(state, dc, i, width);
     }
+    state.firstDirty = state.paragraphs.size();
     if (dc)
         DeleteDC(dc);
 }
 
-int LineCount(const RichEditState& state)
-{
-    size_t count = 0;
-    for (const auto& paragraph : state.paragraphs)
-        count += paragraph.lines.size();
-    return static_cast<int>(count);
-}
+int LineCount(const RichEditState& state) { return state.lineTotal; }
 
 // The line at index (clamped to the last one).
 LineRef LineAt(const RichEditState& state, int index)
@@ -423,12 +438,14 @@ void Resplit(RichEditState& state, size_t cell)
     size_t at = state.paraStart[from];
     state.paraStart.resize(from + 1);
     for (size_t i = at; i < state.cells.size(); ++i) {
-        if (state.cells[i].mark && i + 1 <= state.cells.size())
+        if (state.cells[i].mark)
             state.paraStart.push_back(i + 1);
     }
-    state.paragraphs.resize(state.paraStart.size());
     for (size_t p = from; p < state.paragraphs.size(); ++p)
-        state.paragraphs[p] = Paragraph {};
+        state.lineTotal -= static_cast<int>(state.paragraphs[p].lines.size());
+    state.paragraphs.resize(from);
+    state.paragraphs.resize(state.paraStart.size());
+    state.firstDirty = std::min(state.firstDirty, from);
 }
 
 void Invalidate(RichEditState& state, size_t from, size_t to)
@@ -436,7 +453,7 @@ void Invalidate(RichEditState& state, size_t from, size_t to)
     size_t first = ParagraphOf(state, std::min(from, state.cells.size()));
     size_t last = ParagraphOf(state, std::min(to, state.cells.size()));
     for (size_t p = first; p <= last; ++p)
-        state.paragraphs[p].laidOut = false;
+        MarkDirty(state, p);
 }
 
 void ReleasePictures(RichEditState& state, size_t from, size_t to)
@@ -616,8 +633,7 @@ LRESULT SetCharFormat(HWND hwnd, RichEditState& state, WPARAM scope, const CHARF
             cell.format = found->second;
         }
         DetectUrls(state, 0, state.cells.size());
-        for (auto& paragraph : state.paragraphs)
-            paragraph.laidOut = false;
+        MarkAllDirty(state);
     } else if (scope & SCF_SELECTION) {
         if (state.selMin == state.selMax) {
             state.insertFormat = Intern(state, Merged(state.formats[InsertionFormat(state)], *cf));
@@ -637,7 +653,7 @@ LRESULT SetCharFormat(HWND hwnd, RichEditState& state, WPARAM scope, const CHARF
     } else {
         state.defaultFormat = Intern(state, Merged(state.formats[state.defaultFormat], *cf));
         if (state.cells.empty())
-            state.paragraphs[0].laidOut = false;
+            MarkDirty(state, 0);
     }
     Refresh(hwnd, state);
     return 1;
@@ -902,7 +918,7 @@ LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         state->windowFont = reinterpret_cast<HFONT>(wParam);
         state->defaultFormat = Intern(*state, FormatOfFont(state->windowFont));
         if (state->cells.empty())
-            state->paragraphs[0].laidOut = false;
+            MarkDirty(*state, 0);
         if (LOWORD(lParam))
             Refresh(hwnd, *state);
         return 0;
@@ -1014,8 +1030,7 @@ LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return PosFromChar(hwnd, *state, reinterpret_cast<POINT*>(wParam), static_cast<size_t>(lParam));
     case EM_SETTARGETDEVICE:
         state->wrap = !(wParam == 0 && lParam == 1);
-        for (auto& paragraph : state->paragraphs)
-            paragraph.laidOut = false;
+        MarkAllDirty(*state);
         Refresh(hwnd, *state);
         return TRUE;
     case EM_SETEVENTMASK: {
