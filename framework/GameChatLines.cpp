@@ -31,13 +31,36 @@ CString Printf(LPCSTR format, ...)
     return text;
 }
 
-// The lottery counters line shared by the two status notices.
+// The lottery counters line shared by the status notices and the draw.
 CString CounterLine(int a, int b, int c, int d, int e)
 {
     return Printf("剩余：%d, 已玩：%d, %d局一抽, 最大：%d, 已用：%d\r\n", a, b, c, d, e);
 }
 
+// Who got new clothes or membership: "我" for the own id, nobody for another who only looks
+// on, else the name (empty when it is unknown).
+CString ChangedPlayerName(const CGameApp& app, int userId)
+{
+    if (userId == app.GetUserId())
+        return "我";
+    return app.IsLooker(userId) ? CString() : app.GetPlayerName(userId);
+}
+
 } // namespace
+
+void CGameChatView::LotteryStatusLine(const BodyReader& body, int nTextOffset, const int (&counters)[5])
+{
+    CGameApp* app = GetApp();
+    if (!app || !body.Has(0, nTextOffset + 1))
+        return;
+    CString text = TailText(body, nTextOffset);
+    if (!text.IsEmpty()) {
+        AppendChatLine(text);
+        return;
+    }
+    AppendChatLine(Printf("myID=%d, ntfID=%d, \r\n", app->GetUserId(), body.Int(0))
+        + CounterLine(body.Int(counters[0]), body.Int(counters[1]), body.Int(counters[2]), body.Int(counters[3]), body.Int(counters[4])));
+}
 
 void CGameChatView::OnLookerEnter(PlayerRecord* pLooker)
 {
@@ -257,11 +280,7 @@ void CGameChatView::OnNewClothes(const BYTE* pData, int nLength)
     CGameApp* app = GetApp();
     if (!app || !body.Has(0, 4))
         return;
-    int userId = body.Int(0);
-    bool own = userId == app->GetUserId();
-    if (!own && app->IsLooker(userId))
-        return;
-    CString name = own ? CString("我") : app->GetPlayerName(userId);
+    CString name = ChangedPlayerName(*app, body.Int(0));
     if (name.IsEmpty())
         return;
     AppendOwn(Printf(" <c=255>%s穿上了一件新服装! \r\n", static_cast<LPCSTR>(name)));
@@ -273,11 +292,7 @@ void CGameChatView::OnMemberChanged(const BYTE* pData, int nLength)
     CGameApp* app = GetApp();
     if (!app || !body.Has(0, 12))
         return;
-    int userId = body.Int(0);
-    bool own = userId == app->GetUserId();
-    if (!own && app->IsLooker(userId))
-        return;
-    CString name = own ? CString("我") : app->GetPlayerName(userId);
+    CString name = ChangedPlayerName(*app, body.Int(0));
     if (name.IsEmpty())
         return;
     AppendOwn(Printf(body.Int(8) ? " <c=255>%s成为了会员 \r\n" : " <c=255>%s的会员身份到期 \r\n", static_cast<LPCSTR>(name)));
@@ -285,32 +300,14 @@ void CGameChatView::OnMemberChanged(const BYTE* pData, int nLength)
 
 void CGameChatView::OnLotteryStatus(const BYTE* pData, int nLength)
 {
-    BodyReader body(pData, nLength);
-    CGameApp* app = GetApp();
-    if (!app || !body.Has(0, 41))
-        return;
-    CString text = TailText(body, 40);
-    if (!text.IsEmpty()) {
-        AppendChatLine(text);
-        return;
-    }
-    AppendChatLine(Printf("myID=%d, ntfID=%d, \r\n", app->GetUserId(), body.Int(0))
-        + CounterLine(body.Int(4), body.Int(8), body.Int(12), body.Int(16), body.Int(20)));
+    static const int kCounters[5] = { 4, 8, 12, 16, 20 };
+    LotteryStatusLine(BodyReader(pData, nLength), 40, kCounters);
 }
 
 void CGameChatView::OnLotteryStatus2(const BYTE* pData, int nLength)
 {
-    BodyReader body(pData, nLength);
-    CGameApp* app = GetApp();
-    if (!app || !body.Has(0, 25))
-        return;
-    CString text = TailText(body, 24);
-    if (!text.IsEmpty()) {
-        AppendChatLine(text);
-        return;
-    }
-    AppendChatLine(Printf("myID=%d, ntfID=%d, \r\n", app->GetUserId(), body.Int(0))
-        + CounterLine(body.Int(12), body.Int(16), body.Int(8), body.Int(4), body.Int(20)));
+    static const int kCounters[5] = { 12, 16, 8, 4, 20 };
+    LotteryStatusLine(BodyReader(pData, nLength), 24, kCounters);
 }
 
 void CGameChatView::OnLotteryDraw(const BYTE* pData, int nLength)

@@ -177,14 +177,18 @@ void CGameChatView::InputSent(const CString& text)
     NoteSent();
 }
 
+CGameConnection* CGameChatView::Connection()
+{
+    CGameApp* app = GetApp();
+    return app ? app->GetConnection() : nullptr;
+}
+
 void CGameChatView::SendChatText()
 {
     CString text = TakeInput();
     if (text.IsEmpty())
         return;
-    CGameApp* app = GetApp();
-    CGameConnection* connection = app ? app->GetConnection() : nullptr;
-    if (connection)
+    if (CGameConnection* connection = Connection())
         connection->SendChat(text);
     CString colour;
     colour.Format("<c=%d>", static_cast<int>(kOwnTextColour));
@@ -199,9 +203,7 @@ void CGameChatView::OnSendInput()
     CString text = TakeInput();
     if (text.IsEmpty())
         return;
-    CGameApp* app = GetApp();
-    CGameConnection* connection = app ? app->GetConnection() : nullptr;
-    if (connection)
+    if (CGameConnection* connection = Connection())
         connection->SendChatPhrase(text);
     InputSent(text);
 }
@@ -212,9 +214,7 @@ void CGameChatView::SendFace(int nFace)
         return;
     CString text;
     text.Format("<><z=%d>", nFace);
-    CGameApp* app = GetApp();
-    CGameConnection* connection = app ? app->GetConnection() : nullptr;
-    if (connection)
+    if (CGameConnection* connection = Connection())
         connection->SendChat(text);
     CString line;
     line.Format(" 我说：%s\r\n", static_cast<LPCSTR>(text));

@@ -16,6 +16,10 @@
 #include "platform/mfc/GdiObject.h"
 
 struct PlayerRecord;
+class CGameConnection;
+namespace vinq::framework {
+class BodyReader;
+}
 
 class CGameChatView : public CGameFormView {
     DECLARE_DYNAMIC(CGameChatView)
@@ -98,6 +102,10 @@ private:
     void Layout(int cx, int cy);
     // Appends to the own display, as the notification lines of the pane do.
     void AppendOwn(LPCSTR lpszLine);
+    // The lottery status text at nTextOffset, or its counters at the offsets given, through
+    // the main frame.
+    void LotteryStatusLine(const vinq::framework::BodyReader& body, int nTextOffset, const int (&counters)[5]);
+    CGameConnection* Connection();
 
     DWORD m_dwLastSendTime { 0 };
     // A tick count of 0 is a time like any other, so "never" is kept apart.
