@@ -219,6 +219,8 @@ TEST_F(ChatPaneTest, EnterSendsAndEscapeOpensTheFacePicker)
     DesktopDriver::PressKey(VK_RETURN);
     pump.Pump();
     EXPECT_EQ(Sent(), (std::vector<std::pair<int, std::string>> { { 201211, "enter" } }));
+    pane->SendMessage(WM_CHAT_SET_INPUT, reinterpret_cast<WPARAM>("对手"));
+    EXPECT_EQ(InputText(), "对手") << "the player list puts a name into the input";
     EXPECT_FALSE(pane->GetFacePicker().GetSafeHwnd());
     pane->GetInput().SetFocus();
     DesktopDriver::PressKey(VK_ESCAPE);
