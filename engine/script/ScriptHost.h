@@ -71,46 +71,46 @@ public:
     // The logical screen the scripts place things on.
     virtual int GetScreenWidth() const = 0;
     virtual int GetScreenHeight() const = 0;
+    // What the built-ins reach of the engine. A host without the engine's objects keeps
+    // these answers of nothing, and the built-ins then report their call errors.
     // Engine milliseconds as the last clock reading left them.
-    virtual unsigned GetEngineTime() const = 0;
-    virtual void PlaySoundFile(const char* name) = 0;
+    virtual unsigned GetEngineTime() const { return 0; }
+    virtual void PlaySoundFile(const char*) { }
 
     // Entities by id; each answers 0 (and does nothing) when no entity has the id.
-    virtual int GetEntityInfo(int id, ScriptEntityInfo* out) = 0;
-    virtual int ChangeEntity(int id, ScriptEntityChange change, int a, int b, double value) = 0;
+    virtual int GetEntityInfo(int, ScriptEntityInfo*) { return 0; }
+    virtual int ChangeEntity(int, ScriptEntityChange, int, int, double) { return 0; }
     // The id of the entity's linked child at index; 0 when there is none.
-    virtual int GetEntityChild(int id, int index) = 0;
-    virtual void DestroyEntity(int id) = 0;
-    virtual int LinkEntities(int parentId, int childId, int flags) = 0;
-    virtual int UnlinkEntities(int parentId, int childId) = 0;
+    virtual int GetEntityChild(int, int) { return 0; }
+    virtual void DestroyEntity(int) { }
+    virtual int LinkEntities(int, int, int) { return 0; }
+    virtual int UnlinkEntities(int, int) { return 0; }
 
-    // Canvases by id (kind 4096).
-    virtual int ChangeCanvas(int id, ScriptCanvasChange change, int a, int b) = 0;
-    // The marked-up text with its top-left corner at (x, y).
-    virtual int DrawCanvasText(int id, int x, int y, const char* text) = 0;
-    // Frame n of the named image scaled to width x height (0: the canvas's size) at (x, y).
-    virtual int DrawCanvasImage(int id, int x, int y, const char* image, int frame, int width, int height) = 0;
+    // Canvases by id (kind 4096): a change, the marked-up text with its top-left corner at
+    // (x, y), frame n of the named image scaled to width x height (0: the canvas's size) at
+    // (x, y). None commits.
+    virtual int ChangeCanvas(int, ScriptCanvasChange, int, int) { return 0; }
+    virtual int DrawCanvasText(int, int, int, const char*) { return 0; }
+    virtual int DrawCanvasImage(int, int, int, const char*, int, int, int) { return 0; }
 
-    // Image entities by id (kind 1).
-    virtual int GetImageEntityFrame(int id) = 0;
-    virtual int SetImageEntityFrame(int id, int frame) = 0;
-    // The entity shows frame n of the named image; committed.
-    virtual int LoadImageEntity(int id, const char* image, int frame) = 0;
-    // Committed.
-    virtual int SetImageEntityTint(int id, unsigned colour) = 0;
-    // The entity's frames played from frame 0: mode 0 rounds, 1 frames, 2 milliseconds.
-    virtual int AnimateImageEntity(int id, int mode, int value) = 0;
+    // Image entities by id (kind 1). Loading frame n of the named image and the tint are
+    // committed; playing runs the frames from frame 0, mode 0 rounds, 1 frames, 2 ms.
+    virtual int GetImageEntityFrame(int) { return 0; }
+    virtual int SetImageEntityFrame(int, int) { return 0; }
+    virtual int LoadImageEntity(int, const char*, int) { return 0; }
+    virtual int SetImageEntityTint(int, unsigned) { return 0; }
+    virtual int AnimateImageEntity(int, int, int) { return 0; }
 
     // Images by name: the size of frame n; 0 when no image has the name.
-    virtual int GetImageFrameSize(const char* image, int frame, int* width, int* height) = 0;
+    virtual int GetImageFrameSize(const char*, int, int*, int*) { return 0; }
     // New entities off screen and hidden in the render layer; their ids, 0 when none was made.
-    virtual int CreateScriptCanvas(int renderLayer, int width, int height, unsigned colour) = 0;
-    virtual int CreateScriptImage(int renderLayer, const char* image, int frame) = 0;
+    virtual int CreateScriptCanvas(int, int, int, unsigned) { return 0; }
+    virtual int CreateScriptImage(int, const char*, int) { return 0; }
     // Later loads resolve against the folder (below the program's own).
-    virtual int SetResourceFolder(const char* folder) = 0;
+    virtual int SetResourceFolder(const char*) { return 0; }
     // Registers the image file below the resource folder under its file name, once; 0 when
     // the file cannot be loaded as an image (nothing stays registered then).
-    virtual int LoadScriptImage(const char* path) = 0;
+    virtual int LoadScriptImage(const char*) { return 0; }
 };
 
 } // namespace vinq::script

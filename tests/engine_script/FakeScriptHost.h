@@ -64,29 +64,8 @@ public:
     int GetScreenWidth() const override { return screenWidth; }
     int GetScreenHeight() const override { return screenHeight; }
     unsigned GetEngineTime() const override { return static_cast<unsigned>(PlatformClock::NowMs()); }
-    // The engine's other services: no entities or images here, only the calls noted.
+    // No entities or images here: only the calls that need none are noted.
     void PlaySoundFile(const char* name) override { calls.push_back(std::string("sound ") + name); }
-    int GetEntityInfo(int, vinq::script::ScriptEntityInfo*) override { return 0; }
-    int ChangeEntity(int, vinq::script::ScriptEntityChange, int, int, double) override { return 0; }
-    int GetEntityChild(int, int) override { return 0; }
-    void DestroyEntity(int) override { }
-    int LinkEntities(int, int, int) override { return 0; }
-    int UnlinkEntities(int parentId, int childId) override
-    {
-        calls.push_back("unlink " + std::to_string(parentId) + " " + std::to_string(childId));
-        return 0;
-    }
-    int ChangeCanvas(int, vinq::script::ScriptCanvasChange, int, int) override { return 0; }
-    int DrawCanvasText(int, int, int, const char*) override { return 0; }
-    int DrawCanvasImage(int, int, int, const char*, int, int, int) override { return 0; }
-    int GetImageEntityFrame(int) override { return 0; }
-    int SetImageEntityFrame(int, int) override { return 0; }
-    int LoadImageEntity(int, const char*, int) override { return 0; }
-    int SetImageEntityTint(int, unsigned) override { return 0; }
-    int AnimateImageEntity(int, int, int) override { return 0; }
-    int GetImageFrameSize(const char*, int, int*, int*) override { return 0; }
-    int CreateScriptCanvas(int, int, int, unsigned) override { return 0; }
-    int CreateScriptImage(int, const char*, int) override { return 0; }
     int SetResourceFolder(const char* folder) override
     {
         calls.push_back(std::string("folder ") + folder);
