@@ -325,6 +325,8 @@ LRESULT CGameChatView::OnEnterGame(WPARAM, LPARAM)
         line.Format(" 欢迎来到<s=180,c=%d,e=b>%s\r\n<> 您的位置：%s 第%d桌\r\n", static_cast<int>(kWelcomeColour),
             static_cast<LPCSTR>(app->GetAreaName()), static_cast<LPCSTR>(app->GetRoomDisplayName()), app->GetTableNo() + 1);
     AppendOwn(line);
+    if (CGameFrameWnd* frame = GetGameMainFrame())
+        frame->StartNoticeDownload();
     return 0;
 }
 
