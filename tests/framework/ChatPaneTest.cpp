@@ -191,6 +191,9 @@ TEST_F(ChatPaneTest, TextsAndFacesShareTheTwoSecondGate)
     pump.Advance(2000);
     pane->SendFace(2);
     EXPECT_EQ(Sent().back(), (std::make_pair(201210, std::string("<><z=2>"))));
+    pane->GetInput().ShowDropDown(TRUE);
+    SaveShot("chat-input-list.png");
+    pane->GetInput().ShowDropDown(FALSE);
     std::vector<ChatRun> runs = RunsOf(pane->GetDisplay());
     ASSERT_GE(runs.size(), 3u);
     const std::string said = " 我说：";
@@ -313,7 +316,6 @@ TEST_F(ChatPaneTest, TheFacePickerTakesNumberedReadableFacesOnce)
     EXPECT_EQ(picker.GetFaceButton(0)->GetColor(SBC_BACK_NORMAL), RGB(255, 255, 255));
 
     EXPECT_TRUE(picker.IsWindowVisible());
-    SaveShot("face-picker.png");
     for (int i = 0; i < picker.GetFaceCount(); ++i) {
         CSkinButton* button = picker.GetFaceButton(i);
         int id = button->GetDlgCtrlID();
@@ -325,6 +327,32 @@ TEST_F(ChatPaneTest, TheFacePickerTakesNumberedReadableFacesOnce)
         COLORREF colour = FaceColour(id);
         EXPECT_EQ(pixel, (static_cast<uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour)) << id;
     }
+    // The mouse over face 2 lights it and, after the hover time, shows its remark.
+    for (int i = 0; i < picker.GetFaceCount(); ++i) {
+        if (picker.GetFaceButton(i)->GetDlgCtrlID() != 2)
+            continue;
+        CRect rect;
+        picker.GetFaceButton(i)->GetWindowRect(&rect);
+        DesktopDriver::MoveTo(POINT { rect.left + 2, rect.top + 2 });
+        pump.Pump();
+        DesktopDriver::MoveTo(POINT { rect.left + 3, rect.top + 3 });
+        pump.Advance(1000);
+        EXPECT_TRUE(picker.GetFaceButton(i)->IsHover());
+        uint32_t corner = vinq::display::Desktop::Get().Snapshot().Row(rect.top + 1)[rect.left + 1] & 0xFFFFFF;
+        EXPECT_EQ(corner, 0u) << "the lit face's background is black";
+        // The remark shows as its tooltip.
+        bool tip = false;
+        for (const auto& window : DesktopDriver::Tree()) {
+            if (window.className == TOOLTIPS_CLASS && window.visible) {
+                char text[64] = "";
+                TOOLINFOA info { sizeof info, 0, picker.GetFaceButton(i)->m_hWnd, 1, {}, nullptr, text, 0 };
+                ::SendMessage(window.hwnd, TTM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(&info));
+                tip = tip || std::string(text) == "微笑";
+            }
+        }
+        EXPECT_TRUE(tip);
+    }
+    SaveShot("face-picker.png");
     for (int id : { 300, 5 }) {
         connection.sent.clear();
         pump.Advance(2000);
@@ -332,11 +360,13 @@ TEST_F(ChatPaneTest, TheFacePickerTakesNumberedReadableFacesOnce)
             if (picker.GetFaceButton(i)->GetDlgCtrlID() == id)
                 picker.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(picker.GetFaceButton(i)->m_hWnd));
         }
-        EXPECT_FALSE(picker.IsWindowVisible());
-        if (id == 300)
-            EXPECT_TRUE(Sent().empty()) << "a face above 256 sends nothing";
-        else
+        if (id == 300) {
+            EXPECT_TRUE(picker.IsWindowVisible());
+            EXPECT_TRUE(Sent().empty()) << "a face above 256 does nothing";
+        } else {
+            EXPECT_FALSE(picker.IsWindowVisible());
             EXPECT_EQ(Sent(), (std::vector<std::pair<int, std::string>> { { 201210, "<><z=5>" } }));
+        }
     }
 }
 
