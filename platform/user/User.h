@@ -6,4 +6,5 @@
 #include "platform/user/WinControls.h"
 #include "platform/user/WinDialogs.h"
 #include "platform/user/WinMenus.h"
+#include "platform/user/WinRichEdit.h"
 #include "platform/user/WinUser.h"
