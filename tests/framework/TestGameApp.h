@@ -42,6 +42,7 @@ public:
     ~CStateGameApp() override { vinq::mfc::CurrentThreadState().thread = &theApp; }
 
     using CGameApp::m_bLookOn;
+    using CGameApp::m_hHallWnd;
     using CGameApp::m_levelNames;
     using CGameApp::m_lookers;
     using CGameApp::m_nChairNo;
