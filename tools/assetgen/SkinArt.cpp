@@ -119,6 +119,12 @@ void AddProgramIcons(Catalogue& c, const Theme& theme)
     const Look plate = LookOf(theme, "grey");
     Picture large = Portrait(32, plate, theme["panel.bottom"]), small = Portrait(16, plate, theme["panel.bottom"]);
     c.AddFile("", "resources\\icon151", ".ico", "icon, 32x32 and 16x16", EncodeIco({ &large, &small }));
+    // The look-on popup's default portrait, on the popup's teal.
+    Picture popupPortrait(15, 14, 1, RgbOf(0x008080));
+    popupPortrait.Compose(0, Portrait(14, plate, theme["panel.bottom"]), 0, 1, 0);
+    c.AddImage("", "resources\\bitmap162", std::move(popupPortrait), ImageFormat::Bmp);
+    // The protection-password challenge: a card of the safe box.
+    c.AddImage("", "resources\\bitmap229", Panel(160, 48, LookOf(theme, "gold"), "保护密码验证", 8), ImageFormat::Bmp);
 }
 
 void AddPlatformPortraits(Catalogue& c, const Theme& theme)
