@@ -17,9 +17,13 @@ public:
     void OnTooMuchSilver(const BYTE*, int) override { }
     void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
     void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
+    // The connection a test gives the program's application object.
+    CGameConnection* GetConnection() override { return m_pConnection; }
+    CGameConnection* m_pConnection { nullptr };
 
     using CGameApp::m_dwCommThreadId;
     using CGameApp::m_hSignAnswerWnd;
+    using CGameApp::m_room;
     using CGameApp::m_seats;
     using CGameApp::m_szRoomName;
 };

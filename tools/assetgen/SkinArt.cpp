@@ -124,7 +124,9 @@ void AddProgramIcons(Catalogue& c, const Theme& theme)
     popupPortrait.Compose(0, Portrait(14, plate, theme["panel.bottom"]), 0, 1, 0);
     c.AddImage("", "resources\\bitmap162", std::move(popupPortrait), ImageFormat::Bmp);
     // The protection-password challenge: a card of the safe box.
-    c.AddImage("", "resources\\bitmap229", Panel(160, 48, LookOf(theme, "gold"), "保护密码验证", 8), ImageFormat::Bmp);
+    Picture challenge(160, 48, 1, RgbOf(0xD4D0C8));
+    challenge.Compose(0, Panel(160, 48, LookOf(theme, "gold"), "保护密码验证", 8), 0);
+    c.AddImage("", "resources\\bitmap229", std::move(challenge), ImageFormat::Bmp);
 }
 
 void AddPlatformPortraits(Catalogue& c, const Theme& theme)
