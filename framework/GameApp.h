@@ -4,7 +4,7 @@
 // it is the root of the framework's hooks: the game's objects (notification handler, skin
 // manager, connection, game-data buffer) are reached only through its virtual getters, null
 // here. Every hook that takes a server body takes its length too and reads nothing outside.
-// The operations declared pure are the client shell's and the hall link's. UI thread only.
+// UI thread only, but for OpenUrlThread, which runs on its own short thread.
 #pragma once
 
 #include "framework/GameRecords.h"
@@ -29,7 +29,11 @@ public:
     CGameApp(LPCSTR lpszAppName, int nDefaultPort, int nVersionMajor, int nVersionMinor);
     ~CGameApp() override;
 
-    BOOL InitInstance() override = 0;
+    // The framework's start-up, in its fixed order: the log, the skin, the hall's command
+    // line (or the offer to start the hall), the sockets, the rich-edit library, the
+    // communication thread and the connection. FALSE when a step failed; the game needs its
+    // skin manager and its connection for it.
+    BOOL InitInstance() override;
     // The framework's shut-down: the skin unloaded, the log closed, the socket-window class
     // unregistered, the communication thread stopped; also after a failed InitInstance.
     int ExitInstance() override;
@@ -71,16 +75,17 @@ public:
     // 17, 18.
     virtual int GetMaxPlayerCount() { return MAX_SEATS; }
     virtual BOOL IsSafeBoxTransferAllowed();
-    // 19, 20: the silver limits of a table request (replies 210090, 210091).
-    virtual void OnTooLittleSilver(const BYTE* pReply, int nLength) = 0;
-    virtual void OnTooMuchSilver(const BYTE* pReply, int nLength) = 0;
+    // 19, 20: the silver limits of a table request (replies 210090, 210091): the offer to
+    // move the difference through the safe box, or a box that ends the client.
+    virtual void OnTooLittleSilver(const BYTE* pReply, int nLength);
+    virtual void OnTooMuchSilver(const BYTE* pReply, int nLength);
     // 21: the enter-game reply: the seats and, after them, the running game's data.
     virtual void OnEnterGameData(const BYTE* pReply, int nLength);
     // 22: notification 211910.
     virtual void UpdateSeatNames(const BYTE* pData, int nLength);
-    // 23, 24: the allowance replies.
-    virtual void OnAllowanceConfig(BOOL bResult, LPCSTR lpszError, int nValue, const BYTE* pReply, int nLength) = 0;
-    virtual void OnAllowanceClaimed(BOOL bResult, LPCSTR lpszError, int nValue1, int nValue2, int nAmount) = 0;
+    // 23, 24: the allowance replies: a failure is a chat line, a claimed amount a box.
+    virtual void OnAllowanceConfig(BOOL bResult, LPCSTR lpszError, int nValue, const BYTE* pReply, int nLength);
+    virtual void OnAllowanceClaimed(BOOL bResult, LPCSTR lpszError, int nValue1, int nValue2, int nAmount);
     // 25 to 29: notifications 230000, 230001, 230002, 211430, 211440; the last two answer
     // whether a record changed.
     virtual void OnRecharge(const BYTE* pData, int nLength);
@@ -93,6 +98,12 @@ public:
 
     // The client always runs under the hall.
     BOOL IsOfflineMode() const { return FALSE; }
+
+    // Opens the page in the browser on a short thread (signed when bSign asks and the address
+    // may be signed), with its beginning in the wait box until the main window hears back.
+    void OpenUrl(LPCSTR lpszUrl, BOOL bSign);
+    // The thread: lpParameter a new'd UrlOpenJob, posted on to its main window, or freed.
+    static DWORD WINAPI OpenUrlThread(LPVOID lpParameter);
 
     // The hall link. The command line's fields; FALSE (after offering to start the hall when
     // fewer than 9 were given) when start-up cannot go on.
@@ -121,11 +132,15 @@ public:
     // box's window, where sign answers go. Any thread.
     void SetCommLink(DWORD dwThreadId, HWND hSignAnswerWnd);
 
+    // The connection step of the start-up: connect (through the hall's proxy settings) and
+    // check the version. A failure stays in the wait box for 3000 ms and is reported to the
+    // hall without a frame.
+    BOOL ConnectServer();
+    // The connection's Disconnect, when there is a connection.
+    void CloseConnection();
     // The communication thread: started before the connection, stopped at the frame's close
     // or at the exit (a second stop does nothing). A thread that does not end within 1000 ms
     // is left to end by itself, never killed.
-    // The connection's Disconnect, when there is a connection.
-    void CloseConnection();
     BOOL StartCommThread();
     void StopCommThread();
     BOOL IsCommThreadRunning() const { return m_hCommThread != nullptr; }

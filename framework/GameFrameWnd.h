@@ -10,6 +10,14 @@ class CGamePlayerView;
 class CGameTableView;
 struct HallLeaveRecord;
 
+// A pane that moves silver through the safe box: the money prompts hand it the amount the
+// room asks for.
+class CSafeBoxPane {
+public:
+    virtual ~CSafeBoxPane() = default;
+    virtual void TransferSafeBoxAmount(int nAmount) = 0;
+};
+
 class CGameFrameWnd : public CFrameWnd {
     DECLARE_DYNAMIC(CGameFrameWnd)
 public:
@@ -19,7 +27,7 @@ public:
     virtual CGameTableView* GetTableView() { return nullptr; }
     virtual CGameChatView* GetChatView() { return nullptr; }
     virtual CGamePlayerView* GetPlayerView() { return nullptr; }
-    virtual CWnd* GetSafeBoxPane() { return nullptr; }
+    virtual CSafeBoxPane* GetSafeBoxPane() { return nullptr; }
     // 6: the hall's payload of code 13, valid during the call.
     virtual void OnHallData13(const BYTE* /*pData*/, int /*nLength*/) { }
     // 7: after a skin switch; the game asks the skin library for its bitmaps again.

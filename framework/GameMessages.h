@@ -51,6 +51,12 @@ static_assert(WM_GAME_SOCKET_EVENT == WM_USER + 1001);
 #define WM_FRAME_NOTICE_READY (WM_APP + 1559)
 // Posted by the URL thread: wParam a new'd UrlOpenJob.
 #define WM_FRAME_URL_OPENED (WM_APP + 1560)
+
+// A page the URL thread opens, and the main window it reports to (null when there is none).
+struct UrlOpenJob {
+    HWND hMainWnd { nullptr };
+    char szUrl[1024] {};
+};
 // Sent: wParam the deciphered hall payload of code 7, valid during the call only.
 #define WM_FRAME_HALL_DATA7 (WM_APP + 1657)
 

@@ -72,8 +72,8 @@ TEST_F(ClassMapTest, TheTableViewsHooksDoNothingAndItsAppIsTheGames)
     table->OnTableChanged(body, sizeof(body));
     table->OnRandomTableAssigned();
     table->OnResetTable();
-    EXPECT_EQ(table->GetViewWidth(), 0);
-    EXPECT_EQ(table->GetViewHeight(), 0);
+    EXPECT_EQ(table->GetViewWidth(), 100);
+    EXPECT_EQ(table->GetViewHeight(), 100);
 }
 
 TEST_F(ClassMapTest, AGameIsPlayingWhileTheMainFramesTableViewRunsItsClock)

@@ -13,10 +13,6 @@ public:
     CTestGameApp() : CGameApp("vinq", 31181, 29, 0) { }
 
     BOOL InitInstance() override { return FALSE; }
-    void OnTooLittleSilver(const BYTE*, int) override { }
-    void OnTooMuchSilver(const BYTE*, int) override { }
-    void OnAllowanceConfig(BOOL, LPCSTR, int, const BYTE*, int) override { }
-    void OnAllowanceClaimed(BOOL, LPCSTR, int, int, int) override { }
     // The connection a test gives the program's application object.
     CGameConnection* GetConnection() override { return m_pConnection; }
     CGameConnection* m_pConnection { nullptr };
@@ -47,6 +43,8 @@ public:
     ~CStateGameApp() override { vinq::mfc::CurrentThreadState().thread = &theApp; }
 
     using CGameApp::m_bLookOn;
+    using CGameApp::m_dwStartedCommThreadId;
+    using CGameApp::m_hCommThread;
     using CGameApp::m_hHallWnd;
     using CGameApp::m_levelNames;
     using CGameApp::m_lookers;

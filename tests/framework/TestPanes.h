@@ -1,6 +1,6 @@
 // The framework's frame and panes as a test or a demonstration derives them, overriding only
 // the operations the framework leaves pure: the main frame, one that answers the panes it is
-// given, the table operations over any table view, and a chat pane of the form it is given
+// given, a table view over any table base, and a chat pane of the form it is given
 // that keeps the lines it is sent and answers how many it holds.
 #pragma once
 
@@ -32,23 +32,10 @@ public:
     CGameChatView* m_pChat { nullptr };
 };
 
-// Base is CGameTableView or a view derived from it.
+// A table view of the tests over CGameTableView or a view derived from it, made from outside.
 template <class Base> class CTestTableOperations : public Base {
 public:
-    using Base::Base;
-
-    void ShowPane(BOOL) override { }
-    void Redraw() override { }
-    void ChangeTable() override { }
-    void RequestTable() override { }
-    void RestartIdleKick() override { }
-    void ArmIdleKick() override { }
-    void StartIdleKick() override { }
-    void StopIdleKick() override { }
-    void QueryAllowance(int) override { }
-    void ClaimAllowance(int, int) override { }
-    void ClaimAllowance2(int, int) override { }
-    void ClaimSilverReward(int) override { }
+    template <typename... Args> explicit CTestTableOperations(Args... args) : Base(args...) { }
 };
 
 class CLineChatView : public CGameChatView {
