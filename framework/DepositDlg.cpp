@@ -1,6 +1,5 @@
 #include "framework/DepositDlg.h"
 
-#include "framework/GameApp.h"
 #include "framework/GameConnection.h"
 
 IMPLEMENT_DYNAMIC(CDepositDlg, CSafeBoxTransferDlg)
@@ -14,16 +13,13 @@ void CDepositDlg::OnOK()
     question.Format("确定要从【%s】划出【%d两】银子到保险箱?", m_strSourceName.GetString(), amount);
     if (Prompt(question, MB_ICONQUESTION | MB_OKCANCEL) != IDOK)
         return;
-    CGameApp* app = GetGameApp();
-    CGameConnection* connection = app ? app->GetConnection() : nullptr;
+    CGameConnection* connection = Connection();
     if (!connection)
         return;
     CString error;
     int code = 0;
-    app->ShowWaitText("正在存银子，请您稍候......", TRUE);
-    BOOL stored = connection->DepositToSafeBox(error, amount, code);
-    app->ShowWaitText(nullptr, FALSE);
-    PauseAfterRequest();
+    BOOL stored = UnderWaitText("正在存银子，请您稍候......",
+        [&] { return connection->DepositToSafeBox(error, amount, code); });
     if (stored) {
         Prompt("银子已经存入保险箱！", MB_ICONINFORMATION);
         StoreAmount();

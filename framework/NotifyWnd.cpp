@@ -1,5 +1,6 @@
 #include "framework/NotifyWnd.h"
 
+#include "framework/GameDrawing.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowFrame.h"
 
@@ -120,12 +121,8 @@ HBRUSH CNotifyWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     if (nCtlColor != CTLCOLOR_STATIC)
         return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-    // A static with colours of its own (a link) answers itself; the others stand on the gradient.
-    LRESULT brush = 0;
-    if (pWnd && pWnd->SendChildNotifyLastMsg(&brush) && brush)
-        return reinterpret_cast<HBRUSH>(brush);
-    pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    // Texts stand on the background.
+    return StaticOnBackground(pDC, pWnd);
 }
 
 void CNotifyWnd::PostNcDestroy()

@@ -1,9 +1,11 @@
 #include "framework/SafeBoxDialog.h"
 
 #include "framework/GameApp.h"
+#include "framework/GameConnection.h"
 #include "framework/GameHelpers.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Profile.h"
+#include "framework/GameDrawing.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WindowFrame.h"
 #include "platform/mfc/Controls.h"
@@ -79,7 +81,6 @@ BOOL CAmountHistory::Store(int nAmount, LPCSTR lpszIniPath)
     return TRUE;
 }
 
-void PauseAfterRequest() { ::Sleep(kPauseMs); }
 
 // CSafeBoxDialog.
 
@@ -113,11 +114,8 @@ HBRUSH CSafeBoxDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     if (nCtlColor != CTLCOLOR_STATIC)
         return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-    LRESULT brush = 0;
-    if (pWnd && pWnd->SendChildNotifyLastMsg(&brush) && brush)
-        return reinterpret_cast<HBRUSH>(brush);
-    pDC->SetBkMode(TRANSPARENT);
-    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    // Texts stand on the background.
+    return StaticOnBackground(pDC, pWnd);
 }
 
 void CSafeBoxDialog::PlaceSeparator(int nNumerator, int nDenominator)
@@ -177,6 +175,25 @@ BOOL CSafeBoxTransferDlg::OnInitDialog()
 }
 
 int CSafeBoxTransferDlg::Prompt(LPCSTR lpszText, UINT nType) { return ::MessageBox(m_hWnd, lpszText, m_strSourceName, nType); }
+
+CGameConnection* CSafeBoxTransferDlg::Connection()
+{
+    CGameApp* app = GetGameApp();
+    return app ? app->GetConnection() : nullptr;
+}
+
+BOOL CSafeBoxTransferDlg::UnderWaitText(LPCSTR lpszWaitText, const std::function<BOOL()>& request)
+{
+    CGameApp* app = GetGameApp();
+    if (app)
+        app->ShowWaitText(lpszWaitText, TRUE);
+    BOOL result = request();
+    if (app)
+        app->ShowWaitText(nullptr, FALSE);
+    // The wait text is seen to go before the answer shows.
+    ::Sleep(kPauseMs);
+    return result;
+}
 
 void CSafeBoxTransferDlg::SetAmountText(int nAmount) { SetDlgItemText(m_nAmountBox, IntToString(nAmount)); }
 

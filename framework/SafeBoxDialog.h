@@ -10,7 +10,10 @@
 #include "platform/mfc/GdiObject.h"
 #include "platform/mfc/MessageMap.h"
 
+#include <functional>
 #include <vector>
+
+class CGameConnection;
 
 constexpr UINT IDD_PROTECT_PWD = 174;
 constexpr UINT IDD_PWD_KEYPAD = 175;
@@ -74,6 +77,10 @@ protected:
     // Keeps the amount box's amount in the history and its list.
     void StoreAmount();
     void SetAmountText(int nAmount);
+    // The application's connection, null without one.
+    static CGameConnection* Connection();
+    // The request under the wait text, then the pause; the request's result.
+    static BOOL UnderWaitText(LPCSTR lpszWaitText, const std::function<BOOL()>& request);
 
     int m_nInitialAmount { 0 };
     CAmountHistory m_history;
@@ -82,5 +89,3 @@ protected:
     int m_nAmountBox;
 };
 
-// The pause after a safe-box request, so the wait text is seen to go.
-void PauseAfterRequest();

@@ -1,7 +1,6 @@
 #include "framework/WithdrawDlg.h"
 
 #include "framework/BodyReader.h"
-#include "framework/GameApp.h"
 #include "framework/GameConnection.h"
 #include "framework/GameHelpers.h"
 #include "framework/GameRequests.h"
@@ -41,17 +40,14 @@ void CWithdrawDlg::OnOK()
     int amount = ReadAmount();
     if (amount <= 0)
         return;
-    CGameApp* app = GetGameApp();
-    CGameConnection* connection = app ? app->GetConnection() : nullptr;
+    CGameConnection* connection = Connection();
     if (!connection)
         return;
     CString error;
     int code = 0;
     BYTE record[vinq::framework::kSafeBoxQueryRecordSize] = {};
-    app->ShowWaitText("正在查询保护密码，请稍等......", TRUE);
-    BOOL queried = connection->QuerySafeBox(error, record, code);
-    app->ShowWaitText(nullptr, FALSE);
-    PauseAfterRequest();
+    BOOL queried = UnderWaitText("正在查询保护密码，请稍等......",
+        [&] { return connection->QuerySafeBox(error, record, code); });
     int answer = 0;
     if (queried) {
         int checkCode = vinq::framework::BodyReader(record, sizeof record).Int(4);
@@ -61,11 +57,9 @@ void CWithdrawDlg::OnOK()
         Prompt(error, MB_ICONINFORMATION);
         return;
     }
-    app->ShowWaitText("正在取银子，请您稍等......", TRUE);
-    BOOL taken = connection->WithdrawFromSafeBox(error, amount, answer);
+    BOOL taken = UnderWaitText("正在取银子，请您稍等......",
+        [&] { return connection->WithdrawFromSafeBox(error, amount, answer); });
     WipeSecret(&answer, sizeof answer);
-    app->ShowWaitText(nullptr, FALSE);
-    PauseAfterRequest();
     if (taken) {
         error.Format("银子已经成功划入 %s", m_strSourceName.GetString());
         StoreAmount();

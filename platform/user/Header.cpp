@@ -38,15 +38,6 @@ bool ItemRect(const HeaderState& state, int index, RECT* rect)
     return true;
 }
 
-void CopyText(const std::string& text, LPSTR out, int size)
-{
-    if (!out || size <= 0)
-        return;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = 0;
-}
-
 void Apply(HeaderItem* item, const HDITEMA& from)
 {
     if (from.mask & HDI_WIDTH)
@@ -131,7 +122,7 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (to->mask & HDI_FORMAT)
             to->fmt = item.format;
         if (to->mask & HDI_TEXT)
-            CopyText(item.text, to->pszText, to->cchTextMax);
+            CopyTextOut(item.text, to->pszText, to->cchTextMax);
         return TRUE;
     }
     case HDM_SETITEMA: {

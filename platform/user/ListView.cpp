@@ -207,15 +207,6 @@ void HitTest(HWND hwnd, const ListState& state, LVHITTESTINFO* info)
     info->iSubItem = state.columns[column].subItem;
 }
 
-void CopyText(const std::string& text, LPSTR out, int size)
-{
-    if (!out || size <= 0)
-        return;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = 0;
-}
-
 // A row's state bits change; only one row holds the focus.
 void SetRowState(HWND hwnd, ListState* state, int row, UINT bits, UINT mask)
 {
@@ -448,7 +439,7 @@ BOOL GetItem(const ListState& state, LVITEMA* to)
     const Row& row = state.rows[to->iItem];
     if (to->mask & LVIF_TEXT) {
         auto found = row.texts.find(to->iSubItem);
-        CopyText(found == row.texts.end() ? std::string() : found->second, to->pszText, to->cchTextMax);
+        CopyTextOut(found == row.texts.end() ? std::string() : found->second, to->pszText, to->cchTextMax);
     }
     if (to->mask & LVIF_IMAGE)
         to->iImage = row.image;
@@ -488,6 +479,13 @@ void MoveFocus(HWND hwnd, ListState* state, UINT vk)
     else if (vk == VK_END)
         target = count - 1;
     SelectOnly(hwnd, state, std::clamp(target, 0, count - 1));
+}
+
+LRESULT SetColour(HWND hwnd, COLORREF* slot, LPARAM value)
+{
+    *slot = static_cast<COLORREF>(value);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
 }
 
 LVHITTESTINFO HitAt(HWND hwnd, const ListState& state, LPARAM lParam)
@@ -579,21 +577,15 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_GETBKCOLOR:
         return static_cast<LRESULT>(state->background);
     case LVM_SETBKCOLOR:
-        state->background = static_cast<COLORREF>(lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
+        return SetColour(hwnd, &state->background, lParam);
     case LVM_GETTEXTCOLOR:
         return static_cast<LRESULT>(state->text);
     case LVM_SETTEXTCOLOR:
-        state->text = static_cast<COLORREF>(lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
+        return SetColour(hwnd, &state->text, lParam);
     case LVM_GETTEXTBKCOLOR:
         return static_cast<LRESULT>(state->textBackground);
     case LVM_SETTEXTBKCOLOR:
-        state->textBackground = static_cast<COLORREF>(lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
+        return SetColour(hwnd, &state->textBackground, lParam);
     case LVM_GETIMAGELIST:
         return reinterpret_cast<LRESULT>(wParam == LVSIL_SMALL ? state->smallImages : state->normalImages);
     case LVM_SETIMAGELIST: {
@@ -640,7 +632,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (to->mask & LVCF_WIDTH)
             to->cx = column.width;
         if (to->mask & LVCF_TEXT)
-            CopyText(column.text, to->pszText, to->cchTextMax);
+            CopyTextOut(column.text, to->pszText, to->cchTextMax);
         if (to->mask & LVCF_SUBITEM)
             to->iSubItem = column.subItem;
         return TRUE;
@@ -710,7 +702,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         const Row& row = state->rows[wParam];
         auto found = row.texts.find(to->iSubItem);
         std::string text = found == row.texts.end() ? std::string() : found->second;
-        CopyText(text, to->pszText, to->cchTextMax);
+        CopyTextOut(text, to->pszText, to->cchTextMax);
         return to->pszText && to->cchTextMax > 0 ? static_cast<LRESULT>(std::strlen(to->pszText)) : 0;
     }
     case LVM_DELETEITEM:
