@@ -373,43 +373,43 @@ void Paint(HWND hwnd, ListState* state)
     }
 }
 
+void ApplyColumn(Column* column, const LVCOLUMNA& from)
+{
+    if (from.mask & LVCF_FMT)
+        column->format = from.fmt;
+    if (from.mask & LVCF_WIDTH)
+        column->width = std::max(from.cx, 0);
+    if (from.mask & LVCF_TEXT)
+        column->text = from.pszText ? from.pszText : "";
+    if (from.mask & LVCF_SUBITEM)
+        column->subItem = from.iSubItem;
+}
+
+// The header's item of column index follows the column (message HDM_INSERTITEMA or HDM_SETITEMA).
+void MirrorColumn(const ListState& state, int index, UINT message)
+{
+    if (!state.header)
+        return;
+    const Column& column = state.columns[static_cast<size_t>(index)];
+    HDITEMA item { HDI_WIDTH | HDI_TEXT | HDI_FORMAT, column.width, const_cast<LPSTR>(column.text.c_str()), nullptr, 0,
+        column.format & LVCFMT_JUSTIFYMASK, 0, 0, 0 };
+    SendMessage(state.header, message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
 void InsertColumn(HWND hwnd, ListState* state, int index, const LVCOLUMNA& from)
 {
     Column column;
     column.subItem = index;
-    if (from.mask & LVCF_FMT)
-        column.format = from.fmt;
-    if (from.mask & LVCF_WIDTH)
-        column.width = std::max(from.cx, 0);
-    if (from.mask & LVCF_TEXT)
-        column.text = from.pszText ? from.pszText : "";
-    if (from.mask & LVCF_SUBITEM)
-        column.subItem = from.iSubItem;
+    ApplyColumn(&column, from);
     state->columns.insert(state->columns.begin() + index, column);
-    if (state->header) {
-        HDITEMA item { HDI_WIDTH | HDI_TEXT | HDI_FORMAT, column.width, const_cast<LPSTR>(column.text.c_str()), nullptr, 0,
-            column.format & LVCFMT_JUSTIFYMASK, 0, 0, 0 };
-        SendMessage(state->header, HDM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    }
+    MirrorColumn(*state, index, HDM_INSERTITEMA);
     Changed(hwnd, state);
 }
 
 void SetColumn(HWND hwnd, ListState* state, int index, const LVCOLUMNA& from)
 {
-    Column& column = state->columns[index];
-    if (from.mask & LVCF_FMT)
-        column.format = from.fmt;
-    if (from.mask & LVCF_WIDTH)
-        column.width = std::max(from.cx, 0);
-    if (from.mask & LVCF_TEXT)
-        column.text = from.pszText ? from.pszText : "";
-    if (from.mask & LVCF_SUBITEM)
-        column.subItem = from.iSubItem;
-    if (state->header) {
-        HDITEMA item { HDI_WIDTH | HDI_TEXT | HDI_FORMAT, column.width, const_cast<LPSTR>(column.text.c_str()), nullptr, 0,
-            column.format & LVCFMT_JUSTIFYMASK, 0, 0, 0 };
-        SendMessage(state->header, HDM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    }
+    ApplyColumn(&state->columns[static_cast<size_t>(index)], from);
+    MirrorColumn(*state, index, HDM_SETITEMA);
     Changed(hwnd, state);
 }
 
