@@ -13,28 +13,14 @@ namespace vinq::peers {
 
 namespace {
 
-PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
-{
-    PlayerBrief brief {};
-    brief.nUserId = user.id;
-    brief.nFlags = user.member ? PLAYER_FLAG_MEMBER : 0;
-    brief.nTableNo = tableNo;
-    brief.nChairNo = chair;
-    brief.bFemale = user.female ? 1 : 0;
-    brief.nPortraitId = user.portrait;
-    brief.nClothesId = user.clothes;
-    GbkCopyField(brief.szName, sizeof brief.szName, user.name.c_str());
-    GbkCopyField(brief.szNickName, sizeof brief.szNickName, user.nickname.c_str());
-    brief.nSilver = user.silver;
-    brief.nLevel = user.level;
-    brief.nScore = user.score;
-    return brief;
-}
-
 } // namespace
 
 ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerBehaviour behaviour)
-    : m_core(core), m_description(std::move(description)), m_behaviour(std::move(behaviour))
+    : m_core(core)
+    , m_description(std::move(description))
+    , m_behaviour(std::move(behaviour))
+    , m_accounts(m_description)
+    , m_random(m_behaviour.seed ? std::make_unique<vinq::rules::SeededRandom>(*m_behaviour.seed) : nullptr)
 {
     for (const DevTable& table : m_description.tables) {
         DevRoom room;
@@ -58,6 +44,8 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     On(framework::kRequestChat, kChatBodySize, &ServerTables::ChatText);
     On(framework::kRequestChatPhrase, kChatBodySize, &ServerTables::ChatLine);
     HandleGameRequests();
+    HandleAccountRequests();
+    HandleTableRequests();
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
         Closed(connectionId, identity);
     });
@@ -98,31 +86,58 @@ void ServerTables::Enter(ServerRequest& request)
     if (identity.chairNo < 0 || identity.chairNo >= kTableChairs)
         return refuse("no such chair");
     Table& table = it->second;
+    // One place per connection: an enter for another place ends it, which frees the one it held.
+    for (const auto& [key, other] : m_tables) {
+        auto looking = other.lookers.find(request.connectionId);
+        if (looking != other.lookers.end() && !(identity.lookOn && &other == &table && looking->second == identity.chairNo))
+            return refuse("already looking on elsewhere");
+        for (int chair = 0; chair < kTableChairs; ++chair) {
+            const bool here = &other == &table && chair == identity.chairNo && !identity.lookOn;
+            if (!here && other.seats[chair].connectionId == request.connectionId)
+                return refuse("already seated at another chair");
+            if (!here && !identity.lookOn && other.seats[chair].userId == identity.userId)
+                return refuse("already seated at another chair");
+        }
+    }
     if (identity.lookOn) {
         table.lookers[request.connectionId] = identity.chairNo;
         ReplyEntered(request);
+        Welcome(request.connectionId);
         return;
     }
     Seat& seat = table.seats[identity.chairNo];
     if (seat.userId != 0 && seat.userId != identity.userId)
         return refuse("the chair is taken");
-    for (const Seat& other : table.seats)
-        if (&other != &seat && other.userId == identity.userId)
-            return refuse("already seated at another chair");
+    const bool back = seat.userId == identity.userId;
     if (seat.connectionId != 0 && seat.connectionId != request.connectionId) {
         // The player came back: the new connection takes the old one's place.
         const int old = seat.connectionId;
         seat.connectionId = 0;
-        m_core.Push(old, kReplacedCode, {});
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kReplacedCode, {}, old);
         m_core.Drop(old);
     }
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
-    seat.ready = false;
+    const bool running = HandRuns(table);
+    if (!running)
+        seat.ready = false;
     ReplyEntered(request);
+    if (!back) {
+        m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerSeatedCode,
+            PlayerSeatedBody(SeatBrief(identity.userId, identity.tableNo, identity.chairNo)), request.connectionId);
+    } else if (running) {
+        std::vector<BYTE> data(4, 0);
+        PutInt(data, 0, identity.chairNo);
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kPlayerBackCode, data, 0, request.connectionId);
+    }
+    Welcome(request.connectionId);
 }
 
-void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, framework::kReplySuccess); }
+void ServerTables::GameRunning(ServerRequest& request)
+{
+    const Table* table = TableOf(request.connectionId);
+    m_core.Reply(request, table && HandRuns(*table) ? framework::kReplyGameRunning : framework::kReplySuccess);
+}
 
 void ServerTables::LeaveRoom(ServerRequest& request)
 {
@@ -156,12 +171,7 @@ ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
 void ServerTables::Vacate(const ConnectionIdentity& identity, int chair, int reason)
 {
     Seat& seat = m_tables[{ identity.roomId, identity.tableNo }].seats[chair];
-    std::vector<BYTE> body(reason ? kLeftReasonOffset + 4 : 32, 0);
-    PutInt(body, 0, seat.userId);
-    PutInt(body, 4, chair);
-    PutInt(body, 28, identity.tableNo);
-    if (reason)
-        PutInt(body, kLeftReasonOffset, reason);
+    const std::vector<BYTE> body = PlayerLeftBody(seat.userId, chair, identity.tableNo, reason);
     const int connectionId = seat.connectionId;
     seat = {};
     m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, reason ? 0 : connectionId);
@@ -203,6 +213,10 @@ void ServerTables::Start(ServerRequest& request)
 
 void ServerTables::CallPlayer(ServerRequest& request)
 {
+    if (!m_core.IdentityOf(request.connectionId)) {
+        m_core.Refuse(request, "call before enter");
+        return;
+    }
     const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
     std::vector<BYTE> body = request.body;
     body.resize(40, 0);
@@ -220,16 +234,27 @@ void ServerTables::ChangeTable(ServerRequest& request)
         m_core.Refuse(request, from ? "table change while a hand runs" : "table change from a connection without a seat");
         return;
     }
-    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+    const int userId = m_core.IdentityOf(request.connectionId)->userId;
     const uint64_t now = PlatformClock::NowMs();
-    auto last = m_lastChange.find(identity.userId);
+    auto last = m_lastChange.find(userId);
     if (last != m_lastChange.end() && now - last->second < kChangeTableGapMs) {
         m_core.Reply(request, kTooOftenCode);
         return;
     }
+    if (MoveToOtherTable(request, *from, chair))
+        m_lastChange[userId] = now;
+}
+
+bool ServerTables::MoveToOtherTable(ServerRequest& request, Table& from, int chair)
+{
+    if (HandRuns(from)) {
+        m_core.Refuse(request, "table change while a hand runs");
+        return false;
+    }
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
     // The first other table of the room with a free chair.
     for (auto& [key, table] : m_tables) {
-        if (key.first != identity.roomId || &table == from)
+        if (key.first != identity.roomId || &table == &from)
             continue;
         auto free = std::find_if(table.seats.begin(), table.seats.end(), [](const Seat& seat) { return seat.userId == 0; });
         if (free == table.seats.end())
@@ -240,27 +265,19 @@ void ServerTables::ChangeTable(ServerRequest& request)
         free->userId = identity.userId;
         free->connectionId = request.connectionId;
         m_core.SetIdentity(request.connectionId, { identity.userId, identity.roomId, key.second, newChair, false });
-        m_lastChange[identity.userId] = now;
         m_core.Reply(request, framework::kReplySuccess);
 
-        std::vector<BYTE> body(kMovedBriefsOffset, 0);
-        PutInt(body, 8, key.second);
-        PutInt(body, 12, newChair);
-        int count = 0;
-        for (int c = 0; c < kTableChairs; ++c) {
-            const DevUser* user = m_description.FindUser(table.seats[c].userId);
-            if (!user)
-                continue;
-            const PlayerBrief brief = BriefOf(*user, key.second, c);
-            const BYTE* bytes = reinterpret_cast<const BYTE*>(&brief);
-            body.insert(body.end(), bytes, bytes + sizeof brief);
-            ++count;
-        }
-        PutInt(body, 16, count);
-        m_core.Push(request.connectionId, kMovedToTableCode, body);
-        return;
+        std::vector<PlayerBrief> briefs;
+        for (int c = 0; c < kTableChairs; ++c)
+            if (table.seats[c].userId != 0)
+                briefs.push_back(SeatBrief(table.seats[c].userId, key.second, c));
+        m_core.Push(request.connectionId, kMovedToTableCode, MovedToTableBody(key.second, newChair, briefs));
+        m_core.PushToTable(key.first, key.second, kPlayerSeatedCode,
+            PlayerSeatedBody(SeatBrief(identity.userId, key.second, newChair)), request.connectionId);
+        return true;
     }
     m_core.Refuse(request, "no other table of the room has a free chair");
+    return false;
 }
 
 void ServerTables::TableMessage(ServerRequest& request)
@@ -364,13 +381,10 @@ void ServerTables::ChatLine(ServerRequest& request)
         m_core.Refuse(request, "chat before enter");
         return;
     }
-    std::vector<BYTE> body(kChatBodySize, 0);
-    PutInt(body, 0, identity->userId);
-    PutInt(body, 8, kChatNoticeLine);
-    const BYTE* text = request.body.data() + kChatTextOffset;
-    const size_t length = std::find(text, text + kChatTextLimit - 1, 0) - text;
-    std::memcpy(body.data() + kChatNoticeTextOffset, text, length);
-    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode, body);
+    const char* text = reinterpret_cast<const char*>(request.body.data() + kChatTextOffset);
+    const std::string line(text, std::find(text, text + kChatTextLimit - 1, 0));
+    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode,
+        ChatNoticeBody(identity->userId, kChatNoticeLine, line));
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
 }
@@ -381,11 +395,23 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
         return;
     // A second enter on the connection may have named another table or chair than its seat's.
     for (auto& [key, table] : m_tables) {
-        table.lookers.erase(connectionId);
+        if (table.lookers.erase(connectionId))
+            m_core.PushToTable(key.first, key.second, kLookerLeftCode, LookerLeftBody(identity->userId));
         table.allowed.erase(connectionId);
-        for (int chair = 0; chair < kTableChairs; ++chair)
-            if (table.seats[chair].connectionId == connectionId)
+        for (int chair = 0; chair < kTableChairs; ++chair) {
+            Seat& seat = table.seats[chair];
+            if (seat.connectionId != connectionId)
+                continue;
+            if (!HandRuns(table)) {
                 Vacate({ identity->userId, key.first, key.second, chair, false }, chair);
+                continue;
+            }
+            // The seat stays the player's for the rest of the hand; he may come back to it.
+            seat.connectionId = 0;
+            std::vector<BYTE> data(4, 0);
+            PutInt(data, 0, chair);
+            PushTableMessage(key.first, key.second, seat.userId, kPlayerLostCode, data);
+        }
     }
 }
 

@@ -79,8 +79,11 @@ void ServerTables::AppendGameData(std::vector<BYTE>& body, int connectionId)
 void ServerTables::ReplyEntered(ServerRequest& request)
 {
     std::vector<BYTE> body;
+    const bool seats = EntersWithSeats(request.connectionId);
+    if (seats)
+        AppendSeatBriefs(body, request.connectionId);
     AppendGameData(body, request.connectionId);
-    m_core.Reply(request, framework::kReplyEnteredEmpty, body);
+    m_core.Reply(request, seats ? framework::kReplyEnteredSeats : framework::kReplyEnteredEmpty, body);
 }
 
 void ServerTables::GameData(ServerRequest& request)
@@ -97,18 +100,13 @@ void ServerTables::GameData(ServerRequest& request)
 }
 
 void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
-    int toConnection)
+    int toConnection, int exceptConnectionId)
 {
-    std::vector<BYTE> body(kTableMessageHead, 0);
-    PutInt(body, 0, roomId);
-    PutInt(body, 4, userId);
-    PutInt(body, 8, code);
-    PutInt(body, 16, static_cast<int32_t>(data.size()));
-    body.insert(body.end(), data.begin(), data.end());
+    const std::vector<BYTE> body = TableNotifyBody(roomId, userId, code, data);
     if (toConnection)
         m_core.Push(toConnection, kTableNotifyCode, body);
     else
-        m_core.PushToTable(roomId, tableNo, kTableNotifyCode, body);
+        m_core.PushToTable(roomId, tableNo, kTableNotifyCode, body, exceptConnectionId);
 }
 
 void ServerTables::EnteredTable(ConnectionIdentity identity, Table& table, int chair)

@@ -185,6 +185,23 @@ protected:
         }
     }
 
+    // Takes the seated notices (211011) that players seated in chairs 0..n-1, one after the
+    // other, got of the ones after them: each names the later player's chair.
+    void TakeSeatedNotices(const std::vector<CoreClient*>& players)
+    {
+        for (size_t i = 0; i < players.size(); ++i) {
+            for (size_t later = i + 1; later < players.size(); ++later) {
+                Delivered seated;
+                ASSERT_TRUE(NextEvent(*players[i], &seated)) << i;
+                EXPECT_EQ(seated.code, 211011) << i;
+                int32_t chair = -1;
+                if (seated.data.size() >= 20)
+                    std::memcpy(&chair, seated.data.data() + 16, 4);
+                EXPECT_EQ(chair, static_cast<int32_t>(later)) << i;
+            }
+        }
+    }
+
     // The client's next record of the code, passing over the others.
     bool NextOf(const CoreClient& client, int code, Delivered* out)
     {

@@ -105,6 +105,7 @@ protected:
             EXPECT_TRUE(client.Enter(firstUser + chair, roomId, tableNo, chair)) << chair;
             players.push_back(&client);
         }
+        TakeSeatedNotices(players);
         return players;
     }
     CoreClient& Looker(int userId, int watchedChair, int roomId = kRoom, int tableNo = kTable)
