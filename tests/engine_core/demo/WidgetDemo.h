@@ -19,7 +19,7 @@ constexpr POINT kButtonCentres[4] = { { 60, 30 }, { 140, 30 }, { 220, 30 }, { 30
 constexpr POINT kClockAt { 480, 30 };
 constexpr POINT kCountdownAt { 640, 30 };
 constexpr POINT kQuestionAt { 560, 120 };
-constexpr POINT kPanelAt { 700, 290 };
+constexpr POINT kPanelAt { 700, 315 };
 constexpr int kCountdownStart = 12;
 // Untargeted: one second of the countdown.
 constexpr unsigned kCountdownTick = 1001;
