@@ -6,6 +6,7 @@
 // script stops and the engine goes on.
 #include "engine/script/ScriptEngine.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -40,6 +41,16 @@ bool Named(std::string_view name, std::initializer_list<std::string_view> names)
 int Int(const ScriptInstance& in, int i) { return in.GetOperand(i).ToInt(); }
 double Double(const ScriptInstance& in, int i) { return in.GetOperand(i).ToDouble(); }
 std::string Text(const ScriptInstance& in, int i) { return in.GetOperand(i).GetText().Str(); }
+
+// The entry of a table of words (each with a field word) for the word; null when none.
+template <typename T, size_t N>
+const T* FindWord(const T (&table)[N], std::string_view word)
+{
+    for (const T& entry : table)
+        if (entry.word == word)
+            return &entry;
+    return nullptr;
+}
 
 bool ValidSize(int width, int height)
 {
@@ -237,7 +248,7 @@ int ScriptEngine::CallEntityFunction(ScriptInstance* instance)
 {
     const std::string& name = instance->m_callName.GetText().Str();
     struct Function {
-        std::string_view name;
+        std::string_view word;
         int (ScriptEngine::*call)(ScriptInstance*);
     };
     static const Function functions[] = {
@@ -249,10 +260,8 @@ int ScriptEngine::CallEntityFunction(ScriptInstance* instance)
         { "操作图片", &ScriptEngine::ChangeImageBuiltin },
         { "操作平面", &ScriptEngine::ChangeCanvasBuiltin },
     };
-    for (const Function& f : functions)
-        if (name == f.name)
-            return (this->*f.call)(instance);
-    return SCRIPT_UNHANDLED;
+    const Function* found = FindWord(functions, name);
+    return found ? (this->*found->call)(instance) : SCRIPT_UNHANDLED;
 }
 
 // Whether operand 0 names an entity of the kind (any kind for -1); false after reporting
@@ -280,10 +289,7 @@ int ScriptEngine::ChangeEntityBuiltin(ScriptInstance* instance)
             m_host.DestroyEntity(id);
             return SCRIPT_NEXT;
         }
-        const EntityWord* found = nullptr;
-        for (const EntityWord& w : kEntityWords)
-            if (word == w.word)
-                found = &w;
+        const EntityWord* found = FindWord(kEntityWords, word);
         if (!found)
             return ReportCallError(instance, SCRIPT_ERR_BAD_ARGS);
         if (count - i < static_cast<int>(found->values.size()))
@@ -382,10 +388,7 @@ int ScriptEngine::LinkEntityBuiltin(ScriptInstance* instance)
     int flags = count == 2 ? LINK_STANDARD : 0;
     for (int i = 2; i < count; ++i) {
         std::string word = Text(*instance, i);
-        const LinkWord* found = nullptr;
-        for (const LinkWord& w : kLinkWords)
-            if (word == w.word)
-                found = &w;
+        const LinkWord* found = FindWord(kLinkWords, word);
         if (!found)
             return ReportCallError(instance, SCRIPT_ERR_BAD_ARGS);
         flags |= found->flags;
@@ -492,10 +495,7 @@ int ScriptEngine::ChangeCanvasBuiltin(ScriptInstance* instance)
         { "贴图", 4 } };
     for (int i = 1; i < count;) {
         std::string word = Text(*instance, i++);
-        const CanvasWord* found = nullptr;
-        for (const CanvasWord& w : words)
-            if (word == w.word)
-                found = &w;
+        const CanvasWord* found = FindWord(words, word);
         if (!found)
             return ReportCallError(instance, SCRIPT_ERR_BAD_ARGS);
         if (count - i < found->values)

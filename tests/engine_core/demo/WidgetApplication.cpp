@@ -3,7 +3,6 @@
 // screenshot taken a few seconds after the start shows every widget.
 #include <filesystem>
 
-#include "framework/GameMessages.h"
 #include "platform/base/Settings.h"
 #include "platform/user/testing/DesktopDriver.h"
 #include "tests/engine_core/demo/WidgetDemo.h"
@@ -25,23 +24,9 @@ public:
         std::filesystem::create_directories(m_folder);
         m_scene.folder = m_folder.string();
 
-        RECT frame { 0, 0, widgets::kSceneWidth, widgets::kSceneHeight };
-        ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
-        m_frame = new CTestPaneFrame();
-        if (!m_frame->Create(nullptr, "引擎控件", WS_OVERLAPPEDWINDOW,
-                CRect(60, 60, 60 + frame.right - frame.left, 60 + frame.bottom - frame.top)))
+        if (!demo::OpenSceneWindow(
+                "引擎控件", 60, 60, widgets::kSceneWidth, widgets::kSceneHeight, &m_scene, &m_frame, &m_view))
             return FALSE;
-        m_pMainWnd = m_frame;
-        m_view = new CDemoTableView();
-        CRect client;
-        m_frame->GetClientRect(&client);
-        if (!m_view->Create(nullptr, "", AFX_WS_DEFAULT_VIEW, client, m_frame, AFX_IDW_PANE_FIRST))
-            return FALSE;
-        m_frame->m_pTable = m_view;
-        m_frame->ShowWindow(SW_SHOW);
-        m_frame->RecalcLayout();
-        m_view->AttachSystem(&m_scene);
-        m_view->SendMessage(WM_PANE_ENTER_GAME);
         m_frame->SetTimer(kHoverTimer, kHoverMs, Hover);
         m_frame->SetTimer(kCleanTimer, kCleanMs, Clean);
         return TRUE;
