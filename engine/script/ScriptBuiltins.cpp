@@ -27,6 +27,8 @@ constexpr size_t TIMESTAMP_TEXT_LIMIT = 1024;
 constexpr int SCRIPT_MAX_SIZE = 4096;
 constexpr unsigned SCRIPT_NO_COLOUR = 0xff00ff;
 constexpr int SCRIPT_RENDER_LAYER = 4;
+// An entity of whichever kind.
+constexpr int ANY_KIND = -1;
 // 绑定实体 without words.
 constexpr int LINK_STANDARD = 0x1802E;
 
@@ -264,10 +266,14 @@ int ScriptEngine::CallEntityFunction(ScriptInstance* instance)
     return found ? (this->*found->call)(instance) : SCRIPT_UNHANDLED;
 }
 
-// Whether operand 0 names an entity of the kind (any kind for -1); false after reporting
-// call error 10.
-bool ScriptEngine::FindScriptEntity(ScriptInstance* instance, int kind, ScriptEntityInfo* info)
+// Whether the instance has at least needed operands and operand 0 names an entity of the
+// kind (or ANY_KIND); false after reporting call error 1 or 10.
+bool ScriptEngine::EntityOperands(ScriptInstance* instance, int needed, int kind, ScriptEntityInfo* info)
 {
+    if (instance->GetOperandCount() < needed) {
+        ReportCallError(instance, SCRIPT_ERR_ARGS);
+        return false;
+    }
     if (m_host.GetEntityInfo(Int(*instance, 0), info) && (kind < 0 || info->kind == kind))
         return true;
     ReportCallError(instance, SCRIPT_ERR_FAILED);
@@ -276,12 +282,10 @@ bool ScriptEngine::FindScriptEntity(ScriptInstance* instance, int kind, ScriptEn
 
 int ScriptEngine::ChangeEntityBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 2)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, -1, &info))
+    if (!EntityOperands(instance, 2, ANY_KIND, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     int id = Int(*instance, 0);
     for (int i = 1; i < count;) {
         std::string word = Text(*instance, i++);
@@ -311,12 +315,10 @@ int ScriptEngine::ChangeEntityBuiltin(ScriptInstance* instance)
 
 int ScriptEngine::ReadEntityBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 2)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, -1, &info))
+    if (!EntityOperands(instance, 2, ANY_KIND, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     std::string out;
     auto add = [&out](const std::string& value) {
         if (!out.empty())
@@ -412,12 +414,10 @@ int ScriptEngine::UnlinkEntityBuiltin(ScriptInstance* instance)
 
 int ScriptEngine::DrawImageBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 2)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, vinq::gfx::CONTENT_BUFFER, &info))
+    if (!EntityOperands(instance, 2, vinq::gfx::CONTENT_BUFFER, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     std::string image = Text(*instance, 1);
     int frame = count > 2 ? Int(*instance, 2) : 0;
     // x and y only as a pair, and so width and height.
@@ -438,12 +438,10 @@ int ScriptEngine::DrawImageBuiltin(ScriptInstance* instance)
 
 int ScriptEngine::ChangeImageBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 2)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, vinq::gfx::CONTENT_IMAGE, &info))
+    if (!EntityOperands(instance, 2, vinq::gfx::CONTENT_IMAGE, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     int id = Int(*instance, 0);
     std::string word = Text(*instance, 1);
     if (word == "切帧") {
@@ -480,12 +478,10 @@ int ScriptEngine::ChangeImageBuiltin(ScriptInstance* instance)
 
 int ScriptEngine::ChangeCanvasBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 1)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, vinq::gfx::CONTENT_BUFFER, &info))
+    if (!EntityOperands(instance, 1, vinq::gfx::CONTENT_BUFFER, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     int id = Int(*instance, 0);
     struct CanvasWord {
         std::string_view word;
