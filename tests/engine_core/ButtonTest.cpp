@@ -258,8 +258,9 @@ TEST_F(CanvasButtons, ANewButtonIsAShownCanvasAtNormalOpacityThatDiesWithItsButt
     EXPECT_EQ(button->GetLook(), LOOK_HOVER | LOOK_NORMAL);
     EXPECT_EQ(button->GetControlRecord()->flags, 144);
     int controls = manager().GetControlCount();
+    int id = canvas->GetId();
     manager().DeleteControl(button->GetControlId());
-    EXPECT_EQ(manager().FindEntity(canvas->GetId()), nullptr) << "the control takes its canvas";
+    EXPECT_EQ(manager().FindEntity(id), nullptr) << "the control takes its canvas";
     EXPECT_EQ(manager().GetControlCount(), controls - 1);
 }
 

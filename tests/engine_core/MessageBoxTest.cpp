@@ -259,6 +259,14 @@ TEST_F(MessageBoxes, CodeEightyEightShowsThePostedTextAndFreesIt)
     EXPECT_EQ(manager().GetEntityCount(), entities + 2) << "the box and its OK button";
 }
 
+TEST_F(MessageBoxes, TextsStillQueuedAtShutdownAreFreed)
+{
+    int blocks = CountEngineBlocks();
+    scene.PostTextMessage("没人看的消息");
+    scene.SystemShutdown();
+    EXPECT_EQ(CountEngineBlocks(), blocks);
+}
+
 TEST_F(MessageBoxes, CodeSixtySevenWithoutAFrameDoesNothing)
 {
     EXPECT_EQ(scene.HandleSystemEvent(SYSTEM_MESSAGE_BOX_RESET, nullptr, 0), 0);
