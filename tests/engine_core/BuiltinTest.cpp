@@ -310,3 +310,18 @@ TEST_F(Builtins, TimeStampsAreWrittenAsTextWithTheEngineTime)
     EXPECT_EQ(GameLogCount(longText), 0) << "cut";
     EXPECT_TRUE(scene.textMessages.empty()) << LastMessage();
 }
+
+TEST_F(Builtins, AWaitOfNothingResumesAtTheNextApplyRunNotAtOnce)
+{
+    for (const char* ms : { "0", "-5" }) {
+        EXPECT_EQ(Run(std::string("传出 ") + ms + "; 函数 等待; 时间戳(醒来);"), "") << ms;
+        int woke = GameLogCount(":醒来");
+        EXPECT_EQ(engine->GetRunningCount(), 1) << ms;
+        scene.DispatchEvents();
+        EXPECT_EQ(engine->GetRunningCount(), 1) << "not at once: " << ms;
+        manager().RunApplies();
+        scene.DispatchEvents();
+        EXPECT_EQ(engine->GetRunningCount(), 0) << ms;
+        EXPECT_EQ(GameLogCount(":醒来"), woke + 1) << ms;
+    }
+}
