@@ -105,7 +105,7 @@ TEST_F(ServerProgramTest, TableRequestsSeatThePlayerAtATableWithRoom)
     EXPECT_EQ(m_state.frame.view.stopped, 1);
     EXPECT_TRUE(m_connection.RequestNewTable(error));
     EXPECT_EQ(m_state.frame.view.stopped, 2);
-    EXPECT_NE(Log().find("push 211700"), std::string::npos) << "moved to the other table";
+    EXPECT_NE(m_server->ErrorsOnceContaining("push 211700").find("push 211700"), std::string::npos) << "moved to the other table";
 }
 
 } // namespace

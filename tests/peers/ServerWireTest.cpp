@@ -350,18 +350,22 @@ TEST_F(ServerWire, BadInputEndsOrIsRefusedForItsConnectionAlone)
     EXPECT_EQ(player->Request(201001, {}).code, 10) << "the seated player is served as before";
     EXPECT_TRUE(player->Connected());
     EXPECT_EQ(player->Request(201130, Bytes(32, 0)).code, 10);
-    const std::string log = Log();
-    for (const char* why : { "200110 refused: not an enter request", "220612 refused: body of 100 bytes, 324 needed",
-             "with a data length of 300", "200041 refused: body of 20 bytes, 112 needed" })
-        EXPECT_NE(log.find(why), std::string::npos) << why;
-    auto count = [&](const std::string& what) {
+    const char* whys[] = { "200110 refused: not an enter request", "220612 refused: body of 100 bytes, 324 needed",
+        "with a data length of 300", "200041 refused: body of 20 bytes, 112 needed" };
+    auto count = [](const std::string& log, const std::string& what) {
         size_t n = 0;
         for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
             ++n;
         return n;
     };
-    EXPECT_EQ(count(": wrong greeting"), 2u);
-    EXPECT_EQ(count(": frame error"), 4u);
+    // A closed connection's line can follow the replies read since.
+    const std::string log = m_server->ErrorsOnce([&](const std::string& text) {
+        return count(text, ": wrong greeting") >= 2 && count(text, ": frame error") >= 4;
+    });
+    for (const char* why : whys)
+        EXPECT_NE(log.find(why), std::string::npos) << why;
+    EXPECT_EQ(count(log, ": wrong greeting"), 2u);
+    EXPECT_EQ(count(log, ": frame error"), 4u);
 }
 
 TEST_F(ServerWire, TheSameSeedDealsTheSameHands)

@@ -7,6 +7,7 @@
 
 IMPLEMENT_DYNCREATE(CShellTableView, CGameTableView)
 IMPLEMENT_DYNCREATE(CShellFrame, CGameFrameWnd)
+IMPLEMENT_DYNCREATE(CShellChatView, CGameChatView)
 
 BEGIN_MESSAGE_MAP(CShellTableView, CGameTableView)
     ON_MESSAGE(WM_PANE_ENTER_GAME, OnEnterGame)
@@ -105,20 +106,31 @@ void CShellTableView::OnDraw(CDC* pDC)
     }
 }
 
-BOOL CShellFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+void CShellChatView::OnInitialUpdate()
 {
-    CCreateContext context;
-    if (pContext)
-        context = *pContext;
-    context.m_pNewViewClass = RUNTIME_CLASS(CShellTableView);
-    m_pTable = static_cast<CShellTableView*>(CreateView(&context));
-    return m_pTable != nullptr;
+    CGameChatView::OnInitialUpdate();
+    SetFaceButtonIcon(IDI_CHAT_FACE);
+}
+
+BOOL CShellFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    if (!m_wndSplitter.CreateStatic(this, 1, 2))
+        return FALSE;
+    int height = lpcs ? lpcs->cy : 0;
+    if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CShellChatView), CSize(kShellChatWidth, height), pContext)
+        || !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CShellTableView), CSize(0, height), pContext))
+        return FALSE;
+    m_pChat = static_cast<CShellChatView*>(m_wndSplitter.GetPane(0, 0));
+    m_pTable = static_cast<CShellTableView*>(m_wndSplitter.GetPane(0, 1));
+    return TRUE;
 }
 
 LRESULT CShellFrame::OnPaneEnterGame(WPARAM, LPARAM)
 {
     if (m_pTable)
         m_pTable->SendMessage(WM_PANE_ENTER_GAME);
+    if (m_pChat)
+        m_pChat->SendMessage(WM_PANE_ENTER_GAME);
     if (CWnd* owner = GetMenuOwner())
         owner->PostMessage(WM_PANE_ENTER_GAME);
     return 0;
