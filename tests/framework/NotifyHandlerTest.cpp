@@ -5,10 +5,9 @@
 #include "peers/server/core/NotifyBodies.h"
 #include "tests/framework/GameBoxes.h"
 #include "tests/framework/NotifyRecorders.h"
+#include "tests/framework/Screenshot.h"
 
 #include "platform/base/Process.h"
-#include "platform/base/Settings.h"
-#include "platform/display/Desktop.h"
 #include "platform/mfc/TempObjects.h"
 #include "platform/user/testing/MessagePump.h"
 #include "platform/user/testing/RecordingWindow.h"
@@ -18,11 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-using vinq::display::Desktop;
 using vinq::user::MessagePump;
 using vinq::user::RecordingWindow;
 
@@ -187,14 +184,6 @@ protected:
         }
         CloseBoxes();
         return boxes;
-    }
-    // The desktop with the boxes, for a person to look at.
-    void SaveScreenshot(const char* name)
-    {
-        std::filesystem::path folder
-            = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / "framework";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(Desktop::Get().SaveScreenshotPng((folder / name).string().c_str()));
     }
     void CloseBoxes()
     {
@@ -422,12 +411,12 @@ TEST_F(NotifyHandlerTest, TheRandomTableHandsOnTheBlockAfterTheBriefsWhenThereIs
 TEST_F(NotifyHandlerTest, OutsideOpenHoursListsThePeriodsInABoxTallerByTwelvePixelsEach)
 {
     Dispatch(211110, Body(4).Int(0, kPlayer));
-    SaveScreenshot("notify-silver-short.png");
+    SaveFrameworkScreenshot("notify-silver-short.png");
     std::vector<Box> plain = TakeBoxes();
     ASSERT_EQ(plain.size(), 1u);
 
     Dispatch(211137, Body(92).Int(8, 2).Int(28, 800).Int(32, 1400).Int(60, 1230).Int(64, 2300));
-    SaveScreenshot("notify-open-hours.png");
+    SaveFrameworkScreenshot("notify-open-hours.png");
     std::vector<Box> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "已超出限定时间，不能继续游戏。下列时间段开放：\r\n\r\n8点00分 ~ 12点30分\r\n14点00分 ~ 23点00分\r\n");
@@ -462,7 +451,7 @@ TEST_F(NotifyHandlerTest, TheGameResultClosesTheConnectionAndOffersItsPage)
         EXPECT_EQ(Dispatch(211410, Body(32).Text(32, r.text).Resize(32 + std::strlen(r.text) + 1)),
             CallLog { "connection.Disconnect" });
         if (*r.message)
-            SaveScreenshot("notify-game-result.png");
+            SaveFrameworkScreenshot("notify-game-result.png");
         std::vector<HWND> boxes = VisibleGameBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(ControlText(boxes[0], IDC_GAME_MSG_TEXT), r.message);
