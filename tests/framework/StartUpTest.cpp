@@ -45,6 +45,15 @@ std::string WaitBoxText()
     return "";
 }
 
+// The communication thread gets its second to end on the real clock: on the test's scaled one
+// the stop would wait 10 ms, and a thread left running then paints past the program's end.
+void ExitOnTheRealClock(CGameApp& app)
+{
+    PlatformClock::UseReal();
+    app.ExitInstance();
+    PlatformClock::UseScaled(100, PlatformClock::EpochMs());
+}
+
 class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -155,7 +164,7 @@ TEST_F(StartUpTest, AFailedConnectionShowsWhyForThreeSecondsTellsTheHallWithoutA
         EXPECT_EQ(m_states[0].record.nNewerMajor, c.newerMajor);
         EXPECT_EQ(m_states[0].record.nNewerMinor, c.newerMinor);
         EXPECT_EQ(app.m_pMainWnd, nullptr);
-        app.ExitInstance();
+        ExitOnTheRealClock(app);
         EXPECT_FALSE(app.IsCommThreadRunning());
         EXPECT_TRUE(WaitUntil([] { return WaitBoxText().empty(); })) << "the wait box went with its thread";
         RegisterSocketWindowClass();
@@ -172,7 +181,7 @@ TEST_F(StartUpTest, TheRightVersionConnectsAndHidesTheWaitBox)
     EXPECT_TRUE(m_states.empty());
     EXPECT_TRUE(WaitUntil([] { return WaitBoxText().empty(); }));
     app.CloseConnection();
-    app.ExitInstance();
+    ExitOnTheRealClock(app);
 }
 
 TEST_F(StartUpTest, WithoutTheHallsFieldsItOffersToStartTheHallAndEnds)
