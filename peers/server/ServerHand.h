@@ -42,6 +42,8 @@ struct HandViewer {
 
 // "D2 S10 HA BJ": cards for the log (suits D, C, H, S; jokers SJ and BJ).
 std::string CardsText(const std::vector<int>& codes);
+// "0x10000001": a state word or a type for the log.
+std::string HexText(uint32_t value);
 
 class ServerHand {
 public:

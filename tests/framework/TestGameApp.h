@@ -20,11 +20,16 @@ public:
     {
         return signUrl ? signUrl(lpszUrl, bSign) : CGameApp::MakeSignedUrl(lpszUrl, bSign);
     }
+    // The connection a test gives the program's application object.
+    CGameConnection* GetConnection() override { return m_pConnection; }
+    CGameConnection* m_pConnection { nullptr };
 
     std::function<CString(LPCSTR, BOOL)> signUrl;
     using CGameApp::m_dwCommThreadId;
     using CGameApp::m_nUserId;
     using CGameApp::m_hSignAnswerWnd;
+    using CGameApp::m_room;
+    using CGameApp::m_seats;
     using CGameApp::m_szRoomName;
 };
 extern CTestGameApp theApp;
@@ -49,6 +54,7 @@ public:
     using CGameApp::m_bLookOn;
     using CGameApp::m_dwStartedCommThreadId;
     using CGameApp::m_hCommThread;
+    using CGameApp::m_hHallWnd;
     using CGameApp::m_levelNames;
     using CGameApp::m_lookers;
     using CGameApp::m_nChairNo;

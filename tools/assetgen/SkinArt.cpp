@@ -155,6 +155,14 @@ void AddProgramIcons(Catalogue& c, const Theme& theme)
     c.AddFile("", "resources\\icon151", ".ico", "icon, 32x32 and 16x16", EncodeIco({ &large, &small }));
     Picture face = Face(16, 1);
     c.AddFile("", "resources\\icon152", ".ico", "icon, 16x16", EncodeIco({ &face }));
+    // The look-on popup's default portrait, on the popup's teal.
+    Picture popupPortrait(15, 14, 1, RgbOf(0x008080));
+    popupPortrait.Compose(0, Portrait(14, plate, theme["panel.bottom"]), 0, 1, 0);
+    c.AddImage("", "resources\\bitmap162", std::move(popupPortrait), ImageFormat::Bmp);
+    // The protection-password challenge: a card of the safe box.
+    Picture challenge(160, 48, 1, RgbOf(0xD4D0C8));
+    challenge.Compose(0, Panel(160, 48, LookOf(theme, "gold"), "保护密码验证", 8), 0);
+    c.AddImage("", "resources\\bitmap229", std::move(challenge), ImageFormat::Bmp);
 }
 
 void AddPlatformFaces(Catalogue& c)

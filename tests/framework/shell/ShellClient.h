@@ -1,8 +1,9 @@
 // The shell client: the framework's application, frame, table pane and chat pane as the game
-// derives them, with a test table in place of the game's. The application owns its skin manager and
-// its connection; the frame passes the entry into the game on to its panes; the table pane
-// draws its background scaled and the seats' names, and runs the game clock from the entry
-// into the game until the table is reset, as the game does from a hand's start to its end.
+// derives them, with a test table in place of the game's. The application owns its skin
+// manager, its connection and the framework's notification handler; the frame passes the entry
+// into the game on to its panes; the table pane draws its background scaled and the seats'
+// names, and runs the game clock from the entry into the game until the table is reset, as the
+// game does from a hand's start to its end.
 // UI thread only.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "framework/GameChatView.h"
 #include "framework/GameConnection.h"
 #include "framework/GameFrameWnd.h"
+#include "framework/GameNotifyHandler.h"
 #include "framework/GameTableView.h"
 #include "framework/SkinManager.h"
 #include "framework/SkinSplitterWnd.h"
@@ -34,10 +36,12 @@ public:
     BOOL InitInstance() override;
     CSkinManager* GetSkinManager() override { return &m_skins; }
     CGameConnection* GetConnection() override { return &m_connection; }
+    CGameNotifyHandler* GetNotifyHandler() override { return &m_notifyHandler; }
 
 private:
     CSkinManager m_skins;
     CGameConnection m_connection;
+    CGameNotifyHandler m_notifyHandler;
 };
 
 class CShellTableView : public CGameTableView {
