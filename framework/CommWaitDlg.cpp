@@ -152,11 +152,11 @@ LRESULT CCommWaitDlg::OnFrameCommand(WPARAM wParam, LPARAM)
 {
     std::unique_ptr<char[]> path(reinterpret_cast<char*>(wParam));
     if (!path)
-        return 0;
+        return TRUE;
     m_szSkinPath = path.get();
     LoadSkin(m_szSkinPath);
     Invalidate();
-    return 0;
+    return TRUE;
 }
 
 BOOL CCommWaitDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)

@@ -38,7 +38,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    // wParam a new'd 260-byte skin INI path, freed here.
+    // wParam a new'd 260-byte skin INI path, freed here; answers TRUE so the sender knows.
     afx_msg LRESULT OnFrameCommand(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     DECLARE_MESSAGE_MAP()

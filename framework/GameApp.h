@@ -149,6 +149,9 @@ public:
     void ShowWaitText(LPCSTR lpszText, BOOL bShow);
     // The text, hidden after nSeconds (0: it stays); FALSE when it could not be posted.
     BOOL ShowWaitTextFor(LPCSTR lpszText, int nSeconds);
+    // The wait box takes the skin's picture and colours; returns once it has. FALSE when no
+    // wait box runs.
+    BOOL SendWaitBoxSkin(LPCSTR lpszSkinIni);
 
     // Version and run flags.
     int GetVersionMajor() const { return m_nVersionMajor; }
@@ -156,6 +159,8 @@ public:
     int IsSmallScreen() const { return m_bSmallScreen; }
     void SetGameDataReceived(int bReceived) { m_bGameDataReceived = bReceived; }
     int IsGameDataReceived() const { return m_bGameDataReceived; }
+    // Whether a game was running when the connection dropped: the hall hears code 5.
+    void SetDisconnectedWhilePlaying(int bPlaying) { m_bDisconnectedWhilePlaying = bPlaying; }
     CString GetAppName() const { return m_strAppName; }
 
     // Identity of the current game.
@@ -172,6 +177,8 @@ public:
     int GetRoomConfig() const { return m_room.nConfig; }
     int GetRoomTag() const { return m_room.nTag; }
     int GetNoticeFileKey() const { return m_room.nNoticeFileKey; }
+    // Seconds between notice downloads.
+    int GetNoticeInterval() const { return m_room.nNoticeInterval; }
     HWND GetHallWnd() const { return m_hHallWnd; }
     CString GetServerAddress() const { return m_szServerAddress; }
     CString GetRoomName() const { return m_szRoomName; }

@@ -76,3 +76,15 @@ BOOL CGameApp::ShowWaitTextFor(LPCSTR lpszText, int nSeconds)
     delete[] copy;
     return FALSE;
 }
+
+BOOL CGameApp::SendWaitBoxSkin(LPCSTR lpszSkinIni)
+{
+    HWND hWaitBox = m_hSignAnswerWnd.load();
+    char* copy = NewTextCopy(lpszSkinIni ? lpszSkinIni : "", MAX_PATH);
+    // The box answers TRUE once it has taken (and freed) the copy; a send that reached no
+    // box leaves it here.
+    if (hWaitBox && ::SendMessage(hWaitBox, WM_FRAME_COMMAND, reinterpret_cast<WPARAM>(copy), 0))
+        return TRUE;
+    delete[] copy;
+    return FALSE;
+}

@@ -7,4 +7,5 @@
 #include "platform/user/WinDialogs.h"
 #include "platform/user/WinListView.h"
 #include "platform/user/WinMenus.h"
+#include "platform/user/WinRichEdit.h"
 #include "platform/user/WinUser.h"

@@ -1,17 +1,22 @@
 // What the tests of the pane bases, the application's hooks and the frame share: the wait
 // texts an application posts, caught on the test's own thread in place of the communication
-// thread; a main frame that answers its table, chat and safe-box panes, counts WM_CLOSE and
-// lets a test drive the modal boxes it owns from their idle message; and an application whose
-// allowance results are recorded and whose connection is scripted.
+// thread; the framework's main frame answering its table, chat and safe-box panes, counting
+// WM_CLOSE (or running its leaving steps) and letting a test drive the modal boxes it owns
+// from their idle message; panes that record what they are told; a notification handler
+// that records what it is handed; and an application whose allowance results are recorded
+// and whose connection is scripted per request code.
 #pragma once
 
 #include "framework/GameMessages.h"
 #include "tests/framework/ConnectionTestSupport.h"
 #include "tests/framework/TestPanes.h"
 
+#include "framework/GameNotifyHandler.h"
+#include "framework/SkinManager.h"
 #include "platform/base/Sync.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,14 +64,31 @@ public:
     std::vector<int> amounts;
 };
 
-class CHookFrame : public CTestPaneFrame {
+class CHookFrame : public CGameFrameWnd {
 public:
+    explicit CHookFrame(CGameApp* pApp = nullptr) : m_pApp(pApp) { }
+    CGameApp* GetApp() const override { return m_pApp ? m_pApp : CGameFrameWnd::GetApp(); }
+    CGameTableView* GetTableView() override { return m_pTable; }
+    CGameChatView* GetChatView() override { return m_pChat; }
     CSafeBoxPane* GetSafeBoxPane() override { return m_pSafeBox; }
+    void OnSkinChanged() override
+    {
+        if (onSkinChanged)
+            onSkinChanged();
+    }
 
+    CGameApp* m_pApp;
+    CGameTableView* m_pTable { nullptr };
+    CGameChatView* m_pChat { nullptr };
     CSafeBoxPane* m_pSafeBox { nullptr };
     // Called with each modal box this frame owns while the box waits.
     std::function<void(HWND)> onIdle;
     int m_nCloses { 0 };
+    // With it WM_CLOSE runs the framework's leaving steps after it is counted.
+    bool leaves { false };
+    int m_nEnterGame { 0 };
+    std::function<void()> onSkinChanged;
+    std::vector<std::string> sizes;
 
 protected:
     afx_msg LRESULT OnEnterIdle(WPARAM wParam, LPARAM lParam)
@@ -75,8 +97,71 @@ protected:
             onIdle(reinterpret_cast<HWND>(lParam));
         return 0;
     }
-    afx_msg void OnClose() { ++m_nCloses; }
+    afx_msg void OnClose()
+    {
+        ++m_nCloses;
+        if (leaves)
+            CGameFrameWnd::OnClose();
+    }
+    afx_msg LRESULT OnPaneEnterGame(WPARAM, LPARAM)
+    {
+        ++m_nEnterGame;
+        return 0;
+    }
+    afx_msg void OnSize(UINT nType, int cx, int cy)
+    {
+        sizes.push_back(std::to_string(nType) + " " + std::to_string(cx) + "x" + std::to_string(cy));
+        CGameFrameWnd::OnSize(nType, cx, cy);
+    }
     DECLARE_MESSAGE_MAP()
+};
+
+// A chat pane that keeps the notices it is shown.
+class CNoticeChatView : public CLineChatView {
+public:
+    CNoticeChatView() : CLineChatView(kTestPaneTemplate) { }
+    void ShowNotice(LPCSTR lpszText) override { notices.emplace_back(lpszText); }
+    std::vector<std::string> notices;
+};
+
+// A notification handler that keeps the code and the body of each notification.
+class CRecordingNotifyHandler : public CGameNotifyHandler {
+public:
+    int DispatchNotification(int nCode, const BYTE* pData, int nLength) override
+    {
+        dispatched.push_back({ nCode, std::vector<BYTE>(pData, pData + (pData ? nLength : 0)) });
+        return 0;
+    }
+
+    struct Notification {
+        int code;
+        std::vector<BYTE> body;
+        bool operator==(const Notification&) const = default;
+    };
+    std::vector<Notification> dispatched;
+};
+
+// A scripted connection with a connection id and an answer per request code (the default
+// answer for the others).
+class CCodedConnection : public CScriptedConnection {
+public:
+    using CScriptedConnection::CScriptedConnection;
+    int GetConnectionId() const override { return connectionId; }
+    BOOL SendRequest(CString& strError, int nCode, int& nLength, const void* pBody, int& nReplyCode, BYTE*& pReply,
+        BOOL bWait) override
+    {
+        Answer kept = answer;
+        if (auto found = answers.find(nCode); found != answers.end())
+            answer = found->second;
+        BOOL result = CScriptedConnection::SendRequest(strError, nCode, nLength, pBody, nReplyCode, pReply, bWait);
+        answer = kept;
+        return result;
+    }
+    void Disconnect() override { ++disconnects; }
+
+    int connectionId { 7 };
+    std::map<int, Answer> answers;
+    int disconnects { 0 };
 };
 
 // A table view that belongs to the test's own application instead of the program's.
@@ -84,6 +169,8 @@ class CAppTableView : public CTestGameTableView {
 public:
     explicit CAppTableView(CGameApp& app) : m_app(app) { }
     CGameApp* GetApp() override { return &m_app; }
+    void OnResetTable() override { ++resets; }
+    int resets { 0 };
 
 private:
     CGameApp& m_app;
@@ -92,6 +179,8 @@ private:
 class CHookTestApp : public CConnectionTestApp {
 public:
     CGameConnection* GetConnection() override { return &connection; }
+    CGameNotifyHandler* GetNotifyHandler() override { return &notify; }
+    CSkinManager* GetSkinManager() override { return skins; }
     void OnAllowanceConfig(BOOL bResult, LPCSTR lpszError, int nValue, const BYTE* pReply, int nLength) override
     {
         results.push_back("config " + std::to_string(bResult) + " " + lpszError + " " + std::to_string(nValue) + " "
@@ -110,7 +199,13 @@ public:
     void OnTooLittleSilver(const BYTE* pReply, int nLength) override { CGameApp::OnTooLittleSilver(pReply, nLength); }
     void OnTooMuchSilver(const BYTE* pReply, int nLength) override { CGameApp::OnTooMuchSilver(pReply, nLength); }
 
-    CScriptedConnection connection { *this };
+    using CGameApp::m_bDisconnectedWhilePlaying;
+    using CGameApp::m_bSmallScreen;
+    using CGameApp::m_hHallWnd;
+
+    CCodedConnection connection { *this };
+    CRecordingNotifyHandler notify;
+    CSkinManager* skins { nullptr };
     std::vector<std::string> results;
     // Also runs the framework's own handling after recording.
     bool forward { false };

@@ -1,7 +1,7 @@
-// The framework's frame and panes as a test or a demonstration derives them, overriding only
-// the operations the framework leaves pure: the main frame, one that answers the panes it is
-// given, a table view over any table base, and a chat pane of the form it is given
-// that keeps the lines it is sent and answers how many it holds.
+// The framework's frame and panes as a test or a demonstration derives them: a main frame
+// whose disconnect, departure, leaving and statistics steps do nothing, one that answers the
+// panes it is given, a table view over any table base, and a chat pane of the form it is
+// given that keeps the lines it is sent and answers how many it holds.
 #pragma once
 
 #include <string>
