@@ -186,6 +186,16 @@ public:
     using CGameApp::m_bSmallScreen;
     using CGameApp::m_hHallWnd;
 
+    // The codes of the requests sent so far, which are forgotten.
+    std::vector<int> TakeSentCodes()
+    {
+        std::vector<int> codes;
+        for (const auto& sent : connection.sent)
+            codes.push_back(sent.code);
+        connection.sent.clear();
+        return codes;
+    }
+
     CCodedConnection connection { *this };
     CRecordingNotifyHandler notify;
     CSkinManager* skins { nullptr };

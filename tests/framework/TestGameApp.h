@@ -16,6 +16,8 @@ public:
 
     using CGameApp::m_dwCommThreadId;
     using CGameApp::m_hSignAnswerWnd;
+    using CGameApp::m_room;
+    using CGameApp::m_seats;
     using CGameApp::m_szRoomName;
 };
 extern CTestGameApp theApp;
