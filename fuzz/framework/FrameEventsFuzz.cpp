@@ -74,12 +74,10 @@ public:
 
 CFuzzApp fuzzApp;
 
-CFuzzFrame* Frame()
+// A frame of its own for each input (it frees itself with its window).
+CFuzzFrame* MakeFrame()
 {
-    static CFuzzFrame* frame = nullptr;
-    if (frame && ::IsWindow(frame->m_hWnd))
-        return frame;
-    frame = new CFuzzFrame;
+    auto* frame = new CFuzzFrame;
     Require(frame->Create(nullptr, "fuzz", WS_OVERLAPPEDWINDOW, CRect(0, 0, 320, 240)));
     auto* table = new CFuzzTableView;
     Require(table->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 100, 100), frame, 2));
@@ -88,15 +86,25 @@ CFuzzFrame* Frame()
     return frame;
 }
 
-// Delivers what the input's handling posted, then closes the boxes it opened.
-void Settle(HWND frame)
+void Pump()
 {
     MSG msg;
     for (int i = 0; i < 64 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
         ::DispatchMessage(&msg);
+}
+
+// Delivers what the input's handling posted, then closes every window it left, the frame
+// last.
+void Settle(HWND frame)
+{
+    Pump();
     for (const auto& info : vinq::user::DesktopDriver::Tree())
         if (info.depth == 0 && info.hwnd != frame)
             ::DestroyWindow(info.hwnd);
+    if (::IsWindow(frame))
+        ::DestroyWindow(frame);
+    fuzzApp.m_pMainWnd = nullptr;
+    Pump();
     vinq::mfc::DeleteTempObjects();
 }
 
@@ -110,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3)
         return 0;
     fuzzApp.Reset();
-    CFuzzFrame* frame = Frame();
+    CFuzzFrame* frame = MakeFrame();
+    const HWND hwnd = frame->m_hWnd;
     const uint8_t kind = data[0], a = data[1], b = data[2];
     const uint8_t* payload = data + 3;
     const size_t length = size - 3;
@@ -139,6 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const DWORD sender = (a & 1) ? kHallWnd + 1 : kHallWnd;
         frame->SendMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(IdToHandle<HWND>(sender)), reinterpret_cast<LPARAM>(&copy));
     }
-    Settle(frame->m_hWnd);
+    Settle(hwnd);
     return 0;
 }

@@ -228,7 +228,8 @@ TEST_F(FrameTest, TheLeavingStepsByRoomAndGame)
             ::SendMessage(dialog, WM_COMMAND, c.boxAnswer, 0);
         };
         frame->SendMessage(WM_CLOSE);
-        frame->onIdle = nullptr;
+        if (::IsWindow(m_hFrame))
+            frame->onIdle = nullptr;
         EXPECT_EQ(SentCodes(), c.sent);
         EXPECT_EQ(box, c.box);
         EXPECT_EQ(::IsWindow(m_hFrame) == FALSE, c.closes);
@@ -332,6 +333,7 @@ TEST_F(FrameTest, APlayerWhoLeftEndsTheGameAndTheFrameClosesThreeSecondsLater)
 
     // The server ended the game first: the close timer closes nothing.
     HallData(m_hall.Hwnd(), HALL_DATA_PLAYER_LEFT, &record, sizeof record);
+    waits.Take();
     frame->SetTableActive(FALSE);
     pump.Advance(3000);
     EXPECT_EQ(frame->m_nCloses, 1);
