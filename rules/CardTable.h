@@ -134,6 +134,16 @@ public:
     // Deal and tribute.
     void DealCards();
     int DealOneCard(int chair);
+    // The message handling takes a card out of its owner's hand: it gets the state given (2
+    // on the table, 3 cleared away) and no longer counts for its owner; FALSE when no card in
+    // a hand has the code.
+    BOOL TakeFromHand(int code, int state);
+    // The tribute exchange: a card in a hand changes owner (FALSE when no card in a hand has
+    // the code); a payer's receiver and card are recorded; the chair that leads after it
+    // becomes the hand's leader and the round's start chair the records carry.
+    BOOL GiveCard(int code, int toChair);
+    void SetTributeTarget(int chair, int receiver, int card);
+    void SetLeadChair(int chair);
     int GetStartChair();
     int GetWinnerChair(int userId, int chair) const;
 

@@ -1,5 +1,6 @@
 // The deal of a hand: shuffle, 27 cards to each chair, the level played, who leads, and the
-// tribute owed by the last hand's losers or their resistance with both big jokers.
+// tribute owed by the last hand's losers or their resistance with both big jokers; the cards
+// that leave a hand.
 #include "rules/CardTable.h"
 
 #include <cstring>
@@ -28,6 +29,47 @@ int CCardTable::DealOneCard(int chair)
     card.nDeckPos = 0;
     ++m_nCounts[chair][card.nPoint];
     return card.nCode;
+}
+
+BOOL CCardTable::TakeFromHand(int code, int state)
+{
+    for (CardRecord& card : m_cards) {
+        if (card.nCode != code || card.nState != 1 || card.nOwner < 0 || card.nOwner >= GUANDAN_CHAIRS)
+            continue;
+        card.nState = state;
+        --m_nCounts[card.nOwner][card.nPoint];
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CCardTable::GiveCard(int code, int toChair)
+{
+    if (toChair < 0 || toChair >= GUANDAN_CHAIRS)
+        return FALSE;
+    for (CardRecord& card : m_cards) {
+        if (card.nCode != code || card.nState != 1 || card.nOwner < 0 || card.nOwner >= GUANDAN_CHAIRS)
+            continue;
+        --m_nCounts[card.nOwner][card.nPoint];
+        ++m_nCounts[toChair][card.nPoint];
+        card.nOwner = toChair;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CCardTable::SetTributeTarget(int chair, int receiver, int card)
+{
+    if (chair < 0 || chair >= GUANDAN_CHAIRS)
+        return;
+    m_tributes[chair].nReserved1 = receiver;
+    m_tributes[chair].nReserved2 = card;
+}
+
+void CCardTable::SetLeadChair(int chair)
+{
+    m_nLeadChair = chair;
+    m_nStartChair = chair;
 }
 
 void CCardTable::DealCards()

@@ -41,6 +41,12 @@ CanvasBuffer* CanvasEntity::Buffer() const
 
 const CanvasBuffer* CanvasEntity::GetBuffer() const { return Buffer(); }
 
+TextStyle* CanvasEntity::GetTextStyle()
+{
+    CanvasBuffer* buffer = Buffer();
+    return buffer ? &buffer->textStyle : nullptr;
+}
+
 uint32_t CanvasEntity::PixelOf(COLORREF c) const
 {
     uint32_t alpha = c == Buffer()->colourKey ? 0 : 0xFFu;

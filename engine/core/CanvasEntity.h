@@ -10,6 +10,7 @@
 #include "platform/base/WinTypes.h"
 
 class TextRenderer;
+struct TextStyle;
 
 // Frees the pixels when the buffer owns them, and the buffer when the size word is not 0.
 void FreeCanvasBuffer(void* payload, int sizeWord);
@@ -53,6 +54,8 @@ public:
 
     // The buffer, null before Create.
     const vinq::gfx::CanvasBuffer* GetBuffer() const;
+    // The style the canvas draws its text with; null before Create.
+    TextStyle* GetTextStyle();
 
 private:
     vinq::gfx::CanvasBuffer* Buffer() const;

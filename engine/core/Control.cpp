@@ -1,13 +1,24 @@
 #include "engine/core/Control.h"
 
+#include <initializer_list>
+
 #include "engine/core/ControlRecord.h"
 #include "engine/core/EngineEvents.h"
 #include "engine/core/Entity.h"
+#include "engine/core/InputRouter.h"
 #include "engine/core/ObjectManager.h"
 
 using namespace vinq::core;
 
 Entity* Control::BoundEntity() const { return m_record ? m_record->entity : nullptr; }
+
+void Control::RequestButtonInput()
+{
+    if (!m_record)
+        return;
+    for (int code : std::initializer_list<int> { INPUT_ENTER, INPUT_LEAVE, INPUT_LEFT_DOWN, INPUT_LEFT_UP, INPUT_CLICK })
+        m_record->SetState(code, code, m_record->id, nullptr);
+}
 
 template <typename F>
 void Control::OnEntity(F f, bool retest)

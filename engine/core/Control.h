@@ -61,6 +61,9 @@ public:
 
 protected:
     Entity* BoundEntity() const;
+    // The buttons' entries: enter, leave, press, release and click, each as its own code to
+    // this control.
+    void RequestButtonInput();
 
 private:
     // The entity operation, a commit, and the hover re-test when retest is set.

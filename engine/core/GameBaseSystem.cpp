@@ -191,6 +191,8 @@ void GameBaseSystem::RenderFrame()
     if (m_objectManager.Compose(m_logicalBuffer.Dc()) < 0)
         return;
     m_presentSurface = &m_logicalBuffer;
+    if (DrawDebugOverlay())
+        m_presentSurface = &m_overlayBuffer;
     if (m_logicalWidth == m_deviceWidth && m_logicalHeight == m_deviceHeight)
         return;
     m_deviceBuffer.Dc()->StretchBlt(0, 0, m_deviceWidth, m_deviceHeight, m_presentSurface->Dc(), 0, 0,

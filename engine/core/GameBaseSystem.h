@@ -24,6 +24,7 @@
 
 struct BUTTONFRAME;
 class CZVGameTableView;
+class MessageBoxButton;
 class Entity;
 class ResourceManager;
 class ScriptEngine;
@@ -91,6 +92,29 @@ constexpr COLORREF OVERLAY_TEXT_COLOUR = 255;
 // The frame interval after start-up.
 constexpr unsigned START_FRAME_INTERVAL = 30;
 
+// The message box's buttons, as flags of its request.
+enum MessageBoxFlags : int {
+    MESSAGE_BOX_OK = 1,
+    MESSAGE_BOX_CANCEL = 8,
+};
+// The text field of a request, its NUL included.
+constexpr int MESSAGE_BOX_TEXT_FIELD = 1024;
+// x or y of a text message that means the middle of the logical screen.
+constexpr int TEXT_MESSAGE_CENTRE = -1000;
+
+// What ShowMessageBox lays out: the text on an existing canvas and the buttons asked for.
+struct MessageBoxRequest {
+    int flags { 0 };
+    char text[MESSAGE_BOX_TEXT_FIELD] {};
+    unsigned okCode { 0 };
+    unsigned cancelCode { 0 };
+    int target { 0 }; // the control the buttons' click records go to
+    int width { 0 };
+    int height { 0 };
+    int canvasId { 0 };
+    int duration { 0 }; // ms
+};
+
 } // namespace vinq::core
 
 class GameBaseSystem : public EngineObject, public vinq::script::ScriptHost {
@@ -121,11 +145,19 @@ public:
     virtual void OnBeforeFrame() { }
     // The shared text renderer's default font: "宋体" 20, weight 400, wrapping lines.
     virtual void InitDefaultFont();
+    // The request's text on its canvas, raised to a z order of 10000 to 19999, draggable, with
+    // the buttons its flags ask for linked under it.
+    virtual void ShowMessageBox(const vinq::core::MessageBoxRequest& request);
+    // 1 when the whole text is one of the debug commands (it has then acted), else 0.
+    virtual int RunDebugCommand(const char* text);
     virtual void OnMouseLeaveWindow();
     virtual void OnMouseEnterWindow() { }
     // Rebuilds the device buffer for the window's size and, unless the logical size is
     // fixed, the logical buffer at the same size. A zero width or height builds nothing.
     virtual void OnResize(CDC* dc, int width, int height);
+    // After the overlay took the frame, before its own texts and outlines.
+    virtual void OnDrawOverlay() { }
+    virtual void OnBrightmote() { }
     virtual int OnShowTip(void*) { return 0; }
     virtual int OnHideTip() { return 0; }
     // Makes the script engine, which takes its place in the object list itself.
@@ -165,6 +197,13 @@ public:
     void RenderFrame();
     // The last finished frame to the window's origin.
     void BlitToWindow(CDC* dc);
+    // With a debug switch on: the frame copied to the overlay with the frame time and the
+    // invalidated rectangles over it; 1 then, else 0.
+    int DrawDebugOverlay();
+    void RedrawAll();
+    // on 1: every frame written whole; 0: only the invalidated rectangles.
+    void SetFullScreenPresent(int on);
+    void SetDrawToTarget(int on) { SetFullScreenPresent(on); }
     // At the view's WM_DESTROY: the scene's hook, the host view's engine timers, then every
     // control, entity and object, and the logical and overlay buffers.
     void SystemShutdown();
@@ -200,11 +239,23 @@ public:
     void DispatchEvents();
     // Each image button of the frame untinted, enabled and sent its leave entry.
     void MessageBoxButtonsReset(BUTTONFRAME* frame);
+    // A message box button on a new canvas centred at (x, y); its click goes to the target.
+    MessageBoxButton* NewMessageBoxButton(unsigned clickCode, int clickTarget, int x, int y, int width, int height,
+        int shown);
+    // The text on a new canvas at (x, y) (TEXT_MESSAGE_CENTRE: the screen's middle), faded in;
+    // with buttons it stays until one closes it, without it fades out over about the duration
+    // and is destroyed. The message's canvas, or null.
+    CanvasEntity* ShowTextMessage(const char* text, int buttons, int duration, int x, int y, int width, int height,
+        unsigned okCode, unsigned cancelCode, int target);
+    // The counts of the engine's objects, as a text message.
+    void ShowSystemStats();
+    // The screen's sizes and the edge-scroll step, as a text message.
+    void ShowScreenInfo();
     // Nonzero: consumed.
     int HandleSystemEvent(unsigned code, void* data, int target);
 
     // Resources and entities.
-    int SetResourceFolder(const char* folder);
+    int SetResourceFolder(const char* folder) override;
     // Null filter: every entry.
     int LoadPack(const char* path, BOOL loadNow, const char* extensionFilter);
     int LoadResource(const char* name, const char* kindExtension);
@@ -240,6 +291,26 @@ public:
     int PostEventTo(int target, int code, void* data) override;
     // A timed post is an unchained ApplyPostEvent.
     int ApplyPostEvent(int interval, int code, void* data, int target) override;
+    unsigned GetEngineTime() const override;
+    void PlaySoundFile(const char* name) override;
+    int GetEntityInfo(int id, vinq::script::ScriptEntityInfo* out) override;
+    int ChangeEntity(int id, vinq::script::ScriptEntityChange change, int a, int b, double value) override;
+    int GetEntityChild(int id, int index) override;
+    void DestroyEntity(int id) override { m_objectManager.DestroyEntity(id); }
+    int LinkEntities(int parentId, int childId, int flags) override;
+    int UnlinkEntities(int parentId, int childId) override { return m_objectManager.UnlinkChild(parentId, childId); }
+    int ChangeCanvas(int id, vinq::script::ScriptCanvasChange change, int a, int b) override;
+    int DrawCanvasText(int id, int x, int y, const char* text) override;
+    int DrawCanvasImage(int id, int x, int y, const char* image, int frame, int width, int height) override;
+    int GetImageEntityFrame(int id) override;
+    int SetImageEntityFrame(int id, int frame) override;
+    int LoadImageEntity(int id, const char* image, int frame) override;
+    int SetImageEntityTint(int id, unsigned colour) override;
+    int AnimateImageEntity(int id, int mode, int value) override;
+    int GetImageFrameSize(const char* image, int frame, int* width, int* height) override;
+    int CreateScriptCanvas(int renderLayer, int width, int height, unsigned colour) override;
+    int CreateScriptImage(int renderLayer, const char* image, int frame) override;
+    int LoadScriptImage(const char* path) override;
 
     // Applies (GameBaseSystemApplies.cpp). Builders only queue, except the two named; each
     // answers the new apply id, or 0 when nothing was queued. A chain id queues on that chain.
@@ -293,6 +364,8 @@ public:
     void SetAverageFrameTime(int ms) { m_averageFrameTime = ms; }
     void SetEngineLogging(int on) { m_engineLogging = on; }
     int IsEngineLogging() const { return m_engineLogging; }
+    int IsFrameTimeShown() const { return m_showFrameTime; }
+    int IsInvalidatedAreaShown() const { return m_showInvalidatedArea; }
     // Null until the first composed frame.
     CDC* GetPresentSurface() const { return m_presentSurface ? m_presentSurface->Dc() : nullptr; }
     CDC* GetLogicalBuffer() { return m_logicalBuffer.Dc(); }
@@ -319,6 +392,9 @@ private:
     // Whether the pointer lies inside the entity turned by its angle.
     bool PointerInside(const Entity& entity) const;
     void RetestPointer();
+    CanvasEntity* FindCanvas(int id);
+    // The entity's id when it is registered; otherwise it is destroyed and 0.
+    int Registered(Entity* entity);
 
     vinq::core::EngineSurface m_logicalBuffer;
     vinq::core::EngineSurface m_overlayBuffer;
@@ -328,4 +404,6 @@ private:
     unsigned m_frameInterval { 0 };
     int m_screenReady { 0 };
     int m_engineLogging { 0 };
+    int m_showFrameTime { 0 };
+    int m_showInvalidatedArea { 0 };
 };

@@ -91,6 +91,9 @@ int GameBaseSystem::HandleSystemEvent(unsigned code, void* data, int)
         EdgeScroll(state);
         return 1;
     case SYSTEM_TEXT_MESSAGE:
+        if (data)
+            ShowTextMessage(static_cast<const char*>(data), MESSAGE_BOX_OK, 1000, TEXT_MESSAGE_CENTRE,
+                TEXT_MESSAGE_CENTRE, 100, 80, 0, 0, 0);
         return 1;
     case SYSTEM_SHOW_TIP:
         return OnShowTip(data);

@@ -1,7 +1,5 @@
 #include "engine/core/ImageButton.h"
 
-#include <initializer_list>
-
 #include "engine/core/CanvasEntity.h"
 #include "engine/core/ControlRecord.h"
 #include "engine/core/EngineMemory.h"
@@ -34,13 +32,7 @@ void ImageButton::FreeData()
     m_userDataOwned = 0;
 }
 
-void ImageButton::Init()
-{
-    if (!m_record)
-        return;
-    for (int code : std::initializer_list<int> { INPUT_ENTER, INPUT_LEAVE, INPUT_LEFT_DOWN, INPUT_LEFT_UP, INPUT_CLICK })
-        m_record->SetState(code, code, m_record->id, nullptr);
-}
+void ImageButton::Init() { RequestButtonInput(); }
 
 void ImageButton::Create(const char* imageName, unsigned clickCode, void* clickData, int clickTarget)
 {

@@ -141,6 +141,8 @@ void ObjectManager::DestroyEntity(int id)
     entity = FindEntity(id);
     if (!entity)
         return;
+    // A queued removal of this entity (code 94, posted from a handler) would find it gone.
+    std::erase_if(m_events, [&](const EventRecord& e) { return e.data == entity; });
     entity->Destroy();
     m_entities.erase(id);
 }

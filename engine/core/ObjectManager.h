@@ -70,7 +70,8 @@ public:
     Entity* FindEntity(int id);
     // Cancels the entity's applies (active and queued; their completion events are still
     // sent), destroys the children linked with LINK_DESTROY and unlinks the others, deletes or
-    // unbinds the bound control, then destroys the entity. An id of no entity is no error.
+    // unbinds the bound control, drops the queued events that carry it as their data, then
+    // destroys the entity. An id of no entity is no error.
     void DestroyEntity(int id);
     int LinkChild(Entity* parent, Entity* child, int flags);
     int UnlinkChild(int parentId, int childId);

@@ -249,6 +249,12 @@ BOOL ResourceManager::LoadById(int id)
     return TRUE;
 }
 
+BOOL ResourceManager::TryLoad(int id)
+{
+    auto it = m_entries.find(id);
+    return it != m_entries.end() && Load(&it->second);
+}
+
 HANDLE ResourceManager::FindHandle(const char* name)
 {
     auto it = m_handles.find(name);

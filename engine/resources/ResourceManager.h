@@ -105,6 +105,8 @@ public:
     ImageData* GetImage(const char* name);
     BOOL LoadByName(const char* name, const char* extension);
     BOOL LoadById(int id);
+    // Loads the entry now, without the fatal path: FALSE when it cannot be loaded.
+    BOOL TryLoad(int id);
     HANDLE FindHandle(const char* name);
 
     int NewId();

@@ -191,40 +191,6 @@ int ScriptEngine::CallExtension(ScriptInstance*)
     return SCRIPT_UNHANDLED;
 }
 
-int ScriptEngine::CallBuiltin(ScriptInstance* instance)
-{
-    return CallCoreFunction(instance);
-}
-
-int ScriptEngine::CallCoreFunction(ScriptInstance* instance)
-{
-    const std::string& name = instance->m_callName.GetText().Str();
-    if (name == "等待" || name == "WAIT") {
-        if (instance->GetOperandCount() < 1)
-            return ReportCallError(instance, SCRIPT_ERR_ARGS);
-        // A negative time would wait about 49 days as an unsigned interval.
-        int ms = instance->GetOperand(0).ToInt();
-        m_host.ApplyPostEvent(ms < 0 ? 0 : ms, EVENT_SCRIPT_RESUME, instance, m_controlId);
-        return SCRIPT_SUSPENDED;
-    }
-    if (name == "获取当前屏幕大小") {
-        instance->ClearOperands();
-        instance->PushResult(ScriptValue::FromInt(m_host.GetScreenWidth()));
-        instance->PushResult(ScriptValue::FromInt(m_host.GetScreenHeight()));
-        return SCRIPT_NEXT;
-    }
-    if (name == "红黄绿" || name == "颜色" || name == "RGB") {
-        if (instance->GetOperandCount() < 3)
-            return ReportCallError(instance, SCRIPT_ERR_ARGS);
-        unsigned colour = (instance->GetOperand(0).ToInt() & 0xff) | (instance->GetOperand(1).ToInt() & 0xff) << 8
-            | (instance->GetOperand(2).ToInt() & 0xff) << 16;
-        instance->ClearOperands();
-        instance->PushResult(ScriptValue::FromUnsigned(colour));
-        return SCRIPT_NEXT;
-    }
-    return SCRIPT_UNHANDLED;
-}
-
 ScriptInstance* ScriptEngine::StartClone(LPCSTR name, LPCSTR arguments)
 {
     auto prototype = m_prototypes.find(std::string_view(name ? name : ""));

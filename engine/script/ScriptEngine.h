@@ -19,6 +19,7 @@
 
 namespace vinq::script {
 class ScriptHost;
+struct ScriptEntityInfo;
 }
 
 class ScriptEngine : public vinq::res::IScriptEngine {
@@ -48,8 +49,13 @@ public:
     // Starts a script without a caller; the first Run status.
     int Start(LPCSTR name, LPCSTR arguments);
 
+    // The core built-ins first, then the groups whose bits are set, in bit order
+    // (ScriptBuiltins.cpp).
     int CallBuiltin(ScriptInstance* instance);
     int CallCoreFunction(ScriptInstance* instance);
+    int CallCreateFunction(ScriptInstance* instance);
+    int CallEntityFunction(ScriptInstance* instance);
+    int CallResourceFunction(ScriptInstance* instance);
     void EnableCreateFunctions() { m_groups |= SCRIPT_GROUP_CREATE; }
     void EnableEntityFunctions() { m_groups |= SCRIPT_GROUP_ENTITY; }
     void EnableResourceFunctions() { m_groups |= SCRIPT_GROUP_RESOURCE; }
@@ -80,6 +86,17 @@ private:
     static void AddStatement(std::string& out, std::string_view statement);
     // The statement "<word> <operand>".
     static void AddStatement(std::string& out, vinq::script::ScriptWord word, std::string_view operand);
+
+    // The built-ins with more than a few lines.
+    int RunScriptBuiltin(ScriptInstance* instance);
+    bool FindScriptEntity(ScriptInstance* instance, int kind, vinq::script::ScriptEntityInfo* info);
+    int ChangeEntityBuiltin(ScriptInstance* instance);
+    int ReadEntityBuiltin(ScriptInstance* instance);
+    int LinkEntityBuiltin(ScriptInstance* instance);
+    int UnlinkEntityBuiltin(ScriptInstance* instance);
+    int DrawImageBuiltin(ScriptInstance* instance);
+    int ChangeImageBuiltin(ScriptInstance* instance);
+    int ChangeCanvasBuiltin(ScriptInstance* instance);
 
     ScriptInstance* Clone(const ScriptInstance& prototype);
     void Free(ScriptInstance* instance);

@@ -100,9 +100,15 @@ bool ReadUser(const KeyValueFile& file, const KeyValueSection& section, DevUser*
         && r.Int("clothes", &user->clothes, 0, kMaxId, false, error)
         && r.Int("silver", &user->silver, INT_MIN, INT_MAX, false, error)
         && r.Int("level", &user->level, 0, 59, false, error) && r.Int("score", &user->score, INT_MIN, INT_MAX, false, error)
-        && r.Int("member", &member, 0, 1, false, error) && r.Int("female", &female, 0, 1, false, error) && r.Finish(error);
+        && r.Int("member", &member, 0, 1, false, error) && r.Int("female", &female, 0, 1, false, error)
+        && r.Int("safebox", &user->safeBox, 0, INT_MAX, false, error)
+        && r.Text("protect", &user->protectPassword, 9, false, error) && r.Finish(error);
     user->member = member != 0;
     user->female = female != 0;
+    if (read && user->protectPassword.find_first_not_of("0123456789") != std::string::npos) {
+        *error = r.Error(r.LineOf("protect"), "protect: 1 to 9 digits");
+        return false;
+    }
     return read;
 }
 

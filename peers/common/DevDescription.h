@@ -5,7 +5,9 @@
 //   [room <id>]          game, name, area, title, options, config, tag, pass_on,
 //                        notice_key, notice_interval, levels ("2|3|...|A", optional)
 //   [table <room> <no>]  seats (user ids from chair 0; 0 leaves a chair empty), lookers
-//   [user <id>]          name, nickname, portrait, clothes, silver, level, score, member, female
+//   [user <id>]          name, nickname, portrait, clothes, silver, level, score, member, female,
+//                        safebox (the silver in the safe box), protect (the protection password:
+//                        1 to 9 digits; none when absent)
 // Texts are GBK once read, each checked against its record field. Any thread.
 #pragma once
 
@@ -50,6 +52,8 @@ struct DevUser {
     int score { 0 };
     bool member { false };
     bool female { false };
+    int safeBox { 0 };
+    std::string protectPassword; // digits; empty: none
 };
 
 struct DevDescription {

@@ -1,6 +1,7 @@
 #include "peers/server/ServerBehaviour.h"
 
 #include "peers/common/KeyValueFile.h"
+#include "peers/server/core/NotifyBodies.h"
 
 #include <climits>
 #include <vector>
@@ -24,17 +25,23 @@ bool ReadFrom(const KeyValueFile& file, ServerBehaviour* behaviour, std::string*
         }
         seen = true;
         SectionReader reader(file, section);
-        std::vector<int> withhold;
+        std::vector<int> withhold, newMembers;
         if (!reader.Int("version", &read.version, 0, INT_MAX, false, error)
             || !reader.Int("leave_reply", &read.leaveReply, 10, 210087, false, error)
             || !reader.Int("leave_seconds", &read.leaveSeconds, 0, 86400, false, error)
-            || !reader.IntList("withhold", &withhold, 64, 1, INT_MAX, error) || !reader.Finish(error))
+            || !reader.IntList("withhold", &withhold, 64, 1, INT_MAX, error)
+            || !reader.Int("daily_points", &read.dailyPoints, 0, 1, false, error)
+            || !reader.Text("advert", &read.advert, kAdvertLimit - 1, false, error)
+            || !reader.Text("qr_text", &read.qrText, kQrTextLimit - 1, false, error)
+            || !reader.Text("qr_site", &read.qrSite, kQrSiteLimit - 1, false, error)
+            || !reader.IntList("new_members", &newMembers, 64, 1, INT_MAX, error) || !reader.Finish(error))
             return false;
         if (read.leaveReply != 10 && (read.leaveReply < 210085 || read.leaveReply > 210087)) {
             *error = reader.Error(reader.LineOf("leave_reply"), "leave_reply is none of 10, 210085, 210086, 210087");
             return false;
         }
         read.withhold.insert(withhold.begin(), withhold.end());
+        read.newMembers.insert(newMembers.begin(), newMembers.end());
     }
     *behaviour = read;
     return true;

@@ -2,10 +2,14 @@
 // (KeyValueFile.h), one section:
 //   [server]  version (the version 201001 answers), leave_reply (10, 210085, 210086 or
 //             210087: the answer to a leave request), leave_seconds (sent with 210085),
-//             withhold (request codes whose reply is never sent)
+//             withhold (request codes whose reply is never sent), daily_points (0 or 1: the
+//             room's daily game points, the third member switch of 220604), advert (the
+//             advert address), qr_text and qr_site (the QR offer), new_members (user ids)
 // Any thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +21,16 @@ struct ServerBehaviour {
     int leaveReply { 10 };
     int leaveSeconds { 0 };
     std::set<int> withhold;
+    int dailyPoints { 0 };
+    // Sent to each client that entered: the advert address (211400) and the QR offer (211920)
+    // when they are set.
+    std::string advert;
+    std::string qrText;
+    std::string qrSite;
+    // Users who are members from their next enter on (211440 to the table).
+    std::set<int> newMembers;
+    // The tables' draws from this seed (the command line's, not the file's); else the system's.
+    std::optional<uint64_t> seed;
 };
 
 // False with "<file>:<line>: <what>" when the file is missing or malformed.

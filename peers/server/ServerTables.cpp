@@ -1,6 +1,7 @@
 #include "peers/server/ServerTables.h"
 
 #include "framework/GameRecords.h"
+#include "peers/server/ServerBytes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Gbk.h"
 
@@ -12,40 +13,22 @@ namespace vinq::peers {
 
 namespace {
 
-void PutInt(std::vector<BYTE>& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
-
-int32_t IntAt(const BYTE* data, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, data + offset, 4);
-    return value;
-}
-
-PlayerBrief BriefOf(const DevUser& user, int tableNo, int chair)
-{
-    PlayerBrief brief {};
-    brief.nUserId = user.id;
-    brief.nFlags = user.member ? PLAYER_FLAG_MEMBER : 0;
-    brief.nTableNo = tableNo;
-    brief.nChairNo = chair;
-    brief.bFemale = user.female ? 1 : 0;
-    brief.nPortraitId = user.portrait;
-    brief.nClothesId = user.clothes;
-    GbkCopyField(brief.szName, sizeof brief.szName, user.name.c_str());
-    GbkCopyField(brief.szNickName, sizeof brief.szNickName, user.nickname.c_str());
-    brief.nSilver = user.silver;
-    brief.nLevel = user.level;
-    brief.nScore = user.score;
-    return brief;
-}
-
 } // namespace
 
 ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerBehaviour behaviour)
-    : m_core(core), m_description(std::move(description)), m_behaviour(std::move(behaviour))
+    : m_core(core)
+    , m_description(std::move(description))
+    , m_behaviour(std::move(behaviour))
+    , m_accounts(m_description)
+    , m_random(m_behaviour.seed ? std::make_unique<vinq::rules::SeededRandom>(*m_behaviour.seed) : nullptr)
 {
-    for (const DevTable& table : m_description.tables)
-        m_tables[{ table.roomId, table.tableNo }];
+    for (const DevTable& table : m_description.tables) {
+        DevRoom room;
+        room.id = table.roomId;
+        if (const DevRoom* described = m_description.FindRoom(table.roomId))
+            room = *described;
+        m_tables[{ table.roomId, table.tableNo }].hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+    }
     On(framework::kRequestVersion, 0, &ServerTables::Version);
     On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
     On(framework::kRequestGameRunning, 0, &ServerTables::GameRunning);
@@ -60,6 +43,9 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
     On(kTableMessageCode, kTableMessageHead, &ServerTables::TableMessage);
     On(framework::kRequestChat, kChatBodySize, &ServerTables::ChatText);
     On(framework::kRequestChatPhrase, kChatBodySize, &ServerTables::ChatLine);
+    HandleGameRequests();
+    HandleAccountRequests();
+    HandleTableRequests();
     m_core.SetCloseHandler([this](ServerCore&, int connectionId, const ConnectionIdentity* identity) {
         Closed(connectionId, identity);
     });
@@ -100,31 +86,62 @@ void ServerTables::Enter(ServerRequest& request)
     if (identity.chairNo < 0 || identity.chairNo >= kTableChairs)
         return refuse("no such chair");
     Table& table = it->second;
+    // One place per connection: an enter for another place ends it, which frees the one it held.
+    for (const auto& [key, other] : m_tables) {
+        auto looking = other.lookers.find(request.connectionId);
+        if (looking != other.lookers.end() && !(identity.lookOn && &other == &table && looking->second == identity.chairNo))
+            return refuse("already looking on elsewhere");
+        for (int chair = 0; chair < kTableChairs; ++chair) {
+            const bool here = &other == &table && chair == identity.chairNo && !identity.lookOn;
+            if (!here && other.seats[chair].connectionId == request.connectionId)
+                return refuse("already seated at another chair");
+            if (!here && !identity.lookOn && other.seats[chair].userId == identity.userId)
+                return refuse("already seated at another chair");
+        }
+    }
+    if (table.settling) {
+        m_core.Reply(request, kSettlingReplyCode);
+        return;
+    }
     if (identity.lookOn) {
         table.lookers[request.connectionId] = identity.chairNo;
-        m_core.Reply(request, framework::kReplyEnteredEmpty);
+        ReplyEntered(request);
+        Welcome(request.connectionId);
         return;
     }
     Seat& seat = table.seats[identity.chairNo];
     if (seat.userId != 0 && seat.userId != identity.userId)
         return refuse("the chair is taken");
-    for (const Seat& other : table.seats)
-        if (&other != &seat && other.userId == identity.userId)
-            return refuse("already seated at another chair");
+    const bool back = seat.userId == identity.userId;
     if (seat.connectionId != 0 && seat.connectionId != request.connectionId) {
         // The player came back: the new connection takes the old one's place.
         const int old = seat.connectionId;
         seat.connectionId = 0;
-        m_core.Push(old, kReplacedCode, {});
+        m_core.Push(old, kTableNotifyCode, TableNotifyBody(identity.roomId, identity.userId, kReplacedCode, {}));
         m_core.Drop(old);
     }
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
-    seat.ready = false;
-    m_core.Reply(request, framework::kReplyEnteredEmpty);
+    const bool running = HandRuns(table);
+    if (!running)
+        seat.ready = false;
+    ReplyEntered(request);
+    if (!back) {
+        m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerSeatedCode,
+            PlayerSeatedBody(SeatBrief(identity.userId, identity.tableNo, identity.chairNo)), request.connectionId);
+    } else if (running) {
+        std::vector<BYTE> data(4, 0);
+        PutInt(data, 0, identity.chairNo);
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kPlayerBackCode, data, request.connectionId);
+    }
+    Welcome(request.connectionId);
 }
 
-void ServerTables::GameRunning(ServerRequest& request) { m_core.Reply(request, framework::kReplySuccess); }
+void ServerTables::GameRunning(ServerRequest& request)
+{
+    const Table* table = TableOf(request.connectionId);
+    m_core.Reply(request, table && HandRuns(*table) ? framework::kReplyGameRunning : framework::kReplySuccess);
+}
 
 void ServerTables::LeaveRoom(ServerRequest& request)
 {
@@ -155,16 +172,13 @@ ServerTables::Table* ServerTables::SeatOf(int connectionId, int* chair)
     return &it->second;
 }
 
-void ServerTables::Vacate(const ConnectionIdentity& identity, int chair)
+void ServerTables::Vacate(const ConnectionIdentity& identity, int chair, int reason)
 {
     Seat& seat = m_tables[{ identity.roomId, identity.tableNo }].seats[chair];
-    std::vector<BYTE> body(32, 0);
-    PutInt(body, 0, seat.userId);
-    PutInt(body, 4, chair);
-    PutInt(body, 28, identity.tableNo);
+    const std::vector<BYTE> body = PlayerLeftBody(seat.userId, chair, identity.tableNo, reason);
     const int connectionId = seat.connectionId;
     seat = {};
-    m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, connectionId);
+    m_core.PushToTable(identity.roomId, identity.tableNo, kPlayerLeftCode, body, reason ? 0 : connectionId);
 }
 
 void ServerTables::StandUp(ServerRequest& request)
@@ -185,13 +199,14 @@ void ServerTables::Start(ServerRequest& request)
         return;
     }
     table->seats[chair].ready = true;
-    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
     std::vector<BYTE> body(8, 0);
     PutInt(body, 0, identity.userId);
     PutInt(body, 4, chair);
     m_core.PushToTable(identity.roomId, identity.tableNo, framework::kRequestStartGame, body);
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
+    TryStartHand(identity.roomId, identity.tableNo, *table, identity.userId, chair);
 }
 
 void ServerTables::CallPlayer(ServerRequest& request)
@@ -213,45 +228,50 @@ void ServerTables::ChangeTable(ServerRequest& request)
         m_core.Refuse(request, "table change from a connection without a seat");
         return;
     }
-    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+    const int userId = m_core.IdentityOf(request.connectionId)->userId;
     const uint64_t now = PlatformClock::NowMs();
-    auto last = m_lastChange.find(identity.userId);
+    auto last = m_lastChange.find(userId);
     if (last != m_lastChange.end() && now - last->second < kChangeTableGapMs) {
         m_core.Reply(request, kTooOftenCode);
         return;
     }
+    if (MoveToOtherTable(request, *from, chair))
+        m_lastChange[userId] = now;
+}
+
+bool ServerTables::MoveToOtherTable(ServerRequest& request, Table& from, int chair)
+{
+    if (HandRuns(from)) {
+        m_core.Refuse(request, "table change while a hand runs");
+        return false;
+    }
+    const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
     // The first other table of the room with a free chair.
     for (auto& [key, table] : m_tables) {
-        if (key.first != identity.roomId || &table == from)
+        if (key.first != identity.roomId || &table == &from)
             continue;
         auto free = std::find_if(table.seats.begin(), table.seats.end(), [](const Seat& seat) { return seat.userId == 0; });
         if (free == table.seats.end())
             continue;
         const int newChair = static_cast<int>(free - table.seats.begin());
         Vacate(identity, chair);
-        *free = { identity.userId, request.connectionId, false };
+        *free = {};
+        free->userId = identity.userId;
+        free->connectionId = request.connectionId;
         m_core.SetIdentity(request.connectionId, { identity.userId, identity.roomId, key.second, newChair, false });
-        m_lastChange[identity.userId] = now;
         m_core.Reply(request, framework::kReplySuccess);
 
-        std::vector<BYTE> body(kMovedBriefsOffset, 0);
-        PutInt(body, 8, key.second);
-        PutInt(body, 12, newChair);
-        int count = 0;
-        for (int c = 0; c < kTableChairs; ++c) {
-            const DevUser* user = m_description.FindUser(table.seats[c].userId);
-            if (!user)
-                continue;
-            const PlayerBrief brief = BriefOf(*user, key.second, c);
-            const BYTE* bytes = reinterpret_cast<const BYTE*>(&brief);
-            body.insert(body.end(), bytes, bytes + sizeof brief);
-            ++count;
-        }
-        PutInt(body, 16, count);
-        m_core.Push(request.connectionId, kMovedToTableCode, body);
-        return;
+        std::vector<PlayerBrief> briefs;
+        for (int c = 0; c < kTableChairs; ++c)
+            if (table.seats[c].userId != 0)
+                briefs.push_back(SeatBrief(table.seats[c].userId, key.second, c));
+        m_core.Push(request.connectionId, kMovedToTableCode, MovedToTableBody(key.second, newChair, briefs));
+        m_core.PushToTable(key.first, key.second, kPlayerSeatedCode,
+            PlayerSeatedBody(SeatBrief(identity.userId, key.second, newChair)), request.connectionId);
+        return true;
     }
     m_core.Refuse(request, "no other table of the room has a free chair");
+    return false;
 }
 
 void ServerTables::TableMessage(ServerRequest& request)
@@ -269,20 +289,50 @@ void ServerTables::TableMessage(ServerRequest& request)
         return;
     }
     const BYTE* data = request.body.data() + kTableMessageHead;
-    const int needed = code == kAutoPlayCode ? 8 : code == kSelectionCode ? kSelectionSize : 0;
+    // The records that name a chair, with their sizes and where the chair stands.
+    static constexpr struct {
+        int code, size, chairAt;
+    } kRecords[] = {
+        { kAutoPlayCode, 8, 0 },
+        { kSelectionCode, kSelectionSize, 0 },
+        { kPlayCode, kPlayRecordNeeded, kPlayChairOffset },
+        { kPassCode, kPassRecordSize, kPassChairOffset },
+        { kPayTributeCode, kPayRecordSize, 0 },
+        { kReturnTributeCode, kReturnRecordSize, 0 },
+    };
+    const auto* rule = std::find_if(std::begin(kRecords), std::end(kRecords), [&](const auto& r) { return r.code == code; });
+    const int needed = rule != std::end(kRecords) ? rule->size : 0;
     if (length < needed) {
         m_core.Refuse(request, "table message " + std::to_string(code) + " of " + std::to_string(length) + " bytes, "
                 + std::to_string(needed) + " needed");
         return;
     }
     // A client acts for its own chair only.
-    if (needed > 0 && IntAt(data, 0) != chair) {
-        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, 0)));
+    if (needed > 0 && IntAt(data, rule->chairAt) != chair) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, rule->chairAt)));
         return;
     }
     if (code == kAutoPlayCode) {
         table->seats[chair].autoPlay = IntAt(data, 4) != 0;
         m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
+    } else if (code == kPlayCode || code == kPassCode) {
+        std::string refusal;
+        if (!PlayTrick(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, length, &refusal)) {
+            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
+                    + refusal);
+            return;
+        }
+    } else if (code == kPayTributeCode || code == kReturnTributeCode || code == kTributeDoneCode) {
+        std::string refusal;
+        if (!PlayTribute(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, &refusal)) {
+            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
+                    + refusal);
+            return;
+        }
+    } else if (code == kTributeShownCode) {
+        m_core.Log("chair " + std::to_string(chair) + ": the tribute step is shown");
+    } else if (code == kReadyStateCode) {
+        EnteredTable(*m_core.IdentityOf(request.connectionId), *table, chair);
     } else if (code == kSelectionCode) {
         // The partner alone mirrors the selection; the record goes bare.
         const int partner = table->seats[(chair + 2) % kTableChairs].connectionId;
@@ -335,10 +385,23 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
         return;
     // A second enter on the connection may have named another table or chair than its seat's.
     for (auto& [key, table] : m_tables) {
-        table.lookers.erase(connectionId);
-        for (int chair = 0; chair < kTableChairs; ++chair)
-            if (table.seats[chair].connectionId == connectionId)
+        if (table.lookers.erase(connectionId))
+            m_core.PushToTable(key.first, key.second, kLookerLeftCode, LookerLeftBody(identity->userId));
+        table.allowed.erase(connectionId);
+        for (int chair = 0; chair < kTableChairs; ++chair) {
+            Seat& seat = table.seats[chair];
+            if (seat.connectionId != connectionId)
+                continue;
+            if (!HandRuns(table)) {
                 Vacate({ identity->userId, key.first, key.second, chair, false }, chair);
+                continue;
+            }
+            // The seat stays the player's for the rest of the hand; he may come back to it.
+            seat.connectionId = 0;
+            std::vector<BYTE> data(4, 0);
+            PutInt(data, 0, chair);
+            PushTableMessage(key.first, key.second, seat.userId, kPlayerLostCode, data);
+        }
     }
 }
 

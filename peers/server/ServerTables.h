@@ -9,12 +9,18 @@
 
 #include "framework/GameRequests.h"
 #include "peers/common/DevDescription.h"
+#include "peers/server/ServerAccounts.h"
 #include "peers/server/ServerBehaviour.h"
+#include "peers/server/ServerHand.h"
+#include "peers/server/core/NotifyBodies.h"
 #include "peers/server/core/ServerCore.h"
+#include "rules/TableRandom.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,14 +30,14 @@ constexpr int kTableChairs = 4;
 
 // The request codes are the framework's (GameRequests.h); these are the notifications the
 // tables send and the game's own requests.
-constexpr int kPlayerLeftCode = 211010;
 constexpr int kChatNoticeCode = 211200;
 constexpr int kReplacedCode = 19840326;
-constexpr int kMovedToTableCode = 211700;
+constexpr int kPlayerBackCode = 19840324;
+constexpr int kPlayerLostCode = 19840325;
+constexpr int kSettlingReplyCode = 210087;
 constexpr int kTooOftenCode = 210092;
 // The shortest platform time between two table changes of one user.
 constexpr uint64_t kChangeTableGapMs = 5000;
-constexpr int kMovedBriefsOffset = 68;
 constexpr int kTableMessageCode = 229510;
 constexpr int kTableMessageHead = 20;
 constexpr int kTableMessageLimit = 256;
@@ -44,12 +50,31 @@ constexpr int kChatTextOffset = 48;
 constexpr int kChatTextLimit = 62;
 constexpr int kChatNoticeTextOffset = 36;
 constexpr int kChatNoticeLine = 8;
+// The game's side.
+constexpr int kTableNotifyCode = 229500;
+constexpr int kReadyStateCode = 19840333;
+constexpr int kHandStartCode = 211040;
+constexpr int kHandResultCode = 211080;
+constexpr int kTableInfoCode = 220604;
+constexpr int kRankNameCode = 220602;
+constexpr int kScoreReportCode = 220611;
+constexpr int kLookRequestCode = 229550;
+constexpr int kLookPermissionCode = 229560;
+constexpr int kLookAnswerCode = 229570;
+constexpr int kShowCardsCode = 229580;
+constexpr int kCountdownExpiredCode = 229590;
+constexpr int kShowCardsSize = 12 + 4 * HAND_SLOTS;
 
 class ServerTables {
 public:
     ServerTables(ServerCore& core, DevDescription description, ServerBehaviour behaviour);
     ServerTables(const ServerTables&) = delete;
     ServerTables& operator=(const ServerTables&) = delete;
+
+    // The tables' own consistency, for tests and the request fuzzer: one live session per
+    // seat, each connection at one place, and the 108 cards of a running hand each held once
+    // at most. False with what is wrong.
+    bool CheckTables(std::string* why) const;
 
 private:
     struct Seat {
@@ -58,10 +83,19 @@ private:
         bool ready { false };
         // Automatic play as the player last switched it; the play loop acts on it.
         bool autoPlay { false };
+        // The client has entered the table (19840333).
+        bool entered { false };
+        // The member's full name for the member notices, as the client last sent it.
+        std::string fullName;
     };
     struct Table {
         std::array<Seat, kTableChairs> seats;
         std::map<int, int> lookers; // connection -> the watched chair
+        // Lookers a player lets see his hand: connection -> the user id of that player.
+        std::map<int, int> allowed;
+        std::unique_ptr<ServerHand> hand;
+        // The hand's result is being settled; the hand's end sets it.
+        bool settling { false };
     };
     using TableKey = std::pair<int, int>;
 
@@ -81,15 +115,84 @@ private:
     void ChatLine(ServerRequest& request);
     void Closed(int connectionId, const ConnectionIdentity* identity);
 
+    // The game's side (ServerTablesGame.cpp).
+    void HandleGameRequests();
+    void TableInfo(ServerRequest& request);
+    void RankName(ServerRequest& request);
+    void ScoreReport(ServerRequest& request);
+    void LookRequest(ServerRequest& request);
+    void LookPermission(ServerRequest& request);
+    void CountdownExpired(ServerRequest& request);
+    void GameData(ServerRequest& request);
+    // The view of a seated player or a looker; null when the connection is neither.
+    Table* ViewerOf(int connectionId, HandViewer* viewer);
+    // Appends the connection's game data while a hand runs at its table; nothing otherwise.
+    void AppendGameData(std::vector<BYTE>& body, int connectionId);
+    // The enter reply: 200500, or 200510 with the seats in random-table rooms, and the game
+    // data while a hand runs.
+    void ReplyEntered(ServerRequest& request);
+    // 19840333 from a seated player: his number drawn, the ready state to the table.
+    void EnteredTable(ConnectionIdentity identity, Table& table, int chair);
+    // Starts the hand once the table's start check passes, and sends the start records.
+    void TryStartHand(int roomId, int tableNo, Table& table, int userId, int chair);
+    // A tribute record of the chair (pay, return, or its client showed the returned cards).
+    bool PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
+        std::string* refusal);
+    // The chair's hand to every looker its player lets see it (229580), while a hand runs.
+    void ShowHandToLookers(Table& table, int chair);
+    void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
+        int exceptConnectionId = 0);
+    // A play or a pass of the chair; the record goes to the table, or false with the reason.
+    bool PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record, int length,
+        std::string* refusal);
+
+    // Accounts, the safe box and props (ServerRequestsAccounts.cpp).
+    void HandleAccountRequests();
+    void OpenSafeBox(ServerRequest& request);
+    void QuerySafeBox(ServerRequest& request);
+    void Withdraw(ServerRequest& request);
+    void Deposit(ServerRequest& request);
+    void SilverReward(ServerRequest& request);
+    void Allowance(ServerRequest& request);
+    void AllowanceConfig(ServerRequest& request);
+    void BuyProps(ServerRequest& request);
+    // The account of the entered connection; null, the request refused, when there is none.
+    Account* AccountOf(ServerRequest& request);
+    // The table of an entered connection, seated or looking on; null when it has none.
+    Table* TableOf(int connectionId);
+
+    // Seats, briefs and table requests (ServerRequestsTables.cpp).
+    void HandleTableRequests();
+    void RequestTable(ServerRequest& request);
+    // The seats of the connection's table as 200510 carries them, before the game data: the
+    // other players of a hidden table as the placeholders of the rules' table.
+    void AppendSeatBriefs(std::vector<BYTE>& body, int connectionId);
+    // Whether the connection's room answers an enter with the seats.
+    bool EntersWithSeats(int connectionId) const;
+    // What the behaviour file sends a client that entered: the advert address, the QR offer,
+    // and the member bit of a user it names.
+    void Welcome(int connectionId);
+    PlayerBrief SeatBrief(int userId, int tableNo, int chair) const;
+    // The table message record of notification 229500.
+    static std::vector<BYTE> TableNotifyBody(int roomId, int userId, int code, const std::vector<BYTE>& data);
+
     // The table and chair of a seated connection; null when it sits nowhere.
     Table* SeatOf(int connectionId, int* chair);
-    // Empties the chair and tells the others at the table.
-    void Vacate(const ConnectionIdentity& identity, int chair);
+    static bool HandRuns(const Table& table) { return table.hand && table.hand->Running(); }
+    // Moves a seated player to the first other table of the room with a free chair, and
+    // answers the request; false, the request refused, when there is none.
+    bool MoveToOtherTable(ServerRequest& request, Table& from, int chair);
+    // Empties the chair and tells the others at the table; a removal with a reason tells the
+    // removed player too.
+    void Vacate(const ConnectionIdentity& identity, int chair, int reason = 0);
 
     ServerCore& m_core;
     const DevDescription m_description;
     const ServerBehaviour m_behaviour;
     std::map<TableKey, Table> m_tables;
+    ServerAccounts m_accounts;
+    // The tables' own draws (the safe box's challenges): seeded when the behaviour has a seed.
+    std::unique_ptr<vinq::rules::TableRandom> m_random;
     // The platform time of each user's last table change.
     std::map<int, uint64_t> m_lastChange;
 };

@@ -39,14 +39,11 @@ bool WriteSurfacePng(const Surface& surface, const char* path)
     return true;
 }
 
-bool ReadSurfacePng(const char* path, Surface* out)
+namespace {
+
+// Finishes a read begun on image: BGRA rows into out, sides of at most 16384 pixels.
+bool FinishRead(png_image& image, Surface* out)
 {
-    if (!path || !out)
-        return false;
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path))
-        return false;
     image.format = PNG_FORMAT_BGRA;
     if (image.width > 16384 || image.height > 16384) {
         png_image_free(&image);
@@ -59,6 +56,30 @@ bool ReadSurfacePng(const char* path, Surface* out)
     }
     *out = std::move(surface);
     return true;
+}
+
+} // namespace
+
+bool ReadSurfacePng(const char* path, Surface* out)
+{
+    if (!path || !out)
+        return false;
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path))
+        return false;
+    return FinishRead(image, out);
+}
+
+bool DecodePngBytes(const void* data, size_t size, Surface* out)
+{
+    if (!data || !size || !out)
+        return false;
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size))
+        return false;
+    return FinishRead(image, out);
 }
 
 } // namespace vinq::display

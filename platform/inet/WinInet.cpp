@@ -43,6 +43,7 @@ public:
     std::vector<BYTE> reply;
     size_t readOffset { 0 };
     long status { 0 };
+    std::string contentType;
     bool sent { false };
 };
 
@@ -137,6 +138,9 @@ BOOL Perform(InetRequest& request, const void* body, DWORD bodyLength)
         return FALSE;
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &request.status);
+    char* contentType = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType);
+    request.contentType = contentType ? contentType : "";
     request.sent = true;
     return TRUE;
 }
@@ -257,11 +261,13 @@ BOOL HttpQueryInfo(HINTERNET handle, DWORD infoLevel, LPVOID buffer, LPDWORD buf
     auto request = Find<InetRequest>(handle);
     if (!request)
         return FALSE;
-    if ((infoLevel & 0xFFFF) != HTTP_QUERY_STATUS_CODE || !request->sent || !buffer || !bufferLength) {
+    DWORD level = infoLevel & 0xFFFF;
+    bool known = level == HTTP_QUERY_STATUS_CODE || (level == HTTP_QUERY_CONTENT_TYPE && !request->contentType.empty());
+    if (!known || !request->sent || !buffer || !bufferLength) {
         SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
         return FALSE;
     }
-    if (infoLevel & HTTP_QUERY_FLAG_NUMBER) {
+    if (level == HTTP_QUERY_STATUS_CODE && (infoLevel & HTTP_QUERY_FLAG_NUMBER)) {
         if (*bufferLength < sizeof(DWORD)) {
             SetLastError(ERROR_INSUFFICIENT_BUFFER);
             return FALSE;
@@ -271,7 +277,7 @@ BOOL HttpQueryInfo(HINTERNET handle, DWORD infoLevel, LPVOID buffer, LPDWORD buf
         *bufferLength = sizeof status;
         return TRUE;
     }
-    std::string text = std::to_string(request->status);
+    std::string text = level == HTTP_QUERY_STATUS_CODE ? std::to_string(request->status) : request->contentType;
     if (*bufferLength < text.size() + 1) {
         *bufferLength = static_cast<DWORD>(text.size() + 1);
         SetLastError(ERROR_INSUFFICIENT_BUFFER);

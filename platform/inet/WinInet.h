@@ -30,6 +30,7 @@ typedef WORD INTERNET_PORT;
 #define HTTP_ADDREQ_FLAG_ADD 0x20000000u
 #define HTTP_ADDREQ_FLAG_REPLACE 0x80000000u
 
+#define HTTP_QUERY_CONTENT_TYPE 1
 #define HTTP_QUERY_STATUS_CODE 19
 #define HTTP_QUERY_FLAG_NUMBER 0x20000000u
 
@@ -54,7 +55,8 @@ HINTERNET HttpOpenRequest(HINTERNET connection, LPCSTR verb, LPCSTR object, LPCS
 BOOL HttpAddRequestHeaders(HINTERNET request, LPCSTR headers, DWORD length, DWORD modifiers);
 // Carries the request out: the body goes with its length exactly as given.
 BOOL HttpSendRequest(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional, DWORD optionalLength);
-// HTTP_QUERY_STATUS_CODE, as a number (with HTTP_QUERY_FLAG_NUMBER) or as text.
+// HTTP_QUERY_STATUS_CODE, as a number (with HTTP_QUERY_FLAG_NUMBER) or as text, and
+// HTTP_QUERY_CONTENT_TYPE as text (not found when the reply had none).
 BOOL HttpQueryInfo(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 // A GET of an http or https URL, carried out at once.
 HINTERNET InternetOpenUrl(HINTERNET session, LPCSTR url, LPCSTR headers, DWORD headersLength, DWORD flags,

@@ -1,12 +1,17 @@
-// The engine's image button and button frames on a started scene.
+// The engine's image and canvas buttons and button frames on a started scene.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "engine/core/ButtonFrame.h"
+#include "engine/core/CanvasButton.h"
 #include "engine/core/CanvasEntity.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/InputRouter.h"
 #include "platform/media/BuiltinModules.h"
 #include "platform/media/SystemSound.h"
+#include "platform/base/Gbk.h"
 #include "tests/engine_core/TestScene.h"
 
 using namespace vinq::core;
@@ -210,4 +215,159 @@ TEST_F(Buttons, CodeSixtySevenBringsTheFramesImageButtonsBack)
     EXPECT_EQ(button->GetImageEntity()->GetFrame(), BUTTON_NORMAL) << "enabled, then its leave entry";
     EXPECT_FALSE(second->IsClickable()) << "beyond the frame's count";
     EXPECT_EQ(second->GetImageEntity()->GetTint(), 0x808080u);
+}
+
+namespace {
+
+class CanvasButtons : public HeadlessScene {
+protected:
+    static constexpr unsigned kClickCode = 210600;
+    static constexpr POINT kCentre { 60, 60 };
+
+    void SetUp() override
+    {
+        HeadlessScene::SetUp();
+        target = ControlAt(10, 10, 4, 4, {});
+        button = AddControlObject(manager(), new CanvasButton(&scene));
+        button->Create(target->GetControlId(), kClickCode, nullptr, kCentre.x, kCentre.y, 40, 20, 1);
+        TakeSystemSoundRecord();
+    }
+    void Deliver(unsigned code, int key = 0, void* data = nullptr)
+    {
+        InputState state;
+        state.keyDown = key;
+        EventRecord event { code, data ? data : &state, 0, false };
+        button->OnEvent(&event);
+    }
+    int Clicks() const
+    {
+        int n = 0;
+        for (const EventRecord& e : target->events)
+            n += e.code == kClickCode;
+        return n;
+    }
+    double Opacity() const { return button->GetCanvas()->GetOpacity(); }
+
+    RecordingControl* target { nullptr };
+    CanvasButton* button { nullptr };
+};
+
+} // namespace
+
+TEST_F(CanvasButtons, ANewButtonIsAShownCanvasAtNormalOpacityThatDiesWithItsButton)
+{
+    CanvasEntity* canvas = button->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetRenderLayer(), 4);
+    EXPECT_EQ(canvas->GetX(), kCentre.x);
+    EXPECT_EQ(canvas->GetWidth(), 40);
+    EXPECT_TRUE(canvas->IsVisible());
+    EXPECT_DOUBLE_EQ(Opacity(), 0.8);
+    EXPECT_EQ(button->GetLook(), LOOK_HOVER | LOOK_NORMAL);
+    EXPECT_EQ(button->GetControlRecord()->flags, 144);
+    int controls = manager().GetControlCount();
+    manager().DeleteControl(button->GetControlId());
+    EXPECT_EQ(manager().FindEntity(canvas->GetId()), nullptr) << "the control takes its canvas";
+    EXPECT_EQ(manager().GetControlCount(), controls - 1);
+}
+
+TEST_F(CanvasButtons, RouterInputGivesHoverPressReleaseOpacitiesAndOneClick)
+{
+    InputRouter* router = scene.GetInputRouter();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        double opacity;
+        int clicks;
+    } steps[] = {
+        { "enter", [&] { router->OnMouseMove(kCentre.x, kCentre.y, 0); }, 1.0, 0 },
+        { "press", [&] { router->OnLeftDown(kCentre.x, kCentre.y, 0); }, 0.3, 0 },
+        { "release", [&] { router->OnLeftUp(kCentre.x, kCentre.y, 0); }, 1.0, 1 },
+        { "leave", [&] { router->OnMouseMove(150, 140, 0); }, 0.8, 1 },
+        { "press elsewhere, release over it", [&] {
+             router->OnLeftDown(150, 140, 0);
+             router->OnMouseMove(kCentre.x, kCentre.y, 0);
+             router->OnLeftUp(kCentre.x, kCentre.y, 0);
+         },
+            1.0, 1 },
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_DOUBLE_EQ(Opacity(), s.opacity) << s.what;
+        EXPECT_EQ(Clicks(), s.clicks) << s.what;
+    }
+}
+
+TEST_F(CanvasButtons, DisabledOrHiddenButtonsIgnoreTheirShortcutKey)
+{
+    PlatformEnableModule("bass.dll", FALSE);
+    button->SetShortcutKey('Z');
+    button->SetSounds(0, 12, 0);
+    Deliver(INPUT_KEY_DOWN, 'Z');
+    EXPECT_EQ(Clicks(), 1);
+    EXPECT_EQ(TakeSystemSoundRecord().size(), 1u) << "the press sound first";
+    button->SetEnabled(0);
+    EXPECT_DOUBLE_EQ(Opacity(), 0.3);
+    EXPECT_TRUE(button->GetLook() & LOOK_PRESSED);
+    Deliver(INPUT_KEY_DOWN, 'Z');
+    EXPECT_EQ(Clicks(), 1) << "disabled";
+    button->SetEnabled(1);
+    EXPECT_DOUBLE_EQ(Opacity(), 0.8);
+    button->Hide();
+    Deliver(INPUT_KEY_DOWN, 'Z');
+    EXPECT_EQ(Clicks(), 1) << "hidden";
+    EXPECT_TRUE(TakeSystemSoundRecord().empty());
+    PlatformEnableModule("bass.dll", TRUE);
+}
+
+TEST_F(CanvasButtons, RedrawPaintsFaceBorderAndCaptionAndSetsTheOpacityOfTheLook)
+{
+    button->SetFaceColor(RGB(0, 0, 255), 0);
+    button->SetBorderColor(RGB(255, 255, 255), 0);
+    button->SetCaption("出牌", 0, 0, 1, 0);
+    const auto* buffer = button->GetCanvas()->GetBuffer();
+    EXPECT_EQ(buffer->pixels[0] & 0xFFFFFFu, 0xFFFFFFu) << "the border";
+    EXPECT_EQ(buffer->pixels[buffer->width + 1] & 0xFFFFFFu, 0x0000FFu) << "the face";
+    EXPECT_DOUBLE_EQ(Opacity(), 1.0) << "look 3: hover wins over normal";
+    button->Hide();
+    button->Redraw();
+    EXPECT_EQ(button->GetLook(), LOOK_NORMAL);
+    EXPECT_DOUBLE_EQ(Opacity(), 0.8) << "hidden and clickable";
+}
+
+TEST_F(CanvasButtons, ACaptionIsKeptWithinItsFieldOnACharacterBoundary)
+{
+    std::string caption(1, 'x');
+    while (caption.size() < 400)
+        caption += "王";
+    button->SetCaption(caption.c_str(), 0, 0, 0, 0);
+    size_t length = std::strlen(button->GetCaption());
+    EXPECT_LE(length, 255u);
+    EXPECT_EQ(GbkCutLength(button->GetCaption(), length), length) << "no half character at the end";
+    Deliver(CANVAS_BUTTON_CAPTION, 0, const_cast<char*>("过"));
+    EXPECT_STREQ(button->GetCaption(), "过");
+}
+
+TEST_F(CanvasButtons, StateSnapshotsAndUserDataTravelThroughTheirEvents)
+{
+    button->SetCaption("要", 0, 0, 0, 0);
+    button->SetFaceColor(0x123456, 0);
+    CanvasButtonState saved;
+    Deliver(CANVAS_BUTTON_SAVE_STATE, 0, &saved);
+    button->SetCaption("不要", 0, 0, 0, 0);
+    button->SetCloseOnClick(1);
+    Deliver(CANVAS_BUTTON_LOAD_STATE, 0, &saved);
+    EXPECT_STREQ(button->GetCaption(), "要");
+    EXPECT_EQ(button->GetCloseOnClick(), 0);
+    EXPECT_EQ(saved.backColour, 0x123456u);
+
+    int blocks = CountEngineBlocks();
+    button->SetUserData(NewEngineBlock(8), 8);
+    char in[8] = "abcdefg";
+    char out[8] {};
+    Deliver(CANVAS_BUTTON_SET_USER_DATA, 0, in);
+    Deliver(CANVAS_BUTTON_GET_USER_DATA, 0, out);
+    EXPECT_STREQ(out, "abcdefg");
+    manager().DestroyEntity(button->GetEntityId());
+    EXPECT_EQ(CountEngineBlocks(), blocks) << "the user data goes with the button";
 }

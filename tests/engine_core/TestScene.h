@@ -67,6 +67,14 @@ public:
     void OnShutdown() override { Record("OnShutdown"); }
     void OnLayout() override { Record("OnLayout"); }
     void OnBeforeFrame() override { Record("OnBeforeFrame"); }
+    void OnBrightmote() override { Record("OnBrightmote"); }
+    // The script engine's messages, as it posts them.
+    void PostTextMessage(const CString& text) override
+    {
+        textMessages.push_back(text.Str());
+        DemoScene::PostTextMessage(text);
+    }
+    std::vector<std::string> textMessages;
     void OnMouseLeaveWindow() override
     {
         Record("OnMouseLeaveWindow");

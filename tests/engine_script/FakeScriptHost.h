@@ -63,12 +63,26 @@ public:
     }
     int GetScreenWidth() const override { return screenWidth; }
     int GetScreenHeight() const override { return screenHeight; }
+    unsigned GetEngineTime() const override { return static_cast<unsigned>(PlatformClock::NowMs()); }
+    // No entities or images here: only the calls that need none are noted.
+    void PlaySoundFile(const char* name) override { calls.push_back(std::string("sound ") + name); }
+    int SetResourceFolder(const char* folder) override
+    {
+        calls.push_back(std::string("folder ") + folder);
+        return 1;
+    }
+    int LoadScriptImage(const char* path) override
+    {
+        calls.push_back(std::string("load ") + path);
+        return 1;
+    }
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back(); }
 
     std::vector<std::string> messages;
     int screenWidth { 800 };
     int screenHeight { 600 };
     std::vector<Event> events;
+    std::vector<std::string> calls;
 
 private:
     ScriptEngine* m_engine { nullptr };

@@ -2,11 +2,14 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "tests/engine_script/RecordingEngine.h"
+#include "tests/support/ResourceBoxFails.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+testing::Environment* const resourceBox = testing::AddGlobalTestEnvironment(new ResourceBoxFails);
 
 namespace {
 
@@ -395,4 +398,63 @@ TEST_F(ScriptRunTest, TheScreenSizeReplacesTheOperandsWithExactlyTwo)
     host.screenWidth = 1024;
     host.screenHeight = 768;
     EXPECT_EQ(Run("传出 7, 8, 9; 函数 获取当前屏幕大小;"), "1024,768");
+}
+
+TEST_F(ScriptRunTest, RunScriptStartsTheScriptWithTheOtherOperandsAndDropsItsResults)
+{
+    ASSERT_EQ(Load("脚本开始 b(x, y); 记录(b, x, y); 传出 9; 脚本结束;"), 1);
+    EXPECT_EQ(Run("传出 b, 1, 2; 函数 触发脚本; 函数 记录; 传出 ok;"), "ok");
+    EXPECT_EQ(engine.records, (std::vector<std::string> { "3:b,1,2", "3:b,1,2" }))
+        << "the started script ran first; the caller's operands stay";
+    EXPECT_EQ(Run("传出 nobody; 函数 RUNSCRIPT; 传出 ok;"), "ok") << "no such script: still done";
+    EXPECT_EQ(host.LastMessage(), "<break;break;>   脚本运行错误,nobody不存在!<break;break>");
+    EXPECT_EQ(Run("函数 触发脚本;"), "");
+    EXPECT_EQ(host.LastMessage(),
+        "<color=255>脚本<rgb=0,0,255;>t3<rgb=255,255,255>调用函数<rgb=0,255,0>触发脚本<rgb=255,255,255>参数不足!");
+}
+
+TEST_F(ScriptRunTest, AStartedScriptThatWaitsGoesOnByItself)
+{
+    ASSERT_EQ(Load("脚本开始 w(); 等待(10); 记录(w); 脚本结束;"), 1);
+    EXPECT_EQ(Run("传出 w; 函数 触发脚本; 记录(caller);"), "caller");
+    EXPECT_EQ(engine.records, (std::vector<std::string> { "1:caller" }));
+    host.Advance(10);
+    EXPECT_EQ(engine.records, (std::vector<std::string> { "1:caller", "1:w" }));
+    EXPECT_EQ(engine.GetRunningCount(), 0);
+}
+
+TEST_F(ScriptRunTest, AScriptThatStartsItselfStopsAtTheSerialDepth)
+{
+    ASSERT_EQ(Load("脚本开始 S(n); m = n + 1; 记录(m); 传出 S, m; 函数 触发脚本; 记录(back); 脚本结束;"), 1);
+    EXPECT_EQ(engine.Start("S", "0"), SCRIPT_DONE);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "<color=255>调用脚本<rgb=0,0,255;>S<rgb=255,255,255>失败,串行调用被打断!");
+    int started = 0;
+    int back = 0;
+    for (const std::string& r : engine.records) {
+        started += r.rfind("1:", 0) == 0 && r != "1:back";
+        back += r == "1:back";
+    }
+    EXPECT_EQ(started, vinq::script::SCRIPT_MAX_CALL_DEPTH + 1) << "depths 0 to 64";
+    EXPECT_EQ(back, vinq::script::SCRIPT_MAX_CALL_DEPTH) << "the one at 64 fails, the ones below go on";
+}
+
+TEST_F(ScriptRunTest, SoundsAndResourceCallsReachTheHost)
+{
+    EXPECT_EQ(Run("传出 a.wav; 函数 播放音效; 传出 dir; 函数 设置资源目录; 传出 x.png, y.png; 函数 动态加载; 传出 ok;"),
+        "ok");
+    EXPECT_EQ(host.calls, (std::vector<std::string> { "sound a.wav", "folder dir", "load x.png", "load y.png" }));
+    for (const char* name : { "播放音效", "设置资源目录", "动态加载", "时间戳", "创建图片" }) {
+        EXPECT_EQ(Run(std::string("函数 ") + name + ";"), "") << name;
+        EXPECT_NE(host.LastMessage().find("参数不足!"), std::string::npos) << name;
+    }
+}
+
+TEST_F(ScriptRunTest, ABuiltinOfAGroupWinsOverAScriptOfItsName)
+{
+    ASSERT_EQ(Load("脚本开始 创建平面(); 记录(script); 脚本结束;"), 1);
+    EXPECT_EQ(Run("传出 10, 10; 函数 创建平面;"), "");
+    EXPECT_TRUE(engine.records.empty());
+    EXPECT_EQ(host.LastMessage(), "<color=255>脚本<rgb=0,0,255;>t1<rgb=255,255,255>调用函数<rgb=0,255,0>创建平面<rgb=255,255,255>失败!")
+        << "the fake host makes no entity";
 }

@@ -8,13 +8,22 @@
 #include "platform/mfc/ThreadState.h"
 #include "tests/framework/TestPanes.h"
 
+#include <functional>
+
 class CTestGameApp : public CGameApp {
 public:
     CTestGameApp() : CGameApp("vinq", 31181, 29, 0) { }
 
     BOOL InitInstance() override { return FALSE; }
+    // A test may sign without a hall.
+    CString MakeSignedUrl(LPCSTR lpszUrl, BOOL bSign) override
+    {
+        return signUrl ? signUrl(lpszUrl, bSign) : CGameApp::MakeSignedUrl(lpszUrl, bSign);
+    }
 
+    std::function<CString(LPCSTR, BOOL)> signUrl;
     using CGameApp::m_dwCommThreadId;
+    using CGameApp::m_nUserId;
     using CGameApp::m_hSignAnswerWnd;
     using CGameApp::m_room;
     using CGameApp::m_seats;

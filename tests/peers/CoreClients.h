@@ -105,6 +105,14 @@ public:
     CSocketClient& Socket() { return m_client; }
 
     static void Put(Bytes& body, size_t offset, int32_t value) { std::memcpy(body.data() + offset, &value, 4); }
+    // The int at offset; 0 outside the data.
+    static int32_t Get(const Bytes& data, size_t offset)
+    {
+        int32_t value = 0;
+        if (offset + 4 <= data.size())
+            std::memcpy(&value, data.data() + offset, 4);
+        return value;
+    }
 
 private:
     static NetMessage MessageOf(int code, const Bytes& body)
@@ -175,6 +183,32 @@ protected:
             // A real-time wait, whichever clock the test runs.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+
+    // Takes the seated notices (211011) that players seated in chairs 0..n-1, one after the
+    // other, got of the ones after them: each names the later player's chair.
+    void TakeSeatedNotices(const std::vector<CoreClient*>& players)
+    {
+        for (size_t i = 0; i < players.size(); ++i) {
+            for (size_t later = i + 1; later < players.size(); ++later) {
+                Delivered seated;
+                ASSERT_TRUE(NextEvent(*players[i], &seated)) << i;
+                EXPECT_EQ(seated.code, 211011) << i;
+                int32_t chair = -1;
+                if (seated.data.size() >= 20)
+                    std::memcpy(&chair, seated.data.data() + 16, 4);
+                EXPECT_EQ(chair, static_cast<int32_t>(later)) << i;
+            }
+        }
+    }
+
+    // The client's next record of the code, passing over the others.
+    bool NextOf(const CoreClient& client, int code, Delivered* out)
+    {
+        while (NextEvent(client, out))
+            if (out->code == code)
+                return true;
+        return false;
     }
 
     // The core's id of a client that entered as userId.

@@ -39,6 +39,8 @@ level = 3
 score = -12
 member = 1
 female = 1
+safebox = 7000
+protect = 0042
 [user 1002]
 name = p2
 [user 1004]
@@ -88,6 +90,9 @@ TEST(DevDescription, ReadsRoomsTablesAndUsersAsTheirRecords)
     EXPECT_EQ(p.nChairNo, 0);
     EXPECT_EQ(p.bLookOn, 0);
     EXPECT_EQ(PlayerRecordOf(*d.FindUser(1005), *room, 1, 2, true).bLookOn, 1);
+    EXPECT_EQ(d.FindUser(1001)->safeBox, 7000);
+    EXPECT_EQ(d.FindUser(1001)->protectPassword, "0042");
+    EXPECT_EQ(d.FindUser(1002)->protectPassword, "") << "no protection password";
 }
 
 TEST(DevDescription, AMalformedDescriptionNamesTheFileTheLineAndWhatIsWrong)
@@ -106,6 +111,7 @@ TEST(DevDescription, AMalformedDescriptionNamesTheFileTheLineAndWhatIsWrong)
         { user + "silver = 99999999999\n", "d.txt:3: [user 1] silver must be a whole number from -2147483648 to 2147483647" },
         { user + "member = 2\n", "d.txt:3: [user 1] member must be a whole number from 0 to 1" },
         { user + "colour = red\n", "d.txt:3: [user 1] has no key colour" },
+        { user + "protect = 12a4\n", "d.txt:3: [user 1] protect: 1 to 9 digits" },
         { "[user 1]\nname = " + std::string(32, 'n') + "\n", "d.txt:2: [user 1] name is longer than 31 bytes of GBK" },
         { "[user 1]\nname = " + Utf8(u8"一二三四五六七八九十一二三四五六") + "\n",
             "d.txt:2: [user 1] name is longer than 31 bytes of GBK" },

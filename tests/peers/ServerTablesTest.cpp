@@ -1,116 +1,14 @@
 // The stand-in server's tables on the core, in process: the framework's conversation, seats and
 // lookers, chat, and the program itself started as a process.
-#include "peers/server/ServerTables.h"
-#include "tests/peers/CoreClients.h"
-#include "tests/peers/HallTestSupport.h"
+#include "tests/peers/ServerTablesFixture.h"
 #include "tests/support/PeerProgram.h"
+#include "tests/support/ScriptedClient.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-using namespace vinq::peers;
-namespace framework = vinq::framework;
+#include <atomic>
 
 namespace {
-
-constexpr int kRoom = 7001;
-constexpr int kTable = 3;
-
-bool WaitUntil(const std::function<bool()>& pred)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-int32_t IntAt(const Bytes& data, size_t offset)
-{
-    int32_t value = 0;
-    if (offset + 4 <= data.size())
-        std::memcpy(&value, data.data() + offset, 4);
-    return value;
-}
-
-Bytes Identity(int size)
-{
-    Bytes body(size, 0);
-    CoreClient::Put(body, 0, 1001);
-    CoreClient::Put(body, 4, kRoom);
-    CoreClient::Put(body, 8, kTable);
-    return body;
-}
-
-Bytes ChatBody(int claimedUser, const std::string& text)
-{
-    Bytes body = Identity(kChatBodySize);
-    CoreClient::Put(body, 0, claimedUser);
-    std::memcpy(body.data() + kChatTextOffset, text.data(), text.size());
-    return body;
-}
-
-Bytes TableMessage(int code, const Bytes& data, int length = -1)
-{
-    Bytes body(kTableMessageHead, 0);
-    CoreClient::Put(body, 0, kRoom);
-    CoreClient::Put(body, 8, code);
-    CoreClient::Put(body, 16, length < 0 ? static_cast<int>(data.size()) : length);
-    body.insert(body.end(), data.begin(), data.end());
-    return body;
-}
-
-Bytes Selection(int chair)
-{
-    Bytes record(kSelectionSize, 0xFF);
-    CoreClient::Put(record, 0, chair);
-    CoreClient::Put(record, 4, 1);
-    CoreClient::Put(record, 8, 17);
-    return record;
-}
-
-class TablesTest : public CoreTest {
-protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        Install({});
-    }
-    void Install(ServerBehaviour behaviour, const std::string& moreTables = "")
-    {
-        DevDescription description;
-        std::string error;
-        ASSERT_TRUE(ParseDevDescription(TestDescription() + moreTables, "description.txt", &description, &error)) << error;
-        m_tables.reset();
-        m_tables = std::make_unique<ServerTables>(*m_core, description, behaviour);
-    }
-    void TearDown() override
-    {
-        CoreTest::TearDown();
-        m_tables.reset();
-    }
-    // The four players of the table, seated in chairs 0..3.
-    std::vector<CoreClient*> SeatFour()
-    {
-        std::vector<CoreClient*> players;
-        for (int chair = 0; chair < kTableChairs; ++chair) {
-            CoreClient& client = NewClient();
-            EXPECT_TRUE(client.Enter(1001 + chair, kRoom, kTable, chair)) << chair;
-            players.push_back(&client);
-        }
-        return players;
-    }
-    // Nothing more for the client within a short real-time wait.
-    bool Quiet(const CoreClient& client)
-    {
-        Delivered delivered;
-        return !NextEvent(client, &delivered, 200);
-    }
-
-    std::unique_ptr<ServerTables> m_tables;
-};
 
 TEST_F(TablesTest, AnswersTheVersionAndTheQuestionsOfANewClient)
 {
@@ -239,7 +137,9 @@ TEST_F(TablesTest, APlayerWhoComesBackTakesThePlaceOfHisOldConnection)
     ASSERT_TRUE(again.Enter(1003, kRoom, kTable, 2));
     Delivered replaced;
     ASSERT_TRUE(NextEvent(*players[2], &replaced));
-    EXPECT_EQ(replaced.code, kReplacedCode);
+    EXPECT_EQ(replaced.code, kTableNotifyCode) << "a table message";
+    EXPECT_EQ(IntAt(replaced.data, 8), kReplacedCode);
+    EXPECT_EQ(IntAt(replaced.data, 16), 0) << "without data";
     EXPECT_TRUE(WaitUntil([&] { return CoreIdOf(1003) != old; })) << "the old connection is closed";
     for (CoreClient* other : { players[0], players[1], players[3] })
         EXPECT_TRUE(Quiet(*other)) << "no one left the table";
@@ -378,6 +278,101 @@ TEST_F(TablesTest, ASelectionGoesBareToThePartnerAndBadTableMessagesAreRefused)
     EXPECT_TRUE(WaitUntil([&] { return LogHas("chair 2: automatic play on"); }));
 }
 
+TEST_F(TablesTest, ScriptedPlayersAndALookerSeatThemselvesAndReactToPushes)
+{
+    std::vector<std::unique_ptr<ScriptedClient>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(std::make_unique<ScriptedClient>(CoreKey().data(), kCoreGreeting));
+        ASSERT_TRUE(clients.back()->Connect(m_core->Port()));
+    }
+    ScriptResult watched = clients[4]->Run(Looker(1005, kRoom, kTable, 2));
+    ASSERT_TRUE(watched.ok) << watched.failure;
+    // Each player, once seated, greets the table when the next one presses start.
+    std::atomic<int> greeted { 0 };
+    for (int chair = 0; chair < kTableChairs; ++chair) {
+        ClientScript script = SeatedPlayer(1001 + chair, kRoom, kTable, chair);
+        script.Expect(framework::kRequestStartGame).React(kChatNoticeCode, [&](ScriptedClient&, const ScriptedPush&) {
+            ++greeted;
+        });
+        ScriptResult result = clients[chair]->Run(script);
+        ASSERT_TRUE(result.ok) << chair << ": " << result.failure;
+        ASSERT_EQ(result.replies.size(), 1u);
+        EXPECT_EQ(result.replies[0].code, framework::kReplyEnteredEmpty);
+        ASSERT_EQ(result.expected.size(), 1u);
+        EXPECT_EQ(ScriptedClient::IntAt(result.expected[0].data, 0), 1001 + chair) << "its own start";
+        EXPECT_EQ(ScriptedClient::IntAt(result.expected[0].data, 4), chair);
+    }
+    // The first player saw the three who came after him press start, in order.
+    for (int chair = 1; chair < kTableChairs; ++chair) {
+        ScriptedPush start;
+        ASSERT_TRUE(clients[0]->WaitPush(framework::kRequestStartGame, &start)) << chair;
+        EXPECT_EQ(ScriptedClient::IntAt(start.data, 4), chair);
+    }
+    ScriptResult line = clients[0]->Run(ClientScript().Send(framework::kRequestChatPhrase, ChatBody(1001, "go")));
+    ASSERT_TRUE(line.ok) << line.failure;
+    EXPECT_TRUE(WaitUntil([&] { return greeted == kTableChairs; }));
+    ScriptedPush notice;
+    ASSERT_TRUE(clients[4]->WaitPush(kChatNoticeCode, &notice)) << "the looker sees the line too";
+    EXPECT_EQ(ScriptedClient::IntAt(notice.data, 0), 1001);
+
+    ScriptResult refused = clients[0]->Run(ClientScript().Request(framework::kRequestChangeTable, Identity(32)));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.failure, "step 1 (201300): reply 1010, 10 expected");
+    // All four pressed start: the hand runs, and a player who goes keeps his seat.
+    clients[3]->Close();
+    EXPECT_FALSE(clients[3]->Connected());
+    ScriptedPush lost;
+    ASSERT_TRUE(clients[1]->WaitPush(kTableNotifyCode, &lost));
+    EXPECT_EQ(ScriptedClient::IntAt(lost.data, 8), kPlayerLostCode);
+    EXPECT_EQ(ScriptedClient::IntAt(lost.data, 20), 3);
+}
+
+TEST_F(TablesTest, DuringAHandALostPlayerKeepsHisSeatAndComesBackToIt)
+{
+    std::vector<ScriptedClient*> players;
+    for (int chair = 0; chair < kTableChairs; ++chair) {
+        players.push_back(&NewScripted());
+        ScriptResult result = players.back()->Run(SeatedPlayer(1001 + chair, kRoom, kTable, chair));
+        ASSERT_TRUE(result.ok) << result.failure;
+    }
+    for (ScriptedClient* player : players) {
+        ScriptedPush start;
+        ASSERT_TRUE(player->WaitPush(kHandStartCode, &start));
+        player->TakePushes();
+    }
+    EXPECT_EQ(players[0]->Request(framework::kRequestGameRunning, Identity(32)).code, framework::kReplyGameRunning);
+    auto seen = [&](ScriptedClient& client, int code, int chair) {
+        ScriptedPush push;
+        return client.WaitPush(kTableNotifyCode, &push) && ScriptedClient::IntAt(push.data, 8) == code
+            && ScriptedClient::IntAt(push.data, 16) == 4 && ScriptedClient::IntAt(push.data, 20) == chair;
+    };
+
+    players[2]->Close();
+    for (int chair : { 0, 1, 3 })
+        EXPECT_TRUE(seen(*players[chair], kPlayerLostCode, 2)) << chair;
+    EXPECT_TRUE(players[0]->Quiet()) << "no one left the table";
+    ScriptedClient& other = NewScripted();
+    EXPECT_EQ(other.Enter({ 1005, kRoom, kTable, 2, false, {} }).code, framework::kReplySuccess) << "the seat is still his";
+
+    ScriptedClient& back = NewScripted();
+    ScriptedReply entered = back.Enter({ 1003, kRoom, kTable, 2, false, {} });
+    EXPECT_EQ(entered.code, framework::kReplyEnteredEmpty);
+    EXPECT_FALSE(entered.data.empty()) << "with the game data of the running hand";
+    for (int chair : { 0, 1, 3 })
+        EXPECT_TRUE(seen(*players[chair], kPlayerBackCode, 2)) << chair;
+
+    // A second connection for him takes over: the first is cut off, the others hear he is back.
+    ScriptedClient& again = NewScripted();
+    EXPECT_EQ(again.Enter({ 1003, kRoom, kTable, 2, false, {} }).code, framework::kReplyEnteredEmpty);
+    ScriptedPush cut;
+    ASSERT_TRUE(back.WaitPush(kTableNotifyCode, &cut));
+    EXPECT_EQ(ScriptedClient::IntAt(cut.data, 8), kReplacedCode);
+    for (int chair : { 0, 1, 3 })
+        EXPECT_TRUE(seen(*players[chair], kPlayerBackCode, 2)) << chair;
+    EXPECT_TRUE(WaitUntil([&] { return !back.Connected(); }));
+    EXPECT_TRUE(players[0]->Quiet());
+}
+
 // The program itself: its port, one conversation with the deployment's key and greeting, the
 // command-line errors and SIGTERM.
 TEST(ServerProgram, ServesWithTheDeploymentsKeyAndEndsOnSigterm)
@@ -434,6 +429,8 @@ TEST(ServerProgram, BadCommandLinesAndFiles)
         { { "--bogus" }, 2, "usage:" },
         { { "--port", "70000", "--description", description }, 2, "usage:" },
         { { "--config", config }, 2, "usage:" },
+        { { "--config", config, "--description", description, "--seed", "x" }, 2, "usage:" },
+        { { "--config", config, "--description", description, "--seed", "-1" }, 2, "--seed" },
         { { "--config", missing, "--description", description }, 1, missing },
         { { "--config", broken, "--description", description }, 1, broken },
         { { "--config", config, "--description", missing }, 1, missing },

@@ -211,3 +211,40 @@ TEST_F(Deal, AllLevelsAtOneStartANewMatch)
     EXPECT_EQ(T().GetLeadChair(), T().GetRoundStartChair());
     EXPECT_EQ(T().GetState(), TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
 }
+
+TEST_F(Deal, ACardTakenFromAHandLeavesItsOwnersCount)
+{
+    SeededRandom random(42);
+    ASSERT_EQ(Start(&random), START_OK);
+    const int code = T().Card(5).nCode;
+    const int owner = T().Card(5).nOwner;
+    const int point = T().Card(5).nPoint;
+    const int before = T().GetCount(owner, point);
+    ASSERT_TRUE(T().TakeFromHand(code, 2));
+    EXPECT_EQ(T().Card(5).nState, 2);
+    EXPECT_EQ(T().GetCount(owner, point), before - 1);
+    int cards[HAND_SLOTS];
+    EXPECT_EQ(T().GetChairCards(owner, cards), 26);
+    EXPECT_FALSE(T().TakeFromHand(code, 2)) << "no longer in a hand";
+    EXPECT_FALSE(T().TakeFromHand(CARD_COUNT, 2));
+    EXPECT_EQ(T().GetCount(owner, point), before - 1);
+}
+
+TEST_F(Deal, AGivenCardChangesOwnerAndCounts)
+{
+    SeededRandom random(42);
+    ASSERT_EQ(Start(&random), START_OK);
+    const CardRecord card = T().Card(5);
+    const int to = (card.nOwner + 1) % 4;
+    ASSERT_TRUE(T().GiveCard(card.nCode, to));
+    EXPECT_EQ(T().Card(5).nOwner, to);
+    EXPECT_EQ(T().GetCount(to, card.nPoint), std::count_if(&T().Card(0), &T().Card(0) + CARD_COUNT, [&](const CardRecord& c) {
+        return c.nOwner == to && c.nPoint == card.nPoint;
+    }));
+    int cards[HAND_SLOTS];
+    EXPECT_EQ(T().GetChairCards(to, cards), 28);
+    EXPECT_EQ(T().GetChairCards(card.nOwner, cards), 26);
+    EXPECT_FALSE(T().GiveCard(card.nCode, 4));
+    ASSERT_TRUE(T().TakeFromHand(card.nCode, 2));
+    EXPECT_FALSE(T().GiveCard(card.nCode, card.nOwner)) << "played cards stay played";
+}

@@ -1,5 +1,6 @@
 // A small HTTP server on 127.0.0.1 for the tests and harnesses: answers each connection with
-// the canned reply of the moment and keeps the raw request bytes. It serves on a thread of
+// the canned reply of the moment (or the one set for its request's path) and keeps the raw
+// request bytes. It serves on a thread of
 // its own; any thread may change the reply or read the requests.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -53,7 +55,21 @@ public:
         m_requests.clear();
     }
 
+    // The reply for requests of this path ("/page.htm?x=1" as the request line has it).
+    void SetPathReply(const std::string& path, std::string reply)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_pathReplies[path] = std::move(reply);
+    }
+
 private:
+    static std::string RequestPath(const std::string& request)
+    {
+        size_t start = request.find(' ');
+        size_t end = start == std::string::npos ? std::string::npos : request.find(' ', start + 1);
+        return end == std::string::npos ? std::string() : request.substr(start + 1, end - start - 1);
+    }
+
     void Serve()
     {
         while (!m_stop) {
@@ -68,7 +84,8 @@ private:
             {
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_requests.push_back(request);
-                reply = m_reply;
+                auto found = m_pathReplies.find(RequestPath(request));
+                reply = found == m_pathReplies.end() ? m_reply : found->second;
             }
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::shutdown(client, SHUT_WR);
@@ -102,6 +119,7 @@ private:
     }
 
     std::string m_reply;
+    std::map<std::string, std::string> m_pathReplies;
     int m_fd { -1 };
     int m_port { 0 };
     std::atomic<bool> m_stop { false };

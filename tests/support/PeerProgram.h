@@ -88,6 +88,23 @@ public:
     }
     // What it wrote to standard error so far.
     std::string Errors() const { return m_folder.Read("stderr.txt"); }
+    // Its standard error once done(text) holds, or as it stands after ms: the program logs
+    // a push or a closed connection after the reply the test has already read.
+    template <typename Done>
+    std::string ErrorsOnce(Done done, int ms = 5000) const
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::string text = Errors();
+        while (!done(text) && std::chrono::steady_clock::now() < deadline) {
+            ::usleep(2000);
+            text = Errors();
+        }
+        return text;
+    }
+    std::string ErrorsOnceContaining(const std::string& line, int ms = 5000) const
+    {
+        return ErrorsOnce([&](const std::string& text) { return text.find(line) != std::string::npos; }, ms);
+    }
 
 private:
     ScratchFolder m_folder;

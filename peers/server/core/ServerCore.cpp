@@ -294,6 +294,31 @@ void ServerCore::AddConnection(int fd)
     Log(Who(id) + ": connected");
 }
 
+int ServerCore::AddLocalConnection()
+{
+    // The table thread's loop knows only connections with a socket.
+    if (m_tableThread.joinable())
+        return 0;
+    int id = ++m_nextConnection;
+    m_connections[id];
+    Log(Who(id) + ": connected locally");
+    return id;
+}
+
+void ServerCore::DeliverLocal(int connectionId, int code, bool needReply, std::vector<BYTE> body)
+{
+    Entry* entry = Find(connectionId);
+    if (!entry || entry->io)
+        return;
+    HandleRequest(connectionId, { ++entry->localMessages, needReply, code, std::move(body) });
+    RunTasksAndTimers();
+    while (!m_ending.empty()) {
+        auto [id, end] = m_ending.front();
+        m_ending.erase(m_ending.begin());
+        RemoveConnection(id, end);
+    }
+}
+
 void ServerCore::End(int connectionId, ConnectionEnd end)
 {
     m_ending.emplace_back(connectionId, end);
@@ -430,7 +455,7 @@ bool ServerCore::SendReply(int connectionId, int messageNo, int code, const std:
         return false;
     }
     Log(Who(connectionId) + Format(": reply %d to no %d, %zu bytes", code, messageNo, body.size()));
-    if (!entry->io->Reply(messageNo, code, body, pieceSize))
+    if (entry->io && !entry->io->Reply(messageNo, code, body, pieceSize))
         End(connectionId, ConnectionEnd::NotReading);
     return true;
 }
@@ -442,10 +467,10 @@ bool ServerCore::Push(int connectionId, int code, const std::vector<BYTE>& body,
         return false;
     }
     Entry* entry = Find(connectionId);
-    if (!entry || !entry->io->Greeted() || entry->io->Closing())
+    if (!entry || (entry->io && (!entry->io->Greeted() || entry->io->Closing())))
         return false;
     Log(Who(connectionId) + Format(": push %d, %zu bytes", code, body.size()));
-    if (!entry->io->Push(code, body, pieceSize))
+    if (entry->io && !entry->io->Push(code, body, pieceSize))
         End(connectionId, ConnectionEnd::NotReading);
     return true;
 }
@@ -521,7 +546,10 @@ void ServerCore::Drop(int connectionId)
 {
     if (Entry* entry = Find(connectionId)) {
         Log(Who(connectionId) + ": dropping");
-        entry->io->Close();
+        if (entry->io)
+            entry->io->Close();
+        else
+            End(connectionId, ConnectionEnd::Dropped);
     }
 }
 
@@ -529,7 +557,7 @@ void ServerCore::SendRaw(int connectionId, std::vector<BYTE> bytes)
 {
     if (Entry* entry = Find(connectionId)) {
         Log(Who(connectionId) + Format(": %zu raw bytes", bytes.size()));
-        if (!entry->io->SendRaw(std::move(bytes)))
+        if (entry->io && !entry->io->SendRaw(std::move(bytes)))
             End(connectionId, ConnectionEnd::NotReading);
     }
 }

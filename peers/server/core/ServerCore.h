@@ -10,7 +10,8 @@
 // codes and lengths only: never a body, a key or the greeting.
 //
 // Threads: Handle, Answer, SetCloseHandler, Post, Run, Start and Stop on any thread; every
-// other operation on the table thread (inside a handler, a timer or a posted task).
+// other operation on the table thread (inside a handler, a timer or a posted task), or, for a
+// core that is not started, on the thread that delivers to its local connections.
 #pragma once
 
 #include "net/DeploymentConfig.h"
@@ -139,6 +140,13 @@ public:
     void SendRaw(int connectionId, std::vector<BYTE> bytes);
     void SendFaultyFrame(int connectionId, FrameFault fault);
 
+    // Connections without a socket, for a harness that drives the tables on its own thread
+    // while the core is not started: each request runs at once, with the tasks it posted and
+    // the ends it caused; what goes out to such a connection is logged and dropped. 0 once
+    // the core is started.
+    int AddLocalConnection();
+    void DeliverLocal(int connectionId, int code, bool needReply, std::vector<BYTE> body);
+
     // Timers on the platform clock.
     TimerId After(uint64_t delayMs, std::function<void()> task);
     void Cancel(TimerId timer);
@@ -147,7 +155,9 @@ public:
 
 private:
     struct Entry {
+        // Null for a local connection.
         std::unique_ptr<ServerConnection> io;
+        int localMessages { 0 };
         bool hasIdentity { false };
         ConnectionIdentity identity;
         // Message numbers of the waiting requests not yet answered.

@@ -6,8 +6,13 @@
 #include "peers/common/PeerMain.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Transfer.h"
+#include "rules/CardTable.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 using namespace vinq::peers;
@@ -15,14 +20,29 @@ using namespace vinq::peers;
 namespace {
 
 const char kUsage[] = "usage: vinq-server [--port N] [--config FILE] [--description FILE] [--behaviour FILE]\n"
-                      "                   [--log FILE]\n"
+                      "                   [--seed N] [--log FILE]\n"
                       "  --port         the port on 127.0.0.1 (31181 by default; 0 takes a free one)\n"
                       "  --config       the deployment configuration (by default the one of VINQ_CONFIG)\n"
                       "  --description  the development description of the rooms, tables and users\n"
                       "  --behaviour    the test behaviour: the version, the leave reply, withheld replies\n"
-                      "  --log          the log file (standard error by default)\n";
+                      "  --seed         the shuffle and the draws from this seed (a decimal number)\n"
+                      "  --log          the log file (standard error by default)\n"
+                      "The room settings are read from ViNqSvr.ini beside the program.\n";
 
 int Usage() { return PeerUsage(kUsage); }
+
+bool ReadSeed(const char* text, std::optional<uint64_t>* seed)
+{
+    if (*text < '0' || *text > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0')
+        return false;
+    *seed = value;
+    return true;
+}
 
 } // namespace
 
@@ -31,6 +51,7 @@ int main(int argc, char** argv)
     PlatformClock::ConfigureFromEnvironment();
     int port = 31181;
     std::string configPath, descriptionPath, behaviourPath, logPath;
+    std::optional<uint64_t> seed;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (i + 1 >= argc)
@@ -45,6 +66,9 @@ int main(int argc, char** argv)
             descriptionPath = value;
         } else if (option == "--behaviour") {
             behaviourPath = value;
+        } else if (option == "--seed") {
+            if (!ReadSeed(value, &seed))
+                return Usage();
         } else if (option == "--log") {
             logPath = value;
         } else {
@@ -71,6 +95,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vinq-server: %s\n", error.c_str());
         return 1;
     }
+    behaviour.seed = seed;
     ServerCoreOptions options = ServerCoreOptions::FromConfig(config);
     vinq::base::UniqueFile log;
     if (!logPath.empty() && !OpenPeerLog("vinq-server", logPath, &log, &options.log))
@@ -80,6 +105,7 @@ int main(int argc, char** argv)
     BlockStopSignals();
 
     ServerCore core(std::move(options));
+    core.Log("room settings from " + std::string(GetServerIniPath()) + (seed ? ", draws seeded" : ""));
     ServerTables tables(core, std::move(description), std::move(behaviour));
     return ServeUntilStopped("vinq-server", core, port);
 }

@@ -1,0 +1,57 @@
+// The tricks of a hand on the table's own rules: whose turn it is, whether a play classifies
+// and beats the last one, passes and the end of a trick, players who have gone out and the
+// end of the hand. Each accepted play or pass gives the record the table is sent (inside
+// 229500); a refused one changes nothing and says why.
+//
+// Threads: the core's table thread only.
+#pragma once
+
+#include "rules/CardTable.h"
+
+#include <string>
+#include <vector>
+
+namespace vinq::peers {
+
+constexpr int kPlayCode = 19840338;
+constexpr int kPassCode = 19840339;
+constexpr int kPlayChairOffset = 12;
+constexpr int kPassChairOffset = 8;
+constexpr int kPlayCombinationOffset = 48;
+// The play record is 320 bytes, but a table message carries 256 at most: both ways it travels
+// cut there, and what is read of it ends with the combination's cards.
+constexpr int kPlayRecordSize = 256;
+constexpr int kPlayRecordNeeded = kPlayCombinationOffset + offsetof(CardCombination, nCards) + 4 * HAND_SLOTS;
+constexpr int kPassRecordSize = 56;
+
+class ServerPlay {
+public:
+    explicit ServerPlay(CCardTable& table) : m_table(table) { }
+    ServerPlay(const ServerPlay&) = delete;
+    ServerPlay& operator=(const ServerPlay&) = delete;
+
+    // A dealt hand starts: no trick yet, nobody out.
+    void NewHand();
+    // The chair's play record (kPlayRecordNeeded to kPlayRecordSize bytes); true with the
+    // record for the table, or false with the reason.
+    bool Play(int chair, const BYTE* record, int length, std::vector<BYTE>* out, std::string* refusal);
+    // The chair's pass record (kPassRecordSize bytes), as Play.
+    bool Pass(int chair, const BYTE* record, std::vector<BYTE>* out, std::string* refusal);
+    // Both players of one side have gone out.
+    bool Over() const { return m_over; }
+
+private:
+    // Why the chair may not act now, or empty.
+    std::string TurnRefusal(int chair) const;
+    // The cards on the table of the chair (or of every chair, -1) are cleared away.
+    void ClearPlayed(int chair);
+    void GoOut(int chair);
+    int TurnSeconds() const { return m_table.GetThrowTime(); }
+
+    CCardTable& m_table;
+    int m_passes { 0 };
+    int m_finished { 0 };
+    bool m_over { false };
+};
+
+} // namespace vinq::peers

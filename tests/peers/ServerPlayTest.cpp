@@ -1,0 +1,444 @@
+// The tricks of a hand on a seeded deal, in process on the manual clock: turn order, leads,
+// beats and passes, the end of a trick, players going out and the end of the hand; and one
+// play through the program's table messages.
+#include "peers/server/ServerHand.h"
+#include "peers/server/ServerPlay.h"
+#include "peers/server/ServerTables.h"
+#include "platform/base/Clock.h"
+#include "tests/peers/CoreClients.h"
+#include "tests/peers/HallTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace vinq::peers;
+namespace framework = vinq::framework;
+
+namespace {
+
+constexpr auto IntAt = &CoreClient::Get;
+
+std::vector<BYTE> PlayRecord(int chair, const std::vector<int>& codes)
+{
+    std::vector<BYTE> record(kPlayRecordSize, 0);
+    CoreClient::Put(record, kPlayChairOffset, chair);
+    CoreClient::Put(record, 20, (chair + 3) % 4);
+    for (int i = 0; i < HAND_SLOTS; ++i)
+        CoreClient::Put(record, 64 + 4 * i, i < static_cast<int>(codes.size()) ? codes[i] : -1);
+    return record;
+}
+
+// The 27 codes of a start record's own cards.
+std::vector<int> Codes(const std::vector<BYTE>& record)
+{
+    std::vector<int> codes;
+    for (int i = 0; i < 27; ++i)
+        codes.push_back(IntAt(record, offsetof(StartInfo, nOwnCards) + 4 * i));
+    return codes;
+}
+
+std::vector<BYTE> PassRecord(int chair)
+{
+    std::vector<BYTE> record(kPassRecordSize, 0);
+    CoreClient::Put(record, kPassChairOffset, chair);
+    return record;
+}
+
+class Tricks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlatformClock::UseManual();
+        DevRoom room;
+        room.id = 7001;
+        m_hand = std::make_unique<ServerHand>(room, 3, 7);
+        const std::array<HandPlayer, GUANDAN_CHAIRS> players { {
+            { 1001, false, 0 }, { 1002, false, 0 }, { 1003, false, 0 }, { 1004, false, 0 } } };
+        ASSERT_EQ(m_hand->Start(players, 1001, 0), START_OK);
+        ASSERT_EQ(Table().GetState(), TABLE_STATE_PLAY | TABLE_STATE_RUNNING);
+        m_leader = Table().GetActiveChair();
+    }
+    void TearDown() override
+    {
+        m_hand.reset();
+        PlatformClock::UseReal();
+    }
+    CCardTable& Table() { return m_hand->Table(); }
+    ServerPlay& Play() { return m_hand->Tricks(); }
+    static int After(int chair) { return (chair + 3) % 4; }
+    int Level() { return Table().GetCurrentLevel(); }
+    // The chair's single card by level value: the lowest, or the highest.
+    int Single(int chair, bool highest)
+    {
+        std::vector<int> cards = m_hand->HandCards(chair);
+        auto byValue = [&](int a, int b) { return CardLevelValue(a, Level()) < CardLevelValue(b, Level()); };
+        return highest ? *std::max_element(cards.begin(), cards.end(), byValue)
+                       : *std::min_element(cards.begin(), cards.end(), byValue);
+    }
+    // Plays or passes; the record sent to the table.
+    std::vector<BYTE> Plays(int chair, const std::vector<int>& codes)
+    {
+        std::vector<BYTE> out;
+        std::string refusal;
+        EXPECT_TRUE(Play().Play(chair, PlayRecord(chair, codes).data(), kPlayRecordSize, &out, &refusal)) << refusal;
+        return out;
+    }
+    std::vector<BYTE> Passes(int chair)
+    {
+        std::vector<BYTE> out;
+        std::string refusal;
+        EXPECT_TRUE(Play().Pass(chair, PassRecord(chair).data(), &out, &refusal)) << refusal;
+        return out;
+    }
+    // Leaves the chair only n cards: the others are taken away as if played.
+    void KeepOnly(int chair, size_t n)
+    {
+        std::vector<int> cards = m_hand->HandCards(chair);
+        for (size_t i = n; i < cards.size(); ++i)
+            ASSERT_TRUE(Table().TakeFromHand(cards[i], 3));
+    }
+    std::vector<BYTE> Snapshot()
+    {
+        std::vector<BYTE> block;
+        m_hand->AppendGameData(block, { 0, false, false });
+        return block;
+    }
+
+    std::unique_ptr<ServerHand> m_hand;
+    int m_leader { -1 };
+};
+
+TEST_F(Tricks, ALeadTwoPassesAndABeatThenTheTrickGoesRound)
+{
+    const int low = Single(m_leader, false);
+    std::vector<BYTE> lead = Plays(m_leader, { low });
+    EXPECT_EQ(IntAt(lead, kPlayChairOffset), m_leader);
+    EXPECT_EQ(IntAt(lead, 20), After(m_leader)) << "the next chair";
+    EXPECT_EQ(IntAt(lead, 24), 0) << "not out";
+    EXPECT_EQ(IntAt(lead, 28), Table().GetThrowTime());
+    EXPECT_EQ(IntAt(lead, kPlayCombinationOffset), CARDTYPE_SINGLE) << "the reading the server keeps";
+    EXPECT_EQ(IntAt(lead, kPlayCombinationOffset + 12), 1);
+    EXPECT_EQ(IntAt(lead, kPlayCombinationOffset + 16), low);
+
+    int chair = After(m_leader);
+    for (int i = 0; i < 2; ++i, chair = After(chair)) {
+        std::vector<BYTE> pass = Passes(chair);
+        EXPECT_EQ(IntAt(pass, 16), After(chair));
+        EXPECT_EQ(IntAt(pass, 20), 0) << "the trick goes on";
+    }
+    const int high = Single(chair, true);
+    ASSERT_GT(CardLevelValue(high, Level()), CardLevelValue(low, Level()));
+    Plays(chair, { high });
+    EXPECT_EQ(Table().GetActiveChair(), m_leader);
+    EXPECT_EQ(Table().TableData().nLastPlayChair, chair);
+    int cards[HAND_SLOTS];
+    EXPECT_EQ(Table().GetChairCards(chair, cards), 26);
+}
+
+TEST_F(Tricks, WhenEveryOtherPlayerPassesTheTrickIsOverAndItsWinnerLeads)
+{
+    Plays(m_leader, { Single(m_leader, false) });
+    int chair = After(m_leader);
+    std::vector<BYTE> pass;
+    for (int i = 0; i < 3; ++i, chair = After(chair))
+        pass = Passes(chair);
+    EXPECT_EQ(IntAt(pass, 20), 1) << "the trick is over";
+    EXPECT_EQ(IntAt(pass, 16), m_leader);
+    EXPECT_EQ(Table().TableData().nLastPlayChair, -1);
+    const std::vector<BYTE> block = Snapshot();
+    for (int i = 0; i < CARD_COUNT; ++i)
+        EXPECT_NE(IntAt(block, offsetof(TableSnapshot, cards) + i * sizeof(CardRecord) + 16), 2) << "the table is cleared";
+    std::vector<BYTE> out;
+    std::string refusal;
+    EXPECT_FALSE(Play().Pass(m_leader, PassRecord(m_leader).data(), &out, &refusal));
+    EXPECT_EQ(refusal, "a lead may not pass");
+}
+
+TEST_F(Tricks, AWinnerWhoWentOutLeavesTheLeadToHisPartnerAndIsSkipped)
+{
+    KeepOnly(m_leader, 1);
+    std::vector<BYTE> last = Plays(m_leader, { m_hand->HandCards(m_leader)[0] });
+    EXPECT_EQ(IntAt(last, 24), 1) << "first out";
+    int chair = After(m_leader);
+    std::vector<BYTE> pass;
+    for (int i = 0; i < 3; ++i, chair = After(chair))
+        pass = Passes(chair);
+    const int partner = (m_leader + 2) % 4;
+    EXPECT_EQ(IntAt(pass, 20), 1);
+    EXPECT_EQ(IntAt(pass, 16), partner);
+    // The partner leads; the chair after him is the one after the player who went out.
+    std::vector<BYTE> lead = Plays(partner, { Single(partner, false) });
+    EXPECT_EQ(IntAt(lead, 20), After(partner));
+    const std::vector<BYTE> pass2 = Passes(After(partner));
+    EXPECT_EQ(IntAt(pass2, 16), After(After(partner)) == m_leader ? After(m_leader) : After(After(partner)));
+    EXPECT_FALSE(Play().Over());
+}
+
+TEST_F(Tricks, APairOutFirstEndsTheHandWithBothOthersLast)
+{
+    const int partner = (m_leader + 2) % 4;
+    KeepOnly(m_leader, 1);
+    KeepOnly(partner, 1);
+    Plays(m_leader, { m_hand->HandCards(m_leader)[0] });
+    for (int chair = After(m_leader), i = 0; i < 3; ++i, chair = After(chair))
+        Passes(chair);
+    std::vector<BYTE> out = Plays(partner, { m_hand->HandCards(partner)[0] });
+    EXPECT_EQ(IntAt(out, 24), 2);
+    EXPECT_NE(IntAt(out, 20), -1) << "the next chair is never -1";
+    EXPECT_TRUE(Play().Over());
+    for (int c = 0; c < GUANDAN_CHAIRS; ++c)
+        EXPECT_EQ(Table().GetPlace(c), c == m_leader ? 1 : c == partner ? 2 : 4) << c;
+    std::string refusal;
+    const int other = After(partner);
+    EXPECT_FALSE(Play().Pass(other, PassRecord(other).data(), &out, &refusal));
+    EXPECT_EQ(refusal, "the hand is over");
+}
+
+TEST_F(Tricks, RefusedPlaysLeaveTheTableAsItWas)
+{
+    Plays(m_leader, { Single(m_leader, true) });
+    const int next = After(m_leader);
+    const std::vector<BYTE> before = Snapshot();
+    std::vector<int> nextCards = m_hand->HandCards(next);
+    const int low = Single(next, false);
+    // Two cards of different points that no type reads (no wild card to pair them).
+    int odd = -1;
+    for (int code : nextCards)
+        if (CardPoint(code) != CardPoint(low) && CardPoint(code) < POINT_SMALL_JOKER && !Table().IsWildCard(code))
+            odd = code;
+    ASSERT_NE(odd, -1);
+    const int foreign = m_hand->HandCards(m_leader)[0];
+    const struct {
+        int chair;
+        std::vector<int> codes;
+        const char* why;
+    } refused[] = {
+        { After(next), { Single(After(next), true) }, "it is chair " },
+        { next, { low }, "the play does not beat chair " },
+        { next, { low, odd }, "the cards are no combination" },
+        { next, { foreign }, "is not in chair " },
+        { next, { low, low }, "is not in chair " },
+        { next, {}, "a play without cards" },
+    };
+    for (const auto& r : refused) {
+        std::vector<BYTE> out;
+        std::string refusal;
+        EXPECT_FALSE(Play().Play(r.chair, PlayRecord(r.chair, r.codes).data(), kPlayRecordSize, &out, &refusal)) << r.why;
+        EXPECT_NE(refusal.find(r.why), std::string::npos) << refusal;
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(Snapshot(), before) << r.why;
+    }
+}
+
+// Through the tables: the waiting play gets an empty code 10 and the record reaches every
+// client at the table, the sender included; a refused one reaches nobody.
+class TableTricks : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        DevDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseDevDescription(TestDescription(), "description.txt", &description, &error)) << error;
+        ServerBehaviour behaviour;
+        behaviour.seed = 7;
+        m_tables = std::make_unique<ServerTables>(*m_core, description, behaviour);
+    }
+    void TearDown() override
+    {
+        CoreTest::TearDown();
+        m_tables.reset();
+    }
+    std::unique_ptr<ServerTables> m_tables;
+    // Four players and a looker of chair 1; each one's start record.
+    std::vector<Bytes> SeatAndStart()
+    {
+        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
+            m_players.push_back(&NewClient());
+            EXPECT_TRUE(m_players.back()->Enter(1001 + chair, 7001, 3, chair));
+        }
+        m_players.push_back(&NewClient());
+        EXPECT_TRUE(m_players.back()->Enter(1005, 7001, 3, 1, true));
+        return StartAll();
+    }
+    std::vector<Bytes> StartAll()
+    {
+        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair)
+            EXPECT_TRUE(m_players[chair]->Send(framework::kRequestStartGame, Bytes(32, 0)));
+        std::vector<Bytes> records;
+        for (CoreClient* client : m_players) {
+            Delivered start;
+            EXPECT_TRUE(NextOf(*client, kHandStartCode, &start));
+            records.push_back(start.data);
+        }
+        return records;
+    }
+    static Bytes Message(int code, const std::vector<BYTE>& data)
+    {
+        Bytes body(kTableMessageHead, 0);
+        CoreClient::Put(body, 0, 7001);
+        CoreClient::Put(body, 8, code);
+        CoreClient::Put(body, 12, 1);
+        CoreClient::Put(body, 16, static_cast<int>(data.size()));
+        body.insert(body.end(), data.begin(), data.end());
+        return body;
+    }
+    // A waiting table message of the chair; its reply code.
+    int Act(int chair, int code, const std::vector<BYTE>& data)
+    {
+        int reply = 0;
+        Bytes body;
+        EXPECT_TRUE(m_players[chair]->Request(kTableMessageCode, Message(code, data), 5000, &reply, &body));
+        return reply;
+    }
+
+    // The leader leads all his cards, one a trick, while the others pass; then his partner.
+    void PlayOutAsADouble(const std::vector<Bytes>& records)
+    {
+        const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+        const int partner = (leader + 2) % 4;
+        for (int chair : { leader, partner }) {
+            const std::vector<int> hand = Codes(records[chair]);
+            for (int code : hand) {
+                ASSERT_EQ(Act(chair, kPlayCode, PlayRecord(chair, { code })), 10) << code;
+                if (chair == partner && code == hand.back())
+                    break;
+                // The others pass, and the player who went out is skipped.
+                for (int other = (chair + 3) % 4; other != chair; other = (other + 3) % 4) {
+                    if (other == leader)
+                        continue;
+                    ASSERT_EQ(Act(other, kPassCode, PassRecord(other)), 10) << other;
+                }
+            }
+        }
+    }
+
+    std::vector<CoreClient*> m_players;
+};
+
+TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyReply)
+{
+    std::vector<Bytes> records = SeatAndStart();
+    std::vector<CoreClient*>& clients = m_players;
+    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    const int card = IntAt(records[leader], offsetof(StartInfo, nOwnCards));
+    auto message = &TableTricks::Message;
+    int code = 0;
+    Bytes data;
+    const int other = (leader + 1) % 4;
+    ASSERT_TRUE(clients[other]->Request(kTableMessageCode, message(kPlayCode, PlayRecord(other, { card })), 5000, &code, &data));
+    EXPECT_EQ(code, kReplyRefused) << "not his card, not his turn";
+    ASSERT_TRUE(clients[leader]->Request(kTableMessageCode, message(kPlayCode, PlayRecord(leader, { card })), 5000, &code, &data));
+    EXPECT_EQ(code, 10);
+    EXPECT_TRUE(data.empty());
+    for (CoreClient* client : clients) {
+        Delivered played;
+        ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &played));
+        EXPECT_EQ(IntAt(played.data, 8), kPlayCode);
+        ASSERT_EQ(IntAt(played.data, 16), kPlayRecordSize);
+        EXPECT_EQ(IntAt(played.data, kTableMessageHead + kPlayChairOffset), leader);
+        EXPECT_EQ(IntAt(played.data, kTableMessageHead + 64), card);
+        Delivered more;
+        EXPECT_FALSE(NextEvent(*client, &more, 200)) << "once";
+    }
+    EXPECT_TRUE(LogHas("of chair " + std::to_string(other) + ": it is chair " + std::to_string(leader) + "'s turn"));
+}
+
+// The leader leads all his cards, one a trick, and the others pass; then his partner does the
+// same: a double. Every client gets the result, and the next hand owes tribute.
+TEST_F(TableTricks, AHandPlayedToItsEndSendsTheResultAndTheNextHandOwesTribute)
+{
+    std::vector<Bytes> records = SeatAndStart();
+    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    const int partner = (leader + 2) % 4;
+    PlayOutAsADouble(records);
+    for (CoreClient* client : m_players) {
+        Delivered result;
+        ASSERT_TRUE(NextOf(*client, kHandResultCode, &result));
+        ASSERT_EQ(result.data.size(), sizeof(HandResult));
+        for (int c = 0; c < GUANDAN_CHAIRS; ++c) {
+            EXPECT_EQ(IntAt(result.data, offsetof(HandResult, nPlaces) + 4 * c), c == leader ? 1 : c == partner ? 2 : 4);
+            EXPECT_EQ(IntAt(result.data, offsetof(HandResult, nNewLevels) + 4 * c), c % 2 == leader % 2 ? 5 : 1);
+        }
+    }
+    EXPECT_TRUE(LogHas("hand 1 ends"));
+    int code = 0;
+    Bytes data;
+    ASSERT_TRUE(m_players[0]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
+    ASSERT_EQ(data.size(), size_t(kGameDataSize));
+    EXPECT_EQ(IntAt(data, sizeof(TableSnapshot) + offsetof(HandResult, nPlaces) + 4 * leader), 1) << "the last result";
+    EXPECT_EQ(Act(leader, kPassCode, PassRecord(leader)), kReplyRefused) << "no hand runs";
+
+    std::vector<Bytes> next = StartAll();
+    const StartInfo* info = reinterpret_cast<const StartInfo*>(next[0].data());
+    EXPECT_EQ(info->nBout, 2);
+    EXPECT_EQ(info->nCurrentLevel, 5);
+    const bool resisted = info->tributes[(leader + 1) % 4].bResisted;
+    EXPECT_EQ(info->nState, resisted ? 0x101 : 0x10000001);
+}
+
+// After a double both losers pay, each winner returns a card, and once every client has shown
+// the returned cards the leader of the announcement plays first.
+TEST_F(TableTricks, TheTributeStepBetweenHandsRunsThroughTheTable)
+{
+    std::vector<Bytes> records = SeatAndStart();
+    PlayOutAsADouble(records);
+    const int winner = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    records = StartAll();
+    const StartInfo* info = reinterpret_cast<const StartInfo*>(records[0].data());
+    ASSERT_EQ(info->nState, 0x10000001) << "the seed's second hand owes tribute";
+    const int level = info->nCurrentLevel;
+    auto value = [&](int code) { return CardLevelValue(code, level); };
+    auto wild = [&](int code) { return CardPoint(code) == level && CardSuit(code) == SUIT_HEARTS; };
+    std::vector<int> payers;
+    int paid[GUANDAN_CHAIRS] = { -1, -1, -1, -1 };
+    for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
+        if (chair % 2 == winner % 2)
+            continue;
+        std::vector<int> hand = Codes(records[chair]);
+        hand.erase(std::remove_if(hand.begin(), hand.end(), wild), hand.end());
+        const int card = *std::max_element(hand.begin(), hand.end(), [&](int a, int b) { return value(a) < value(b); });
+        std::vector<BYTE> pay(kPayRecordSize, 0);
+        CoreClient::Put(pay, 0, chair);
+        CoreClient::Put(pay, 4, card);
+        ASSERT_EQ(Act(chair, kPayTributeCode, pay), 10);
+        payers.push_back(chair);
+        paid[chair] = card;
+    }
+    Delivered announced;
+    for (CoreClient* client : m_players)
+        ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &announced) && NextOf(*client, kTableNotifyCode, &announced)
+            && NextOf(*client, kTableNotifyCode, &announced));
+    ASSERT_EQ(IntAt(announced.data, 8), kTributeAnnounceCode);
+    const int leader = IntAt(announced.data, kTableMessageHead + 96);
+    EXPECT_TRUE(leader == payers[0] || leader == payers[1]);
+    for (int chair : { winner, (winner + 2) % 4 }) {
+        std::vector<int> hand = Codes(records[chair]);
+        const int card = *std::min_element(hand.begin(), hand.end(), [&](int a, int b) { return value(a) < value(b); });
+        ASSERT_LE(value(card), 9);
+        std::vector<BYTE> back(kReturnRecordSize, 0);
+        CoreClient::Put(back, 0, chair);
+        CoreClient::Put(back, 4, card);
+        CoreClient::Put(back, 12, -1);
+        ASSERT_EQ(Act(chair, kReturnTributeCode, back), 10);
+    }
+    EXPECT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { Codes(records[leader])[1] })), kReplyRefused)
+        << "no play before the step ends";
+    for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
+        std::vector<BYTE> shown(4, 0);
+        CoreClient::Put(shown, 0, chair);
+        ASSERT_EQ(Act(chair, kTributeDoneCode, shown), 10);
+    }
+    for (CoreClient* client : m_players) {
+        Delivered done;
+        do
+            ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &done));
+        while (IntAt(done.data, 8) != kTributeDoneCode);
+    }
+    const std::vector<int> hand = Codes(records[leader]);
+    ASSERT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { hand[0] == paid[leader] ? hand[1] : hand[0] })), 10);
+}
+
+} // namespace
