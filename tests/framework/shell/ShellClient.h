@@ -1,5 +1,5 @@
-// The shell client: the framework's application, frame, table pane and chat pane as the game
-// derives them, with a test table in place of the game's. The application owns its skin
+// The shell client: the framework's application, frame, table pane, chat pane and advert pane
+// as the game derives them, with a test table in place of the game's. The application owns its skin
 // manager, its connection and the framework's notification handler; the frame passes the entry
 // into the game on to its panes; the table pane draws its background scaled and the seats'
 // names, and runs the game clock from the entry into the game until the table is reset, as the
@@ -7,6 +7,7 @@
 // UI thread only.
 #pragma once
 
+#include "framework/AdvertView.h"
 #include "framework/GameApp.h"
 #include "framework/GameChatView.h"
 #include "framework/GameConnection.h"
@@ -21,8 +22,9 @@ inline constexpr UINT IDD_SHELL_TABLE = 64160;
 // The program's chat form and the face button's icon.
 inline constexpr UINT IDD_CHAT_FORM = 147;
 inline constexpr UINT IDI_CHAT_FACE = 152;
-// The chat column's width beside the table.
+// The left column's width beside the table, and the advert pane's height above the chat.
 inline constexpr int kShellChatWidth = 260;
+inline constexpr int kShellAdvertHeight = 200;
 // Posted to the frame from another process of the run (a test): the frame closes as if its
 // user closed it.
 inline constexpr UINT WM_SHELL_CLOSE = WM_APP + 51;
@@ -73,17 +75,20 @@ class CShellFrame : public CGameFrameWnd {
 public:
     CGameTableView* GetTableView() override { return m_pTable; }
     CGameChatView* GetChatView() override { return m_pChat; }
+    CAdvertView* GetAdvertView() { return m_pAdvert; }
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
-    // Every pane hears that the game was entered.
+    // Every pane hears that the game was entered; the advert pane gets the room's page.
     afx_msg LRESULT OnPaneEnterGame(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShellClose(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The chat in the left column, the table in the rest.
+    // The advert pane over the chat in the left column, the table in the rest.
     CSkinSplitterWnd m_wndSplitter;
+    CSkinSplitterWnd m_wndLeft;
     CShellTableView* m_pTable { nullptr };
     CShellChatView* m_pChat { nullptr };
+    CAdvertView* m_pAdvert { nullptr };
 };
