@@ -155,18 +155,18 @@ BOOL CSafeBoxTransferDlg::OnInitDialog()
         title->SetFont(&m_labelFont);
         title->SetWindowText(m_strSourceName);
     }
-    auto* box = static_cast<CComboBox*>(GetDlgItem(m_nAmountBox));
-    if (box) {
-        box->SetFont(&m_labelFont);
-        box->SetItemHeight(0, 16);
+    BOOL hasBox = m_amountBox.SubclassDlgItem(static_cast<UINT>(m_nAmountBox), this);
+    if (hasBox) {
+        m_amountBox.SetFont(&m_labelFont);
+        m_amountBox.SetItemHeight(0, 16);
     }
     if (CGameApp* app = GetGameApp())
         m_history.Load(app->GetIniPath());
     for (int amount : m_history.GetAmounts()) {
-        if (!box)
+        if (!hasBox)
             break;
-        int index = box->AddString(IntToString(amount));
-        box->SetItemData(index, static_cast<DWORD_PTR>(amount));
+        int index = m_amountBox.AddString(IntToString(amount));
+        m_amountBox.SetItemData(index, static_cast<DWORD_PTR>(amount));
     }
     if (m_nInitialAmount > 0)
         SetAmountText(m_nInitialAmount);
@@ -218,8 +218,8 @@ void CSafeBoxTransferDlg::StoreAmount()
     CGameApp* app = GetGameApp();
     if (!app || !m_history.Store(amount, app->GetIniPath()))
         return;
-    if (auto* box = static_cast<CComboBox*>(GetDlgItem(m_nAmountBox))) {
-        int index = box->AddString(IntToString(amount));
-        box->SetItemData(index, static_cast<DWORD_PTR>(amount));
+    if (m_amountBox.GetSafeHwnd()) {
+        int index = m_amountBox.AddString(IntToString(amount));
+        m_amountBox.SetItemData(index, static_cast<DWORD_PTR>(amount));
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/GdiObject.h"
 #include "platform/mfc/MessageMap.h"
@@ -87,5 +88,6 @@ protected:
     CFont m_labelFont;
     CString m_strSourceName;
     int m_nAmountBox;
+    CComboBox m_amountBox;
 };
 

@@ -1,9 +1,9 @@
-// The shell client: the framework's application, frame, table pane and chat pane as the game
-// derives them, with a test table in place of the game's. The application owns its skin
-// manager, its connection and the framework's notification handler; the frame passes the entry
-// into the game on to its panes; the table pane draws its background scaled and the seats'
-// names, and runs the game clock from the entry into the game until the table is reset, as the
-// game does from a hand's start to its end.
+// The shell client: the framework's application, frame, table pane, chat pane and player
+// list as the game derives them, with a test table in place of the game's. The application
+// owns its skin manager, its connection and the framework's notification handler; the frame
+// passes the entry into the game on to its panes; the table pane draws its background scaled
+// and the seats' names, and runs the game clock from the entry into the game until the table
+// is reset, as the game does from a hand's start to its end.
 // UI thread only.
 #pragma once
 
@@ -12,17 +12,20 @@
 #include "framework/GameConnection.h"
 #include "framework/GameFrameWnd.h"
 #include "framework/GameNotifyHandler.h"
+#include "framework/GamePlayerView.h"
 #include "framework/GameTableView.h"
 #include "framework/SkinManager.h"
 #include "framework/SkinSplitterWnd.h"
 
 inline constexpr UINT IDR_SHELL_FRAME = 128;
 inline constexpr UINT IDD_SHELL_TABLE = 64160;
+inline constexpr UINT IDD_SHELL_PLAYERS = 64161;
 // The program's chat form and the face button's icon.
 inline constexpr UINT IDD_CHAT_FORM = 147;
 inline constexpr UINT IDI_CHAT_FACE = 152;
-// The chat column's width beside the table.
+// The chat column's width beside the table, and the player list's height above the chat.
 inline constexpr int kShellChatWidth = 260;
+inline constexpr int kShellPlayersHeight = 180;
 // Posted to the frame from another process of the run (a test): the frame closes as if its
 // user closed it.
 inline constexpr UINT WM_SHELL_CLOSE = WM_APP + 51;
@@ -68,11 +71,19 @@ public:
     void OnInitialUpdate() override;
 };
 
+// The framework's player list on a form of its own.
+class CShellPlayerView : public CGamePlayerView {
+    DECLARE_DYNCREATE(CShellPlayerView)
+public:
+    CShellPlayerView() : CGamePlayerView(IDD_SHELL_PLAYERS) { }
+};
+
 class CShellFrame : public CGameFrameWnd {
     DECLARE_DYNCREATE(CShellFrame)
 public:
     CGameTableView* GetTableView() override { return m_pTable; }
     CGameChatView* GetChatView() override { return m_pChat; }
+    CGamePlayerView* GetPlayerView() override { return m_pPlayers; }
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -82,8 +93,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The chat in the left column, the table in the rest.
+    // The player list above the chat in the left column, the table in the rest.
     CSkinSplitterWnd m_wndSplitter;
+    CSkinSplitterWnd m_wndLeft;
     CShellTableView* m_pTable { nullptr };
     CShellChatView* m_pChat { nullptr };
+    CShellPlayerView* m_pPlayers { nullptr };
 };
