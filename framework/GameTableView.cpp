@@ -117,19 +117,15 @@ void CGameTableView::QueryAllowance(int nValue)
 
 void CGameTableView::ClaimAllowance(int nValue1, int nValue2)
 {
-    CGameApp* app = GetApp();
-    CGameConnection* connection = app ? app->GetConnection() : nullptr;
-    if (!connection)
-        return;
-    app->ShowWaitText("正在领取低保，请稍等......", TRUE);
-    CString error;
-    int nAmount = 0;
-    BOOL bResult = connection->ClaimAllowance(error, nValue1, nValue2, nAmount);
-    app->ShowWaitText(nullptr, FALSE);
-    app->OnAllowanceClaimed(bResult, error, nValue1, nValue2, nAmount);
+    Claim(&CGameConnection::ClaimAllowance, nValue1, nValue2);
 }
 
 void CGameTableView::ClaimAllowance2(int nValue1, int nValue2)
+{
+    Claim(&CGameConnection::ClaimAllowanceWithId, nValue1, nValue2);
+}
+
+void CGameTableView::Claim(ClaimRequest request, int nValue1, int nValue2)
 {
     CGameApp* app = GetApp();
     CGameConnection* connection = app ? app->GetConnection() : nullptr;
@@ -138,7 +134,7 @@ void CGameTableView::ClaimAllowance2(int nValue1, int nValue2)
     app->ShowWaitText("正在领取低保，请稍等......", TRUE);
     CString error;
     int nAmount = 0;
-    BOOL bResult = connection->ClaimAllowanceWithId(error, nValue1, nValue2, nAmount);
+    BOOL bResult = (connection->*request)(error, nValue1, nValue2, nAmount);
     app->ShowWaitText(nullptr, FALSE);
     app->OnAllowanceClaimed(bResult, error, nValue1, nValue2, nAmount);
 }

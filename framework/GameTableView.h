@@ -9,6 +9,7 @@
 #include "framework/GameFormView.h"
 #include "platform/mfc/GdiObject.h"
 
+class CGameConnection;
 struct PlayerRecord;
 
 class CGameTableView : public CGameFormView {
@@ -88,6 +89,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    using ClaimRequest = BOOL (CGameConnection::*)(CString&, int, int, int&);
+    // Either claim, under its wait text; the result goes to the application.
+    void Claim(ClaimRequest request, int nValue1, int nValue2);
     void RebuildScaledBackground();
 };
 

@@ -49,38 +49,41 @@ public:
 
 CFuzzChatApp fuzzApp;
 
+// A pane of its own for each input, gone with it.
 struct Pane {
     Pane()
     {
-        PlatformSetPlatformRoot(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/fuzz-chat-lines-" + std::to_string(getpid()));
+        static const bool rooted = [] {
+            PlatformSetPlatformRoot(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/fuzz-chat-lines-" + std::to_string(getpid()));
+            return true;
+        }();
+        (void)rooted;
         frame.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr);
         pane = new CFuzzChatView;
         pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 220), &frame, 1);
         pane->OnInitialUpdate();
     }
+    // The pane frees itself with its window.
+    ~Pane() { frame.DestroyWindow(); }
     CWnd frame;
     CFuzzChatView* pane { nullptr };
-    int lines { 0 };
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Pane* shown = new Pane;
     if (size < 1)
         return 0;
+    Pane shown;
     std::vector<BYTE> body(data + 1, data + size);
     const BYTE* p = body.empty() ? nullptr : body.data();
     int n = static_cast<int>(body.size());
     PlayerRecord record {};
-    std::memcpy(&record, body.data(), std::min(body.size(), sizeof record));
-    CGameChatView& view = *shown->pane;
+    if (!body.empty())
+        std::memcpy(&record, body.data(), std::min(body.size(), sizeof record));
+    CGameChatView& view = *shown.pane;
     fuzzApp.SetHidden(data[0] & 0x40, data[0] & 0x80);
-    if (++shown->lines > 2000) {
-        view.SendMessage(WM_CHAT_CLEAR);
-        shown->lines = 0;
-    }
     switch (data[0] % 21) {
     case 0: view.OnLookerEnter(&record); break;
     case 1: view.OnLookerLeave(&record); break;

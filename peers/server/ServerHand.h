@@ -73,6 +73,7 @@ public:
     // Settles the hand the tricks have ended; the result is kept for the game data, and no
     // hand runs until the next start.
     const HandResult& Finish();
+    const HandResult& LastResult() const { return m_lastResult; }
 
     CCardTable& Table() { return m_table; }
     ServerPlay& Tricks() { return m_play; }

@@ -195,6 +195,26 @@ std::vector<int> ServerPlay::ChooseFollow(int chair) const
     return {};
 }
 
+int ServerPlay::AutomaticRecord(int chair, std::vector<BYTE>* record) const
+{
+    const TableSnapshot& data = m_table.TableData();
+    const std::vector<int> follow = data.nLastPlayChair < 0 ? std::vector<int> {} : ChooseFollow(chair);
+    if (data.nLastPlayChair >= 0 && follow.empty()) {
+        record->assign(kPassRecordSize, 0);
+        PutInt(*record, kPassChairOffset, chair);
+        PutInt(*record, 16, data.nLastPlayChair);
+        return kPassCode;
+    }
+    record->assign(kPlayRecordSize, 0);
+    PutInt(*record, kPlayChairOffset, chair);
+    PutInt(*record, 16, 1);
+    PutInt(*record, 20, m_table.GetNextTurnChair(chair));
+    std::fill(record->begin() + kCardsOffset, record->end(), 0xFF);
+    for (size_t i = 0; i < follow.size(); ++i)
+        PutInt(*record, kCardsOffset + 4 * i, follow[i]);
+    return kPlayCode;
+}
+
 bool ServerPlay::Pass(int chair, const BYTE* record, std::vector<BYTE>* out, std::string* refusal)
 {
     *refusal = TurnRefusal(chair);

@@ -46,6 +46,9 @@ public:
     // The follow automatic play makes: nothing (a pass) after the partner's play; else the
     // lowest single, pair or triple of one point that beats a play of that type, or nothing.
     std::vector<int> ChooseFollow(int chair) const;
+    // The record automatic play sends for the chair: an automatic lead without cards, a follow
+    // or a pass; the code says which.
+    int AutomaticRecord(int chair, std::vector<BYTE>* record) const;
 
 private:
     // Why the chair may not act now, or empty.

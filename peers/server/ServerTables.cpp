@@ -180,7 +180,13 @@ void ServerTables::Vacate(const ConnectionIdentity& identity, int chair, int rea
 void ServerTables::StandUp(ServerRequest& request)
 {
     int chair = -1;
-    if (SeatOf(request.connectionId, &chair))
+    Table* table = SeatOf(request.connectionId, &chair);
+    // A player in a running hand keeps his seat: his cards are his chair's.
+    if (table && table->hand && table->hand->Running()) {
+        m_core.Refuse(request, "stand up while a hand runs");
+        return;
+    }
+    if (table)
         Vacate(*m_core.IdentityOf(request.connectionId), chair);
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
@@ -224,8 +230,8 @@ void ServerTables::ChangeTable(ServerRequest& request)
 {
     int chair = -1;
     Table* from = SeatOf(request.connectionId, &chair);
-    if (!from) {
-        m_core.Refuse(request, "table change from a connection without a seat");
+    if (!from || (from->hand && from->hand->Running())) {
+        m_core.Refuse(request, from ? "table change while a hand runs" : "table change from a connection without a seat");
         return;
     }
     const int userId = m_core.IdentityOf(request.connectionId)->userId;

@@ -144,13 +144,14 @@ private:
     void EnteredTable(ConnectionIdentity identity, Table& table, int chair);
     // Starts the hand once the table's start check passes, and sends the start records.
     void TryStartHand(int roomId, int tableNo, Table& table, int userId, int chair);
-    // The end of a hand: its result to the table, and the members' notices of a doubled win or
-    // a cancelled loss.
-    void FinishHand(const ConnectionIdentity& identity, Table& table);
+    // The settled hand's result to the table, and the members' notices of a doubled win or a
+    // cancelled loss.
+    void AnnounceResult(const ConnectionIdentity& identity, Table& table);
     // A tribute record of the chair (pay, return, or its client showed the returned cards).
     bool PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
         std::string* refusal);
-    // The expiry of what the table waits for now (a turn, a tribute step), replacing the last.
+    // The expiry of what the table waits for now (a turn, a tribute step), replacing the last;
+    // armed before the clients hear of what starts it.
     void ArmTimer(int roomId, int tableNo, Table& table);
     // Acts for every chair whose time has run out, as its automatic play would.
     void ActOnExpiry(int roomId, int tableNo);

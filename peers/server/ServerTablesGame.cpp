@@ -153,6 +153,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     m_core.Log(where + ": hand " + std::to_string(cards.GetBout()) + " starts at chair "
         + std::to_string(cards.GetRoundStartChair()) + ", state " + HexText(cards.GetState()) + "; "
         + table.hand->DealtText());
+    ArmTimer(roomId, tableNo, table);
     for (int c = 0; c < kTableChairs; ++c)
         m_core.Push(table.seats[c].connectionId, kHandStartCode, table.hand->StartRecord({ c, false, false }));
     for (const auto& [connectionId, watched] : table.lookers) {
@@ -162,7 +163,6 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     }
     for (int c = 0; c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
-    ArmTimer(roomId, tableNo, table);
 }
 
 void ServerTables::ShowHandToLookers(Table& table, int chair)

@@ -28,18 +28,21 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
         what += " automatically";
     m_core.Log("chair " + std::to_string(chair) + " " + what + ", chair " + std::to_string(table.hand->Table().GetActiveChair())
         + " next");
+    if (tricks.Over())
+        table.hand->Finish();
+    // The next expiry counts from the act, before any client hears of it.
+    ArmTimer(identity.roomId, identity.tableNo, table);
     PushTableMessage(identity.roomId, identity.tableNo, identity.userId, code, out);
     if (code == kPlayCode)
         ShowHandToLookers(table, chair);
     if (tricks.Over())
-        FinishHand(identity, table);
-    ArmTimer(identity.roomId, identity.tableNo, table);
+        AnnounceResult(identity, table);
     return true;
 }
 
-void ServerTables::FinishHand(const ConnectionIdentity& identity, Table& table)
+void ServerTables::AnnounceResult(const ConnectionIdentity& identity, Table& table)
 {
-    const HandResult& result = table.hand->Finish();
+    const HandResult& result = table.hand->LastResult();
     const BYTE* bytes = reinterpret_cast<const BYTE*>(&result);
     std::string places;
     for (int c = 0; c < kTableChairs; ++c)
@@ -73,6 +76,7 @@ bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int ch
                                                   : tribute.Shown(chair, &out, refusal);
     if (!accepted)
         return false;
+    ArmTimer(identity.roomId, identity.tableNo, table);
     bool moved = false;
     for (const TableRecordOut& message : out) {
         moved = moved || message.code == kTributeAnnounceCode || message.code == kReturnTributeCode;
@@ -83,7 +87,6 @@ bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int ch
     }
     for (int c = 0; moved && c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
-    ArmTimer(identity.roomId, identity.tableNo, table);
     return true;
 }
 
@@ -123,39 +126,15 @@ void ServerTables::ActOnExpiry(int roomId, int tableNo)
     if (cards.GetState() & TABLE_STATE_PLAY) {
         const int chair = cards.GetActiveChair();
         m_core.Log("chair " + std::to_string(chair) + ": its time ran out; the server acts for it");
-        // An automatic play; a lead without cards lets the play choose them.
-        auto play = [&](const std::vector<int>& codes) {
-            std::vector<BYTE> record(kPlayRecordSize, 0);
-            PutInt(record, kPlayChairOffset, chair);
-            PutInt(record, 16, 1);
-            PutInt(record, 20, cards.GetNextTurnChair(chair));
-            const size_t at = kPlayCombinationOffset + offsetof(CardCombination, nCards);
-            std::fill(record.begin() + at, record.end(), 0xFF);
-            for (size_t i = 0; i < codes.size(); ++i)
-                PutInt(record, at + 4 * i, codes[i]);
-            PlayTrick(who(chair), table, chair, kPlayCode, record.data(), kPlayRecordSize, &refusal);
-        };
-        const std::vector<int> follow = table.hand->Tricks().ChooseFollow(chair);
-        if (cards.TableData().nLastPlayChair < 0) {
-            play({});
-        } else if (!follow.empty()) {
-            play(follow);
-        } else {
-            std::vector<BYTE> pass(kPassRecordSize, 0);
-            PutInt(pass, kPassChairOffset, chair);
-            PutInt(pass, 16, cards.TableData().nLastPlayChair);
-            PlayTrick(who(chair), table, chair, kPassCode, pass.data(), kPassRecordSize, &refusal);
-        }
+        std::vector<BYTE> record;
+        const int code = table.hand->Tricks().AutomaticRecord(chair, &record);
+        PlayTrick(who(chair), table, chair, code, record.data(), static_cast<int>(record.size()), &refusal);
     } else {
         std::vector<int> chairs;
         const int code = table.hand->Tribute().Owed(&chairs);
         for (int chair : chairs) {
             m_core.Log("chair " + std::to_string(chair) + ": its tribute time ran out; the server acts for it");
-            std::vector<BYTE> record(kReturnRecordSize, 0);
-            PutInt(record, 0, chair);
-            PutInt(record, 4, code == kPayTributeCode ? table.hand->Tribute().ChooseTribute(chair)
-                                                      : table.hand->Tribute().ChooseReturn(chair));
-            PutInt(record, 12, -1);
+            const std::vector<BYTE> record = table.hand->Tribute().AutomaticRecord(code, chair);
             PlayTribute(who(chair), table, chair, code, record.data(), &refusal);
         }
     }

@@ -78,6 +78,15 @@ int ServerTribute::ChooseReturn(int chair) const
     });
 }
 
+std::vector<BYTE> ServerTribute::AutomaticRecord(int code, int chair) const
+{
+    std::vector<BYTE> record(kReturnRecordSize, 0);
+    PutInt(record, 0, chair);
+    PutInt(record, 4, code == kPayTributeCode ? ChooseTribute(chair) : ChooseReturn(chair));
+    PutInt(record, 12, -1);
+    return record;
+}
+
 bool ServerTribute::Pay(int chair, const BYTE* record, std::vector<TableRecordOut>* out, std::string* refusal)
 {
     const int card = IntAt(record, 4);

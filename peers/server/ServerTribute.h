@@ -54,6 +54,8 @@ public:
     // and the lowest card of 10 or lower (the lowest card when there is none).
     int ChooseTribute(int chair) const;
     int ChooseReturn(int chair) const;
+    // The record automatic play sends for an owed pay or return (the code Owed gave).
+    std::vector<BYTE> AutomaticRecord(int code, int chair) const;
 
 private:
     enum class Step { None, Paying, Returning, Showing };

@@ -1,9 +1,9 @@
 #include "framework/GameMsgDlg.h"
+#include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/PaneTestSupport.h"
 
 #include "platform/base/Process.h"
 #include "platform/mfc/TempObjects.h"
-#include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/MessagePump.h"
 #include "tests/support/Signal.h"
 
@@ -12,26 +12,9 @@
 #include <chrono>
 #include <thread>
 
-using vinq::user::DesktopDriver;
 using vinq::user::MessagePump;
 
 namespace {
-
-CString TextOf(HWND hwnd)
-{
-    char text[512] = {};
-    ::GetWindowText(hwnd, text, sizeof text);
-    return text;
-}
-
-// The open message box, modal or not.
-HWND FindBox()
-{
-    for (const auto& info : DesktopDriver::Tree())
-        if (::GetDlgItem(info.hwnd, IDC_GAME_MSG_COUNTDOWN) && ::IsWindowVisible(info.hwnd))
-            return info.hwnd;
-    return nullptr;
-}
 
 class AppHooksTest : public ::testing::Test {
 protected:

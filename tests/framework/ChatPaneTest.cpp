@@ -63,6 +63,8 @@ protected:
         app.m_nTableNo = 4;
         std::strcpy(app.m_room.szAreaName, "测试区");
         std::strcpy(app.m_room.szDisplayName, "新手房");
+        // The welcome line asks for the notice: from a loopback port nobody listens on.
+        std::strcpy(app.m_room.szNoticeBase, "http://127.0.0.1:1");
         Seat(app.m_seats[0], kOwnId, "自己");
         Seat(app.m_seats[1], 1002, "对手");
         vinq::base::SetShellLaunchHook([this](const std::vector<std::string>& argv) {
@@ -166,6 +168,7 @@ TEST_F(ChatPaneTest, TheWelcomeLineNamesTheAreaRoomAndTable)
     app.m_room.nConfig = ROOM_CONFIG_TABLE_HIDDEN;
     pane->SendMessage(WM_PANE_ENTER_GAME);
     EXPECT_EQ(DisplayText(), " 欢迎来到测试区\r\n 您的位置：新手房 \r\n") << "a hidden table has no number";
+    EXPECT_GE(frame->GetNoticeJobCount(), 1) << "then the frame fetches the notice";
 }
 
 TEST_F(ChatPaneTest, TextsAndFacesShareTheTwoSecondGate)

@@ -2,11 +2,11 @@
 #include "framework/GameRequests.h"
 #include "framework/HallRecords.h"
 #include "net/HallEnvelope.h"
+#include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/PaneTestSupport.h"
 
 #include "platform/base/SystemInfo.h"
 #include "platform/mfc/TempObjects.h"
-#include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/MessagePump.h"
 #include "platform/user/testing/RecordingWindow.h"
 #include "tests/support/LoopbackHttp.h"
@@ -17,34 +17,12 @@
 #include <chrono>
 #include <thread>
 
-using vinq::user::DesktopDriver;
 using vinq::user::MessagePump;
 using vinq::user::RecordingWindow;
 using namespace vinq::framework;
 using Outcome = CScriptedConnection::Outcome;
 
 namespace {
-
-CString TextOf(HWND hwnd)
-{
-    char text[512] = {};
-    ::GetWindowText(hwnd, text, sizeof text);
-    return text;
-}
-
-HWND FindBox()
-{
-    for (const auto& info : DesktopDriver::Tree())
-        if (::GetDlgItem(info.hwnd, IDC_GAME_MSG_COUNTDOWN) && ::IsWindowVisible(info.hwnd))
-            return info.hwnd;
-    return nullptr;
-}
-
-std::string BoxText()
-{
-    HWND box = FindBox();
-    return box ? std::string(TextOf(::GetDlgItem(box, IDC_GAME_MSG_TEXT))) : std::string();
-}
 
 // Closes the modeless boxes left open, without their closing the main window.
 void DestroyBoxes()
@@ -112,14 +90,7 @@ protected:
         COPYDATASTRUCT copy { code, static_cast<DWORD>(sealed.size()), sealed.data() };
         frame->SendMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&copy));
     }
-    std::vector<int> SentCodes()
-    {
-        std::vector<int> codes;
-        for (const auto& sent : app.connection.sent)
-            codes.push_back(sent.code);
-        app.connection.sent.clear();
-        return codes;
-    }
+    std::vector<int> SentCodes() { return app.TakeSentCodes(); }
 
     ScratchInstall install;
     RecordingWindow m_hall;
@@ -257,7 +228,8 @@ TEST_F(FrameTest, TheLeavingStepsByRoomAndGame)
             ::SendMessage(dialog, WM_COMMAND, c.boxAnswer, 0);
         };
         frame->SendMessage(WM_CLOSE);
-        frame->onIdle = nullptr;
+        if (::IsWindow(m_hFrame))
+            frame->onIdle = nullptr;
         EXPECT_EQ(SentCodes(), c.sent);
         EXPECT_EQ(box, c.box);
         EXPECT_EQ(::IsWindow(m_hFrame) == FALSE, c.closes);
@@ -361,6 +333,7 @@ TEST_F(FrameTest, APlayerWhoLeftEndsTheGameAndTheFrameClosesThreeSecondsLater)
 
     // The server ended the game first: the close timer closes nothing.
     HallData(m_hall.Hwnd(), HALL_DATA_PLAYER_LEFT, &record, sizeof record);
+    waits.Take();
     frame->SetTableActive(FALSE);
     pump.Advance(3000);
     EXPECT_EQ(frame->m_nCloses, 1);

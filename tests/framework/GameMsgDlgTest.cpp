@@ -1,4 +1,5 @@
 #include "framework/GameMsgDlg.h"
+#include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/TestGameApp.h"
 
 #include "platform/base/Process.h"
@@ -41,13 +42,6 @@ BEGIN_MESSAGE_MAP(CMainWindow, CWnd)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CString TextOf(HWND hwnd)
-{
-    char text[256] = {};
-    ::GetWindowText(hwnd, text, sizeof text);
-    return text;
-}
-
 RECT ClientRectOf(HWND dialog, int nID)
 {
     RECT rect {};
@@ -55,14 +49,6 @@ RECT ClientRectOf(HWND dialog, int nID)
     ::GetWindowRect(control, &rect);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
-}
-
-HWND FindBox()
-{
-    for (const auto& info : DesktopDriver::Tree())
-        if (::GetDlgItem(info.hwnd, IDC_GAME_MSG_COUNTDOWN) && ::IsWindowVisible(info.hwnd))
-            return info.hwnd;
-    return nullptr;
 }
 
 class GameMsgDlgTest : public ::testing::Test {

@@ -5,10 +5,10 @@
 #include "peers/server/core/NotifyBodies.h"
 #include "tests/framework/GameBoxes.h"
 #include "tests/framework/NotifyRecorders.h"
+#include "tests/framework/TestBody.h"
+#include "tests/framework/Screenshot.h"
 
 #include "platform/base/Process.h"
-#include "platform/base/Settings.h"
-#include "platform/display/Desktop.h"
 #include "platform/mfc/TempObjects.h"
 #include "platform/user/testing/MessagePump.h"
 #include "platform/user/testing/RecordingWindow.h"
@@ -18,11 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-using vinq::display::Desktop;
 using vinq::user::MessagePump;
 using vinq::user::RecordingWindow;
 
@@ -35,49 +33,7 @@ constexpr int kPlayer = 20;
 constexpr int kPlayerChair = 1;
 constexpr int kLooker = 30;
 
-// A body laid out byte by byte.
-class Body {
-public:
-    explicit Body(size_t size = 0) : m_bytes(size, 0) { }
-    Body& Int(size_t at, int32_t value)
-    {
-        Grow(at + 4);
-        std::memcpy(&m_bytes[at], &value, 4);
-        return *this;
-    }
-    Body& Text(size_t at, const std::string& text)
-    {
-        Grow(at + text.size());
-        std::memcpy(&m_bytes[at], text.data(), text.size());
-        return *this;
-    }
-    Body& Brief(size_t at, int userId, int chair, const char* name, int table = kTable)
-    {
-        PlayerBrief brief {};
-        brief.nUserId = userId;
-        brief.nChairNo = chair;
-        brief.nTableNo = table;
-        std::strcpy(brief.szName, name);
-        Grow(at + sizeof brief);
-        std::memcpy(&m_bytes[at], &brief, sizeof brief);
-        return *this;
-    }
-    Body& Resize(size_t size)
-    {
-        m_bytes.resize(size);
-        return *this;
-    }
-    const BYTE* Data() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-    int Length() const { return static_cast<int>(m_bytes.size()); }
-
-private:
-    void Grow(size_t size)
-    {
-        if (m_bytes.size() < size)
-            m_bytes.resize(size);
-    }
-    std::vector<BYTE> m_bytes;
-};
+using Body = TestBody;
 
 // The framework's handler, with its hook for the block after 211028's briefs recorded.
 class CExtraHandler : public CGameNotifyHandler {
@@ -188,14 +144,6 @@ protected:
         CloseBoxes();
         return boxes;
     }
-    // The desktop with the boxes, for a person to look at.
-    void SaveScreenshot(const char* name)
-    {
-        std::filesystem::path folder
-            = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / "framework";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(Desktop::Get().SaveScreenshotPng((folder / name).string().c_str()));
-    }
     void CloseBoxes()
     {
         for (HWND hwnd : VisibleGameBoxes())
@@ -239,11 +187,11 @@ TEST_F(NotifyHandlerTest, EveryCodeReachesItsRecordsPanesAndBoxes)
         { "player left another chair", 211010, Body(32).Int(0, kPlayer).Int(4, 2).Int(28, kTable), {} },
         { "player left another table", 211010, Body(32).Int(0, kPlayer).Int(4, kPlayerChair).Int(28, 9), {} },
         { "an empty record is nobody", 211010, Body(32), {} },
-        { "player seated", 211011, Body().Brief(0, 40, 2, "丁"),
+        { "player seated", 211011, Body().Brief(0, 40, 2, "丁", kTable),
             { "chat.OnPlayerSitDown#40", "player.AddPlayer#40", "table.OnPlayerSitDown#40" } },
-        { "a looker sits down", 211011, Body().Brief(0, kLooker, 2, "丙"),
+        { "a looker sits down", 211011, Body().Brief(0, kLooker, 2, "丙", kTable),
             { "player.RemoveLooker#30", "chat.OnPlayerSitDown#30", "player.AddPlayer#30", "table.OnPlayerSitDown#30" } },
-        { "seated on no chair", 211011, Body().Brief(0, 40, 8, "丁"), {} },
+        { "seated on no chair", 211011, Body().Brief(0, 40, 8, "丁", kTable), {} },
         { "looker left", 211020, Body(4).Int(0, kLooker), { "chat.OnLookerLeave#30", "player.RemoveLooker#30" } },
         { "a seated player is no looker", 211020, Body(4).Int(0, kPlayer), {} },
         { "hall forward", 211025, Body(4).Int(0, 77), {} },
@@ -314,7 +262,7 @@ TEST_F(NotifyHandlerTest, RecordsFollowTheSeatAndLookerNotifications)
     Dispatch(211010, Body(32).Int(0, kPlayer).Int(4, kPlayerChair).Int(28, kTable));
     EXPECT_EQ(app.m_seats[kPlayerChair].nUserId, 0) << "the record of the player who left is zeroed";
 
-    Dispatch(211011, Body().Brief(0, kLooker, 2, "丙"));
+    Dispatch(211011, Body().Brief(0, kLooker, 2, "丙", kTable));
     EXPECT_EQ(app.m_seats[2].nUserId, kLooker);
     EXPECT_EQ(std::string(app.m_seats[2].szName), "丙");
     EXPECT_EQ(app.m_lookers[0].nUserId, 0) << "a looker who sits down looks on no longer";
@@ -332,13 +280,13 @@ TEST_F(NotifyHandlerTest, SeatChangesWaitWhileTheGameClockRuns)
 {
     table.SetPlaying(true);
     EXPECT_TRUE(Dispatch(211010, Body(32).Int(0, kPlayer).Int(4, kPlayerChair).Int(28, kTable)).empty());
-    EXPECT_TRUE(Dispatch(211011, Body().Brief(0, 40, 2, "丁")).empty());
+    EXPECT_TRUE(Dispatch(211011, Body().Brief(0, 40, 2, "丁", kTable)).empty());
     EXPECT_TRUE(Dispatch(211700, Body().Int(8, 7).Int(16, 1).Brief(68, kOwnUser, 0, "我", 7)).empty());
     EXPECT_EQ(app.m_seats[kPlayerChair].nUserId, kPlayer);
     EXPECT_EQ(app.m_seats[2].nUserId, 0);
     EXPECT_EQ(app.GetTableNo(), kTable);
     table.SetPlaying(false);
-    EXPECT_FALSE(Dispatch(211011, Body().Brief(0, 40, 2, "丁")).empty());
+    EXPECT_FALSE(Dispatch(211011, Body().Brief(0, 40, 2, "丁", kTable)).empty());
 }
 
 TEST_F(NotifyHandlerTest, ABodyOneByteShortOfItsFieldsChangesNothing)
@@ -350,7 +298,7 @@ TEST_F(NotifyHandlerTest, ABodyOneByteShortOfItsFieldsChangesNothing)
     const Short cases[] = {
         { 201200, Body(19).Int(0, kPlayer).Int(15, 0) },
         { 211010, Body(31).Int(0, kPlayer).Int(4, kPlayerChair) },
-        { 211011, Body().Brief(0, 40, 2, "丁").Resize(135) },
+        { 211011, Body().Brief(0, 40, 2, "丁", kTable).Resize(135) },
         { 211020, Body(3) },
         { 211025, Body(3) },
         { 211028, Body().Int(4, 6).Int(8, 1).Brief(64, kOwnUser, 0, "我", 6).Resize(199) },
@@ -422,12 +370,12 @@ TEST_F(NotifyHandlerTest, TheRandomTableHandsOnTheBlockAfterTheBriefsWhenThereIs
 TEST_F(NotifyHandlerTest, OutsideOpenHoursListsThePeriodsInABoxTallerByTwelvePixelsEach)
 {
     Dispatch(211110, Body(4).Int(0, kPlayer));
-    SaveScreenshot("notify-silver-short.png");
+    SaveFrameworkScreenshot("notify-silver-short.png");
     std::vector<Box> plain = TakeBoxes();
     ASSERT_EQ(plain.size(), 1u);
 
     Dispatch(211137, Body(92).Int(8, 2).Int(28, 800).Int(32, 1400).Int(60, 1230).Int(64, 2300));
-    SaveScreenshot("notify-open-hours.png");
+    SaveFrameworkScreenshot("notify-open-hours.png");
     std::vector<Box> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "已超出限定时间，不能继续游戏。下列时间段开放：\r\n\r\n8点00分 ~ 12点30分\r\n14点00分 ~ 23点00分\r\n");
@@ -462,7 +410,7 @@ TEST_F(NotifyHandlerTest, TheGameResultClosesTheConnectionAndOffersItsPage)
         EXPECT_EQ(Dispatch(211410, Body(32).Text(32, r.text).Resize(32 + std::strlen(r.text) + 1)),
             CallLog { "connection.Disconnect" });
         if (*r.message)
-            SaveScreenshot("notify-game-result.png");
+            SaveFrameworkScreenshot("notify-game-result.png");
         std::vector<HWND> boxes = VisibleGameBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(ControlText(boxes[0], IDC_GAME_MSG_TEXT), r.message);

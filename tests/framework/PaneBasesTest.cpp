@@ -49,14 +49,7 @@ protected:
         PlatformClock::UseReal();
     }
     void Room(int nConfig) { app.m_room.nConfig = nConfig; }
-    std::vector<int> SentCodes()
-    {
-        std::vector<int> codes;
-        for (const auto& sent : app.connection.sent)
-            codes.push_back(sent.code);
-        app.connection.sent.clear();
-        return codes;
-    }
+    std::vector<int> SentCodes() { return app.TakeSentCodes(); }
 
     ScratchInstall install;
     CHookTestApp app;

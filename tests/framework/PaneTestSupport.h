@@ -9,9 +9,9 @@
 
 #include "framework/GameMessages.h"
 #include "tests/framework/ConnectionTestSupport.h"
+#include "tests/framework/RecordingNotifyHandler.h"
 #include "tests/framework/TestPanes.h"
 
-#include "framework/GameNotifyHandler.h"
 #include "framework/SkinManager.h"
 #include "platform/base/Sync.h"
 
@@ -124,23 +124,6 @@ public:
     std::vector<std::string> notices;
 };
 
-// A notification handler that keeps the code and the body of each notification.
-class CRecordingNotifyHandler : public CGameNotifyHandler {
-public:
-    int DispatchNotification(int nCode, const BYTE* pData, int nLength) override
-    {
-        dispatched.push_back({ nCode, std::vector<BYTE>(pData, pData + (pData ? nLength : 0)) });
-        return 0;
-    }
-
-    struct Notification {
-        int code;
-        std::vector<BYTE> body;
-        bool operator==(const Notification&) const = default;
-    };
-    std::vector<Notification> dispatched;
-};
-
 // A scripted connection with a connection id and an answer per request code (the default
 // answer for the others).
 class CCodedConnection : public CScriptedConnection {
@@ -202,6 +185,16 @@ public:
     using CGameApp::m_bDisconnectedWhilePlaying;
     using CGameApp::m_bSmallScreen;
     using CGameApp::m_hHallWnd;
+
+    // The codes of the requests sent so far, which are forgotten.
+    std::vector<int> TakeSentCodes()
+    {
+        std::vector<int> codes;
+        for (const auto& sent : connection.sent)
+            codes.push_back(sent.code);
+        connection.sent.clear();
+        return codes;
+    }
 
     CCodedConnection connection { *this };
     CRecordingNotifyHandler notify;

@@ -7,6 +7,7 @@
 #include "platform/user/testing/SecondProcess.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/ScopedSetting.h"
+#include "tests/support/ScratchBridge.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/framework/shell/ShellClient.h"
 
@@ -21,19 +22,7 @@ using vinq::user::SecondProcess;
 
 namespace {
 
-// This program's halls and clients meet in a bridge folder of their own.
-class ShellRunBridge : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_folder = std::make_unique<ScratchFolder>();
-        setenv(vinq::base::SettingRowOf(Setting::BridgeDir).name, m_folder->Path().c_str(), 1);
-    }
-
-private:
-    std::unique_ptr<ScratchFolder> m_folder;
-};
-testing::Environment* const bridge = testing::AddGlobalTestEnvironment(new ShellRunBridge);
+testing::Environment* const bridge = testing::AddGlobalTestEnvironment(new ScratchBridge);
 
 bool WaitUntil(const std::function<bool()>& pred, int seconds = 30)
 {

@@ -4,12 +4,16 @@
 #include "tests/framework/HallTestSupport.h"
 
 #include "peers/proxy/ProxyServer.h"
+#include "platform/display/Desktop.h"
 #include "platform/mfc/TempObjects.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/RecordingWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using vinq::user::DesktopDriver;
 using vinq::user::RecordingWindow;
@@ -43,6 +47,15 @@ std::string WaitBoxText()
         if (info.controlId == IDC_COMM_WAIT_TEXT && ::IsWindowVisible(::GetParent(info.hwnd)))
             return info.text;
     return "";
+}
+
+// The communication thread gets its second to end on the real clock: on the test's scaled one
+// the stop would wait 10 ms, and a thread left running then paints past the program's end.
+void ExitOnTheRealClock(CGameApp& app)
+{
+    PlatformClock::UseReal();
+    app.ExitInstance();
+    PlatformClock::UseScaled(100, PlatformClock::EpochMs());
 }
 
 class StartUpTest : public ::testing::Test {
@@ -155,9 +168,10 @@ TEST_F(StartUpTest, AFailedConnectionShowsWhyForThreeSecondsTellsTheHallWithoutA
         EXPECT_EQ(m_states[0].record.nNewerMajor, c.newerMajor);
         EXPECT_EQ(m_states[0].record.nNewerMinor, c.newerMinor);
         EXPECT_EQ(app.m_pMainWnd, nullptr);
-        app.ExitInstance();
+        ExitOnTheRealClock(app);
         EXPECT_FALSE(app.IsCommThreadRunning());
-        EXPECT_TRUE(WaitUntil([] { return WaitBoxText().empty(); })) << "the wait box went with its thread";
+        EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; })) << "the thread ended";
+        EXPECT_TRUE(WaitBoxText().empty()) << "the wait box went with its thread";
         RegisterSocketWindowClass();
     }
 }
@@ -172,7 +186,9 @@ TEST_F(StartUpTest, TheRightVersionConnectsAndHidesTheWaitBox)
     EXPECT_TRUE(m_states.empty());
     EXPECT_TRUE(WaitUntil([] { return WaitBoxText().empty(); }));
     app.CloseConnection();
-    app.ExitInstance();
+    ExitOnTheRealClock(app);
+    // A thread slow to paint its first box may outlast the stop's wait; it ends by itself.
+    EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; }));
 }
 
 TEST_F(StartUpTest, WithoutTheHallsFieldsItOffersToStartTheHallAndEnds)
@@ -199,6 +215,62 @@ TEST_F(StartUpTest, WithoutTheHallsFieldsItOffersToStartTheHallAndEnds)
     ASSERT_EQ(starter.Starts().size(), 1u) << "only Yes starts the hall";
     EXPECT_EQ(starter.Starts()[0].application, m_install.PlatformRoot() + "Zorvu.exe");
     EXPECT_TRUE(m_states.empty());
+}
+
+// The pixels of the wait box's busy bar on the desktop, empty when no box shows.
+std::vector<uint32_t> BusyBarPixels()
+{
+    for (const auto& info : DesktopDriver::Tree()) {
+        if (info.controlId != IDC_COMM_WAIT_BAR || !::IsWindowVisible(::GetParent(info.hwnd)))
+            continue;
+        vinq::display::Surface shot = vinq::display::Desktop::Get().Snapshot();
+        std::vector<uint32_t> pixels;
+        for (int y = info.rect.top; y < info.rect.bottom && y < shot.height; ++y)
+            for (int x = info.rect.left; x < info.rect.right && x < shot.width; ++x)
+                pixels.push_back(shot.pixels[y * shot.width + x]);
+        return pixels;
+    }
+    return {};
+}
+
+TEST_F(StartUpTest, TheWaitBoxKeepsPaintingWhileTheUiThreadWaitsForAReply)
+{
+    PlatformClock::UseReal();
+    m_core->Handle(700, 0, [](vinq::peers::ServerCore& core, vinq::peers::ServerRequest& request) {
+        core.ReplyAfter(request, 2000, 10);
+    });
+    CStartUpApp app;
+    ASSERT_TRUE(app.StartCommThread());
+    app.connection.InitCodec();
+    app.connection.timeouts[700] = 10;
+    int proxyFailed = 0;
+    ASSERT_TRUE(app.connection.Connect("", "127.0.0.1", m_core->Port(), &proxyFailed));
+    app.ShowWaitText("正在连接游戏服务器......", TRUE);
+    ASSERT_TRUE(WaitUntil([] { return WaitBoxText() == "正在连接游戏服务器......"; }));
+
+    // While the UI thread waits, another looks at the bar twice: its bright block moved on.
+    std::vector<uint32_t> early, late;
+    std::thread watcher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        early = BusyBarPixels();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        late = BusyBarPixels();
+    });
+    CString error;
+    int length = 0, replyCode = 0;
+    BYTE* reply = nullptr;
+    EXPECT_TRUE(app.connection.SendRequest(error, 700, length, nullptr, replyCode, reply, TRUE));
+    delete[] reply;
+    watcher.join();
+    EXPECT_EQ(replyCode, 10);
+    ASSERT_FALSE(early.empty());
+    ASSERT_EQ(early.size(), late.size());
+    EXPECT_NE(early, late) << "the bar turned while the UI thread waited";
+
+    app.ShowWaitText(nullptr, FALSE);
+    app.CloseConnection();
+    app.ExitInstance();
+    EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; }));
 }
 
 TEST(StartUp, WithoutTheGamesConnectionTheStartUpFails)

@@ -4,6 +4,7 @@
 #include "platform/user/testing/SecondProcess.h"
 #include "tests/peers/HallTestSupport.h"
 #include "tests/support/ScopedSetting.h"
+#include "tests/support/ScratchBridge.h"
 #include "tests/support/ScratchDeployment.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,6 @@ namespace {
 
 testing::Environment* const deployment = testing::AddGlobalTestEnvironment(new ScratchDeployment);
 
-// Each test program's halls and clients meet in a bridge folder of their own, so that the
-// halls of tests running side by side never find each other's windows by class.
-class ScratchBridge : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_folder = std::make_unique<ScratchFolder>();
-        setenv(vinq::base::SettingRowOf(Setting::BridgeDir).name, m_folder->Path().c_str(), 1);
-    }
-
-private:
-    std::unique_ptr<ScratchFolder> m_folder;
-};
 testing::Environment* const bridge = testing::AddGlobalTestEnvironment(new ScratchBridge);
 
 constexpr UINT WM_TEST_LEAVE = WM_APP + 50;

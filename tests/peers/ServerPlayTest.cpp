@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace vinq::peers;
 namespace framework = vinq::framework;
@@ -272,6 +273,56 @@ TEST_F(Tricks, RefusedPlaysLeaveTheTableAsItWas)
     }
 }
 
+// The server's automatic play alone, from many deals: every act it chooses is accepted, each hand
+// ends with the places of a finished hand, and the tribute step of the next hand ends too.
+TEST(AutomaticPlay, EndsEveryHandAndItsTributeStep)
+{
+    // The settlement's deposit log goes beside the program.
+    ScratchFolder folder;
+    PlatformSetProgramDirectory(folder.Path());
+    PlatformClock::UseManual();
+    const std::array<HandPlayer, GUANDAN_CHAIRS> players { {
+        { 1001, false, 0 }, { 1002, false, 0 }, { 1003, false, 0 }, { 1004, false, 0 } } };
+    DevRoom room;
+    room.id = 7001;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        ServerHand hand(room, 3, seed);
+        for (int bout = 1; bout <= 3; ++bout) {
+            ASSERT_EQ(hand.Start(players, 1001, 0), START_OK);
+            std::vector<int> chairs;
+            std::string refusal;
+            std::vector<TableRecordOut> out;
+            for (int code; (code = hand.Tribute().Owed(&chairs)) != 0;) {
+                for (int chair : chairs) {
+                    const std::vector<BYTE> record = hand.Tribute().AutomaticRecord(code, chair);
+                    const bool ok = code == kPayTributeCode ? hand.Tribute().Pay(chair, record.data(), &out, &refusal)
+                        : code == kReturnTributeCode        ? hand.Tribute().Return(chair, record.data(), &out, &refusal)
+                                                            : hand.Tribute().Shown(chair, &out, &refusal);
+                    ASSERT_TRUE(ok) << "seed " << seed << ", chair " << chair << ": " << refusal;
+                }
+            }
+            ASSERT_EQ(hand.Table().GetState(), TABLE_STATE_PLAY | TABLE_STATE_RUNNING) << seed;
+            for (int acts = 0; !hand.Tricks().Over(); ++acts) {
+                ASSERT_LT(acts, 1000) << "seed " << seed << ": the hand never ends";
+                const int chair = hand.Table().GetActiveChair();
+                std::vector<BYTE> record, sent;
+                const bool ok = hand.Tricks().AutomaticRecord(chair, &record) == kPlayCode
+                    ? hand.Tricks().Play(chair, record.data(), kPlayRecordSize, &sent, &refusal)
+                    : hand.Tricks().Pass(chair, record.data(), &sent, &refusal);
+                ASSERT_TRUE(ok) << "seed " << seed << ", chair " << chair << ": " << refusal;
+            }
+            std::multiset<int> places;
+            for (int c = 0; c < GUANDAN_CHAIRS; ++c)
+                places.insert(hand.Table().GetPlace(c));
+            EXPECT_TRUE(places == std::multiset<int>({ 1, 2, 3, 4 }) || places == std::multiset<int>({ 1, 2, 4, 4 })) << seed;
+            hand.Finish();
+            EXPECT_FALSE(hand.Running());
+        }
+    }
+    PlatformClock::UseReal();
+    PlatformSetProgramDirectory("");
+}
+
 // Through the tables: the waiting play gets an empty code 10 and the record reaches every
 // client at the table, the sender included; a refused one reaches nobody.
 class TableTricks : public CoreTest {
@@ -312,15 +363,7 @@ protected:
     }
     std::vector<Bytes> StartAll()
     {
-        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair)
-            EXPECT_TRUE(m_players[chair]->Send(framework::kRequestStartGame, Bytes(32, 0)));
-        std::vector<Bytes> records;
-        for (CoreClient* client : m_players) {
-            Delivered start;
-            EXPECT_TRUE(NextOf(*client, kHandStartCode, &start));
-            records.push_back(start.data);
-        }
-        return records;
+        return PressStart({ m_players.begin(), m_players.begin() + GUANDAN_CHAIRS }, m_players);
     }
     static Bytes Message(int code, const std::vector<BYTE>& data)
     {
@@ -391,6 +434,15 @@ TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyRep
         EXPECT_FALSE(NextEvent(*client, &more, 200)) << "once";
     }
     EXPECT_TRUE(LogHas("of chair " + std::to_string(other) + ": it is chair " + std::to_string(leader) + "'s turn"));
+    // Nobody leaves a running hand's seat.
+    ASSERT_TRUE(clients[other]->Request(framework::kRequestChangeTable, Bytes(32, 0), 5000, &code, &data));
+    EXPECT_EQ(code, kReplyRefused);
+    ASSERT_TRUE(clients[other]->Send(framework::kRequestLeaveSeat, Bytes(32, 0)));
+    // Its requests are handled in order: once the next one is answered, the stand-up was seen.
+    ASSERT_TRUE(clients[other]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
+    EXPECT_TRUE(LogHas("stand up while a hand runs"));
+    Delivered left;
+    EXPECT_FALSE(NextEvent(*clients[leader], &left, 200)) << "nobody left";
 }
 
 // The leader leads all his cards, one a trick, and the others pass; then his partner does the

@@ -131,6 +131,19 @@ TEST_F(WebViewTest, AClickOnALinkIsANavigationThatCanBeCancelled)
     WaitForPage();
     ASSERT_TRUE(view.HasDocument());
 
+    // Over the link the cursor is the hand; below the links it is not.
+    auto cursorAt = [&](POINT client) {
+        POINT screen = client;
+        ClientToScreen(view.GetHwnd(), &screen);
+        DesktopDriver::MoveTo(screen);
+        Pump();
+        SetCursor(nullptr);
+        SendMessage(view.GetHwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(view.GetHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    EXPECT_EQ(cursorAt(POINT { 20, 10 }), LoadCursor(nullptr, IDC_HAND));
+    EXPECT_NE(cursorAt(POINT { 20, 200 }), LoadCursor(nullptr, IDC_HAND));
+
     events.cancelAll = true;
     DesktopDriver::ClickClient(view.GetHwnd(), POINT { 20, 10 });
     Pump();
