@@ -8,7 +8,7 @@
 
 int CCardTable::GetStartChair()
 {
-    return m_nBout == 1 ? RandomBelow(m_nChairCount) : m_nStartChair;
+    return m_nBout == 1 ? Random().Below(m_nChairCount) : m_nStartChair;
 }
 
 int CCardTable::GetWinnerChair(int, int) const
@@ -123,7 +123,7 @@ void CCardTable::DealCards()
     for (int level : m_nLevels)
         allOne = allOne && level == 1;
     if (allOne) {
-        m_nStartChair = RandomBelow(m_nChairCount);
+        m_nStartChair = Random().Below(m_nChairCount);
         m_bNewMatch = TRUE;
     }
     m_nLeadChair = m_nStartChair;

@@ -479,12 +479,12 @@ int CTableBase::ActivateStartChair()
 
 int CTableBase::PickStartChair()
 {
-    return RandomBelow(m_nChairCount);
+    return Random().Below(m_nChairCount);
 }
 
 int CTableBase::PickRoundChair(int, int)
 {
-    return RandomBelow(m_nChairCount);
+    return Random().Below(m_nChairCount);
 }
 
 DWORD CTableBase::SetStateBits(DWORD bits)

@@ -85,22 +85,26 @@ TEST_F(Deal, EachChairGetsEveryFourthCard)
     EXPECT_EQ(T().TableData().blocks[2].nThrowTime, 25);
 }
 
-TEST_F(Deal, TheShuffleFollowsTheGenerator)
+TEST_F(Deal, TheShuffleAndTheFirstLeaderFollowTheGenerator)
 {
-    SeededRandom a(7);
-    ASSERT_EQ(Start(&a), START_OK);
-    std::vector<int> first;
-    for (int j = 0; j < 108; ++j)
-        first.push_back(T().Card(j).nCode);
-    T().ResetMembers(1);
-    SeatFour(T());
-    SeededRandom b(7);
-    ASSERT_EQ(Start(&b), START_OK);
-    std::vector<int> again;
-    for (int j = 0; j < 108; ++j)
-        again.push_back(T().Card(j).nCode);
-    EXPECT_EQ(first, again);
-    EXPECT_FALSE(std::is_sorted(first.begin(), first.end()));
+    auto startWith = [&](uint64_t seed) {
+        T().ResetMembers(1);
+        SeatFour(T());
+        SeededRandom random(seed);
+        EXPECT_EQ(Start(&random), START_OK);
+        std::vector<int> codes;
+        for (int j = 0; j < 108; ++j)
+            codes.push_back(T().Card(j).nCode);
+        return std::make_pair(codes, T().GetLeadChair());
+    };
+    const auto first = startWith(7);
+    EXPECT_EQ(startWith(7), first);
+    EXPECT_FALSE(std::is_sorted(first.first.begin(), first.first.end()));
+    // Not the clock's second: over a few seeds every chair gets to lead a first hand.
+    std::set<int> leaders;
+    for (uint64_t seed = 1; seed <= 40; ++seed)
+        leaders.insert(startWith(seed).second);
+    EXPECT_EQ(leaders, (std::set<int> { 0, 1, 2, 3 }));
 }
 
 TEST_F(Deal, FirstBoutStartsAMatch)
