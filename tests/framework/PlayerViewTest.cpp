@@ -380,6 +380,21 @@ TEST_F(PlayerViewTest, TheMenuNamesThePlayerPutsSilverFirstAndGreysTheCall)
     EXPECT_EQ(texts[6], "积分：11分");
 }
 
+TEST_F(PlayerViewTest, ScreenshotOfTheMenuOnAnotherPlayersRow)
+{
+    FourAndALooker();
+    bool open = false;
+    view->whileMenuOpen = [&] {
+        for (const auto& info : DesktopDriver::Tree())
+            open |= info.className == "#32768" && info.visible;
+        vinq::display::Desktop::Get().Compose();
+        SaveFrameworkScreenshot("player-menu.png");
+    };
+    RightClick(RowCentre(1));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(view->m_nMenus, 1);
+}
+
 TEST_F(PlayerViewTest, MenuCommandsGreetShowAndCallThePlayer)
 {
     FourAndALooker();

@@ -390,6 +390,15 @@ TEST_F(AdvertViewTest, ThePaneShowsTheServicesPageAndItsLinksReachTheirReceivers
     std::filesystem::create_directories(shots);
     EXPECT_TRUE(vinq::display::Desktop::Get().SaveScreenshotPng((shots / "advert-pane.png").string().c_str()));
 
+    // A pane lower than the page scrolls it.
+    HWND browser = html.GetBrowserWindow();
+    EXPECT_EQ(GetWindowLongPtr(browser, GWL_STYLE) & WS_VSCROLL, 0);
+    pane->MoveWindow(0, 0, 400, 150);
+    pump.Pump();
+    html.GetWindowRect(&r);
+    EXPECT_EQ(r.Height(), 150);
+    EXPECT_NE(GetWindowLongPtr(browser, GWL_STYLE) & WS_VSCROLL, 0);
+
     html.ClickLinkByText("充值（浏览器打开）");
     html.ClickLinkByText("更换形象");
     html.ClickLinkByText("名单外的网站");

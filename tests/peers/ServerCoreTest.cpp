@@ -486,6 +486,7 @@ TEST(ServerCoreLocal, LocalConnectionsRunTheirRequestsAtOnceOnTheCallersThread)
     EXPECT_EQ(closed, std::vector<int> { 1001 }) << "dropped at once, its identity to the close handler";
     EXPECT_FALSE(core.IdentityOf(first));
     ASSERT_TRUE(core.Start());
+    EXPECT_EQ(closed, (std::vector<int> { 1001, -second })) << "the start ends the local connection left";
     EXPECT_EQ(core.AddLocalConnection(), 0) << "none once the core runs";
     core.Stop();
 }

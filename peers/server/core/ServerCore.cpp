@@ -59,6 +59,13 @@ bool ServerCore::Start(int port)
     if (m_tableThread.joinable() || m_wakeFd < 0 || m_options.key.size() != static_cast<size_t>(net::kKeyTableSize)
         || !m_listener.Listen(port))
         return false;
+    // The loop serves sockets only: a harness's local connections end here.
+    std::vector<int> local;
+    for (const auto& [id, entry] : m_connections)
+        if (!entry.io)
+            local.push_back(id);
+    for (int id : local)
+        RemoveConnection(id, ConnectionEnd::Dropped);
     m_stop = false;
     m_tableThread = std::thread([this] { TableLoop(); });
     m_timerThread = std::thread([this] { TimerLoop(); });

@@ -1,6 +1,7 @@
 #include "tests/framework/shell/ShellClient.h"
 
 #include "framework/GameDocView.h"
+#include "framework/GameHelpers.h"
 #include "framework/GameMessages.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/user/Bridge.h"
@@ -115,17 +116,18 @@ void CShellChatView::OnInitialUpdate()
 
 BOOL CShellFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
 {
-    if (!m_wndSplitter.CreateStatic(this, 1, 2))
-        return FALSE;
     int height = lpcs ? lpcs->cy : 0;
-    if (!m_wndLeft.CreateStatic(&m_wndSplitter, 2, 1, WS_CHILD | WS_VISIBLE, m_wndSplitter.IdFromRowCol(0, 0))
+    if (!m_wndSplitter.CreateStatic(this, 1, 2)
+        || !m_wndLeft.CreateStatic(&m_wndSplitter, 3, 1, WS_CHILD | WS_VISIBLE, m_wndSplitter.IdFromRowCol(0, 0))
         || !m_wndLeft.CreateView(0, 0, RUNTIME_CLASS(CShellPlayerView), CSize(kShellChatWidth, kShellPlayersHeight), pContext)
-        || !m_wndLeft.CreateView(1, 0, RUNTIME_CLASS(CShellChatView), CSize(kShellChatWidth, 0), pContext)
+        || !m_wndLeft.CreateView(1, 0, RUNTIME_CLASS(CAdvertView), CSize(kShellChatWidth, kShellAdvertHeight), pContext)
+        || !m_wndLeft.CreateView(2, 0, RUNTIME_CLASS(CShellChatView), CSize(kShellChatWidth, 0), pContext)
         || !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CShellTableView), CSize(0, height), pContext))
         return FALSE;
     m_wndSplitter.SetColumnInfo(0, kShellChatWidth, 0);
     m_pPlayers = static_cast<CShellPlayerView*>(m_wndLeft.GetPane(0, 0));
-    m_pChat = static_cast<CShellChatView*>(m_wndLeft.GetPane(1, 0));
+    m_pAdvert = static_cast<CAdvertView*>(m_wndLeft.GetPane(1, 0));
+    m_pChat = static_cast<CShellChatView*>(m_wndLeft.GetPane(2, 0));
     m_pTable = static_cast<CShellTableView*>(m_wndSplitter.GetPane(0, 1));
     return TRUE;
 }
@@ -138,6 +140,9 @@ LRESULT CShellFrame::OnPaneEnterGame(WPARAM, LPARAM)
         m_pChat->SendMessage(WM_PANE_ENTER_GAME);
     if (m_pPlayers)
         m_pPlayers->SendMessage(WM_PANE_ENTER_GAME);
+    CGameApp* app = GetGameApp();
+    if (m_pAdvert && app)
+        m_pAdvert->SendMessage(WM_PANE_ENTER_GAME, reinterpret_cast<WPARAM>(NewTextCopy(app->GetAdvertUrl())));
     if (CWnd* owner = GetMenuOwner())
         owner->PostMessage(WM_PANE_ENTER_GAME);
     return 0;
