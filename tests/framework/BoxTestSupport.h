@@ -7,6 +7,7 @@
 #include "platform/user/testing/DesktopDriver.h"
 
 #include <string>
+#include <vector>
 
 inline CString TextOf(HWND hwnd)
 {
@@ -15,14 +16,25 @@ inline CString TextOf(HWND hwnd)
     return text;
 }
 
-// The open message box (modal or not), or null.
-inline HWND FindBox()
+// The open message boxes (modal or not).
+inline std::vector<HWND> VisibleGameBoxes()
 {
+    std::vector<HWND> boxes;
     for (const auto& info : vinq::user::DesktopDriver::Tree())
         if (::GetDlgItem(info.hwnd, IDC_GAME_MSG_COUNTDOWN) && ::IsWindowVisible(info.hwnd))
-            return info.hwnd;
-    return nullptr;
+            boxes.push_back(info.hwnd);
+    return boxes;
 }
+
+// The open message box, or null.
+inline HWND FindBox()
+{
+    std::vector<HWND> boxes = VisibleGameBoxes();
+    return boxes.empty() ? nullptr : boxes[0];
+}
+
+// The text of a box's control.
+inline std::string ControlText(HWND dialog, int nID) { return std::string(TextOf(::GetDlgItem(dialog, nID))); }
 
 // The open box's text, or empty.
 inline std::string BoxText()

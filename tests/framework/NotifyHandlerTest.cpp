@@ -3,7 +3,7 @@
 #include "framework/GameMsgDlg.h"
 #include "framework/GameNotifyHandler.h"
 #include "peers/server/core/NotifyBodies.h"
-#include "tests/framework/GameBoxes.h"
+#include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/NotifyRecorders.h"
 #include "tests/framework/TestBody.h"
 #include "tests/framework/Screenshot.h"

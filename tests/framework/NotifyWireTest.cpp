@@ -3,7 +3,7 @@
 // the main frame as the communication thread does, and the frame's handler of the message
 // gives it to the application's notification handler.
 #include "tests/framework/ConnectionTestSupport.h"
-#include "tests/framework/GameBoxes.h"
+#include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/PaneTestSupport.h"
 
 #include "framework/GameNotifyHandler.h"
