@@ -49,6 +49,23 @@ std::string WaitBoxText()
     return "";
 }
 
+// Stops the application's communication thread and waits until it has ended: one slow to
+// paint its first box (under a sanitizer) outlasts the stop's own wait and ends by itself,
+// and it must not outlive the test.
+void ExitAndJoin(HallApp& app)
+{
+    HANDLE thread = nullptr;
+    if (app.m_hCommThread)
+        ::DuplicateHandle(::GetCurrentProcess(), app.m_hCommThread, ::GetCurrentProcess(), &thread, 0, FALSE,
+            DUPLICATE_SAME_ACCESS);
+    app.ExitInstance();
+    EXPECT_FALSE(app.IsCommThreadRunning());
+    if (thread) {
+        EXPECT_EQ(::WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+        ::CloseHandle(thread);
+    }
+}
+
 class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -159,9 +176,7 @@ TEST_F(StartUpTest, AFailedConnectionShowsWhyForThreeSecondsTellsTheHallWithoutA
         EXPECT_EQ(m_states[0].record.nNewerMajor, c.newerMajor);
         EXPECT_EQ(m_states[0].record.nNewerMinor, c.newerMinor);
         EXPECT_EQ(app.m_pMainWnd, nullptr);
-        app.ExitInstance();
-        EXPECT_FALSE(app.IsCommThreadRunning());
-        EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; })) << "the thread ended";
+        ExitAndJoin(app);
         EXPECT_TRUE(WaitBoxText().empty()) << "the wait box went with its thread";
         RegisterSocketWindowClass();
     }
@@ -177,9 +192,7 @@ TEST_F(StartUpTest, TheRightVersionConnectsAndHidesTheWaitBox)
     EXPECT_TRUE(m_states.empty());
     EXPECT_TRUE(WaitUntil([] { return WaitBoxText().empty(); }));
     app.CloseConnection();
-    app.ExitInstance();
-    // A thread slow to paint its first box may outlast the stop's wait; it ends by itself.
-    EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; }));
+    ExitAndJoin(app);
 }
 
 TEST_F(StartUpTest, WithoutTheHallsFieldsItOffersToStartTheHallAndEnds)
@@ -260,8 +273,7 @@ TEST_F(StartUpTest, TheWaitBoxKeepsPaintingWhileTheUiThreadWaitsForAReply)
 
     app.ShowWaitText(nullptr, FALSE);
     app.CloseConnection();
-    app.ExitInstance();
-    EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; }));
+    ExitAndJoin(app);
 }
 
 TEST(StartUp, WithoutTheGamesConnectionTheStartUpFails)
