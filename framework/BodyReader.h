@@ -27,6 +27,12 @@ public:
     {
         return offset >= 0 && size >= 0 && static_cast<int64_t>(offset) + size <= m_length;
     }
+    // True when count records of recordSize bytes from offset lie inside the body and count
+    // is 0 to maxCount.
+    bool HasRecords(int offset, int count, int recordSize, int maxCount) const
+    {
+        return count >= 0 && count <= maxCount && Has(offset, static_cast<int>(static_cast<int64_t>(count) * recordSize));
+    }
     // The int at offset; 0 outside the body.
     int32_t Int(int offset) const
     {

@@ -17,7 +17,7 @@ bool IsChair(int nChair) { return nChair >= 0 && nChair < MAX_SEATS; }
 // n briefs from offset fit in the body and are at most one per seat.
 bool BriefsFit(const BodyReader& body, int offset, int n)
 {
-    return n >= 0 && n <= MAX_SEATS && body.Has(offset, n * static_cast<int>(sizeof(PlayerBrief)));
+    return body.HasRecords(offset, n, static_cast<int>(sizeof(PlayerBrief)), MAX_SEATS);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/GameDrawing.h"
 
 #include "platform/mfc/GdiObject.h"
+#include "platform/mfc/Wnd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,4 +101,13 @@ int ScaleByDpiY(int length)
 {
     static const int dpi = ScreenPixelsPerInch(LOGPIXELSY);
     return length * dpi / 96;
+}
+
+HBRUSH StaticOnBackground(CDC* pDC, CWnd* pStatic)
+{
+    LRESULT brush = 0;
+    if (pStatic && pStatic->SendChildNotifyLastMsg(&brush) && brush)
+        return reinterpret_cast<HBRUSH>(brush);
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }

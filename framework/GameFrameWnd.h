@@ -89,6 +89,9 @@ public:
     // a leaver is ignored and the close timer closes nothing.
     void SetTableActive(BOOL bActive) { m_bTableActive = bActive; }
     BOOL IsTableActive() const { return m_bTableActive; }
+    // The room's notice from the web, shown in the chat pane when it arrives; the chat pane
+    // asks for it once its welcome line stands.
+    void StartNoticeDownload();
     // The notice downloads the frame still holds.
     int GetNoticeJobCount() const { return static_cast<int>(m_noticeJobs.size()); }
 
@@ -125,7 +128,6 @@ protected:
 
     // Where every server push of the current connection goes.
     void DispatchNotification(int nCode, const BYTE* pData, int nLength);
-    void StartNoticeDownload();
     static DWORD WINAPI NoticeDownloadThread(LPVOID lpParameter);
     // The skin chosen in the menu, once the frame is minimised.
     void ApplySkin(LPCSTR lpszSkinIni);

@@ -127,3 +127,10 @@ void EnsureHttpPrefix(CString& address)
     if (start.Find("http://") != 0 && start != "https://")
         address.Insert(0, "http://");
 }
+
+void WipeSecret(void* data, size_t size)
+{
+    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = 0;
+}

@@ -27,3 +27,5 @@ DWORD GetLocalIp();
 // Prefixes "http://" unless the address already begins with "http://" or "https://"
 // (ignoring case).
 void EnsureHttpPrefix(CString& address);
+// Overwrites the bytes with zeros in a way the compiler keeps: for passwords and answers.
+void WipeSecret(void* data, size_t size);

@@ -39,7 +39,7 @@ void CLinkHtmlCtrl::OnBeforeNavigate2(LPCSTR lpszURL, DWORD nFlags, LPCSTR lpszT
     }
     // The parent frees the member-close command after reacting; a failed post frees it here.
     CWnd* parent = GetParent();
-    if (m_bPostMemberClose && command->IsMemberClose() && parent
+    if (m_bPostMemberClose && command->IsMemberClose() && parent && parent->GetSafeHwnd()
         && parent->PostMessage(WM_WEB_LINK_COMMAND, reinterpret_cast<WPARAM>(command.get()), 0))
         command.release();
 }

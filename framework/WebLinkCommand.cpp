@@ -40,7 +40,9 @@ BOOL CWebLinkCommand::IsMemberClose() { return IsAppCommand("memberclose"); }
 BOOL CWebLinkCommand::Handle()
 {
     if (IsOldScheme() || IsNewScheme()) {
-        m_bPostedToOwner = m_pOwner && m_pOwner->PostMessage(WM_WEB_LINK_COMMAND, reinterpret_cast<WPARAM>(this), 0);
+        // A null window would make the post a thread message that nobody frees.
+        m_bPostedToOwner = m_pOwner && m_pOwner->GetSafeHwnd()
+            && m_pOwner->PostMessage(WM_WEB_LINK_COMMAND, reinterpret_cast<WPARAM>(this), 0);
         return TRUE;
     }
     if (!IsAppScheme())

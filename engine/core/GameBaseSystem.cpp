@@ -222,6 +222,8 @@ void GameBaseSystem::SystemShutdown()
     if (CZVGameTableView* view = GetHostView())
         view->KillEngineTimers();
     m_objectManager.ClearAll();
+    // Text messages nobody showed still own their texts.
+    m_objectManager.FreeQueuedEvents(SYSTEM_TEXT_MESSAGE);
     GetResourceManager()->Release();
     if (m_presentSurface == &m_logicalBuffer || m_presentSurface == &m_overlayBuffer)
         m_presentSurface = nullptr;

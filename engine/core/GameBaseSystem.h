@@ -247,10 +247,10 @@ public:
     // and is destroyed. The message's canvas, or null.
     CanvasEntity* ShowTextMessage(const char* text, int buttons, int duration, int x, int y, int width, int height,
         unsigned okCode, unsigned cancelCode, int target);
-    // The counts of the engine's objects, as a text message.
-    void ShowSystemStats();
-    // The screen's sizes and the edge-scroll step, as a text message.
-    void ShowScreenInfo();
+    // The counts of the engine's objects, as a text message; its canvas.
+    CanvasEntity* ShowSystemStats();
+    // The screen's sizes and the edge-scroll step, as a text message; its canvas.
+    CanvasEntity* ShowScreenInfo();
     // Nonzero: consumed.
     int HandleSystemEvent(unsigned code, void* data, int target);
 

@@ -147,7 +147,7 @@ CanvasEntity* GameBaseSystem::ShowTextMessage(const char* text, int buttons, int
     return canvas;
 }
 
-void GameBaseSystem::ShowSystemStats()
+CanvasEntity* GameBaseSystem::ShowSystemStats()
 {
     ResourceManager* resources = GetResourceManager();
     ScriptEngine* scripts = GetScriptEngine();
@@ -173,10 +173,10 @@ void GameBaseSystem::ShowSystemStats()
         line.Format(" %s：<color=%d>%d<color=%d;break>", labels[i], FIGURE_COLOUR, figures[i], TEXT_COLOUR);
         text += line;
     }
-    ShowTextMessage(text, 1, 1000, TEXT_MESSAGE_CENTRE, TEXT_MESSAGE_CENTRE, 100, 80, 0, 0, 0);
+    return ShowTextMessage(text, 1, 1000, TEXT_MESSAGE_CENTRE, TEXT_MESSAGE_CENTRE, 100, 80, 0, 0, 0);
 }
 
-void GameBaseSystem::ShowScreenInfo()
+CanvasEntity* GameBaseSystem::ShowScreenInfo()
 {
     CString text;
     text.Format("屏幕逻辑宽度:/c(%d)%d/c(%d)/n 屏幕逻辑高度:/c(%d)%d/c(%d)/n\t屏幕设备宽度:/c(%d)%d/c(%d)/n "
@@ -184,7 +184,7 @@ void GameBaseSystem::ShowScreenInfo()
         FIGURE_COLOUR, m_logicalWidth, TEXT_COLOUR, FIGURE_COLOUR, m_logicalHeight, TEXT_COLOUR, FIGURE_COLOUR,
         m_deviceWidth, TEXT_COLOUR, FIGURE_COLOUR, m_deviceHeight, TEXT_COLOUR, FIGURE_COLOUR, m_edgeScrollStep,
         TEXT_COLOUR);
-    ShowTextMessage(text, 1, 1000, TEXT_MESSAGE_CENTRE, TEXT_MESSAGE_CENTRE, 100, 80, 0, 0, 0);
+    return ShowTextMessage(text, 1, 1000, TEXT_MESSAGE_CENTRE, TEXT_MESSAGE_CENTRE, 100, 80, 0, 0, 0);
 }
 
 int GameBaseSystem::RunDebugCommand(const char* text)

@@ -238,6 +238,16 @@ void ObjectManager::RemoveQueuedEventsFor(int target)
     std::erase_if(m_events, [&](const EventRecord& e) { return e.target == target; });
 }
 
+void ObjectManager::FreeQueuedEvents(unsigned code)
+{
+    std::erase_if(m_events, [&](const EventRecord& e) {
+        if (e.code != code || e.target != 0)
+            return false;
+        FreeEngineBlock(e.data);
+        return true;
+    });
+}
+
 void ObjectManager::TrackQueuedInputCopy(InputState* copy)
 {
     if (copy)

@@ -112,6 +112,8 @@ public:
     EventRecord PopEvent();
     // Drops every queued record aimed at the control, without freeing its data.
     void RemoveQueuedEventsFor(int target);
+    // Drops every queued untargeted record of the code and frees its data, an engine block.
+    void FreeQueuedEvents(unsigned code);
     // The input router's own copies of the input state that wait in the queue untargeted:
     // the dispatcher takes each out as it pops its event, and the manager frees what is left
     // when it goes.

@@ -6,6 +6,7 @@
 // script stops and the engine goes on.
 #include "engine/script/ScriptEngine.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -26,6 +27,8 @@ constexpr size_t TIMESTAMP_TEXT_LIMIT = 1024;
 constexpr int SCRIPT_MAX_SIZE = 4096;
 constexpr unsigned SCRIPT_NO_COLOUR = 0xff00ff;
 constexpr int SCRIPT_RENDER_LAYER = 4;
+// An entity of whichever kind.
+constexpr int ANY_KIND = -1;
 // 绑定实体 without words.
 constexpr int LINK_STANDARD = 0x1802E;
 
@@ -40,6 +43,16 @@ bool Named(std::string_view name, std::initializer_list<std::string_view> names)
 int Int(const ScriptInstance& in, int i) { return in.GetOperand(i).ToInt(); }
 double Double(const ScriptInstance& in, int i) { return in.GetOperand(i).ToDouble(); }
 std::string Text(const ScriptInstance& in, int i) { return in.GetOperand(i).GetText().Str(); }
+
+// The entry of a table of words (each with a field word) for the word; null when none.
+template <typename T, size_t N>
+const T* FindWord(const T (&table)[N], std::string_view word)
+{
+    for (const T& entry : table)
+        if (entry.word == word)
+            return &entry;
+    return nullptr;
+}
 
 bool ValidSize(int width, int height)
 {
@@ -237,7 +250,7 @@ int ScriptEngine::CallEntityFunction(ScriptInstance* instance)
 {
     const std::string& name = instance->m_callName.GetText().Str();
     struct Function {
-        std::string_view name;
+        std::string_view word;
         int (ScriptEngine::*call)(ScriptInstance*);
     };
     static const Function functions[] = {
@@ -249,16 +262,18 @@ int ScriptEngine::CallEntityFunction(ScriptInstance* instance)
         { "操作图片", &ScriptEngine::ChangeImageBuiltin },
         { "操作平面", &ScriptEngine::ChangeCanvasBuiltin },
     };
-    for (const Function& f : functions)
-        if (name == f.name)
-            return (this->*f.call)(instance);
-    return SCRIPT_UNHANDLED;
+    const Function* found = FindWord(functions, name);
+    return found ? (this->*found->call)(instance) : SCRIPT_UNHANDLED;
 }
 
-// Whether operand 0 names an entity of the kind (any kind for -1); false after reporting
-// call error 10.
-bool ScriptEngine::FindScriptEntity(ScriptInstance* instance, int kind, ScriptEntityInfo* info)
+// Whether the instance has at least needed operands and operand 0 names an entity of the
+// kind (or ANY_KIND); false after reporting call error 1 or 10.
+bool ScriptEngine::EntityOperands(ScriptInstance* instance, int needed, int kind, ScriptEntityInfo* info)
 {
+    if (instance->GetOperandCount() < needed) {
+        ReportCallError(instance, SCRIPT_ERR_ARGS);
+        return false;
+    }
     if (m_host.GetEntityInfo(Int(*instance, 0), info) && (kind < 0 || info->kind == kind))
         return true;
     ReportCallError(instance, SCRIPT_ERR_FAILED);
@@ -267,12 +282,10 @@ bool ScriptEngine::FindScriptEntity(ScriptInstance* instance, int kind, ScriptEn
 
 int ScriptEngine::ChangeEntityBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 2)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, -1, &info))
+    if (!EntityOperands(instance, 2, ANY_KIND, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     int id = Int(*instance, 0);
     for (int i = 1; i < count;) {
         std::string word = Text(*instance, i++);
@@ -280,10 +293,7 @@ int ScriptEngine::ChangeEntityBuiltin(ScriptInstance* instance)
             m_host.DestroyEntity(id);
             return SCRIPT_NEXT;
         }
-        const EntityWord* found = nullptr;
-        for (const EntityWord& w : kEntityWords)
-            if (word == w.word)
-                found = &w;
+        const EntityWord* found = FindWord(kEntityWords, word);
         if (!found)
             return ReportCallError(instance, SCRIPT_ERR_BAD_ARGS);
         if (count - i < static_cast<int>(found->values.size()))
@@ -305,12 +315,10 @@ int ScriptEngine::ChangeEntityBuiltin(ScriptInstance* instance)
 
 int ScriptEngine::ReadEntityBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 2)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, -1, &info))
+    if (!EntityOperands(instance, 2, ANY_KIND, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     std::string out;
     auto add = [&out](const std::string& value) {
         if (!out.empty())
@@ -382,10 +390,7 @@ int ScriptEngine::LinkEntityBuiltin(ScriptInstance* instance)
     int flags = count == 2 ? LINK_STANDARD : 0;
     for (int i = 2; i < count; ++i) {
         std::string word = Text(*instance, i);
-        const LinkWord* found = nullptr;
-        for (const LinkWord& w : kLinkWords)
-            if (word == w.word)
-                found = &w;
+        const LinkWord* found = FindWord(kLinkWords, word);
         if (!found)
             return ReportCallError(instance, SCRIPT_ERR_BAD_ARGS);
         flags |= found->flags;
@@ -409,12 +414,10 @@ int ScriptEngine::UnlinkEntityBuiltin(ScriptInstance* instance)
 
 int ScriptEngine::DrawImageBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 2)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, vinq::gfx::CONTENT_BUFFER, &info))
+    if (!EntityOperands(instance, 2, vinq::gfx::CONTENT_BUFFER, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     std::string image = Text(*instance, 1);
     int frame = count > 2 ? Int(*instance, 2) : 0;
     // x and y only as a pair, and so width and height.
@@ -435,12 +438,10 @@ int ScriptEngine::DrawImageBuiltin(ScriptInstance* instance)
 
 int ScriptEngine::ChangeImageBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 2)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, vinq::gfx::CONTENT_IMAGE, &info))
+    if (!EntityOperands(instance, 2, vinq::gfx::CONTENT_IMAGE, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     int id = Int(*instance, 0);
     std::string word = Text(*instance, 1);
     if (word == "切帧") {
@@ -477,12 +478,10 @@ int ScriptEngine::ChangeImageBuiltin(ScriptInstance* instance)
 
 int ScriptEngine::ChangeCanvasBuiltin(ScriptInstance* instance)
 {
-    int count = instance->GetOperandCount();
-    if (count < 1)
-        return ReportCallError(instance, SCRIPT_ERR_ARGS);
     ScriptEntityInfo info;
-    if (!FindScriptEntity(instance, vinq::gfx::CONTENT_BUFFER, &info))
+    if (!EntityOperands(instance, 1, vinq::gfx::CONTENT_BUFFER, &info))
         return SCRIPT_FAILED;
+    int count = instance->GetOperandCount();
     int id = Int(*instance, 0);
     struct CanvasWord {
         std::string_view word;
@@ -492,10 +491,7 @@ int ScriptEngine::ChangeCanvasBuiltin(ScriptInstance* instance)
         { "贴图", 4 } };
     for (int i = 1; i < count;) {
         std::string word = Text(*instance, i++);
-        const CanvasWord* found = nullptr;
-        for (const CanvasWord& w : words)
-            if (word == w.word)
-                found = &w;
+        const CanvasWord* found = FindWord(words, word);
         if (!found)
             return ReportCallError(instance, SCRIPT_ERR_BAD_ARGS);
         if (count - i < found->values)

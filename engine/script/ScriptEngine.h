@@ -89,7 +89,7 @@ private:
 
     // The built-ins with more than a few lines.
     int RunScriptBuiltin(ScriptInstance* instance);
-    bool FindScriptEntity(ScriptInstance* instance, int kind, vinq::script::ScriptEntityInfo* info);
+    bool EntityOperands(ScriptInstance* instance, int needed, int kind, vinq::script::ScriptEntityInfo* info);
     int ChangeEntityBuiltin(ScriptInstance* instance);
     int ReadEntityBuiltin(ScriptInstance* instance);
     int LinkEntityBuiltin(ScriptInstance* instance);

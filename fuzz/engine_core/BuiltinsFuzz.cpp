@@ -57,6 +57,12 @@ struct Engine {
         controls = manager().GetControlCount();
         objects = manager().GetObjectCount();
     }
+    ~Engine()
+    {
+        system.SystemShutdown();
+        while (ResourceManager::Instance()->Release() > 0) { }
+        PlatformSetProgramDirectory("");
+    }
     ObjectManager& manager() { return system.GetObjectManager(); }
 
     ScratchFolder scratch;
@@ -66,10 +72,11 @@ struct Engine {
     int objects { 0 };
 };
 
+// Gone before the resource manager, which it makes on its way up.
 Engine& TheEngine()
 {
-    static Engine* engine = new Engine();
-    return *engine;
+    static Engine engine;
+    return engine;
 }
 
 class Reader {

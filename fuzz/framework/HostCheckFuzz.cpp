@@ -5,12 +5,9 @@
 #include "fuzz/support/FuzzScratch.h"
 
 #include "framework/WebAddress.h"
-#include "net/HallEnvelope.h"
-#include "platform/base/Paths.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 using vinq::framework::AddressHost;
@@ -21,18 +18,7 @@ namespace {
 
 const std::string& WhitelistPath()
 {
-    static const std::string path = [] {
-        std::string disk = vinq::fuzz::FuzzScratch("fuzz-host-check") + "/domain.dat";
-        std::ofstream out(disk, std::ios::binary | std::ios::trunc);
-        for (const char* host : { "b.c", "127.0.0.1:18080" }) {
-            BYTE record[vinq::net::kWhitelistRecordSize];
-            Require(vinq::net::EncodeWhitelistRecord(host, record));
-            out.write(reinterpret_cast<const char*>(record), sizeof record);
-        }
-        out.close();
-        Require(static_cast<bool>(out));
-        return PlatformWindowsPath(disk);
-    }();
+    static const std::string path = vinq::fuzz::WriteFuzzWhitelist("fuzz-host-check", { "b.c", "127.0.0.1:18080" });
     return path;
 }
 

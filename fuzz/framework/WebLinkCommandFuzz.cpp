@@ -6,13 +6,10 @@
 
 #include "framework/LinkHtmlCtrl.h"
 #include "framework/WebLinkCommand.h"
-#include "net/HallEnvelope.h"
-#include "platform/base/Paths.h"
 #include "platform/web/PageAddress.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 using vinq::fuzz::Require;
@@ -21,16 +18,7 @@ namespace {
 
 const std::string& WhitelistPath()
 {
-    static const std::string path = [] {
-        std::string disk = vinq::fuzz::FuzzScratch("fuzz-web-link") + "/domain.dat";
-        std::ofstream out(disk, std::ios::binary | std::ios::trunc);
-        BYTE record[vinq::net::kWhitelistRecordSize];
-        Require(vinq::net::EncodeWhitelistRecord("b.c", record));
-        out.write(reinterpret_cast<const char*>(record), sizeof record);
-        out.close();
-        Require(static_cast<bool>(out));
-        return PlatformWindowsPath(disk);
-    }();
+    static const std::string path = vinq::fuzz::WriteFuzzWhitelist("fuzz-web-link", { "b.c" });
     return path;
 }
 

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "net/DeploymentConfig.h"
+#include "net/HallEnvelope.h"
+#include "platform/base/Paths.h"
 #include "platform/base/Settings.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 
@@ -42,6 +46,21 @@ inline const std::string& FuzzScratch(const char* name)
     };
     static const Folder folder(name);
     return folder.path;
+}
+
+// An advert whitelist file of these hosts in the harness's folder, by its Windows path.
+inline std::string WriteFuzzWhitelist(const char* name, std::initializer_list<const char*> hosts)
+{
+    std::string disk = FuzzScratch(name) + "/domain.dat";
+    std::ofstream out(disk, std::ios::binary | std::ios::trunc);
+    for (const char* host : hosts) {
+        BYTE record[vinq::net::kWhitelistRecordSize];
+        Require(vinq::net::EncodeWhitelistRecord(host, record));
+        out.write(reinterpret_cast<const char*>(record), sizeof record);
+    }
+    out.close();
+    Require(static_cast<bool>(out));
+    return PlatformWindowsPath(disk);
 }
 
 } // namespace vinq::fuzz

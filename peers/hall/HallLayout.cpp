@@ -60,6 +60,22 @@ bool CopyAsset(const HallSettings& settings, const std::string& relative, const 
     return WriteFile(root + windowsRelative, bytes, error);
 }
 
+// Every file of the generator's chat face folder: the numbered faces and "face.ini".
+bool CopyFaces(const HallSettings& settings, const std::string& root, std::string* error)
+{
+    std::error_code failure;
+    std::filesystem::directory_iterator folder(settings.assets + "/Share/Image/face", failure);
+    if (failure) {
+        *error = settings.assets + "/Share/Image/face: the generator's faces are missing";
+        return false;
+    }
+    for (const auto& entry : folder) {
+        if (entry.is_regular_file() && !CopyAsset(settings, "Share/Image/face/" + entry.path().filename().string(), root, error))
+            return false;
+    }
+    return true;
+}
+
 bool WriteProfile(const std::string& file, const char* section, const char* key, const std::string& value,
     std::string* error)
 {
@@ -121,6 +137,8 @@ bool LayOutPlatformRoot(const HallSettings& settings, const DevDescription& desc
     for (int id : portraits)
         if (!CopyAsset(settings, "Share/Image/portrait/" + std::to_string(id) + "_0.bmp", *root, error))
             return false;
+    if (!CopyFaces(settings, *root, error))
+        return false;
     return WriteWhitelist(settings, *root, error) && CopyAsset(settings, "share/sound/common/hit.wav", *root, error);
 }
 

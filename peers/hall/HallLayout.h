@@ -2,8 +2,9 @@
 // "pulk.ini" in the emulated system directory names the hall's own program ([SYSTEM]
 // "ExePath"), so the hall's folder is the root; below it "VozoZuru.ini" ([PROXY]), a
 // "users\<uid>.dat" ([PLAYER] colours) per described user, their portraits
-// "Share\Image\portrait\<id>_0.bmp", the advert whitelist "Share\advert\domain.dat" holding the
-// web peer, and the shared sound "share\sound\common\hit.wav", the last two kinds copied from
+// "Share\Image\portrait\<id>_0.bmp", the chat faces "Share\Image\face\" with their
+// "face.ini", the advert whitelist "Share\advert\domain.dat" holding the
+// web peer, and the shared sound "share\sound\common\hit.wav", the last three kinds copied from
 // the generator's "platform" folder. UI thread of the hall.
 #pragma once
 

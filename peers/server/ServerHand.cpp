@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace vinq::peers {
@@ -38,6 +39,13 @@ std::string CardsText(const std::vector<int>& codes)
     std::string text;
     for (int code : codes)
         text += (text.empty() ? "" : " ") + CardText(code);
+    return text;
+}
+
+std::string HexText(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
     return text;
 }
 

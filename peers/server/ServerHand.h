@@ -42,6 +42,8 @@ struct HandViewer {
 
 // "D2 S10 HA BJ": cards for the log (suits D, C, H, S; jokers SJ and BJ).
 std::string CardsText(const std::vector<int>& codes);
+// "0x10000001": a state word or a type for the log.
+std::string HexText(uint32_t value);
 
 class ServerHand {
 public:
@@ -71,6 +73,7 @@ public:
     // Settles the hand the tricks have ended; the result is kept for the game data, and no
     // hand runs until the next start.
     const HandResult& Finish();
+    const HandResult& LastResult() const { return m_lastResult; }
 
     CCardTable& Table() { return m_table; }
     ServerPlay& Tricks() { return m_play; }

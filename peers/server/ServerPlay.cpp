@@ -79,12 +79,15 @@ bool ServerPlay::Play(int chair, const BYTE* record, int length, std::vector<BYT
         }
         cards[n++] = code;
     }
+    TableSnapshot& data = m_table.TableData();
+    const bool leads = data.nLastPlayChair < 0;
+    if (n == 0 && leads && IntAt(record, 16) == 1)
+        for (int code : ChooseLead(chair))
+            cards[n++] = code;
     if (n == 0) {
         *refusal = "a play without cards";
         return false;
     }
-    TableSnapshot& data = m_table.TableData();
-    const bool leads = data.nLastPlayChair < 0;
     CombinationList list {};
     if (!m_table.FindCombinations(cards, &list, CARDTYPE_ALL)) {
         *refusal = "the cards are no combination";
@@ -130,6 +133,86 @@ bool ServerPlay::Play(int chair, const BYTE* record, int length, std::vector<BYT
     PutInt(*out, 28, TurnSeconds());
     std::memcpy(out->data() + kPlayCombinationOffset, &data.lastPlay, kPlayRecordSize - kPlayCombinationOffset);
     return true;
+}
+
+std::vector<int> ServerPlay::ChooseLead(int chair) const
+{
+    int cards[HAND_SLOTS];
+    const int n = m_table.GetChairCards(chair, cards);
+    if (n == 0)
+        return {};
+    const int level = m_table.GetCurrentLevel();
+    int counts[POINT_SLOTS] = {};
+    for (int i = 0; i < n; ++i)
+        ++counts[CardPoint(cards[i])];
+    const int* lowest = std::min_element(cards, cards + n, [&](int a, int b) {
+        return CardLevelValue(a, level) * 1000 + a < CardLevelValue(b, level) * 1000 + b;
+    });
+    int point = CardPoint(*lowest);
+    // A bomb is not spent on a lead: the lowest point held once, else twice, and so on.
+    for (int held = 1, best = -1; counts[point] > 3 && held <= 8 && best < 0; ++held) {
+        for (int p = 1; p < POINT_SLOTS; ++p)
+            if (counts[p] == held && (best < 0 || PointLevelValue(p, level) < PointLevelValue(best, level)))
+                best = p;
+        if (best >= 0)
+            point = best;
+    }
+    std::vector<int> chosen;
+    for (int i = 0; i < n; ++i)
+        if (CardPoint(cards[i]) == point)
+            chosen.push_back(cards[i]);
+    return chosen;
+}
+
+std::vector<int> ServerPlay::ChooseFollow(int chair) const
+{
+    const TableSnapshot& data = m_table.TableData();
+    const CardCombination& last = data.lastPlay;
+    if (data.nLastPlayChair < 0 || data.nLastPlayChair == m_table.GetPartnerChair(chair)
+        || !(last.nType & (CARDTYPE_SINGLE | CARDTYPE_PAIR | CARDTYPE_TRIPLE)))
+        return {};
+    int cards[HAND_SLOTS];
+    const int n = m_table.GetChairCards(chair, cards);
+    const int level = m_table.GetCurrentLevel();
+    std::vector<int> points;
+    for (int p = 1; p < POINT_SLOTS; ++p)
+        points.push_back(p);
+    std::sort(points.begin(), points.end(), [&](int a, int b) { return PointLevelValue(a, level) < PointLevelValue(b, level); });
+    for (int point : points) {
+        std::vector<int> group;
+        for (int i = 0; i < n && static_cast<int>(group.size()) < last.nCount; ++i)
+            if (CardPoint(cards[i]) == point && !m_table.IsWildCard(cards[i]))
+                group.push_back(cards[i]);
+        if (static_cast<int>(group.size()) < last.nCount)
+            continue;
+        int selection[HAND_SLOTS];
+        std::fill(std::begin(selection), std::end(selection), -1);
+        std::copy(group.begin(), group.end(), selection);
+        CombinationList list {};
+        if (m_table.FindCombinations(selection, &list, CARDTYPE_ALL) && m_table.KeepStrongestBeating(&last, &list))
+            return group;
+    }
+    return {};
+}
+
+int ServerPlay::AutomaticRecord(int chair, std::vector<BYTE>* record) const
+{
+    const TableSnapshot& data = m_table.TableData();
+    const std::vector<int> follow = data.nLastPlayChair < 0 ? std::vector<int> {} : ChooseFollow(chair);
+    if (data.nLastPlayChair >= 0 && follow.empty()) {
+        record->assign(kPassRecordSize, 0);
+        PutInt(*record, kPassChairOffset, chair);
+        PutInt(*record, 16, data.nLastPlayChair);
+        return kPassCode;
+    }
+    record->assign(kPlayRecordSize, 0);
+    PutInt(*record, kPlayChairOffset, chair);
+    PutInt(*record, 16, 1);
+    PutInt(*record, 20, m_table.GetNextTurnChair(chair));
+    std::fill(record->begin() + kCardsOffset, record->end(), 0xFF);
+    for (size_t i = 0; i < follow.size(); ++i)
+        PutInt(*record, kCardsOffset + 4 * i, follow[i]);
+    return kPlayCode;
 }
 
 bool ServerPlay::Pass(int chair, const BYTE* record, std::vector<BYTE>* out, std::string* refusal)

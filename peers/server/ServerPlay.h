@@ -33,12 +33,22 @@ public:
     // A dealt hand starts: no trick yet, nobody out.
     void NewHand();
     // The chair's play record (kPlayRecordNeeded to kPlayRecordSize bytes); true with the
-    // record for the table, or false with the reason.
+    // record for the table, or false with the reason. An automatic lead without cards (flag 1
+    // at +16) leads what ChooseLead chooses.
     bool Play(int chair, const BYTE* record, int length, std::vector<BYTE>* out, std::string* refusal);
     // The chair's pass record (kPassRecordSize bytes), as Play.
     bool Pass(int chair, const BYTE* record, std::vector<BYTE>* out, std::string* refusal);
     // Both players of one side have gone out.
     bool Over() const { return m_over; }
+    // The lead automatic play makes: the lowest card's point, or when the hand holds more
+    // than three of it, the lowest point held once, else twice, and so on.
+    std::vector<int> ChooseLead(int chair) const;
+    // The follow automatic play makes: nothing (a pass) after the partner's play; else the
+    // lowest single, pair or triple of one point that beats a play of that type, or nothing.
+    std::vector<int> ChooseFollow(int chair) const;
+    // The record automatic play sends for the chair: an automatic lead without cards, a follow
+    // or a pass; the code says which.
+    int AutomaticRecord(int chair, std::vector<BYTE>* record) const;
 
 private:
     // Why the chair may not act now, or empty.

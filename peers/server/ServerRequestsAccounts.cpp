@@ -5,6 +5,7 @@
 #include "peers/server/ServerBytes.h"
 #include "platform/base/Gbk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,14 +13,10 @@ namespace vinq::peers {
 
 namespace {
 
-constexpr int kSafeBoxBodySize = 76;
 constexpr int kTransferBodySize = 112;
 constexpr int kRewardBodySize = 192;
 constexpr int kAmountOffset = 20;
 constexpr int kAnswerOffset = 24;
-constexpr int kSafeBoxRecordSize = 32;
-constexpr int kSafeBoxQuerySize = 24;
-constexpr int kAllowanceConfigSize = 124;
 // Challenges are shown as eight digits.
 constexpr int kCheckCodes = 100000000;
 
@@ -40,8 +37,8 @@ void ServerTables::HandleAccountRequests()
 {
     On(framework::kRequestOpenSafeBox, 0, &ServerTables::OpenSafeBox);
     On(framework::kRequestQuerySafeBox, 0, &ServerTables::QuerySafeBox);
-    On(framework::kRequestWithdraw, kTransferBodySize, &ServerTables::Withdraw);
-    On(framework::kRequestDeposit, kTransferBodySize, &ServerTables::Deposit);
+    On(framework::kRequestWithdraw, kTransferBodySize, &ServerTables::Transfer);
+    On(framework::kRequestDeposit, kTransferBodySize, &ServerTables::Transfer);
     On(framework::kRequestSilverReward, kRewardBodySize, &ServerTables::SilverReward);
     On(framework::kRequestClaimAllowance, 0, &ServerTables::Allowance);
     On(framework::kRequestClaimAllowanceWithId, 0, &ServerTables::Allowance);
@@ -70,7 +67,7 @@ ServerTables::Table* ServerTables::TableOf(int connectionId)
 void ServerTables::OpenSafeBox(ServerRequest& request)
 {
     if (Account* account = AccountOf(request))
-        m_core.Reply(request, framework::kReplySuccess, Ints({ account->userId, account->safeBox }, kSafeBoxRecordSize));
+        m_core.Reply(request, framework::kReplySuccess, Ints({ account->userId, account->safeBox }, framework::kSafeBoxOpenRecordSize));
 }
 
 void ServerTables::QuerySafeBox(ServerRequest& request)
@@ -83,67 +80,45 @@ void ServerTables::QuerySafeBox(ServerRequest& request)
         return;
     }
     account->checkCode = (m_random ? *m_random : vinq::rules::TableRandom::System()).Below(kCheckCodes);
-    m_core.Reply(request, framework::kReplySuccess, Ints({ account->userId, account->checkCode }, kSafeBoxQuerySize));
+    m_core.Reply(request, framework::kReplySuccess, Ints({ account->userId, account->checkCode }, framework::kSafeBoxQueryRecordSize));
 }
 
-void ServerTables::Withdraw(ServerRequest& request)
+void ServerTables::Transfer(ServerRequest& request)
 {
     Account* account = AccountOf(request);
     if (!account)
         return;
+    const bool withdraw = request.code == framework::kRequestWithdraw;
     const int amount = IntAt(request.body.data(), kAmountOffset);
     if (amount <= 0) {
-        m_core.Refuse(request, "withdrawal of " + std::to_string(amount));
+        m_core.Refuse(request, std::string(withdraw ? "withdrawal" : "deposit") + " of " + std::to_string(amount));
         return;
     }
     // A challenge answers once, right or wrong.
     const int checkCode = account->checkCode;
-    account->checkCode = -1;
+    if (withdraw)
+        account->checkCode = -1;
     int chair = -1;
     const Table* table = SeatOf(request.connectionId, &chair);
     const RoomSilverLimits limits = ReadRoomSilverLimits(m_core.IdentityOf(request.connectionId)->roomId);
-    if (!account->password.empty()
+    int& from = withdraw ? account->safeBox : account->silver;
+    int& to = withdraw ? account->silver : account->safeBox;
+    if (withdraw && !account->password.empty()
         && (checkCode < 0 || IntAt(request.body.data(), kAnswerOffset) != ProtectAnswer(account->password, checkCode)))
         m_core.Reply(request, kReplyWrongAnswer);
-    else if (amount > account->safeBox)
+    else if (amount > from)
         m_core.Reply(request, kReplyNotEnoughSilver);
     else if (table && HandRuns(*table))
         m_core.Reply(request, kReplyTransferPlaying);
     else if (table && table->seats[chair].ready)
         m_core.Reply(request, kReplyTransferReady);
-    else if (limits.maximum > 0 && static_cast<int64_t>(account->silver) + amount > limits.maximum)
+    else if (withdraw && limits.maximum > 0 && static_cast<int64_t>(account->silver) + amount > limits.maximum)
         m_core.Reply(request, kReplyAboveRoomMaximum, Ints({ limits.maximum }));
-    else {
-        account->safeBox -= amount;
-        account->silver += amount;
-        m_core.Reply(request, framework::kReplySuccess);
-    }
-}
-
-void ServerTables::Deposit(ServerRequest& request)
-{
-    Account* account = AccountOf(request);
-    if (!account)
-        return;
-    const int amount = IntAt(request.body.data(), kAmountOffset);
-    if (amount <= 0) {
-        m_core.Refuse(request, "deposit of " + std::to_string(amount));
-        return;
-    }
-    int chair = -1;
-    const Table* table = SeatOf(request.connectionId, &chair);
-    const RoomSilverLimits limits = ReadRoomSilverLimits(m_core.IdentityOf(request.connectionId)->roomId);
-    if (amount > account->silver)
-        m_core.Reply(request, kReplyNotEnoughSilver);
-    else if (table && HandRuns(*table))
-        m_core.Reply(request, kReplyTransferPlaying);
-    else if (table && table->seats[chair].ready)
-        m_core.Reply(request, kReplyTransferReady);
-    else if (limits.minimum > 0 && account->silver - amount < limits.minimum)
+    else if (!withdraw && limits.minimum > 0 && account->silver - amount < limits.minimum)
         m_core.Reply(request, kReplyBelowRoomMinimum, Ints({ limits.minimum }));
     else {
-        account->silver -= amount;
-        account->safeBox += amount;
+        from -= amount;
+        to += amount;
         m_core.Reply(request, framework::kReplySuccess);
     }
 }
@@ -175,7 +150,7 @@ void ServerTables::Allowance(ServerRequest& request)
 void ServerTables::AllowanceConfig(ServerRequest& request)
 {
     if (AccountOf(request))
-        m_core.Reply(request, framework::kReplySuccess, std::vector<BYTE>(kAllowanceConfigSize, 0));
+        m_core.Reply(request, framework::kReplySuccess, std::vector<BYTE>(framework::kAllowanceConfigSize, 0));
 }
 
 void ServerTables::BuyProps(ServerRequest& request)

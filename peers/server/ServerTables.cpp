@@ -99,10 +99,6 @@ void ServerTables::Enter(ServerRequest& request)
                 return refuse("already seated at another chair");
         }
     }
-    if (table.settling) {
-        m_core.Reply(request, kSettlingReplyCode);
-        return;
-    }
     if (identity.lookOn) {
         table.lookers[request.connectionId] = identity.chairNo;
         ReplyEntered(request);
@@ -117,7 +113,7 @@ void ServerTables::Enter(ServerRequest& request)
         // The player came back: the new connection takes the old one's place.
         const int old = seat.connectionId;
         seat.connectionId = 0;
-        m_core.Push(old, kTableNotifyCode, TableNotifyBody(identity.roomId, identity.userId, kReplacedCode, {}));
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kReplacedCode, {}, old);
         m_core.Drop(old);
     }
     seat.userId = identity.userId;
@@ -132,7 +128,7 @@ void ServerTables::Enter(ServerRequest& request)
     } else if (running) {
         std::vector<BYTE> data(4, 0);
         PutInt(data, 0, identity.chairNo);
-        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kPlayerBackCode, data, request.connectionId);
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kPlayerBackCode, data, 0, request.connectionId);
     }
     Welcome(request.connectionId);
 }
@@ -184,7 +180,13 @@ void ServerTables::Vacate(const ConnectionIdentity& identity, int chair, int rea
 void ServerTables::StandUp(ServerRequest& request)
 {
     int chair = -1;
-    if (SeatOf(request.connectionId, &chair))
+    Table* table = SeatOf(request.connectionId, &chair);
+    // A player in a running hand keeps his seat: his cards are his chair's.
+    if (table && table->hand && table->hand->Running()) {
+        m_core.Refuse(request, "stand up while a hand runs");
+        return;
+    }
+    if (table)
         Vacate(*m_core.IdentityOf(request.connectionId), chair);
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
@@ -211,6 +213,10 @@ void ServerTables::Start(ServerRequest& request)
 
 void ServerTables::CallPlayer(ServerRequest& request)
 {
+    if (!m_core.IdentityOf(request.connectionId)) {
+        m_core.Refuse(request, "call before enter");
+        return;
+    }
     const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
     std::vector<BYTE> body = request.body;
     body.resize(40, 0);
@@ -224,8 +230,8 @@ void ServerTables::ChangeTable(ServerRequest& request)
 {
     int chair = -1;
     Table* from = SeatOf(request.connectionId, &chair);
-    if (!from) {
-        m_core.Refuse(request, "table change from a connection without a seat");
+    if (!from || (from->hand && from->hand->Running())) {
+        m_core.Refuse(request, from ? "table change while a hand runs" : "table change from a connection without a seat");
         return;
     }
     const int userId = m_core.IdentityOf(request.connectionId)->userId;
@@ -329,6 +335,13 @@ void ServerTables::TableMessage(ServerRequest& request)
                     + refusal);
             return;
         }
+    } else if (code == kStallCheckCode || code == kTableCheckAgainCode) {
+        // The client's clock stood still: it restores the table from the game data.
+        const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+        m_core.Log("chair " + std::to_string(chair) + ": table check; it fetches the game data again");
+        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kRefetchCode, {}, request.connectionId);
+    } else if (code == kTableCheckCode || code == kCheckAnswerCode) {
+        m_core.Log("chair " + std::to_string(chair) + ": table check " + std::to_string(code));
     } else if (code == kTributeShownCode) {
         m_core.Log("chair " + std::to_string(chair) + ": the tribute step is shown");
     } else if (code == kReadyStateCode) {
@@ -368,13 +381,10 @@ void ServerTables::ChatLine(ServerRequest& request)
         m_core.Refuse(request, "chat before enter");
         return;
     }
-    std::vector<BYTE> body(kChatBodySize, 0);
-    PutInt(body, 0, identity->userId);
-    PutInt(body, 8, kChatNoticeLine);
-    const BYTE* text = request.body.data() + kChatTextOffset;
-    const size_t length = std::find(text, text + kChatTextLimit - 1, 0) - text;
-    std::memcpy(body.data() + kChatNoticeTextOffset, text, length);
-    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode, body);
+    const char* text = reinterpret_cast<const char*>(request.body.data() + kChatTextOffset);
+    const std::string line(text, std::find(text, text + kChatTextLimit - 1, 0));
+    m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode,
+        ChatNoticeBody(identity->userId, kChatNoticeLine, line));
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
 }

@@ -30,11 +30,9 @@ constexpr int kTableChairs = 4;
 
 // The request codes are the framework's (GameRequests.h); these are the notifications the
 // tables send and the game's own requests.
-constexpr int kChatNoticeCode = 211200;
 constexpr int kReplacedCode = 19840326;
 constexpr int kPlayerBackCode = 19840324;
 constexpr int kPlayerLostCode = 19840325;
-constexpr int kSettlingReplyCode = 210087;
 constexpr int kTooOftenCode = 210092;
 // The shortest platform time between two table changes of one user.
 constexpr uint64_t kChangeTableGapMs = 5000;
@@ -46,15 +44,21 @@ constexpr int kSelectionCode = 19840344;
 constexpr int kSelectionSize = 140;
 constexpr int kVersionReplySize = 28;
 constexpr int kChatBodySize = 128;
-constexpr int kChatTextOffset = 48;
-constexpr int kChatTextLimit = 62;
-constexpr int kChatNoticeTextOffset = 36;
 constexpr int kChatNoticeLine = 8;
 // The game's side.
 constexpr int kTableNotifyCode = 229500;
 constexpr int kReadyStateCode = 19840333;
+// A client's stall check and table check (the first step, then the second 3 s later), and its
+// answer to the server's check; the order to fetch the game data again.
+constexpr int kTableCheckCode = 19840327;
+constexpr int kStallCheckCode = 19840328;
+constexpr int kTableCheckAgainCode = 19840329;
+constexpr int kCheckAnswerCode = 19840330;
+constexpr int kRefetchCode = 19840332;
 constexpr int kHandStartCode = 211040;
 constexpr int kHandResultCode = 211080;
+constexpr int kMemberNoticeCode = 220603;
+constexpr int kMemberNoticeSize = 44;
 constexpr int kTableInfoCode = 220604;
 constexpr int kRankNameCode = 220602;
 constexpr int kScoreReportCode = 220611;
@@ -64,6 +68,11 @@ constexpr int kLookAnswerCode = 229570;
 constexpr int kShowCardsCode = 229580;
 constexpr int kCountdownExpiredCode = 229590;
 constexpr int kShowCardsSize = 12 + 4 * HAND_SLOTS;
+// The server acts for a chair this long after the time it gave the chair has run out, so that
+// the client's own automatic play comes first.
+constexpr uint64_t kExpiryMarginMs = 5000;
+// How long the end of the tribute step waits for the clients that have not shown it.
+constexpr uint64_t kTributeShowWaitMs = 10000;
 
 class ServerTables {
 public:
@@ -94,8 +103,8 @@ private:
         // Lookers a player lets see his hand: connection -> the user id of that player.
         std::map<int, int> allowed;
         std::unique_ptr<ServerHand> hand;
-        // The hand's result is being settled; the hand's end sets it.
-        bool settling { false };
+        // The running turn's or tribute step's expiry; 0 for none.
+        ServerCore::TimerId timer { 0 };
     };
     using TableKey = std::pair<int, int>;
 
@@ -135,13 +144,22 @@ private:
     void EnteredTable(ConnectionIdentity identity, Table& table, int chair);
     // Starts the hand once the table's start check passes, and sends the start records.
     void TryStartHand(int roomId, int tableNo, Table& table, int userId, int chair);
+    // The settled hand's result to the table, and the members' notices of a doubled win or a
+    // cancelled loss.
+    void AnnounceResult(const ConnectionIdentity& identity, Table& table);
     // A tribute record of the chair (pay, return, or its client showed the returned cards).
     bool PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
         std::string* refusal);
+    // The expiry of what the table waits for now (a turn, a tribute step), replacing the last;
+    // armed before the clients hear of what starts it.
+    void ArmTimer(int roomId, int tableNo, Table& table);
+    // Acts for every chair whose time has run out, as its automatic play would.
+    void ActOnExpiry(int roomId, int tableNo);
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
+    // A table message (229500) to the table but exceptConnectionId, or to one connection.
     void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
-        int exceptConnectionId = 0);
+        int toConnection = 0, int exceptConnectionId = 0);
     // A play or a pass of the chair; the record goes to the table, or false with the reason.
     bool PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record, int length,
         std::string* refusal);
@@ -150,8 +168,8 @@ private:
     void HandleAccountRequests();
     void OpenSafeBox(ServerRequest& request);
     void QuerySafeBox(ServerRequest& request);
-    void Withdraw(ServerRequest& request);
-    void Deposit(ServerRequest& request);
+    // 200041 from the safe box into the game, 200042 the other way.
+    void Transfer(ServerRequest& request);
     void SilverReward(ServerRequest& request);
     void Allowance(ServerRequest& request);
     void AllowanceConfig(ServerRequest& request);

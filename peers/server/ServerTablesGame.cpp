@@ -7,6 +7,7 @@
 #include "peers/server/ServerBytes.h"
 #include "platform/base/Gbk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,13 +28,6 @@ constexpr int kLookRequestSize = 32;
 constexpr int kLookPermissionSize = 40;
 constexpr int kLookAnswerSize = 24;
 constexpr int kCountdownSize = 20;
-
-std::string Hex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 } // namespace
 
@@ -106,9 +100,13 @@ void ServerTables::GameData(ServerRequest& request)
 }
 
 void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
-    int exceptConnectionId)
+    int toConnection, int exceptConnectionId)
 {
-    m_core.PushToTable(roomId, tableNo, kTableNotifyCode, TableNotifyBody(roomId, userId, code, data), exceptConnectionId);
+    const std::vector<BYTE> body = TableNotifyBody(roomId, userId, code, data);
+    if (toConnection)
+        m_core.Push(toConnection, kTableNotifyCode, body);
+    else
+        m_core.PushToTable(roomId, tableNo, kTableNotifyCode, body, exceptConnectionId);
 }
 
 void ServerTables::EnteredTable(ConnectionIdentity identity, Table& table, int chair)
@@ -153,8 +151,9 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         seat.ready = false;
     CCardTable& cards = table.hand->Table();
     m_core.Log(where + ": hand " + std::to_string(cards.GetBout()) + " starts at chair "
-        + std::to_string(cards.GetRoundStartChair()) + ", state " + Hex(cards.GetState()) + "; "
+        + std::to_string(cards.GetRoundStartChair()) + ", state " + HexText(cards.GetState()) + "; "
         + table.hand->DealtText());
+    ArmTimer(roomId, tableNo, table);
     for (int c = 0; c < kTableChairs; ++c)
         m_core.Push(table.seats[c].connectionId, kHandStartCode, table.hand->StartRecord({ c, false, false }));
     for (const auto& [connectionId, watched] : table.lookers) {
@@ -164,61 +163,6 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     }
     for (int c = 0; c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
-}
-
-bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
-    int length, std::string* refusal)
-{
-    ServerPlay& tricks = table.hand->Tricks();
-    std::vector<BYTE> out;
-    if (!(code == kPlayCode ? tricks.Play(chair, record, length, &out, refusal) : tricks.Pass(chair, record, &out, refusal)))
-        return false;
-    std::string what = "passes";
-    if (code == kPlayCode) {
-        const CardCombination& play = table.hand->Table().TableData().lastPlay;
-        what = "plays " + CardsText(std::vector<int>(play.nCards, play.nCards + play.nCount)) + " (type " + Hex(play.nType)
-            + ")";
-    }
-    m_core.Log("chair " + std::to_string(chair) + " " + what + ", chair " + std::to_string(table.hand->Table().GetActiveChair())
-        + " next");
-    PushTableMessage(identity.roomId, identity.tableNo, identity.userId, code, out);
-    if (code == kPlayCode)
-        ShowHandToLookers(table, chair);
-    if (tricks.Over()) {
-        const HandResult& result = table.hand->Finish();
-        const BYTE* bytes = reinterpret_cast<const BYTE*>(&result);
-        std::string places;
-        for (int c = 0; c < kTableChairs; ++c)
-            places += " " + std::to_string(result.nPlaces[c]);
-        m_core.Log("room " + std::to_string(identity.roomId) + " table " + std::to_string(identity.tableNo) + ": hand "
-            + std::to_string(result.round.nBout) + " ends, places" + places);
-        m_core.PushToTable(identity.roomId, identity.tableNo, kHandResultCode,
-            std::vector<BYTE>(bytes, bytes + sizeof(HandResult)));
-    }
-    return true;
-}
-
-bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record,
-    std::string* refusal)
-{
-    ServerTribute& tribute = table.hand->Tribute();
-    std::vector<TableRecordOut> out;
-    const bool accepted = code == kPayTributeCode ? tribute.Pay(chair, record, &out, refusal)
-        : code == kReturnTributeCode              ? tribute.Return(chair, record, &out, refusal)
-                                                  : tribute.Shown(chair, &out, refusal);
-    if (!accepted)
-        return false;
-    bool moved = false;
-    for (const TableRecordOut& message : out) {
-        moved = moved || message.code == kTributeAnnounceCode || message.code == kReturnTributeCode;
-        if (message.code == kPayTributeCode || message.code == kReturnTributeCode)
-            m_core.Log("chair " + std::to_string(IntAt(message.data.data(), 0)) + (message.code == kPayTributeCode ? " pays " : " returns ")
-                + CardsText({ IntAt(message.data.data(), 4) }));
-        PushTableMessage(identity.roomId, identity.tableNo, identity.userId, message.code, message.data);
-    }
-    for (int c = 0; moved && c < kTableChairs; ++c)
-        ShowHandToLookers(table, c);
-    return true;
 }
 
 void ServerTables::ShowHandToLookers(Table& table, int chair)

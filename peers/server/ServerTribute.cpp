@@ -40,6 +40,53 @@ bool ServerTribute::InHand(int chair, int code) const
     return std::find(cards, cards + n, code) != cards + n;
 }
 
+int ServerTribute::Owed(std::vector<int>* chairs) const
+{
+    chairs->clear();
+    for (int c = 0; c < GUANDAN_CHAIRS; ++c) {
+        const bool owes = m_step == Step::Paying ? IsPayer(c) && m_paid[c] == -1
+            : m_step == Step::Returning          ? m_returnTo[c] != -1
+                                                 : m_step == Step::Showing && !m_shown.count(c);
+        if (owes)
+            chairs->push_back(c);
+    }
+    return m_step == Step::Paying ? kPayTributeCode
+        : m_step == Step::Returning ? kReturnTributeCode
+        : m_step == Step::Showing   ? kTributeDoneCode
+                                    : 0;
+}
+
+int ServerTribute::ChooseTribute(int chair) const
+{
+    int cards[HAND_SLOTS];
+    const int n = m_table.GetChairCards(chair, cards);
+    const int highest = HighestTribute(chair);
+    for (int i = 0; i < n; ++i)
+        if (!m_table.IsWildCard(cards[i]) && CardLevelValue(cards[i], m_table.GetCurrentLevel()) == highest)
+            return cards[i];
+    return -1;
+}
+
+int ServerTribute::ChooseReturn(int chair) const
+{
+    int cards[HAND_SLOTS];
+    const int n = m_table.GetChairCards(chair, cards);
+    if (n == 0)
+        return -1;
+    return *std::min_element(cards, cards + n, [&](int a, int b) {
+        return CardLevelValue(a, m_table.GetCurrentLevel()) < CardLevelValue(b, m_table.GetCurrentLevel());
+    });
+}
+
+std::vector<BYTE> ServerTribute::AutomaticRecord(int code, int chair) const
+{
+    std::vector<BYTE> record(kReturnRecordSize, 0);
+    PutInt(record, 0, chair);
+    PutInt(record, 4, code == kPayTributeCode ? ChooseTribute(chair) : ChooseReturn(chair));
+    PutInt(record, 12, -1);
+    return record;
+}
+
 bool ServerTribute::Pay(int chair, const BYTE* record, std::vector<TableRecordOut>* out, std::string* refusal)
 {
     const int card = IntAt(record, 4);
@@ -110,7 +157,8 @@ bool ServerTribute::Return(int chair, const BYTE* record, std::vector<TableRecor
         *refusal = "chair " + std::to_string(chair) + " returns no tribute now";
     else if (!InHand(chair, card))
         *refusal = "card " + std::to_string(card) + " is not in chair " + std::to_string(chair) + "'s hand";
-    else if (CardLevelValue(card, m_table.GetCurrentLevel()) > kHighestReturnValue)
+    else if (CardLevelValue(card, m_table.GetCurrentLevel()) > kHighestReturnValue
+        && CardLevelValue(ChooseReturn(chair), m_table.GetCurrentLevel()) <= kHighestReturnValue)
         *refusal = "card " + std::to_string(card) + " is above a 10";
     if (!refusal->empty())
         return false;

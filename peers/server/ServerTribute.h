@@ -1,8 +1,9 @@
 // The tribute step between the deal and the first lead of a hand that owes it: the payers pay
 // their highest card that is not the level's heart, the announcement says who paid whom and
-// who leads, each receiver returns a card of 10 or lower, and the step ends once every chair's
-// client has shown the returned cards. Each accepted record gives the records the table is
-// sent (inside 229500), in order; a refused one changes nothing and says why.
+// who leads, each receiver returns a card of 10 or lower (any card when he holds none), and the
+// step ends once every chair's client has shown the returned cards. Each accepted record gives
+// the records the table is sent (inside 229500), in order; a refused one changes nothing and
+// says why.
 //
 // Threads: the core's table thread only.
 #pragma once
@@ -45,6 +46,16 @@ public:
     bool Return(int chair, const BYTE* record, std::vector<TableRecordOut>* out, std::string* refusal);
     // 19840343 from the chair's client: the returned cards have arrived there.
     bool Shown(int chair, std::vector<TableRecordOut>* out, std::string* refusal);
+
+    // While the step runs: the code the chairs that have not yet acted still owe (pay, return,
+    // or show), and those chairs; 0 once the step is over.
+    int Owed(std::vector<int>* chairs) const;
+    // What automatic play pays and returns: the highest card that is not the level's heart,
+    // and the lowest card of 10 or lower (the lowest card when there is none).
+    int ChooseTribute(int chair) const;
+    int ChooseReturn(int chair) const;
+    // The record automatic play sends for an owed pay or return (the code Owed gave).
+    std::vector<BYTE> AutomaticRecord(int code, int chair) const;
 
 private:
     enum class Step { None, Paying, Returning, Showing };

@@ -390,6 +390,34 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
     return icon;
 }
 
+namespace {
+
+BOOL DrawStateImage(HDC hdc, HBRUSH brush, const IconImage& image, int x, int y, UINT flags)
+{
+    DrawScope scope(hdc);
+    if (!scope)
+        return FindDC(hdc) ? TRUE : FALSE;
+    POINT at = scope.DC().ToSurface(x, y);
+    if (flags & DSS_DISABLED) {
+        DrawIconImageDisabled(scope, image, at);
+    } else if (flags & DSS_MONO) {
+        Pattern ink = brush ? MakePattern(scope.DC(), brush) : SolidPattern(scope.DC().Pixel(GetTextColor(hdc)));
+        RECT clip = scope.DC().ClipRect();
+        for (int j = 0; j < image.color.height; ++j)
+            for (int i = 0; i < image.color.width; ++i) {
+                POINT p { at.x + i, at.y + j };
+                if (Opaque(image, i, j) && PtInRect(&clip, p) && !ink.none)
+                    scope.Target().Row(p.y)[p.x] = ink.At(p.x, p.y);
+            }
+        scope.Touch(RECT { at.x, at.y, at.x + image.color.width, at.y + image.color.height });
+    } else {
+        DrawIconImage(scope, image, RECT { at.x, at.y, at.x + image.color.width, at.y + image.color.height }, DI_NORMAL);
+    }
+    return TRUE;
+}
+
+} // namespace
+
 BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC, LPARAM data, WPARAM wData, int x, int y, int cx, int cy,
     UINT flags)
 {
@@ -428,26 +456,15 @@ BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC, LPARAM data, WPARAM wData,
     } else {
         return FALSE;
     }
-    if (cx > 0 && cy > 0)
-        image = image.Scaled(cx, cy);
-    DrawScope scope(hdc);
-    if (!scope)
-        return FindDC(hdc) ? TRUE : FALSE;
-    POINT at = scope.DC().ToSurface(x, y);
-    if (flags & DSS_DISABLED) {
-        DrawIconImageDisabled(scope, image, at);
-    } else if (flags & DSS_MONO) {
-        Pattern ink = brush ? MakePattern(scope.DC(), brush) : SolidPattern(scope.DC().Pixel(GetTextColor(hdc)));
-        RECT clip = scope.DC().ClipRect();
-        for (int j = 0; j < image.color.height; ++j)
-            for (int i = 0; i < image.color.width; ++i) {
-                POINT p { at.x + i, at.y + j };
-                if (Opaque(image, i, j) && PtInRect(&clip, p) && !ink.none)
-                    scope.Target().Row(p.y)[p.x] = ink.At(p.x, p.y);
-            }
-        scope.Touch(RECT { at.x, at.y, at.x + image.color.width, at.y + image.color.height });
-    } else {
-        DrawIconImage(scope, image, RECT { at.x, at.y, at.x + image.color.width, at.y + image.color.height }, DI_NORMAL);
+    // The picture keeps its own size; a size given only bounds it.
+    int saved = 0;
+    if (cx > 0 && cy > 0) {
+        saved = SaveDC(hdc);
+        IntersectClipRect(hdc, x, y, x + cx, y + cy);
     }
-    return TRUE;
+    BOOL drawn = DrawStateImage(hdc, brush, image, x, y, flags);
+    if (saved)
+        RestoreDC(hdc, saved);
+    return drawn;
 }
+

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vinq::user {
@@ -92,6 +93,15 @@ int LineHeight(HFONT font)
     SelectObject(dc, old);
     DeleteDC(dc);
     return metrics.tmHeight;
+}
+
+void CopyTextOut(std::string_view text, LPSTR out, int size)
+{
+    if (!out || size <= 0)
+        return;
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
 }
 
 int TextWidth(HDC dc, std::string_view text)

@@ -73,6 +73,8 @@ void FillBackground(HDC dc, const RECT& rect, HBRUSH brush);
 HFONT FontOrSystem(HFONT font);
 // The height of a line of font (tmHeight).
 int LineHeight(HFONT font);
+// Copies at most size - 1 bytes of text and a NUL into out (nothing without room).
+void CopyTextOut(std::string_view text, LPSTR out, int size);
 // The width of GBK text in the DC's font.
 int TextWidth(HDC dc, std::string_view text);
 

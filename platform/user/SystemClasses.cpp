@@ -1,6 +1,8 @@
 #include "platform/user/SystemClasses.h"
 
 #include "platform/user/WinControls.h"
+#include "platform/user/WinRichEdit.h"
+#include "platform/user/WinListView.h"
 #include "platform/user/WindowManager.h"
 
 #include <mutex>
@@ -38,6 +40,9 @@ void EnsureSystemClasses()
         Register(WC_EDIT, &EditProc, CS_DBLCLKS | CS_PARENTDC, state, IDC_IBEAM);
         Register(WC_COMBOBOX, &ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, state, IDC_ARROW);
         Register(WC_COMBOLBOX, &ComboListProc, CS_DBLCLKS | CS_SAVEBITS, state, IDC_ARROW);
+        Register(RICHEDIT_CLASSA, &RichEditProc, CS_DBLCLKS, state, IDC_IBEAM);
+        Register(WC_LISTVIEW, &ListViewProc, CS_DBLCLKS, state, IDC_ARROW);
+        Register(WC_HEADER, &HeaderProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, state, IDC_ARROW);
         Register(TOOLTIPS_CLASS, &TooltipProc, CS_SAVEBITS, state, IDC_ARROW);
         Register(kMenuPopupClass, &MenuPopupProc, CS_SAVEBITS | CS_DBLCLKS, state, IDC_ARROW);
     });

@@ -5,5 +5,7 @@
 #include "platform/base/Rect.h"
 #include "platform/user/WinControls.h"
 #include "platform/user/WinDialogs.h"
+#include "platform/user/WinListView.h"
 #include "platform/user/WinMenus.h"
+#include "platform/user/WinRichEdit.h"
 #include "platform/user/WinUser.h"

@@ -99,13 +99,30 @@ std::string FirstFamily(const char* list)
     return Utf8ToGbk(first);
 }
 
+// A page's image is at most this wide and tall, read from its header before it is decoded.
+const uint32_t kMaxImageSide = 4096;
+
+uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+uint32_t Magnitude32(const uint8_t* p)
+{
+    auto value = static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+}
+
 bool DecodeImage(const std::string& bytes, vinq::display::Surface* out)
 {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (bytes.size() >= 8 && std::memcmp(data, "\x89PNG", 4) == 0)
+    if (bytes.size() >= 24 && std::memcmp(data, "\x89PNG", 4) == 0) {
+        if (BigEndian32(data + 16) > kMaxImageSide || BigEndian32(data + 20) > kMaxImageSide)
+            return false;
         return vinq::display::DecodePngBytes(data, bytes.size(), out);
-    if (bytes.size() >= 2 && data[0] == 'B' && data[1] == 'M')
+    }
+    if (bytes.size() >= 26 && data[0] == 'B' && data[1] == 'M') {
+        if (Magnitude32(data + 18) > kMaxImageSide || Magnitude32(data + 22) > kMaxImageSide)
+            return false;
         return vinq::gdi::DecodeBmpFile(data, bytes.size(), out);
+    }
     return false;
 }
 

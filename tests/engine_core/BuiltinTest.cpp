@@ -7,6 +7,7 @@
 #include "engine/script/ScriptEngine.h"
 #include "platform/base/Paths.h"
 #include "tests/engine_core/TestScene.h"
+#include "tests/engine_core/demo/WidgetPacks.h"
 
 using namespace vinq::core;
 
@@ -280,17 +281,7 @@ TEST_F(Builtins, DynamicLoadingRegistersOnceAndAMissingFileIsACallError)
     // The resource folder is the test's scratch folder, reached from the program directory.
     std::vector<uint8_t> bytes = demo::PpsImageBytes(6, 6, { kGreen }, {});
     scratch.Write("dyn.pps", std::string(bytes.begin(), bytes.end()));
-    std::string module = GetEngineModuleDir();
-    std::string target = PlatformWindowsPath(scratch.Path()) + "\\";
-    size_t common = 0;
-    for (size_t i = 0; i < module.size() && i < target.size() && module[i] == target[i]; ++i)
-        if (module[i] == '\\')
-            common = i + 1;
-    std::string folder;
-    for (size_t i = common; i < module.size(); ++i)
-        if (module[i] == '\\')
-            folder += "..\\";
-    folder += target.substr(common, target.size() - common - 1);
+    std::string folder = widgets::ResourceFolderOf(scratch.Path());
 
     EXPECT_EQ(Run("传出 missing.pps; 函数 动态加载;"), "");
     EXPECT_EQ(LastMessage(), CallError("动态加载", "失败!"));
@@ -318,4 +309,19 @@ TEST_F(Builtins, TimeStampsAreWrittenAsTextWithTheEngineTime)
     EXPECT_EQ(GameLogCount("长xxxx"), 1);
     EXPECT_EQ(GameLogCount(longText), 0) << "cut";
     EXPECT_TRUE(scene.textMessages.empty()) << LastMessage();
+}
+
+TEST_F(Builtins, AWaitOfNothingResumesAtTheNextApplyRunNotAtOnce)
+{
+    for (const char* ms : { "0", "-5" }) {
+        EXPECT_EQ(Run(std::string("传出 ") + ms + "; 函数 等待; 时间戳(醒来);"), "") << ms;
+        int woke = GameLogCount(":醒来");
+        EXPECT_EQ(engine->GetRunningCount(), 1) << ms;
+        scene.DispatchEvents();
+        EXPECT_EQ(engine->GetRunningCount(), 1) << "not at once: " << ms;
+        manager().RunApplies();
+        scene.DispatchEvents();
+        EXPECT_EQ(engine->GetRunningCount(), 0) << ms;
+        EXPECT_EQ(GameLogCount(":醒来"), woke + 1) << ms;
+    }
 }

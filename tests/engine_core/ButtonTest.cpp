@@ -21,6 +21,23 @@ namespace {
 
 using Record = std::vector<std::string>;
 
+// The event as the router delivers it: its code with a fresh input state, or the data given.
+void DeliverTo(Control* button, unsigned code, int key, void* data = nullptr)
+{
+    InputState state;
+    state.keyDown = key;
+    EventRecord event { code, data ? data : &state, 0, false };
+    button->OnEvent(&event);
+}
+
+int ClicksOf(const RecordingControl* target, unsigned code)
+{
+    int n = 0;
+    for (const EventRecord& e : target->events)
+        n += e.code == code;
+    return n;
+}
+
 class Buttons : public HeadlessScene {
 protected:
     static constexpr int kFrameHeight = 12;
@@ -41,21 +58,8 @@ protected:
         b->Create(image, kClickCode, nullptr, target->GetControlId());
         return b;
     }
-    // The event as the router delivers it: its code with a fresh input state.
-    void Deliver(unsigned code, int key = 0)
-    {
-        InputState state;
-        state.keyDown = key;
-        EventRecord event { code, &state, 0, false };
-        button->OnEvent(&event);
-    }
-    int Clicks() const
-    {
-        int n = 0;
-        for (const EventRecord& e : target->events)
-            n += e.code == kClickCode;
-        return n;
-    }
+    void Deliver(unsigned code, int key = 0) { DeliverTo(button, code, key); }
+    int Clicks() const { return ClicksOf(target, kClickCode); }
 
     RecordingControl* target { nullptr };
     ImageButton* button { nullptr };
@@ -232,20 +236,8 @@ protected:
         button->Create(target->GetControlId(), kClickCode, nullptr, kCentre.x, kCentre.y, 40, 20, 1);
         TakeSystemSoundRecord();
     }
-    void Deliver(unsigned code, int key = 0, void* data = nullptr)
-    {
-        InputState state;
-        state.keyDown = key;
-        EventRecord event { code, data ? data : &state, 0, false };
-        button->OnEvent(&event);
-    }
-    int Clicks() const
-    {
-        int n = 0;
-        for (const EventRecord& e : target->events)
-            n += e.code == kClickCode;
-        return n;
-    }
+    void Deliver(unsigned code, int key = 0, void* data = nullptr) { DeliverTo(button, code, key, data); }
+    int Clicks() const { return ClicksOf(target, kClickCode); }
     double Opacity() const { return button->GetCanvas()->GetOpacity(); }
 
     RecordingControl* target { nullptr };
@@ -266,8 +258,9 @@ TEST_F(CanvasButtons, ANewButtonIsAShownCanvasAtNormalOpacityThatDiesWithItsButt
     EXPECT_EQ(button->GetLook(), LOOK_HOVER | LOOK_NORMAL);
     EXPECT_EQ(button->GetControlRecord()->flags, 144);
     int controls = manager().GetControlCount();
+    int id = canvas->GetId();
     manager().DeleteControl(button->GetControlId());
-    EXPECT_EQ(manager().FindEntity(canvas->GetId()), nullptr) << "the control takes its canvas";
+    EXPECT_EQ(manager().FindEntity(id), nullptr) << "the control takes its canvas";
     EXPECT_EQ(manager().GetControlCount(), controls - 1);
 }
 

@@ -77,15 +77,21 @@ T* AddControlObject(ObjectManager& manager, T* object)
     return object;
 }
 
-// The lines of today's game log (the platform clock's day) that hold the text.
-inline int GameLogCount(const std::string& text)
+// Today's game log (the platform clock's day).
+inline std::string GameLogText()
 {
     SYSTEMTIME now {};
     GetLocalTime(&now);
     std::string path;
     PlatformMapPath(ModulePath(vinq::res::GameLogFileName(now).c_str()).c_str(), &path);
     std::ifstream in(path, std::ios::binary);
-    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The lines of today's game log that hold the text.
+inline int GameLogCount(const std::string& text)
+{
+    std::string log = GameLogText();
     int n = 0;
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
         ++n;

@@ -27,14 +27,15 @@ protected:
         vinq::user::MessagePump::UseManualClock();
         EngineClock::ResetForTesting();
         main = new CTestPaneFrame();
+        SIZE size = WindowSize();
         ASSERT_TRUE(main->Create(
-            nullptr, "", WS_POPUP | WS_VISIBLE, CRect(kOrigin.x, kOrigin.y, kOrigin.x + kWidth, kOrigin.y + kHeight)));
+            nullptr, "", WS_POPUP | WS_VISIBLE, CRect(kOrigin.x, kOrigin.y, kOrigin.x + size.cx, kOrigin.y + size.cy)));
         // A frame's client edge goes with a view that brings its own.
         main->ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
         mainHwnd = main->m_hWnd;
         theApp.m_pMainWnd = main;
         view = new CDemoTableView();
-        ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT { 0, 0, kWidth, kHeight }, main, 1));
+        ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT { 0, 0, size.cx, size.cy }, main, 1));
         main->m_pTable = view;
         pump.Pump();
     }
@@ -49,10 +50,12 @@ protected:
         EngineClock::ResetForTesting();
         PlatformClock::UseReal();
     }
+    // The frame's size; a fixture of another scene gives its own.
+    virtual SIZE WindowSize() const { return SIZE { kWidth, kHeight }; }
     // Attaches the scene and sends the enter-game message.
-    void Start()
+    void Start(GameBaseSystem* system = nullptr)
     {
-        ASSERT_EQ(view->AttachSystem(&scene), 1);
+        ASSERT_EQ(view->AttachSystem(system ? system : &scene), 1);
         view->SendMessage(WM_PANE_ENTER_GAME);
     }
     POINT Screen(int x, int y) const { return POINT { kOrigin.x + x, kOrigin.y + y }; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/CanvasButton.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextRenderer.h"
 #include "engine/script/ScriptEngine.h"
 #include "platform/base/Gbk.h"
@@ -258,6 +259,14 @@ TEST_F(MessageBoxes, CodeEightyEightShowsThePostedTextAndFreesIt)
     EXPECT_EQ(manager().GetEntityCount(), entities + 2) << "the box and its OK button";
 }
 
+TEST_F(MessageBoxes, TextsStillQueuedAtShutdownAreFreed)
+{
+    int blocks = CountEngineBlocks();
+    scene.PostTextMessage("没人看的消息");
+    scene.SystemShutdown();
+    EXPECT_EQ(CountEngineBlocks(), blocks);
+}
+
 TEST_F(MessageBoxes, CodeSixtySevenWithoutAFrameDoesNothing)
 {
     EXPECT_EQ(scene.HandleSystemEvent(SYSTEM_MESSAGE_BOX_RESET, nullptr, 0), 0);
@@ -291,6 +300,36 @@ TEST_F(MessageBoxes, DebugCommandsAreWholeCaseSensitiveTexts)
         EXPECT_EQ(scene.IsInvalidatedAreaShown(), c.area) << c.text;
     }
     EXPECT_EQ(scene.RunDebugCommand(nullptr), 0);
+}
+
+TEST_F(MessageBoxes, ThePanelsShowTheEnginesCountsAndTheScreensSizes)
+{
+    scene.RunDebugCommand("/showsystem");
+    ASSERT_EQ(scene.messageBoxTexts.size(), 1u);
+    std::string expected = "<rightmargin=20;leftmargin=20>";
+    const std::pair<const char*, int> figures[] = {
+        { "实体", manager().GetEntityCount() - 2 },
+        { "控件", manager().GetControlCount() - 2 },
+        { "动画申请", 0 },
+        { "资源", ResourceManager::Instance()->GetResourceCount() },
+        { "调色板", ResourceManager::Instance()->GetPaletteCount() },
+        { "核心类", manager().GetObjectCount() - 1 },
+        { "系统内存", ResourceManager::Instance()->GetBlockBytes() },
+        { "消息", 0 },
+        { "音效", ResourceManager::Instance()->GetSampleCount() },
+        { "加载脚本", scene.GetScriptEngine()->GetLoadedCount() },
+        { "运行脚本", 0 },
+    };
+    for (const auto& [label, figure] : figures)
+        expected += std::string(" ") + label + "：<color=255>" + std::to_string(figure) + "<color=16777215;break>";
+    EXPECT_EQ(scene.messageBoxTexts[0], expected) << "counted before the panel's own box and button";
+
+    scene.RunDebugCommand("/showgameset");
+    ASSERT_EQ(scene.messageBoxTexts.size(), 2u);
+    auto figure = [](int v) { return "/c(255)" + std::to_string(v) + "/c(16777215)/n"; };
+    EXPECT_EQ(scene.messageBoxTexts[1], "屏幕逻辑宽度:" + figure(scene.GetLogicalWidth()) + " 屏幕逻辑高度:"
+            + figure(scene.GetLogicalHeight()) + "\t屏幕设备宽度:" + figure(scene.GetDeviceWidth())
+            + " 屏幕设备高度:" + figure(scene.GetDeviceHeight()) + " 鼠标移动速度:" + figure(scene.GetEdgeScrollStep()));
 }
 
 TEST_F(MessageBoxes, ThePanelsAndTheOtherCommandsAct)

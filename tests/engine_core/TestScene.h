@@ -75,6 +75,13 @@ public:
         DemoScene::PostTextMessage(text);
     }
     std::vector<std::string> textMessages;
+    // The texts the engine message box was asked to show.
+    void ShowMessageBox(const vinq::core::MessageBoxRequest& request) override
+    {
+        messageBoxTexts.push_back(request.text);
+        DemoScene::ShowMessageBox(request);
+    }
+    std::vector<std::string> messageBoxTexts;
     void OnMouseLeaveWindow() override
     {
         Record("OnMouseLeaveWindow");

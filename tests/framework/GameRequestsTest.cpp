@@ -1,5 +1,6 @@
 #include "tests/framework/ConnectionTestSupport.h"
 
+#include "tests/framework/BodyLayout.h"
 #include "tests/framework/TestPanes.h"
 
 #include "platform/user/testing/MessagePump.h"
@@ -11,28 +12,6 @@
 using namespace vinq::framework;
 
 namespace {
-
-// One field of an expected body, as the layouts give it: an int or a NUL-terminated text.
-struct Field {
-    int offset;
-    std::variant<int32_t, std::string> value;
-};
-
-Bytes Layout(int size, std::initializer_list<Field> fields)
-{
-    Bytes body(size, 0);
-    for (const Field& field : fields) {
-        if (const int32_t* value = std::get_if<int32_t>(&field.value)) {
-            for (int i = 0; i < 4; ++i)
-                body.at(field.offset + i) = static_cast<uint8_t>(static_cast<uint32_t>(*value) >> (8 * i));
-        } else {
-            const std::string& text = std::get<std::string>(field.value);
-            for (size_t i = 0; i < text.size(); ++i)
-                body.at(field.offset + i) = static_cast<uint8_t>(text[i]);
-        }
-    }
-    return body;
-}
 
 Bytes Int64s(int64_t a, int64_t b)
 {

@@ -9,6 +9,8 @@
 #include "tests/framework/TestGameApp.h"
 #include "tests/support/RecordingSkinLibrary.h"
 
+#include "tests/framework/Screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,13 +39,7 @@ protected:
         uint32_t pixel = shot.Row(y)[x];
         return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
     }
-    static void Save(const char* name)
-    {
-        std::filesystem::path folder
-            = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / "framework";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(Desktop::Get().SaveScreenshotPng((folder / name).string().c_str()));
-    }
+    static void Save(const char* name) { SaveFrameworkScreenshot(name); }
     // The first row of the rectangle holding the colour, and its leftmost x there; -1 without.
     static CPoint FirstOf(const vinq::display::Surface& shot, const CRect& rect, COLORREF color)
     {

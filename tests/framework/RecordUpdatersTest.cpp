@@ -1,3 +1,4 @@
+#include "tests/framework/TestBody.h"
 #include "tests/framework/TestGameApp.h"
 
 #include <gtest/gtest.h>
@@ -12,37 +13,7 @@ namespace {
 constexpr int kOwnUser = 5;
 constexpr int kGameId = 1070900;
 
-// A body laid out byte by byte.
-class Body {
-public:
-    explicit Body(size_t size) : m_bytes(size, 0) { }
-    Body& Int(size_t at, int32_t value)
-    {
-        std::memcpy(&m_bytes[at], &value, 4);
-        return *this;
-    }
-    Body& Text(size_t at, const std::string& text)
-    {
-        std::memcpy(&m_bytes[at], text.data(), text.size());
-        return *this;
-    }
-    Body& Brief(size_t at, int userId, int chair, const char* name)
-    {
-        PlayerBrief brief {};
-        brief.nUserId = userId;
-        brief.nChairNo = chair;
-        brief.nSilver = 100 * userId;
-        std::strcpy(brief.szName, name);
-        std::memcpy(&m_bytes[at], &brief, sizeof brief);
-        return *this;
-    }
-    void Resize(size_t size) { m_bytes.resize(size); }
-    const BYTE* Data() const { return m_bytes.data(); }
-    int Length() const { return static_cast<int>(m_bytes.size()); }
-
-private:
-    std::vector<BYTE> m_bytes;
-};
+using Body = TestBody;
 
 class RecordsApp : public CStateGameApp {
 public:

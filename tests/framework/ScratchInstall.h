@@ -2,11 +2,14 @@
 // fresh folders, with the platform INI naming the platform's program below the root.
 #pragma once
 
+#include "net/HallEnvelope.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 class ScratchInstall {
 public:
@@ -34,6 +37,18 @@ public:
     std::string ProgramDir() const { return PlatformWindowsPath(m_program.Path()) + "\\"; }
     std::string PlatformRoot() const { return PlatformWindowsPath(m_platform.Path()) + "\\"; }
     const std::string& PlatformIni() const { return m_platformIni; }
+    // The advert whitelist file, one enciphered record per host.
+    void WriteWhitelist(const std::vector<std::string>& hosts) const
+    {
+        std::string bytes;
+        for (const std::string& host : hosts) {
+            BYTE record[vinq::net::kWhitelistRecordSize];
+            if (!vinq::net::EncodeWhitelistRecord(host, record))
+                std::abort(); // a host too long for a record is a fault of the test
+            bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+        }
+        m_platform.Write("Share/advert/domain.dat", bytes);
+    }
 
 private:
     // The run's own program folder comes back afterwards.

@@ -5,6 +5,8 @@
 #include "platform/display/Desktop.h"
 #include "platform/user/testing/MessagePump.h"
 
+#include "tests/framework/Screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -223,13 +225,7 @@ protected:
         splitter.ScreenToClient(&rect);
         return rect;
     }
-    void SaveScreenshot(const char* name)
-    {
-        std::filesystem::path folder
-            = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / "framework";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(Desktop::Get().SaveScreenshotPng((folder / name).string().c_str()));
-    }
+    static void SaveScreenshot(const char* name) { SaveFrameworkScreenshot(name); }
     MessagePump pump;
     CSingleDocTemplate docTemplate { FrameDemo::kResource, RUNTIME_CLASS(CDemoDoc), RUNTIME_CLASS(CDemoFrame),
         RUNTIME_CLASS(CDemoPaneView) };

@@ -49,16 +49,21 @@ std::string WaitBoxText()
     return "";
 }
 
-// Stops the application's communication thread and waits until it has ended: one slow to
-// paint its first box (under a sanitizer) outlasts the stop's own wait and ends by itself,
-// and it must not outlive the test.
+// Stops the application's communication thread and waits until it has ended. The stop gets
+// its second on the real clock (on the test's scaled one it would wait 10 ms), and a thread
+// slow to paint its first box (under a sanitizer) that outlasts even that ends by itself: it
+// must not outlive the test.
 void ExitAndJoin(HallApp& app)
 {
     HANDLE thread = nullptr;
     if (app.m_hCommThread)
         ::DuplicateHandle(::GetCurrentProcess(), app.m_hCommThread, ::GetCurrentProcess(), &thread, 0, FALSE,
             DUPLICATE_SAME_ACCESS);
+    const bool scaled = PlatformClock::Mode() == ClockMode::Scaled;
+    PlatformClock::UseReal();
     app.ExitInstance();
+    if (scaled)
+        PlatformClock::UseScaled(100, PlatformClock::EpochMs());
     EXPECT_FALSE(app.IsCommThreadRunning());
     if (thread) {
         EXPECT_EQ(::WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);

@@ -20,6 +20,9 @@ public:
     {
         return signUrl ? signUrl(lpszUrl, bSign) : CGameApp::MakeSignedUrl(lpszUrl, bSign);
     }
+    // The connection a test gives the program's application object.
+    CGameConnection* GetConnection() override { return m_pConnection; }
+    CGameConnection* m_pConnection { nullptr };
 
     std::function<CString(LPCSTR, BOOL)> signUrl;
     using CGameApp::m_dwCommThreadId;
@@ -51,6 +54,7 @@ public:
     using CGameApp::m_bLookOn;
     using CGameApp::m_dwStartedCommThreadId;
     using CGameApp::m_hCommThread;
+    using CGameApp::m_hHallWnd;
     using CGameApp::m_levelNames;
     using CGameApp::m_lookers;
     using CGameApp::m_nChairNo;

@@ -22,18 +22,6 @@ using vinq::framework::LoadWhitelist;
 
 namespace {
 
-// The whitelist file of the scratch installation, one enciphered record per host.
-void WriteWhitelist(const ScratchInstall& install, const std::vector<std::string>& hosts, const std::string& tail = "")
-{
-    std::string bytes;
-    for (const std::string& host : hosts) {
-        BYTE record[vinq::net::kWhitelistRecordSize];
-        ASSERT_TRUE(vinq::net::EncodeWhitelistRecord(host, record));
-        bytes.append(reinterpret_cast<const char*>(record), sizeof record);
-    }
-    install.Platform().Write("Share/advert/domain.dat", bytes + tail);
-}
-
 TEST(AppendQuery, JoinsTheQueryBeforeAnyFragment)
 {
     const struct {
@@ -53,7 +41,7 @@ TEST(AppendQuery, JoinsTheQueryBeforeAnyFragment)
 TEST(Whitelist, AllowsTheListedHostsItsSubdomainsAndNoOtherScheme)
 {
     ScratchInstall install;
-    WriteWhitelist(install, { "B.c", "127.0.0.1:18080" });
+    install.WriteWhitelist({ "B.c", "127.0.0.1:18080" });
     const CString list = GetAdvertDomainPath();
     const struct {
         const char* url;
@@ -145,7 +133,7 @@ protected:
         m_app.m_nUserId = 1001;
         m_app.m_hHallWnd = m_hall.Hwnd();
         m_app.SetCommLink(m_comm.ThreadId(), m_comm.Hwnd());
-        WriteWhitelist(m_install, { "web.example" });
+        m_install.WriteWhitelist({ "web.example" });
     }
 
     ScratchInstall m_install;

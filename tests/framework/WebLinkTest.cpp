@@ -79,17 +79,6 @@ BEGIN_MESSAGE_MAP(CLinkParent, CWnd)
     ON_MESSAGE(WM_WEB_LINK_COMMAND, OnWebLinkCommand)
 END_MESSAGE_MAP()
 
-void WriteWhitelist(const ScratchInstall& install, const std::vector<std::string>& hosts)
-{
-    std::string bytes;
-    for (const std::string& host : hosts) {
-        BYTE record[vinq::net::kWhitelistRecordSize];
-        ASSERT_TRUE(vinq::net::EncodeWhitelistRecord(host, record));
-        bytes.append(reinterpret_cast<const char*>(record), sizeof record);
-    }
-    install.Platform().Write("Share/advert/domain.dat", bytes);
-}
-
 class WebLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -252,7 +241,7 @@ TEST_F(WebLinkTest, EachKindOfLinkReachesItsReceiver)
 
 TEST_F(WebLinkTest, TheWhitelistRefusesOtherHostsAndNonCommands)
 {
-    WriteWhitelist(install, { "127.0.0.1:" + std::to_string(server.Port()) });
+    install.WriteWhitelist({ "127.0.0.1:" + std::to_string(server.Port()) });
     ctrl.SetWhitelistEnabled(TRUE);
     ctrl.SetWhitelistFile(GetAdvertDomainPath());
     ctrl.Navigate(server.Url("/ok.htm").c_str());
@@ -345,7 +334,7 @@ protected:
         web = std::make_unique<vinq::peers::WebServer>(options);
         ASSERT_TRUE(web->Start(0));
         origin = "http://127.0.0.1:" + std::to_string(web->Port());
-        WriteWhitelist(install, { "127.0.0.1:" + std::to_string(web->Port()) });
+        install.WriteWhitelist({ "127.0.0.1:" + std::to_string(web->Port()) });
         ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, CRect(600, 40, 1000, 440), nullptr, 0));
         pane = new CTestAdvertView;
         ASSERT_TRUE(pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 400), &frame, 200));

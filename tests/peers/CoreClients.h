@@ -211,6 +211,22 @@ protected:
         return false;
     }
 
+    // The players press start (201160); the start record (211040) each of the clients then
+    // gets, in their order.
+    std::vector<Bytes> PressStart(const std::vector<CoreClient*>& players, const std::vector<CoreClient*>& clients)
+    {
+        constexpr int kStart = 201160, kHandStart = 211040;
+        for (CoreClient* player : players)
+            EXPECT_TRUE(player->Send(kStart, Bytes(32, 0)));
+        std::vector<Bytes> records;
+        for (CoreClient* client : clients) {
+            Delivered start;
+            EXPECT_TRUE(NextOf(*client, kHandStart, &start));
+            records.push_back(start.data);
+        }
+        return records;
+    }
+
     // The core's id of a client that entered as userId.
     int CoreIdOf(int userId)
     {

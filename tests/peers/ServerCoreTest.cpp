@@ -450,3 +450,42 @@ TEST(EnterRequest, ReadsTheInfoAndTheBriefWithinTheBody)
     }
     EXPECT_FALSE(ReadEnterRequest(nullptr, 108, &request));
 }
+
+TEST(ServerCoreLocal, LocalConnectionsRunTheirRequestsAtOnceOnTheCallersThread)
+{
+    StartLoopbackSockets();
+    CapturedLog log;
+    ServerCoreOptions options;
+    options.key = CoreKey();
+    options.greeting = kCoreGreeting;
+    options.log = log.Sink();
+    ServerCore core(options);
+    std::vector<int> closed;
+    core.SetCloseHandler([&](ServerCore&, int id, const ConnectionIdentity* identity) {
+        closed.push_back(identity ? identity->userId : -id);
+    });
+    core.Handle(900, 4, [](ServerCore& core, ServerRequest& request) {
+        core.Push(request.connectionId, 901, request.body);
+        core.Reply(request, 10);
+        core.Drop(request.connectionId);
+    });
+    core.Answer(200110, 200500);
+    const int first = core.AddLocalConnection(), second = core.AddLocalConnection();
+    Bytes enter(108, 0);
+    CoreClient::Put(enter, 0, 1001);
+    CoreClient::Put(enter, 12, 7001);
+    CoreClient::Put(enter, 16, 3);
+    core.DeliverLocal(first, 200110, true, enter);
+    ASSERT_TRUE(core.IdentityOf(first));
+    EXPECT_EQ(core.ConnectionsAt(7001, 3), std::vector<int> { first });
+    core.DeliverLocal(second, 900, true, Bytes(2, 0));
+    EXPECT_TRUE(log.Has("request 900 refused: body of 2 bytes, 4 needed"));
+    core.DeliverLocal(first, 900, true, Bytes(4, 7));
+    EXPECT_TRUE(log.Has("push 901, 4 bytes"));
+    EXPECT_TRUE(log.Has("reply 10 to no 2"));
+    EXPECT_EQ(closed, std::vector<int> { 1001 }) << "dropped at once, its identity to the close handler";
+    EXPECT_FALSE(core.IdentityOf(first));
+    ASSERT_TRUE(core.Start());
+    EXPECT_EQ(core.AddLocalConnection(), 0) << "none once the core runs";
+    core.Stop();
+}

@@ -117,15 +117,7 @@ protected:
     // Every player presses start; each one's start record.
     std::vector<Bytes> StartHand(const std::vector<CoreClient*>& players)
     {
-        for (CoreClient* player : players)
-            EXPECT_TRUE(player->Send(framework::kRequestStartGame, Identity(32)));
-        std::vector<Bytes> records;
-        for (CoreClient* player : players) {
-            Delivered start;
-            EXPECT_TRUE(NextOf(*player, kHandStartCode, &start));
-            records.push_back(start.data);
-        }
-        return records;
+        return PressStart(players, players);
     }
     Bytes GameDataOf(CoreClient& client)
     {

@@ -5,6 +5,8 @@
 #include "peers/server/ServerPlay.h"
 #include "peers/server/ServerTables.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Profile.h"
 #include "tests/peers/CoreClients.h"
 #include "tests/peers/HallTestSupport.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace vinq::peers;
 namespace framework = vinq::framework;
@@ -196,6 +199,44 @@ TEST_F(Tricks, APairOutFirstEndsTheHandWithBothOthersLast)
     EXPECT_EQ(refusal, "the hand is over");
 }
 
+TEST_F(Tricks, AnAutomaticLeadWithoutCardsLeadsTheLowestGroup)
+{
+    std::vector<BYTE> record = PlayRecord(m_leader, {});
+    CoreClient::Put(record, 16, 1);
+    const std::vector<int> chosen = Play().ChooseLead(m_leader);
+    ASSERT_FALSE(chosen.empty());
+    for (int code : chosen)
+        EXPECT_EQ(CardPoint(code), CardPoint(chosen[0]));
+    std::vector<BYTE> out;
+    std::string refusal;
+    ASSERT_TRUE(Play().Play(m_leader, record.data(), kPlayRecordSize, &out, &refusal)) << refusal;
+    EXPECT_EQ(IntAt(out, 16), 1) << "marked automatic";
+    EXPECT_EQ(IntAt(out, kPlayCombinationOffset + 12), static_cast<int>(chosen.size()));
+    EXPECT_EQ(m_hand->HandCards(m_leader).size(), 27 - chosen.size());
+    // Following, an automatic record without cards is no play.
+    const int next = After(m_leader);
+    record = PlayRecord(next, {});
+    CoreClient::Put(record, 16, 1);
+    EXPECT_FALSE(Play().Play(next, record.data(), kPlayRecordSize, &out, &refusal));
+    EXPECT_EQ(refusal, "a play without cards");
+}
+
+TEST_F(Tricks, AnAutomaticFollowBeatsWithTheLowestSingleAndLeavesThePartnersPlay)
+{
+    const int low = Single(m_leader, false);
+    Plays(m_leader, { low });
+    const int next = After(m_leader);
+    const std::vector<int> follow = Play().ChooseFollow(next);
+    ASSERT_EQ(follow.size(), 1u);
+    EXPECT_GT(CardLevelValue(follow[0], Level()), CardLevelValue(low, Level()));
+    for (int code : m_hand->HandCards(next)) {
+        const bool beats = CardLevelValue(code, Level()) > CardLevelValue(low, Level()) && !Table().IsWildCard(code);
+        EXPECT_TRUE(!beats || CardLevelValue(follow[0], Level()) <= CardLevelValue(code, Level())) << "the lowest that beats";
+    }
+    Plays(next, follow);
+    EXPECT_TRUE(Play().ChooseFollow((next + 2) % 4).empty()) << "the partner's play is left standing";
+}
+
 TEST_F(Tricks, RefusedPlaysLeaveTheTableAsItWas)
 {
     Plays(m_leader, { Single(m_leader, true) });
@@ -232,6 +273,56 @@ TEST_F(Tricks, RefusedPlaysLeaveTheTableAsItWas)
     }
 }
 
+// The server's automatic play alone, from many deals: every act it chooses is accepted, each hand
+// ends with the places of a finished hand, and the tribute step of the next hand ends too.
+TEST(AutomaticPlay, EndsEveryHandAndItsTributeStep)
+{
+    // The settlement's deposit log goes beside the program.
+    ScratchFolder folder;
+    PlatformSetProgramDirectory(folder.Path());
+    PlatformClock::UseManual();
+    const std::array<HandPlayer, GUANDAN_CHAIRS> players { {
+        { 1001, false, 0 }, { 1002, false, 0 }, { 1003, false, 0 }, { 1004, false, 0 } } };
+    DevRoom room;
+    room.id = 7001;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        ServerHand hand(room, 3, seed);
+        for (int bout = 1; bout <= 3; ++bout) {
+            ASSERT_EQ(hand.Start(players, 1001, 0), START_OK);
+            std::vector<int> chairs;
+            std::string refusal;
+            std::vector<TableRecordOut> out;
+            for (int code; (code = hand.Tribute().Owed(&chairs)) != 0;) {
+                for (int chair : chairs) {
+                    const std::vector<BYTE> record = hand.Tribute().AutomaticRecord(code, chair);
+                    const bool ok = code == kPayTributeCode ? hand.Tribute().Pay(chair, record.data(), &out, &refusal)
+                        : code == kReturnTributeCode        ? hand.Tribute().Return(chair, record.data(), &out, &refusal)
+                                                            : hand.Tribute().Shown(chair, &out, &refusal);
+                    ASSERT_TRUE(ok) << "seed " << seed << ", chair " << chair << ": " << refusal;
+                }
+            }
+            ASSERT_EQ(hand.Table().GetState(), TABLE_STATE_PLAY | TABLE_STATE_RUNNING) << seed;
+            for (int acts = 0; !hand.Tricks().Over(); ++acts) {
+                ASSERT_LT(acts, 1000) << "seed " << seed << ": the hand never ends";
+                const int chair = hand.Table().GetActiveChair();
+                std::vector<BYTE> record, sent;
+                const bool ok = hand.Tricks().AutomaticRecord(chair, &record) == kPlayCode
+                    ? hand.Tricks().Play(chair, record.data(), kPlayRecordSize, &sent, &refusal)
+                    : hand.Tricks().Pass(chair, record.data(), &sent, &refusal);
+                ASSERT_TRUE(ok) << "seed " << seed << ", chair " << chair << ": " << refusal;
+            }
+            std::multiset<int> places;
+            for (int c = 0; c < GUANDAN_CHAIRS; ++c)
+                places.insert(hand.Table().GetPlace(c));
+            EXPECT_TRUE(places == std::multiset<int>({ 1, 2, 3, 4 }) || places == std::multiset<int>({ 1, 2, 4, 4 })) << seed;
+            hand.Finish();
+            EXPECT_FALSE(hand.Running());
+        }
+    }
+    PlatformClock::UseReal();
+    PlatformSetProgramDirectory("");
+}
+
 // Through the tables: the waiting play gets an empty code 10 and the record reaches every
 // client at the table, the sender included; a refused one reaches nobody.
 class TableTricks : public CoreTest {
@@ -239,9 +330,14 @@ protected:
     void SetUp() override
     {
         CoreTest::SetUp();
+        PlatformSetProgramDirectory(m_folder.Path());
+        // User 1001 is a member.
+        std::string text = TestDescription();
+        const std::string first = "[user 1001]\nname = p1001\n";
+        text.replace(text.find(first), first.size(), first + "member = 1\n");
         DevDescription description;
         std::string error;
-        ASSERT_TRUE(ParseDevDescription(TestDescription(), "description.txt", &description, &error)) << error;
+        ASSERT_TRUE(ParseDevDescription(text, "description.txt", &description, &error)) << error;
         ServerBehaviour behaviour;
         behaviour.seed = 7;
         m_tables = std::make_unique<ServerTables>(*m_core, description, behaviour);
@@ -250,7 +346,9 @@ protected:
     {
         CoreTest::TearDown();
         m_tables.reset();
+        PlatformSetProgramDirectory("");
     }
+    ScratchFolder m_folder;
     std::unique_ptr<ServerTables> m_tables;
     // Four players and a looker of chair 1; each one's start record.
     std::vector<Bytes> SeatAndStart()
@@ -265,15 +363,7 @@ protected:
     }
     std::vector<Bytes> StartAll()
     {
-        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair)
-            EXPECT_TRUE(m_players[chair]->Send(framework::kRequestStartGame, Bytes(32, 0)));
-        std::vector<Bytes> records;
-        for (CoreClient* client : m_players) {
-            Delivered start;
-            EXPECT_TRUE(NextOf(*client, kHandStartCode, &start));
-            records.push_back(start.data);
-        }
-        return records;
+        return PressStart({ m_players.begin(), m_players.begin() + GUANDAN_CHAIRS }, m_players);
     }
     static Bytes Message(int code, const std::vector<BYTE>& data)
     {
@@ -344,6 +434,15 @@ TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyRep
         EXPECT_FALSE(NextEvent(*client, &more, 200)) << "once";
     }
     EXPECT_TRUE(LogHas("of chair " + std::to_string(other) + ": it is chair " + std::to_string(leader) + "'s turn"));
+    // Nobody leaves a running hand's seat.
+    ASSERT_TRUE(clients[other]->Request(framework::kRequestChangeTable, Bytes(32, 0), 5000, &code, &data));
+    EXPECT_EQ(code, kReplyRefused);
+    ASSERT_TRUE(clients[other]->Send(framework::kRequestLeaveSeat, Bytes(32, 0)));
+    // Its requests are handled in order: once the next one is answered, the stand-up was seen.
+    ASSERT_TRUE(clients[other]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
+    EXPECT_TRUE(LogHas("stand up while a hand runs"));
+    Delivered left;
+    EXPECT_FALSE(NextEvent(*clients[leader], &left, 200)) << "nobody left";
 }
 
 // The leader leads all his cards, one a trick, and the others pass; then his partner does the
@@ -439,6 +538,122 @@ TEST_F(TableTricks, TheTributeStepBetweenHandsRunsThroughTheTable)
     }
     const std::vector<int> hand = Codes(records[leader]);
     ASSERT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { hand[0] == paid[leader] ? hand[1] : hand[0] })), 10);
+}
+
+// Nobody acts: on the manual clock the server plays for each seat once its time and the margin
+// have run out, through the tribute step of the next hand as well.
+TEST_F(TableTricks, SeatsThatNeverActArePlayedForWhenTheirTimeRunsOut)
+{
+    for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
+        m_players.push_back(&NewClient());
+        ASSERT_TRUE(m_players.back()->Enter(1001 + chair, 7001, 3, chair));
+    }
+    // The clients' own waits need the real clock until they are connected.
+    PlatformClock::UseManual();
+    std::vector<Bytes> records = StartAll();
+    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    const uint64_t firstTurn = IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kExpiryMarginMs;
+    PlatformClock::Advance(firstTurn - 1);
+    Delivered delivered;
+    EXPECT_FALSE(NextEvent(*m_players[0], &delivered, 200)) << "not before its time";
+    PlatformClock::Advance(1);
+    for (CoreClient* client : m_players) {
+        ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &delivered));
+        EXPECT_EQ(IntAt(delivered.data, 8), kPlayCode);
+        EXPECT_EQ(IntAt(delivered.data, kTableMessageHead + kPlayChairOffset), leader);
+        EXPECT_EQ(IntAt(delivered.data, kTableMessageHead + 16), 1) << "automatic";
+        EXPECT_GE(IntAt(delivered.data, kTableMessageHead + kPlayCombinationOffset + 12), 1);
+    }
+    const uint64_t turn = IntAt(delivered.data, kTableMessageHead + 28) * 1000ull + kExpiryMarginMs;
+    PlatformClock::Advance(turn);
+    // The next seat beats the lead with a single of its own, or passes.
+    for (CoreClient* client : m_players) {
+        ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &delivered));
+        const int code = IntAt(delivered.data, 8);
+        ASSERT_TRUE(code == kPlayCode || code == kPassCode) << code;
+        EXPECT_EQ(IntAt(delivered.data, kTableMessageHead + (code == kPlayCode ? kPlayChairOffset : kPassChairOffset)),
+            (leader + 3) % 4);
+    }
+    EXPECT_TRUE(LogHas("chair " + std::to_string((leader + 3) % 4) + ": its time ran out; the server acts for it"));
+}
+
+TEST_F(TableTricks, ATributeStepNobodyActsInIsPaidAndReturnedForThem)
+{
+    std::vector<Bytes> records = SeatAndStart();
+    PlayOutAsADouble(records);
+    PlatformClock::UseManual();
+    records = StartAll();
+    const StartInfo* info = reinterpret_cast<const StartInfo*>(records[0].data());
+    ASSERT_EQ(info->nState, 0x10000001);
+    PlatformClock::Advance(info->nTributeTime * 1000ull + kExpiryMarginMs);
+    std::vector<int> codes;
+    auto collect = [&](size_t n) {
+        Delivered delivered;
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_TRUE(NextOf(*m_players[0], kTableNotifyCode, &delivered));
+            codes.push_back(IntAt(delivered.data, 8));
+        }
+    };
+    collect(3);
+    PlatformClock::Advance(info->nThrowTime * 1000ull + kExpiryMarginMs);
+    collect(2);
+    PlatformClock::Advance(kTributeShowWaitMs + kExpiryMarginMs);
+    collect(1);
+    EXPECT_EQ(codes, (std::vector<int> { kPayTributeCode, kPayTributeCode, kTributeAnnounceCode, kReturnTributeCode,
+                         kReturnTributeCode, kTributeDoneCode }));
+    int code = 0;
+    Bytes data;
+    ASSERT_TRUE(m_players[0]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
+    EXPECT_EQ(IntAt(data, offsetof(TableSnapshot, info) + offsetof(StartInfo, nState)), 0x101) << "play begins";
+}
+
+// A client whose clock stood still checks the table; the second step orders it, and it alone,
+// to fetch the game data again.
+TEST_F(TableTricks, AStallCheckOrdersThatClientToFetchTheGameDataAgain)
+{
+    SeatAndStart();
+    for (int code : { kTableCheckCode, kStallCheckCode, kTableCheckCode, kTableCheckAgainCode }) {
+        ASSERT_TRUE(m_players[2]->Send(kTableMessageCode, Message(code, {})));
+        if (code == kTableCheckCode)
+            continue;
+        Delivered order;
+        ASSERT_TRUE(NextOf(*m_players[2], kTableNotifyCode, &order)) << code;
+        EXPECT_EQ(IntAt(order.data, 8), kRefetchCode);
+        EXPECT_EQ(IntAt(order.data, 16), 0);
+    }
+    for (int chair : { 0, 1, 3 }) {
+        Delivered delivered;
+        EXPECT_FALSE(NextEvent(*m_players[chair], &delivered, 200)) << chair;
+    }
+}
+
+// With the member functions open and certain, a member's win is doubled or his loss cancelled,
+// and the table is told under the full name he gave.
+TEST_F(TableTricks, AMembersDoubledWinOrCancelledLossIsAnnouncedUnderHisFullName)
+{
+    for (const char* key : { "openfunction", "Doubleopen", "Reduceopen" })
+        WritePrivateProfileString("memberfunction", key, "1", GetServerIniPath());
+    for (const char* key : { "Doublechance", "Reducechance" })
+        WritePrivateProfileString("memberfunction", key, "100", GetServerIniPath());
+    std::vector<Bytes> records = SeatAndStart();
+    Bytes name(48, 0);
+    const std::string full = "p1001[Ace]";
+    std::memcpy(name.data() + 16, full.data(), full.size());
+    ASSERT_TRUE(m_players[0]->Send(kRankNameCode, name));
+    PlayOutAsADouble(records);
+    Delivered result, notice;
+    ASSERT_TRUE(NextOf(*m_players[3], kHandResultCode, &result));
+    ASSERT_TRUE(NextOf(*m_players[3], kMemberNoticeCode, &notice));
+    ASSERT_EQ(notice.data.size(), size_t(kMemberNoticeSize));
+    EXPECT_EQ(IntAt(notice.data, 0), 1);
+    EXPECT_EQ(IntAt(notice.data, 4), 1001);
+    const int bonus = IntAt(result.data, offsetof(HandResult, nMemberBonus));
+    EXPECT_NE(bonus, 0);
+    EXPECT_EQ(IntAt(notice.data, 8), bonus);
+    EXPECT_EQ(IntAt(result.data, offsetof(HandResult, round) + offsetof(RoundResult, nScoreChanges)) > 0, bonus > 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(notice.data.data() + 12)), full);
+    Delivered more;
+    EXPECT_FALSE(NextEvent(*m_players[3], &more, 200)) << "one notice: the only member";
 }
 
 } // namespace

@@ -96,6 +96,12 @@ protected:
     }
     void TearDown() override
     {
+        // Whatever a test did, the tables stay consistent.
+        std::string why;
+        bool consistent = true;
+        if (m_tables)
+            m_core->Run([&] { consistent = m_tables->CheckTables(&why); });
+        EXPECT_TRUE(consistent) << why;
         m_scripted.clear();
         CoreTest::TearDown();
         m_tables.reset();

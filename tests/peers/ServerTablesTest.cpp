@@ -129,6 +129,43 @@ TEST_F(TablesTest, ASecondEnterForAnotherChairEndsTheConnectionAndFreesItsSeat)
     EXPECT_TRUE(next.Enter(1005, kRoom, kTable, 0)) << "chair 0 is free";
 }
 
+TEST_F(TablesTest, RequestsBeforeEnterAreRefusedAndTheConnectionServedOn)
+{
+    ScriptedClient& stranger = NewScripted();
+    const struct {
+        int code;
+        int size;
+    } requests[] = {
+        { framework::kRequestCallPlayer, 40 }, { framework::kRequestChat, 128 }, { framework::kRequestChatPhrase, 128 },
+        { framework::kRequestStartGame, 32 }, { framework::kRequestChangeTable, 32 }, { framework::kRequestGameData, 32 },
+        { framework::kRequestTable, 32 }, { framework::kRequestOpenSafeBox, 76 },
+        { framework::kRequestWithdraw, 112 }, { kPropsPurchaseCode, 324 }, { kTableMessageCode, 20 },
+    };
+    for (const auto& r : requests)
+        EXPECT_EQ(stranger.Request(r.code, Bytes(r.size, 0)).code, vinq::peers::kReplyRefused) << r.code;
+    EXPECT_EQ(stranger.Request(framework::kRequestVersion, {}).code, 10);
+    EXPECT_TRUE(stranger.Connected());
+}
+
+TEST_F(TablesTest, AConnectionHoldsOnePlaceWhateverTableItsNextEnterNames)
+{
+    Install({}, "[table 7001 4]\nseats = 0\n");
+    ScriptedClient& seated = NewScripted();
+    ASSERT_EQ(seated.Enter({ 1001, kRoom, kTable, 0, false, {} }).code, framework::kReplyEnteredEmpty);
+    ScriptedClient& looker = NewScripted();
+    ASSERT_EQ(looker.Enter({ 1005, kRoom, kTable, 0, true, {} }).code, framework::kReplyEnteredEmpty);
+    EXPECT_EQ(looker.Enter({ 1005, kRoom, kTable, 0, true, {} }).code, framework::kReplyEnteredEmpty)
+        << "the same place again";
+    EXPECT_EQ(seated.Enter({ 1001, kRoom, 4, 1, false, {} }).code, framework::kReplySuccess);
+    EXPECT_TRUE(WaitUntil([&] { return !seated.Connected(); }));
+    EXPECT_TRUE(LogHas("enter refused: already seated at another chair"));
+    ScriptedPush left;
+    ASSERT_TRUE(looker.WaitPush(kPlayerLeftCode, &left)) << "the seat it held is free";
+    EXPECT_EQ(ScriptedClient::IntAt(left.data, 0), 1001);
+    EXPECT_EQ(looker.Enter({ 1005, kRoom, 4, 0, false, {} }).code, framework::kReplySuccess);
+    EXPECT_TRUE(LogHas("enter refused: already looking on elsewhere"));
+}
+
 TEST_F(TablesTest, APlayerWhoComesBackTakesThePlaceOfHisOldConnection)
 {
     std::vector<CoreClient*> players = SeatFour();

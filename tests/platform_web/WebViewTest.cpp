@@ -15,7 +15,7 @@ std::string TestPage(int otherPort)
     return Utf8(u8R"(<html><head><title>广告</title><link rel="stylesheet" href="/s/page.css"></head><body>
 <h1>掼蛋大赛</h1>
 <p class="note">本周六晚八点开赛，欢迎参加。</p>
-<img src="/img/red.png" width="40" height="20"><img src="http://127.0.0.1:)") + std::to_string(otherPort)
+<img src="/img/red.png" width="40" height="20"><img src="/img/huge.png"><img src="http://127.0.0.1:)") + std::to_string(otherPort)
         + Utf8(u8R"(/img/blue.png" width="40" height="20">
 <ul><li><a href="zvuold://127.0.0.1/member.htm">会员中心</a></li><li><a href="/rank.htm" target="_blank">刷新排名</a></li></ul>
 <table border="1"><tr><td>一</td><td>二</td></tr></table>
@@ -29,6 +29,8 @@ TEST_F(WebViewTest, DrawsAPageWithItsStyleSheetImagesListsAndLinks)
     server.SetPathReply("/advert.htm", HttpOk("text/html; charset=utf-8", TestPage(other.Port())));
     server.SetPathReply("/s/page.css", HttpOk("text/css", "body { background-color: #ffffe0; } h1 { color: #c00000; }"));
     server.SetPathReply("/img/red.png", HttpOk("image/png", SolidPng(40, 20, 0xFF0000)));
+    // Wider than any image a page may have: it is never decoded, so none of its red shows.
+    server.SetPathReply("/img/huge.png", HttpOk("image/png", SolidPng(5000, 2, 0xFF0000)));
     Navigation navigation;
     navigation.url = server.Url("/advert.htm");
     view.Navigate(navigation);
@@ -49,7 +51,7 @@ TEST_F(WebViewTest, DrawsAPageWithItsStyleSheetImagesListsAndLinks)
         for (int x = 8; x < 200; ++x)
             heading += PixelIn(shot, x, y) == RGB(0xC0, 0, 0);
     EXPECT_GT(heading, 40);
-    // Only the image of the page's own server is fetched and drawn.
+    // Only the image of the page's own server is fetched and drawn; the huge one is not.
     int red = 0, blue = 0;
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) {
@@ -128,6 +130,19 @@ TEST_F(WebViewTest, AClickOnALinkIsANavigationThatCanBeCancelled)
     view.Navigate(navigation);
     WaitForPage();
     ASSERT_TRUE(view.HasDocument());
+
+    // Over the link the cursor is the hand; below the links it is not.
+    auto cursorAt = [&](POINT client) {
+        POINT screen = client;
+        ClientToScreen(view.GetHwnd(), &screen);
+        DesktopDriver::MoveTo(screen);
+        Pump();
+        SetCursor(nullptr);
+        SendMessage(view.GetHwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(view.GetHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    EXPECT_EQ(cursorAt(POINT { 20, 10 }), LoadCursor(nullptr, IDC_HAND));
+    EXPECT_NE(cursorAt(POINT { 20, 200 }), LoadCursor(nullptr, IDC_HAND));
 
     events.cancelAll = true;
     DesktopDriver::ClickClient(view.GetHwnd(), POINT { 20, 10 });
@@ -226,6 +241,54 @@ TEST_F(WebViewTest, ATallPageScrollsByWheelAndBar)
     view.Navigate(navigation);
     EXPECT_EQ(view.GetScrollPos(), 0);
     EXPECT_EQ(GetWindowLongPtr(view.GetHwnd(), GWL_STYLE) & WS_VSCROLL, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Two views fetch and lay out their pages at once, each on its own worker, and each gets its own.
+TEST_F(WebViewTest, TwoViewsLoadTheirPagesAtOnce)
+{
+    LoopbackHttp server(HttpOk("text/html", "<p>x</p>"));
+    server.SetPathReply("/a.htm", HttpOk("text/html", "<h1>A</h1><a href=\"/one\">one</a>"));
+    server.SetPathReply("/b.htm", HttpOk("text/html", "<h2>B</h2><a href=\"/two\">two</a><a href=\"/three\">three</a>"));
+    RecordingEvents otherEvents;
+    vinq::web::WebView other(&otherEvents);
+    ASSERT_TRUE(other.Create(frame, RECT { 10, 10, 200, 100 }, 136));
+    Navigation a, b;
+    a.url = server.Url("/a.htm");
+    b.url = server.Url("/b.htm");
+    view.Navigate(a);
+    other.Navigate(b);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((view.IsBusy() || other.IsBusy()) && std::chrono::steady_clock::now() < deadline) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(view.GetLinks().size(), 1u);
+    EXPECT_EQ(other.GetLinks().size(), 2u);
+    EXPECT_EQ(otherEvents.completed, std::vector<std::string> { b.url });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WebViewTest, ALaterNavigationTakesThePlaceOfOneStillLoading)
+{
+    LoopbackHttp server(HttpOk("text/html", "<p>x</p>"));
+    Navigation first, second;
+    first.url = server.Url("/first.htm");
+    second.url = server.Url("/second.htm");
+    view.Navigate(first);
+    view.Navigate(second);
+    WaitForPage();
+    // Both pages may have come; only the second shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pump();
+    EXPECT_EQ(view.GetLocationUrl(), second.url);
+    EXPECT_EQ(events.completed, std::vector<std::string> { second.url });
 }
 
 } // namespace

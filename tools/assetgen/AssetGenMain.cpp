@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     AddSkins(catalogue, theme);
     AddProgramIcons(catalogue, theme);
     AddPlatformPortraits(catalogue, theme);
+    AddPlatformFaces(catalogue);
     if (!theme.Missing().empty())
         return Fail("colours.txt lacks " + theme.Missing());
     if (!AddSounds(catalogue, runner, assets, &error))

@@ -81,6 +81,40 @@ Picture Portrait(int size, const Look& plate, Rgba figure)
     return p;
 }
 
+// A chat face on a transparent ground: face 0 is the system notice's red sign, the others a
+// round face whose colour, eyes and mouth change with the number, so that each is its own.
+Picture Face(int size, int id)
+{
+    Picture p(size, size);
+    double s = size / 20.0;
+    if (id == 0) {
+        p.Fill(0, Path().Ellipse(10 * s, 10 * s, 9 * s, 9 * s), RgbOf(0xD02020));
+        p.Fill(0, Path().Rect(9 * s, 4 * s, 2 * s, 8 * s), RgbOf(0xFFFFFF));
+        p.Fill(0, Path().Rect(9 * s, 14 * s, 2 * s, 2 * s), RgbOf(0xFFFFFF));
+        return p;
+    }
+    static const uint32_t kSkins[] = { 0xF8C830, 0xF0A040, 0x90D060, 0x70B0F0, 0xF080A0 };
+    const Rgba ink = RgbOf(0x402010);
+    p.Fill(0, Path().Ellipse(10 * s, 10 * s, 9 * s, 9 * s), RgbOf(kSkins[id % 5]));
+    double eye = 1 + (id / 5 % 3) * 0.5;
+    p.Fill(0, Path().Ellipse(7 * s, 8 * s, eye * s, eye * s), ink);
+    p.Fill(0, Path().Ellipse(13 * s, 8 * s, eye * s, eye * s), ink);
+    switch (id / 15 % 3) {
+    case 0: // a smile
+        p.Line(0, 6 * s, 13 * s, 10 * s, 15 * s, 1.2 * s, ink);
+        p.Line(0, 10 * s, 15 * s, 14 * s, 13 * s, 1.2 * s, ink);
+        break;
+    case 1: // a frown
+        p.Line(0, 6 * s, 15 * s, 10 * s, 13 * s, 1.2 * s, ink);
+        p.Line(0, 10 * s, 13 * s, 14 * s, 15 * s, 1.2 * s, ink);
+        break;
+    default: // an open mouth
+        p.Fill(0, Path().Ellipse(10 * s, 14 * s, 2.5 * s, 2 * s), ink);
+        break;
+    }
+    return p;
+}
+
 } // namespace
 
 void AddSkins(Catalogue& c, const Theme& theme)
@@ -119,6 +153,29 @@ void AddProgramIcons(Catalogue& c, const Theme& theme)
     const Look plate = LookOf(theme, "grey");
     Picture large = Portrait(32, plate, theme["panel.bottom"]), small = Portrait(16, plate, theme["panel.bottom"]);
     c.AddFile("", "resources\\icon151", ".ico", "icon, 32x32 and 16x16", EncodeIco({ &large, &small }));
+    Picture face = Face(16, 1);
+    c.AddFile("", "resources\\icon152", ".ico", "icon, 16x16", EncodeIco({ &face }));
+    // The look-on popup's default portrait, on the popup's teal.
+    Picture popupPortrait(15, 14, 1, RgbOf(0x008080));
+    popupPortrait.Compose(0, Portrait(14, plate, theme["panel.bottom"]), 0, 1, 0);
+    c.AddImage("", "resources\\bitmap162", std::move(popupPortrait), ImageFormat::Bmp);
+    // The protection-password challenge: a card of the safe box.
+    Picture challenge(160, 48, 1, RgbOf(0xD4D0C8));
+    challenge.Compose(0, Panel(160, 48, LookOf(theme, "gold"), "保护密码验证", 8), 0);
+    c.AddImage("", "resources\\bitmap229", std::move(challenge), ImageFormat::Bmp);
+}
+
+void AddPlatformFaces(Catalogue& c)
+{
+    std::string remarks = "[Remark]\r\n";
+    for (int id = 0; id <= kPlatformFaces; ++id) {
+        Picture face(20, 20, 1, RgbOf(0xFFFFFF));
+        face.Compose(0, Face(20, id), 0);
+        c.AddImage("", "platform\\Share\\Image\\face\\" + std::to_string(id), std::move(face), ImageFormat::Bmp);
+        if (id > 0)
+            remarks += std::to_string(id) + "=表情" + std::to_string(id) + "\r\n";
+    }
+    c.AddFile("", "platform\\Share\\Image\\face\\face", ".ini", "face remarks INI, GBK", Bytes(remarks.begin(), remarks.end()));
 }
 
 void AddPlatformPortraits(Catalogue& c, const Theme& theme)

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "platform/base/Settings.h"
-#include "framework/GameMessages.h"
 #include "platform/user/testing/DesktopDriver.h"
 #include "tests/engine_core/demo/EngineDemo.h"
 
@@ -29,23 +28,9 @@ public:
             return FALSE;
         m_scene.packs = &m_packs;
 
-        RECT frame { 0, 0, demo::kSceneWidth + 40, demo::kSceneHeight + 40 };
-        ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
-        m_frame = new CTestPaneFrame();
-        if (!m_frame->Create(nullptr, "引擎演示", WS_OVERLAPPEDWINDOW,
-                CRect(100, 100, 100 + frame.right - frame.left, 100 + frame.bottom - frame.top)))
+        if (!demo::OpenSceneWindow(
+                "引擎演示", 100, 100, demo::kSceneWidth + 40, demo::kSceneHeight + 40, &m_scene, &m_frame, &m_view))
             return FALSE;
-        m_pMainWnd = m_frame;
-        m_view = new CDemoTableView();
-        CRect client;
-        m_frame->GetClientRect(&client);
-        if (!m_view->Create(nullptr, "", AFX_WS_DEFAULT_VIEW, client, m_frame, AFX_IDW_PANE_FIRST))
-            return FALSE;
-        m_frame->m_pTable = m_view;
-        m_frame->ShowWindow(SW_SHOW);
-        m_frame->RecalcLayout();
-        m_view->AttachSystem(&m_scene);
-        m_view->SendMessage(WM_PANE_ENTER_GAME);
         m_scene.PlayTimeline();
         // Loaded now, the packs are no longer needed on disk.
         std::filesystem::remove_all(folder);

@@ -5,6 +5,7 @@
 #include "engine/resources/PpsDecoder.h"
 #include "engine/core/ApplyKinds.h"
 #include "engine/core/InputRouter.h"
+#include "framework/GameMessages.h"
 #include "tools/packtool/PackWriter.h"
 #include "tools/packtool/PpsWriter.h"
 
@@ -59,6 +60,29 @@ bool WritePacks(const std::string& folder, Packs* packs, std::string* error)
     return scripts.Add(vinq::tools::PackItem { "测试脚本", ".zvs", std::vector<uint8_t>(text.begin(), text.end()) },
                error)
         && scripts.Write(packs->scripts, error);
+}
+
+bool OpenSceneWindow(const char* title, int x, int y, int width, int height, GameBaseSystem* scene,
+    CTestPaneFrame** frame, CDemoTableView** view)
+{
+    RECT outer { 0, 0, width, height };
+    ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
+    *frame = new CTestPaneFrame();
+    if (!(*frame)->Create(nullptr, title, WS_OVERLAPPEDWINDOW,
+            CRect(x, y, x + outer.right - outer.left, y + outer.bottom - outer.top)))
+        return false;
+    AfxGetApp()->m_pMainWnd = *frame;
+    *view = new CDemoTableView();
+    CRect client;
+    (*frame)->GetClientRect(&client);
+    if (!(*view)->Create(nullptr, "", AFX_WS_DEFAULT_VIEW, client, *frame, AFX_IDW_PANE_FIRST))
+        return false;
+    (*frame)->m_pTable = *view;
+    (*frame)->ShowWindow(SW_SHOW);
+    (*frame)->RecalcLayout();
+    (*view)->AttachSystem(scene);
+    (*view)->SendMessage(WM_PANE_ENTER_GAME);
+    return true;
 }
 
 } // namespace demo

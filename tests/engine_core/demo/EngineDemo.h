@@ -78,3 +78,13 @@ public:
 
 // The host view with the framework's table operations, none of which the scene uses.
 class CDemoTableView : public CTestTableOperations<CZVGameTableView> { };
+
+namespace demo {
+
+// A shown frame with the title at (x, y) whose client area is width x height, the
+// application's main window, with a host view filling it that runs the scene (attached,
+// the game entered); false when a window cannot be made.
+bool OpenSceneWindow(const char* title, int x, int y, int width, int height, GameBaseSystem* scene,
+    CTestPaneFrame** frame, CDemoTableView** view);
+
+} // namespace demo

@@ -7,6 +7,8 @@
 
 IMPLEMENT_DYNCREATE(CShellTableView, CGameTableView)
 IMPLEMENT_DYNCREATE(CShellFrame, CGameFrameWnd)
+IMPLEMENT_DYNCREATE(CShellChatView, CGameChatView)
+IMPLEMENT_DYNCREATE(CShellPlayerView, CGamePlayerView)
 
 BEGIN_MESSAGE_MAP(CShellTableView, CGameTableView)
     ON_MESSAGE(WM_PANE_ENTER_GAME, OnEnterGame)
@@ -105,20 +107,37 @@ void CShellTableView::OnDraw(CDC* pDC)
     }
 }
 
-BOOL CShellFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+void CShellChatView::OnInitialUpdate()
 {
-    CCreateContext context;
-    if (pContext)
-        context = *pContext;
-    context.m_pNewViewClass = RUNTIME_CLASS(CShellTableView);
-    m_pTable = static_cast<CShellTableView*>(CreateView(&context));
-    return m_pTable != nullptr;
+    CGameChatView::OnInitialUpdate();
+    SetFaceButtonIcon(IDI_CHAT_FACE);
+}
+
+BOOL CShellFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    if (!m_wndSplitter.CreateStatic(this, 1, 2))
+        return FALSE;
+    int height = lpcs ? lpcs->cy : 0;
+    if (!m_wndLeft.CreateStatic(&m_wndSplitter, 2, 1, WS_CHILD | WS_VISIBLE, m_wndSplitter.IdFromRowCol(0, 0))
+        || !m_wndLeft.CreateView(0, 0, RUNTIME_CLASS(CShellPlayerView), CSize(kShellChatWidth, kShellPlayersHeight), pContext)
+        || !m_wndLeft.CreateView(1, 0, RUNTIME_CLASS(CShellChatView), CSize(kShellChatWidth, 0), pContext)
+        || !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CShellTableView), CSize(0, height), pContext))
+        return FALSE;
+    m_wndSplitter.SetColumnInfo(0, kShellChatWidth, 0);
+    m_pPlayers = static_cast<CShellPlayerView*>(m_wndLeft.GetPane(0, 0));
+    m_pChat = static_cast<CShellChatView*>(m_wndLeft.GetPane(1, 0));
+    m_pTable = static_cast<CShellTableView*>(m_wndSplitter.GetPane(0, 1));
+    return TRUE;
 }
 
 LRESULT CShellFrame::OnPaneEnterGame(WPARAM, LPARAM)
 {
     if (m_pTable)
         m_pTable->SendMessage(WM_PANE_ENTER_GAME);
+    if (m_pChat)
+        m_pChat->SendMessage(WM_PANE_ENTER_GAME);
+    if (m_pPlayers)
+        m_pPlayers->SendMessage(WM_PANE_ENTER_GAME);
     if (CWnd* owner = GetMenuOwner())
         owner->PostMessage(WM_PANE_ENTER_GAME);
     return 0;

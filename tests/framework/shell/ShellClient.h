@@ -1,19 +1,31 @@
-// The shell client: the framework's application, frame and table pane as the game derives
-// them, with test panes in place of the game's. The application owns its skin manager and
-// its connection; the frame passes the entry into the game on to its panes; the table pane
-// draws its background scaled and the seats' names, and runs the game clock from the entry
-// into the game until the table is reset, as the game does from a hand's start to its end.
+// The shell client: the framework's application, frame, table pane, chat pane and player
+// list as the game derives them, with a test table in place of the game's. The application
+// owns its skin manager, its connection and the framework's notification handler; the frame
+// passes the entry into the game on to its panes; the table pane draws its background scaled
+// and the seats' names, and runs the game clock from the entry into the game until the table
+// is reset, as the game does from a hand's start to its end.
 // UI thread only.
 #pragma once
 
 #include "framework/GameApp.h"
+#include "framework/GameChatView.h"
 #include "framework/GameConnection.h"
 #include "framework/GameFrameWnd.h"
+#include "framework/GameNotifyHandler.h"
+#include "framework/GamePlayerView.h"
 #include "framework/GameTableView.h"
 #include "framework/SkinManager.h"
+#include "framework/SkinSplitterWnd.h"
 
 inline constexpr UINT IDR_SHELL_FRAME = 128;
 inline constexpr UINT IDD_SHELL_TABLE = 64160;
+inline constexpr UINT IDD_SHELL_PLAYERS = 64161;
+// The program's chat form and the face button's icon.
+inline constexpr UINT IDD_CHAT_FORM = 147;
+inline constexpr UINT IDI_CHAT_FACE = 152;
+// The chat column's width beside the table, and the player list's height above the chat.
+inline constexpr int kShellChatWidth = 260;
+inline constexpr int kShellPlayersHeight = 180;
 // Posted to the frame from another process of the run (a test): the frame closes as if its
 // user closed it.
 inline constexpr UINT WM_SHELL_CLOSE = WM_APP + 51;
@@ -27,10 +39,12 @@ public:
     BOOL InitInstance() override;
     CSkinManager* GetSkinManager() override { return &m_skins; }
     CGameConnection* GetConnection() override { return &m_connection; }
+    CGameNotifyHandler* GetNotifyHandler() override { return &m_notifyHandler; }
 
 private:
     CSkinManager m_skins;
     CGameConnection m_connection;
+    CGameNotifyHandler m_notifyHandler;
 };
 
 class CShellTableView : public CGameTableView {
@@ -49,10 +63,27 @@ private:
     CBitmap m_background;
 };
 
+// The framework's chat pane on the program's chat form, with the face button's icon.
+class CShellChatView : public CGameChatView {
+    DECLARE_DYNCREATE(CShellChatView)
+public:
+    CShellChatView() : CGameChatView(IDD_CHAT_FORM) { }
+    void OnInitialUpdate() override;
+};
+
+// The framework's player list on a form of its own.
+class CShellPlayerView : public CGamePlayerView {
+    DECLARE_DYNCREATE(CShellPlayerView)
+public:
+    CShellPlayerView() : CGamePlayerView(IDD_SHELL_PLAYERS) { }
+};
+
 class CShellFrame : public CGameFrameWnd {
     DECLARE_DYNCREATE(CShellFrame)
 public:
     CGameTableView* GetTableView() override { return m_pTable; }
+    CGameChatView* GetChatView() override { return m_pChat; }
+    CGamePlayerView* GetPlayerView() override { return m_pPlayers; }
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -62,5 +93,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The player list above the chat in the left column, the table in the rest.
+    CSkinSplitterWnd m_wndSplitter;
+    CSkinSplitterWnd m_wndLeft;
     CShellTableView* m_pTable { nullptr };
+    CShellChatView* m_pChat { nullptr };
+    CShellPlayerView* m_pPlayers { nullptr };
 };
