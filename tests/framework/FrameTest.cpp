@@ -451,12 +451,12 @@ std::string HttpReply(const std::string& body)
 
 class NoticeTest : public FrameTest {
 protected:
-    // Runs one notice download (timer 2) to its end in real time.
+    // Runs one notice download (timer 2) to its end in real time: its job goes once its
+    // report came (perhaps already within the pump that started it).
     void Download()
     {
         const int before = frame->GetNoticeJobCount();
         pump.Advance(30000);
-        ASSERT_EQ(frame->GetNoticeJobCount(), before + 1);
         for (int i = 0; i < 500 && frame->GetNoticeJobCount() > before; ++i) {
             pump.Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -488,8 +488,10 @@ TEST_F(NoticeTest, ANoticeWithItsTagInAnyCaseGoesToTheChatAndOthersShowNothing)
 
     web.SetReply(HttpReply("<notice>不是公告"));
     Download();
+    EXPECT_EQ(web.Requests().size(), 1u);
     web.SetReply(HttpReply("<no"));
     Download();
+    EXPECT_EQ(web.Requests().size(), 1u);
     EXPECT_EQ(chat->notices.size(), 1u);
 }
 

@@ -49,13 +49,26 @@ std::string WaitBoxText()
     return "";
 }
 
-// The communication thread gets its second to end on the real clock: on the test's scaled one
-// the stop would wait 10 ms, and a thread left running then paints past the program's end.
-void ExitOnTheRealClock(CGameApp& app)
+// Stops the application's communication thread and waits until it has ended. The stop gets
+// its second on the real clock (on the test's scaled one it would wait 10 ms), and a thread
+// slow to paint its first box (under a sanitizer) that outlasts even that ends by itself: it
+// must not outlive the test.
+void ExitAndJoin(HallApp& app)
 {
+    HANDLE thread = nullptr;
+    if (app.m_hCommThread)
+        ::DuplicateHandle(::GetCurrentProcess(), app.m_hCommThread, ::GetCurrentProcess(), &thread, 0, FALSE,
+            DUPLICATE_SAME_ACCESS);
+    const bool scaled = PlatformClock::Mode() == ClockMode::Scaled;
     PlatformClock::UseReal();
     app.ExitInstance();
-    PlatformClock::UseScaled(100, PlatformClock::EpochMs());
+    if (scaled)
+        PlatformClock::UseScaled(100, PlatformClock::EpochMs());
+    EXPECT_FALSE(app.IsCommThreadRunning());
+    if (thread) {
+        EXPECT_EQ(::WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+        ::CloseHandle(thread);
+    }
 }
 
 class StartUpTest : public ::testing::Test {
@@ -168,9 +181,7 @@ TEST_F(StartUpTest, AFailedConnectionShowsWhyForThreeSecondsTellsTheHallWithoutA
         EXPECT_EQ(m_states[0].record.nNewerMajor, c.newerMajor);
         EXPECT_EQ(m_states[0].record.nNewerMinor, c.newerMinor);
         EXPECT_EQ(app.m_pMainWnd, nullptr);
-        ExitOnTheRealClock(app);
-        EXPECT_FALSE(app.IsCommThreadRunning());
-        EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; })) << "the thread ended";
+        ExitAndJoin(app);
         EXPECT_TRUE(WaitBoxText().empty()) << "the wait box went with its thread";
         RegisterSocketWindowClass();
     }
@@ -186,9 +197,7 @@ TEST_F(StartUpTest, TheRightVersionConnectsAndHidesTheWaitBox)
     EXPECT_TRUE(m_states.empty());
     EXPECT_TRUE(WaitUntil([] { return WaitBoxText().empty(); }));
     app.CloseConnection();
-    ExitOnTheRealClock(app);
-    // A thread slow to paint its first box may outlast the stop's wait; it ends by itself.
-    EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; }));
+    ExitAndJoin(app);
 }
 
 TEST_F(StartUpTest, WithoutTheHallsFieldsItOffersToStartTheHallAndEnds)
@@ -269,8 +278,7 @@ TEST_F(StartUpTest, TheWaitBoxKeepsPaintingWhileTheUiThreadWaitsForAReply)
 
     app.ShowWaitText(nullptr, FALSE);
     app.CloseConnection();
-    app.ExitInstance();
-    EXPECT_TRUE(WaitUntil([&] { return app.m_dwCommThreadId.load() == 0; }));
+    ExitAndJoin(app);
 }
 
 TEST(StartUp, WithoutTheGamesConnectionTheStartUpFails)
