@@ -125,7 +125,10 @@ function(vinq_fuzz target)
   else()
     target_link_libraries(${target} PRIVATE vinq_fuzz_replay)
     add_test(NAME fuzz.${target} COMMAND ${target} ${ARG_CORPUS})
-    # A harness that needs files keeps them below the scratch root, as the tests do.
-    set_tests_properties(fuzz.${target} PROPERTIES ENVIRONMENT "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    # A harness that needs files keeps them below the scratch root, as the tests do; so does
+    # what the code writes beside the program (the engine's and the network's logs).
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/fuzz-program)
+    set_tests_properties(fuzz.${target} PROPERTIES ENVIRONMENT
+      "VINQ_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;VINQ_PROGRAM_DIR=${CMAKE_BINARY_DIR}/test-tmp/fuzz-program")
   endif()
 endfunction()

@@ -10,8 +10,10 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "platform/base/Gbk.h"
+#include "platform/base/Paths.h"
 #include "tools/assetgen/Install.h"
 #include "tools/assetgen/TextTable.h"
+#include "tests/support/ScratchFolder.h"
 
 inline std::string ProgramDir() { return VINQ_PROGRAM_DIR_PATH; }
 
@@ -67,11 +69,16 @@ protected:
     {
         Empty();
         ResourceManager::SetMessageBoxHook(nullptr);
+        PlatformSetProgramDirectory("");
     }
     static void Empty()
     {
         while (ResourceManager::Instance()->Release() > 0) { }
     }
 
+    // The engine writes its log beside the program, which it takes once, with the resource
+    // manager: here, a folder of the test's.
+    ScratchFolder m_programFolder;
+    bool m_programFolderSet { (PlatformSetProgramDirectory(m_programFolder.Path()), true) };
     ResourceManager* rm { ResourceManager::Instance() };
 };
