@@ -41,9 +41,10 @@ std::string FindBridgeFolder()
 
 std::string BridgeFolder()
 {
-    // Every process of a run looks once; IsWindow of a gone window asks here each time.
-    static const std::string folder = FindBridgeFolder();
-    return folder;
+    // Every process of a run looks once; IsWindow of a gone window asks here each time. The
+    // name is never destroyed: a thread still sending while the process exits reads it.
+    static const std::string* const folder = new std::string(FindBridgeFolder());
+    return *folder;
 }
 
 } // namespace vinq::user

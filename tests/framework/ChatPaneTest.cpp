@@ -84,6 +84,12 @@ protected:
     }
     void TearDown() override
     {
+        // The welcome line's notice thread reports to the frame once its refused request is
+        // over; the test ends after that, never with the thread still inside the download.
+        while (frame->GetNoticeJobCount() > 0) {
+            pump.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         vinq::base::SetShellLaunchHook(nullptr);
         app.m_pMainWnd = nullptr;
         frame->DestroyWindow();
