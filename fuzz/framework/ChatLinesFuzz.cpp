@@ -2,17 +2,16 @@
 // body, in a buffer of exactly its size (so a read past it shows under ASan), and the lines go
 // through the markup into the pane's real display. The player-record lines take the body as
 // much of a record as it fills.
+#include "fuzz/support/FuzzScratch.h"
 #include "framework/GameChatView.h"
 #include "tests/framework/TestGameApp.h"
 
 #include "platform/base/Paths.h"
-#include "platform/base/Settings.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,7 +53,7 @@ struct Pane {
     Pane()
     {
         static const bool rooted = [] {
-            PlatformSetPlatformRoot(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/fuzz-chat-lines-" + std::to_string(getpid()));
+            PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-chat-lines"));
             return true;
         }();
         (void)rooted;

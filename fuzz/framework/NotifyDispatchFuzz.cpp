@@ -3,17 +3,16 @@
 // next four bytes as any code), the second sets the game clock and looking on, the rest is the
 // body, in a buffer of exactly its size (so a read past it shows under ASan). Every hook that
 // is handed the body is handed its whole length, and every record's texts stay terminated.
+#include "fuzz/support/FuzzScratch.h"
 #include "tests/framework/NotifyRecorders.h"
 
 #include "framework/GameNotifyHandler.h"
 #include "platform/base/Paths.h"
-#include "platform/base/Settings.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 CTestGameApp theApp;
@@ -93,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The platform root (portraits) below the scratch root.
     static const bool rooted = [] {
-        PlatformSetPlatformRoot(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/fuzz-notify-"
-            + std::to_string(getpid()));
+        PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-notify"));
         return true;
     }();
     (void)rooted;

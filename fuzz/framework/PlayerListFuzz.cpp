@@ -2,19 +2,18 @@
 // the body, in a buffer of exactly its size (so a read past it shows under ASan). The list
 // keeps its rows (a refresh never adds or removes one) and every seat's level name stays
 // NUL-terminated.
+#include "fuzz/support/FuzzScratch.h"
 #include "framework/GameMessages.h"
 #include "framework/GamePlayerView.h"
 #include "tests/framework/TestGameApp.h"
 
 #include "platform/base/Paths.h"
-#include "platform/base/Settings.h"
 #include "platform/mfc/TempObjects.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -95,8 +94,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool rooted = [] {
-        PlatformSetPlatformRoot(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/fuzz-player-list-"
-            + std::to_string(getpid()));
+        PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-player-list"));
         return true;
     }();
     (void)rooted;

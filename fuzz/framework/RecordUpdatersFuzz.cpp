@@ -2,16 +2,15 @@
 // rest is the body, in a buffer of exactly its size (so a read past it shows under ASan).
 // Every seat's texts stay NUL-terminated, and the game-data copy never passes the size the
 // game reports.
+#include "fuzz/support/FuzzScratch.h"
 #include "tests/framework/TestGameApp.h"
 
 #include "platform/base/Paths.h"
-#include "platform/base/Settings.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The platform root (portraits, the platform INI) below the scratch root.
     static const bool rooted = [] {
-        PlatformSetPlatformRoot(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/fuzz-updaters-"
-            + std::to_string(getpid()));
+        PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-updaters"));
         return true;
     }();
     (void)rooted;
