@@ -309,13 +309,12 @@ void ServerTables::TableMessage(ServerRequest& request)
     const auto* rule = std::find_if(std::begin(kRecords), std::end(kRecords), [&](const auto& r) { return r.code == code; });
     const int needed = rule != std::end(kRecords) ? rule->size : 0;
     if (length < needed) {
-        m_core.Refuse(request, "table message " + std::to_string(code) + " of " + std::to_string(length) + " bytes, "
-                + std::to_string(needed) + " needed");
+        RefuseRecord(request, chair, code, "of " + std::to_string(length) + " bytes, " + std::to_string(needed) + " needed", false);
         return;
     }
     // A client acts for its own chair only.
     if (needed > 0 && IntAt(data, rule->chairAt) != chair) {
-        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, rule->chairAt)));
+        RefuseRecord(request, chair, code, "names chair " + std::to_string(IntAt(data, rule->chairAt)), false);
         return;
     }
     if (code == kAutoPlayCode) {
@@ -324,15 +323,13 @@ void ServerTables::TableMessage(ServerRequest& request)
     } else if (code == kPlayCode || code == kPassCode) {
         std::string refusal;
         if (!PlayTrick(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, length, &refusal)) {
-            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
-                    + refusal);
+            RefuseRecord(request, chair, code, refusal);
             return;
         }
     } else if (code == kPayTributeCode || code == kReturnTributeCode || code == kTributeDoneCode) {
         std::string refusal;
         if (!PlayTribute(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, &refusal)) {
-            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
-                    + refusal);
+            RefuseRecord(request, chair, code, refusal);
             return;
         }
     } else if (code == kStallCheckCode || code == kTableCheckAgainCode) {
@@ -356,6 +353,20 @@ void ServerTables::TableMessage(ServerRequest& request)
     }
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
+}
+
+void ServerTables::RefuseRecord(ServerRequest& request, int chair, int code, const std::string& reason, bool ofChair)
+{
+    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    m_journal.Refused(identity.roomId, identity.tableNo, chair, code, reason);
+    m_core.Refuse(request, "table message " + std::to_string(code)
+            + (ofChair ? " of chair " + std::to_string(chair) + ": " : " ") + reason);
+}
+
+bool ServerTables::HandRunning(int roomId, int tableNo) const
+{
+    auto it = m_tables.find({ roomId, tableNo });
+    return it != m_tables.end() && HandRuns(it->second);
 }
 
 void ServerTables::ChatText(ServerRequest& request)

@@ -12,6 +12,7 @@
 #include "peers/server/ServerAccounts.h"
 #include "peers/server/ServerBehaviour.h"
 #include "peers/server/ServerHand.h"
+#include "peers/server/ServerJournal.h"
 #include "peers/server/core/NotifyBodies.h"
 #include "peers/server/core/ServerCore.h"
 #include "rules/TableRandom.h"
@@ -84,6 +85,10 @@ public:
     // seat, each connection at one place, and the 108 cards of a running hand each held once
     // at most. False with what is wrong.
     bool CheckTables(std::string* why) const;
+    // Each hand's journal into the folder from now on.
+    void WriteJournal(const std::string& directory) { m_journal.Open(directory); }
+    // A hand runs at the table (false for a table that does not exist).
+    bool HandRunning(int roomId, int tableNo) const;
 
 private:
     struct Seat {
@@ -194,6 +199,9 @@ private:
     // The table message record of notification 229500.
     static std::vector<BYTE> TableNotifyBody(int roomId, int userId, int code, const std::vector<BYTE>& data);
 
+    // Refuses a table record of the seated chair, into the log ("table message <code> of chair
+    // <chair>: <reason>", or without the chair) and the journal.
+    void RefuseRecord(ServerRequest& request, int chair, int code, const std::string& reason, bool ofChair = true);
     // The table and chair of a seated connection; null when it sits nowhere.
     Table* SeatOf(int connectionId, int* chair);
     static bool HandRuns(const Table& table) { return table.hand && table.hand->Running(); }
@@ -209,6 +217,7 @@ private:
     const ServerBehaviour m_behaviour;
     std::map<TableKey, Table> m_tables;
     ServerAccounts m_accounts;
+    ServerJournal m_journal;
     // The tables' own draws (the safe box's challenges): seeded when the behaviour has a seed.
     std::unique_ptr<vinq::rules::TableRandom> m_random;
     // The platform time of each user's last table change.

@@ -150,6 +150,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     for (Seat& seat : table.seats)
         seat.ready = false;
     CCardTable& cards = table.hand->Table();
+    m_journal.HandStarted(roomId, tableNo, cards);
     m_core.Log(where + ": hand " + std::to_string(cards.GetBout()) + " starts at chair "
         + std::to_string(cards.GetRoundStartChair()) + ", state " + HexText(cards.GetState()) + "; "
         + table.hand->DealtText());

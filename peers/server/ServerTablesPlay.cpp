@@ -28,6 +28,10 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
         what += " automatically";
     m_core.Log("chair " + std::to_string(chair) + " " + what + ", chair " + std::to_string(table.hand->Table().GetActiveChair())
         + " next");
+    if (code == kPlayCode)
+        m_journal.Played(identity.roomId, identity.tableNo, chair, out, table.hand->Table().TableData().lastPlay);
+    else
+        m_journal.Passed(identity.roomId, identity.tableNo, chair, out);
     if (tricks.Over())
         table.hand->Finish();
     // The next expiry counts from the act, before any client hears of it.
@@ -49,6 +53,7 @@ void ServerTables::AnnounceResult(const ConnectionIdentity& identity, Table& tab
         places += " " + std::to_string(result.nPlaces[c]);
     m_core.Log("room " + std::to_string(identity.roomId) + " table " + std::to_string(identity.tableNo) + ": hand "
         + std::to_string(result.round.nBout) + " ends, places" + places);
+    m_journal.Settled(identity.roomId, identity.tableNo, result);
     m_core.PushToTable(identity.roomId, identity.tableNo, kHandResultCode, std::vector<BYTE>(bytes, bytes + sizeof(HandResult)));
     for (int c = 0; c < kTableChairs; ++c) {
         const Seat& seat = table.seats[c];
@@ -83,6 +88,7 @@ bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int ch
         if (message.code == kPayTributeCode || message.code == kReturnTributeCode)
             m_core.Log("chair " + std::to_string(IntAt(message.data.data(), 0)) + (message.code == kPayTributeCode ? " pays " : " returns ")
                 + CardsText({ IntAt(message.data.data(), 4) }));
+        m_journal.Tribute(identity.roomId, identity.tableNo, message.code, message.data);
         PushTableMessage(identity.roomId, identity.tableNo, identity.userId, message.code, message.data);
     }
     for (int c = 0; moved && c < kTableChairs; ++c)
@@ -126,6 +132,7 @@ void ServerTables::ActOnExpiry(int roomId, int tableNo)
     if (cards.GetState() & TABLE_STATE_PLAY) {
         const int chair = cards.GetActiveChair();
         m_core.Log("chair " + std::to_string(chair) + ": its time ran out; the server acts for it");
+        m_journal.Expired(roomId, tableNo, chair);
         std::vector<BYTE> record;
         const int code = table.hand->Tricks().AutomaticRecord(chair, &record);
         PlayTrick(who(chair), table, chair, code, record.data(), static_cast<int>(record.size()), &refusal);
@@ -134,6 +141,7 @@ void ServerTables::ActOnExpiry(int roomId, int tableNo)
         const int code = table.hand->Tribute().Owed(&chairs);
         for (int chair : chairs) {
             m_core.Log("chair " + std::to_string(chair) + ": its tribute time ran out; the server acts for it");
+            m_journal.Expired(roomId, tableNo, chair);
             const std::vector<BYTE> record = table.hand->Tribute().AutomaticRecord(code, chair);
             PlayTribute(who(chair), table, chair, code, record.data(), &refusal);
         }

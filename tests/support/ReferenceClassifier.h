@@ -22,4 +22,9 @@ std::map<int, std::set<int>> RefReadings(const std::vector<RefCard>& cards, int 
 // The reading each type keeps when a selection is classified: type -> value.
 std::map<int, int> RefClassify(const std::vector<int>& codes, int level, bool wildOn);
 
+// The types a combination of the type beats (0 for none), and whether a combination beats the
+// last one: the last one's type is among those, and a type of its own is beaten by a higher value.
+int RefBeatMask(int type);
+bool RefBeats(int type, int value, int lastType, int lastValue);
+
 } // namespace cardtest
