@@ -168,6 +168,12 @@ void ServerJournal::Tribute(int roomId, int tableNo, int code, const std::vector
     }
 }
 
+void ServerJournal::AutomaticSwitched(int roomId, int tableNo, int chair, bool on)
+{
+    if (HandFile* file = FileOf(roomId, tableNo))
+        Line(*file, "automatic " + std::to_string(chair) + (on ? " | on" : " | off"));
+}
+
 void ServerJournal::Refused(int roomId, int tableNo, int chair, int code, const std::string& reason)
 {
     if (HandFile* file = FileOf(roomId, tableNo))

@@ -9,6 +9,7 @@
 //   shown
 //   play 1 | D3 H3 | codes 2 28 | pair 0x2 value 2 | auto | out 1 | next 0
 //   pass 3 | auto | next 2 | trick over
+//   automatic 2 | on                      (the client switched its automatic play)
 //   refused 2 | 19840338 | it is chair 1's turn
 //   places 1 3 2 4
 //   settle | gains 2 0 2 0 | levels 3 1 3 1 | ended 0 | a-state 0 | scores 2 -2 2 -2 | may leave 1
@@ -45,6 +46,8 @@ public:
     void Passed(int roomId, int tableNo, int chair, const std::vector<BYTE>& record);
     // A tribute record sent to the table (a payment, the announcement, a return, the step's end).
     void Tribute(int roomId, int tableNo, int code, const std::vector<BYTE>& record);
+    // The chair's client switched its automatic play on or off.
+    void AutomaticSwitched(int roomId, int tableNo, int chair, bool on);
     // A refused table record of the chair, with its code and why.
     void Refused(int roomId, int tableNo, int chair, int code, const std::string& reason);
     // The places and the settlement of the hand.

@@ -320,6 +320,8 @@ void ServerTables::TableMessage(ServerRequest& request)
     if (code == kAutoPlayCode) {
         table->seats[chair].autoPlay = IntAt(data, 4) != 0;
         m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
+        const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+        m_journal.AutomaticSwitched(identity.roomId, identity.tableNo, chair, table->seats[chair].autoPlay);
     } else if (code == kPlayCode || code == kPassCode) {
         std::string refusal;
         if (!PlayTrick(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, length, &refusal)) {

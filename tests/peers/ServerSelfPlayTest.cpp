@@ -231,10 +231,22 @@ TEST_F(SelfPlay, AClientsRefusedAndOwnRecordsAreJournaled)
             EXPECT_EQ(act.reason.rfind("it is chair ", 0), 0u) << act.reason;
     }
     ASSERT_GE(leader, 0);
+    // The leader's client switches its automatic play on: journaled, and the hand goes on.
+    std::vector<BYTE> autoPlay(kTableMessageHead + 8, 0);
+    const int32_t switched[][2] = { { 0, 7001 }, { 8, kAutoPlayCode }, { 16, 8 }, { kTableMessageHead, leader },
+        { kTableMessageHead + 4, 1 } };
+    for (const auto& [offset, value] : switched)
+        std::memcpy(autoPlay.data() + offset, &value, 4);
+    core.DeliverLocal(connections[leader], kTableMessageCode, true, autoPlay);
+    hands = ReadHands(folder.Path());
+    ASSERT_EQ(hands[0].acts.size(), 5u);
+    EXPECT_EQ(hands[0].acts.back().kind, journal::ActKind::AutomaticSwitch);
+    EXPECT_EQ(hands[0].acts.back().chair, leader);
+    EXPECT_TRUE(hands[0].acts.back().automatic) << "on";
     const int card = hands[0].dealt[leader][0];
     core.DeliverLocal(connections[leader], kTableMessageCode, true, message(kPlayCode, leader, { card }));
     hands = ReadHands(folder.Path());
-    ASSERT_EQ(hands[0].acts.size(), 5u);
+    ASSERT_EQ(hands[0].acts.size(), 6u);
     const journal::JournalAct& play = hands[0].acts.back();
     EXPECT_EQ(play.kind, journal::ActKind::Play);
     EXPECT_EQ(play.chair, leader);
@@ -248,7 +260,7 @@ TEST_F(SelfPlay, AClientsRefusedAndOwnRecordsAreJournaled)
     PlatformClock::Advance(at - PlatformClock::NowMs());
     core.RunDueLocal();
     hands = ReadHands(folder.Path());
-    ASSERT_EQ(hands[0].acts.size(), 6u);
+    ASSERT_EQ(hands[0].acts.size(), 7u);
     EXPECT_EQ(hands[0].acts.back().chair, (leader + 3) % 4);
     EXPECT_TRUE(hands[0].acts.back().automatic);
 }

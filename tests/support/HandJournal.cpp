@@ -154,6 +154,11 @@ bool ReadLine(const std::string& line, JournalHand* hand, JournalAct* act, bool*
         act->reason = line.substr(line.find(" | ", line.find(" | ") + 3) + 3);
         return true;
     }
+    if (kind == "automatic") {
+        act->kind = ActKind::AutomaticSwitch;
+        act->automatic = fields.size() == 2 && fields[1] == "on";
+        return fields.size() == 2 && (fields[1] == "on" || fields[1] == "off");
+    }
     if (kind == "pass") {
         act->kind = ActKind::Pass;
         return Marks(fields, 1, act);

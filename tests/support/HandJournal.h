@@ -9,7 +9,7 @@
 
 namespace journal {
 
-enum class ActKind { Resist, Pay, Announce, Return, Shown, Play, Pass, Refused };
+enum class ActKind { Resist, Pay, Announce, Return, Shown, Play, Pass, Refused, AutomaticSwitch };
 
 struct JournalAct {
     ActKind kind { ActKind::Play };
@@ -17,7 +17,7 @@ struct JournalAct {
     std::vector<int> codes;
     int type { 0 };
     int value { 0 };
-    bool automatic { false };
+    bool automatic { false }; // the server's act; for a switch, on
     int place { 0 };      // a play that emptied the hand: the player's place
     int next { -1 };      // a play or pass: the chair named next
     bool trickOver { false };

@@ -3,6 +3,7 @@
 #include "tests/support/ReferenceClassifier.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -51,6 +52,10 @@ public:
     {
         m_hand = &hand;
         ++m_counts->hands;
+        // A client's switch of its automatic play changes nothing of the hand.
+        m_acts.clear();
+        std::copy_if(hand.acts.begin(), hand.acts.end(), std::back_inserter(m_acts),
+            [](const JournalAct& act) { return act.kind != ActKind::AutomaticSwitch; });
         if (hand.bout == 1) {
             m_levels.fill(1);
             m_fails.fill(0);
@@ -123,7 +128,7 @@ private:
     // The step between the deal and the first lead; at is the first act after it.
     bool Tribute(int winner, size_t* at)
     {
-        const std::vector<JournalAct>& acts = m_hand->acts;
+        const std::vector<JournalAct>& acts = m_acts;
         std::vector<int> payers;
         for (int c = 0; c < kChairs; ++c)
             if (m_lastPlaces[c] == 4)
@@ -228,8 +233,8 @@ private:
         int finished = 0, lastChair = -1, lastType = 0, lastValue = 0, passes = 0;
         int active = m_leader;
         bool over = false;
-        for (; at < m_hand->acts.size(); ++at) {
-            const JournalAct& act = m_hand->acts[at];
+        for (; at < m_acts.size(); ++at) {
+            const JournalAct& act = m_acts[at];
             if (act.kind == ActKind::Refused)
                 return Fault(act, "a refused record: " + act.reason);
             if (act.kind != ActKind::Play && act.kind != ActKind::Pass)
@@ -298,7 +303,7 @@ private:
                 return Fault(act, "the next chair is " + std::to_string(act.next) + ", not " + std::to_string(next));
             active = next;
         }
-        return over || Fault(static_cast<int>(m_hand->acts.empty() ? 1 : m_hand->acts.back().lineNo), "the hand never ends");
+        return over || Fault(static_cast<int>(m_acts.empty() ? 1 : m_acts.back().lineNo), "the hand never ends");
     }
 
     bool Settle()
@@ -369,6 +374,7 @@ private:
     ReferenceCounts* m_counts;
     std::string* m_error;
     const JournalHand* m_hand { nullptr };
+    std::vector<JournalAct> m_acts;
     std::array<int, 4> m_levels { 1, 1, 1, 1 };
     std::array<int, 4> m_fails {};
     std::array<int, 4> m_lastScores {};
