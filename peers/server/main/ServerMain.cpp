@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 using namespace vinq::peers;
 
@@ -125,6 +126,11 @@ int main(int argc, char** argv)
         } else {
             return Usage();
         }
+    }
+    struct stat folder {};
+    if (!journalPath.empty() && (::stat(journalPath.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
+        std::fprintf(stderr, "vinq-server: the journal folder %s does not exist\n", journalPath.c_str());
+        return 1;
     }
     if (selfPlay > 0)
         return SelfPlay(selfPlay, seed, descriptionPath, journalPath, logPath);
