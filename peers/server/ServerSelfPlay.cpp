@@ -62,6 +62,11 @@ bool RunSelfPlay(const SelfPlayOptions& options, std::string* error)
     for (int c = 0; c < kTableChairs; ++c) {
         robots[c] = core.AddLocalConnection();
         core.DeliverLocal(robots[c], kEnterGameCode, false, EnterBody(users[c], roomId, tableNo, c));
+        // As a client that has shown the table: a table-request room starts on it.
+        std::vector<BYTE> entered(kTableMessageHead, 0);
+        PutInt(entered, 0, roomId);
+        PutInt(entered, 8, kReadyStateCode);
+        core.DeliverLocal(robots[c], kTableMessageCode, false, entered);
     }
     for (int hand = 1; hand <= options.hands; ++hand) {
         for (int robot : robots)

@@ -1,7 +1,8 @@
-// Self-play: four robots of the server's own sit at one table, press start before each hand
-// and never send anything else, so that every act of every hand (plays, passes, tribute and
-// return) is the server's own on expiry. It runs on the manual platform clock, moving it on to
-// the next deadline each time, until the hands are played.
+// Self-play: four robots of the server's own sit at one table, say they have entered it
+// (19840333), press start before each hand and never send anything else, so that every act of
+// every hand (plays, passes, tribute and return) is the server's own on expiry. It runs on the
+// manual platform clock, moving it on to the next deadline each time, until the hands are
+// played.
 //
 // Threads: any one thread; it drives a core that is never started, and switches the platform
 // clock to manual.

@@ -87,6 +87,33 @@ TEST_F(SelfPlay, OneSeedPlaysTheSameHandsTwice)
         EXPECT_EQ(first.Read(name), second.Read(name)) << name;
 }
 
+// The description's first table and users, here in a room whose hands start once the four
+// have entered the table.
+TEST_F(SelfPlay, PlaysAtTheDescriptionsFirstTable)
+{
+    DevDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseDevDescription("[room 7002]\ngame = 1\nname = r\narea = a\ntitle = t\noptions = 1\nconfig = 2\n"
+                                    "levels = 2|3|4|5|6|7|8|9|10|J|Q|K|A\n[table 7002 5]\nseats = 0\n"
+                                    "[user 1001]\nname = a\n[user 1002]\nname = b\n[user 1003]\nname = c\n"
+                                    "[user 1004]\nname = d\n",
+        "description", &description, &error))
+        << error;
+    ScratchFolder folder;
+    SelfPlayOptions options;
+    options.hands = 2;
+    options.seed = 4;
+    options.journal = folder.Path();
+    options.description = description;
+    ASSERT_TRUE(RunSelfPlay(options, &error)) << error;
+    const std::vector<journal::JournalHand> hands = ReadHands(folder.Path());
+    ASSERT_EQ(hands.size(), 2u);
+    EXPECT_EQ(hands[1].roomId, 7002);
+    EXPECT_EQ(hands[1].tableNo, 5);
+    journal::ReferenceCounts counts;
+    EXPECT_TRUE(journal::CheckJournal(hands, { false, false, true }, &counts, &error)) << error;
+}
+
 // The reference is no echo of the server: each broken rule in a played journal is caught.
 TEST_F(SelfPlay, TheReferenceFindsAJournalThatBreaksARule)
 {
