@@ -16,9 +16,9 @@
 #include "platform/base/Paths.h"
 #include "tests/support/ReferenceClassifier.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -66,7 +66,8 @@ void CheckPlay(ServerHand& hand, const std::vector<BYTE>& sent, bool leads, int 
         codes.push_back(IntOf(sent, kPlayCombinationOffset + 16 + 4 * i));
     const std::map<int, int> readings = cardtest::RefClassify(codes, hand.Table().GetCurrentLevel(), true);
     auto reading = readings.find(type);
-    if (reading == readings.end() || reading->second != value || (!leads && !cardtest::RefBeats(type, value, lastType, lastValue)))
+    if (reading == readings.end() || reading->second != value
+        || (!leads && !cardtest::RefBeats(type, value, lastType, lastValue)))
         __builtin_trap();
 }
 
@@ -74,17 +75,15 @@ void CheckPlay(ServerHand& hand, const std::vector<BYTE>& sent, bool leads, int 
 void CheckPayments(ServerHand& hand, const std::vector<TableRecordOut>& out, const std::vector<std::vector<int>>& before)
 {
     const int level = hand.Table().GetCurrentLevel();
-    auto value = [&](int code) { return CardPoint(code) == 14 ? 41 : CardPoint(code) == 15 ? 42 : CardPoint(code) == level ? 40 : CardPoint(code); };
-    auto wild = [&](int code) { return CardPoint(code) == level && CardSuit(code) == SUIT_HEARTS; };
     for (const TableRecordOut& message : out) {
         if (message.code != kPayTributeCode)
             continue;
         const int chair = IntOf(message.data, 0), card = IntOf(message.data, 4);
         int highest = -1;
         for (int code : before[chair])
-            if (!wild(code))
-                highest = std::max(highest, value(code));
-        if (wild(card) || value(card) != highest)
+            if (!cardtest::RefWild(code, level))
+                highest = std::max(highest, cardtest::RefValue(code, level));
+        if (cardtest::RefWild(card, level) || cardtest::RefValue(card, level) != highest)
             __builtin_trap();
     }
 }

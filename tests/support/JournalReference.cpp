@@ -11,26 +11,16 @@ namespace journal {
 
 namespace {
 
+using cardtest::RefBeatMask;
+using cardtest::RefBeats;
+using cardtest::RefClassify;
+using cardtest::RefPoint;
+using cardtest::RefValue;
+using cardtest::RefWild;
+
 constexpr int kChairs = 4;
 constexpr int kTopLevel = 13;   // the A
 constexpr int kHighestReturn = 9; // a "10"
-
-int Point(int code)
-{
-    const int c = code % 54;
-    return c == 52 ? 14 : c == 53 ? 15 : c % 13 + 1;
-}
-
-bool Wild(int code, int level)
-{
-    return code % 54 < 52 && code % 54 / 13 == 2 && Point(code) == level;
-}
-
-int Value(int code, int level)
-{
-    const int p = Point(code);
-    return p == 14 ? 41 : p == 15 ? 42 : p == level ? 40 : p;
-}
 
 int Partner(int chair) { return (chair + 2) % kChairs; }
 int After(int chair) { return (chair + 3) % kChairs; }
@@ -120,8 +110,8 @@ private:
     {
         int highest = -1;
         for (int code : m_cards[chair])
-            if (!Wild(code, m_level))
-                highest = std::max(highest, Value(code, m_level));
+            if (!RefWild(code, m_level))
+                highest = std::max(highest, RefValue(code, m_level));
         return highest;
     }
 
@@ -138,14 +128,14 @@ private:
         int bigJokers = 0;
         for (int payer : payers)
             bigJokers += static_cast<int>(std::count_if(m_cards[payer].begin(), m_cards[payer].end(),
-                [](int code) { return Point(code) == 15; }));
+                [](int code) { return RefPoint(code) == 15; }));
         if (bigJokers == 2) {
             ++m_counts->resists;
             for (int payer : payers) {
                 if (*at >= acts.size() || acts[*at].kind != ActKind::Resist || acts[*at].chair != payer)
                     return Fault(1, "chair " + std::to_string(payer) + " holds the big jokers and does not resist");
                 for (int code : acts[*at].codes)
-                    if (Point(code) != 15 || !m_cards[payer].count(code))
+                    if (RefPoint(code) != 15 || !m_cards[payer].count(code))
                         return Fault(acts[*at], "a resisting card that is not his big joker");
                 ++*at;
             }
@@ -161,7 +151,7 @@ private:
             if (std::find(payers.begin(), payers.end(), act.chair) == payers.end() || paid.count(act.chair))
                 return Fault(act, "chair " + std::to_string(act.chair) + " pays no tribute");
             const int card = act.codes[0];
-            if (!m_cards[act.chair].count(card) || Wild(card, m_level) || Value(card, m_level) != HighestTribute(act.chair))
+            if (!m_cards[act.chair].count(card) || RefWild(card, m_level) || RefValue(card, m_level) != HighestTribute(act.chair))
                 return Fault(act, "the tribute is not the payer's highest card but the wild ones");
             if (!Automatic(act))
                 return false;
@@ -173,7 +163,7 @@ private:
         // The higher tribute goes to the winner; between equal ones the payer after him in turn.
         std::vector<int> order = payers;
         if (order.size() == 2) {
-            const int first = Value(paid[order[0]], m_level), second = Value(paid[order[1]], m_level);
+            const int first = RefValue(paid[order[0]], m_level), second = RefValue(paid[order[1]], m_level);
             if (second > first || (second == first && order[1] == After(winner)))
                 std::swap(order[0], order[1]);
         }
@@ -201,8 +191,8 @@ private:
                 return Fault(act, "chair " + std::to_string(act.chair) + " returns no card to chair " + std::to_string(act.to));
             const int card = act.codes[0];
             const bool lowOne = std::any_of(m_cards[act.chair].begin(), m_cards[act.chair].end(),
-                [&](int code) { return Value(code, m_level) <= kHighestReturn; });
-            if (!m_cards[act.chair].count(card) || (lowOne && Value(card, m_level) > kHighestReturn))
+                [&](int code) { return RefValue(code, m_level) <= kHighestReturn; });
+            if (!m_cards[act.chair].count(card) || (lowOne && RefValue(card, m_level) > kHighestReturn))
                 return Fault(act, "the returned card is above a 10");
             if (!Automatic(act))
                 return false;
@@ -269,17 +259,17 @@ private:
                 for (int code : act.codes)
                     if (!Take(act.chair, code))
                         return Fault(act, "a card the player does not hold");
-                if (lastChair >= 0 && !cardtest::RefBeats(act.type, act.value, lastType, lastValue))
+                if (lastChair >= 0 && !RefBeats(act.type, act.value, lastType, lastValue))
                     return Fault(act, "the play does not beat the last one");
-                const std::map<int, int> readings = cardtest::RefClassify(act.codes, m_level, true);
+                const std::map<int, int> readings = RefClassify(act.codes, m_level, true);
                 auto reading = readings.find(act.type);
                 if (reading == readings.end() || reading->second != act.value)
                     return Fault(act, "the cards do not read as the type and value the server kept");
                 if (lastChair < 0)
                     for (const auto& [type, value] : readings)
-                        if (type != act.type && cardtest::RefBeats(type, value, act.type, act.value))
+                        if (type != act.type && RefBeats(type, value, act.type, act.value))
                             return Fault(act, "the lead keeps a weaker reading of its cards");
-                m_counts->bombs += cardtest::RefBeatMask(act.type) > 0x1000;
+                m_counts->bombs += RefBeatMask(act.type) > 0x1000;
                 lastChair = act.chair;
                 lastType = act.type;
                 lastValue = act.value;

@@ -133,7 +133,7 @@ std::vector<RefCard> RefSelection(const std::vector<int>& codes, int level, bool
     std::vector<RefCard> cards;
     bool allWild = !codes.empty();
     for (int code : codes) {
-        bool wild = wildOn && NaturalPoint(code) == level && NaturalSuit(code) == 2;
+        bool wild = wildOn && RefWild(code, level);
         cards.push_back({ code, wild });
         allWild = allWild && wild;
     }
@@ -180,6 +180,21 @@ std::map<int, int> RefClassify(const std::vector<int>& codes, int level, bool wi
         kept[type] = highest ? *values.rbegin() : *values.begin();
     }
     return kept;
+}
+
+int RefPoint(int code)
+{
+    return NaturalPoint(code);
+}
+
+bool RefWild(int code, int level)
+{
+    return NaturalPoint(code) == level && NaturalSuit(code) == 2;
+}
+
+int RefValue(int code, int level)
+{
+    return Value(NaturalPoint(code), level);
 }
 
 int RefBeatMask(int type)
