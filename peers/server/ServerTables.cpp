@@ -118,6 +118,8 @@ void ServerTables::Enter(ServerRequest& request)
     }
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
+    seat.lostAtMs = 0;
+    seat.checkSentMs = 0;
     const bool running = HandRuns(table);
     if (!running)
         seat.ready = false;
@@ -313,9 +315,15 @@ void ServerTables::TableMessage(ServerRequest& request)
                 + std::to_string(needed) + " needed");
         return;
     }
-    // A client acts for its own chair only.
-    if (needed > 0 && IntAt(data, rule->chairAt) != chair) {
-        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, rule->chairAt)));
+    // Any message shows that the client answers.
+    Seat& sender = table->seats[chair];
+    if (sender.checkSentMs != 0)
+        m_core.Log("chair " + std::to_string(chair) + ": answers the table check");
+    sender.checkSentMs = 0;
+    // A client acts for its own chair, or for another when the server lets it.
+    const int named = needed > 0 ? IntAt(data, rule->chairAt) : chair;
+    if (named != chair && !MayActFor(*table, request.connectionId, code, named)) {
+        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(named));
         return;
     }
     if (code == kAutoPlayCode) {
@@ -323,7 +331,20 @@ void ServerTables::TableMessage(ServerRequest& request)
         m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
     } else if (code == kPlayCode || code == kPassCode) {
         std::string refusal;
-        if (!PlayTrick(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, length, &refusal)) {
+        ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+        if (named != chair) {
+            m_core.Log("chair " + std::to_string(chair) + " acts for chair " + std::to_string(named));
+            identity = { table->seats[named].userId, identity.roomId, identity.tableNo, named, false };
+        }
+        if (!PlayTrick(identity, *table, named, code, data, length, &refusal)) {
+            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(named) + ": "
+                    + refusal);
+            return;
+        }
+    } else if (code == kReplacedCode) {
+        const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+        std::string refusal;
+        if (!OfflineWaitOver(identity.roomId, identity.tableNo, *table, &refusal)) {
             m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
                     + refusal);
             return;
@@ -408,6 +429,8 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
             }
             // The seat stays the player's for the rest of the hand; he may come back to it.
             seat.connectionId = 0;
+            seat.lostAtMs = PlatformClock::NowMs();
+            seat.checkSentMs = 0;
             std::vector<BYTE> data(4, 0);
             PutInt(data, 0, chair);
             PushTableMessage(key.first, key.second, seat.userId, kPlayerLostCode, data);
