@@ -118,6 +118,8 @@ void ServerTables::Enter(ServerRequest& request)
     }
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
+    seat.lostAtMs = 0;
+    seat.checkSentMs = 0;
     const bool running = HandRuns(table);
     if (!running)
         seat.ready = false;
@@ -312,9 +314,15 @@ void ServerTables::TableMessage(ServerRequest& request)
         RefuseRecord(request, chair, code, "of " + std::to_string(length) + " bytes, " + std::to_string(needed) + " needed", false);
         return;
     }
-    // A client acts for its own chair only.
-    if (needed > 0 && IntAt(data, rule->chairAt) != chair) {
-        RefuseRecord(request, chair, code, "names chair " + std::to_string(IntAt(data, rule->chairAt)), false);
+    // Any message shows that the client answers.
+    Seat& sender = table->seats[chair];
+    if (sender.checkSentMs != 0)
+        m_core.Log("chair " + std::to_string(chair) + ": answers the table check");
+    sender.checkSentMs = 0;
+    // A client acts for its own chair, or for another when the server lets it.
+    const int named = needed > 0 ? IntAt(data, rule->chairAt) : chair;
+    if (named != chair && !MayActFor(*table, request.connectionId, code, named)) {
+        RefuseRecord(request, chair, code, "names chair " + std::to_string(named), false);
         return;
     }
     if (code == kAutoPlayCode) {
@@ -324,7 +332,19 @@ void ServerTables::TableMessage(ServerRequest& request)
         m_journal.AutomaticSwitched(identity.roomId, identity.tableNo, chair, table->seats[chair].autoPlay);
     } else if (code == kPlayCode || code == kPassCode) {
         std::string refusal;
-        if (!PlayTrick(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, length, &refusal)) {
+        ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+        if (named != chair) {
+            m_core.Log("chair " + std::to_string(chair) + " acts for chair " + std::to_string(named));
+            identity = { table->seats[named].userId, identity.roomId, identity.tableNo, named, false };
+        }
+        if (!PlayTrick(identity, *table, named, code, data, length, &refusal)) {
+            RefuseRecord(request, named, code, refusal);
+            return;
+        }
+    } else if (code == kReplacedCode) {
+        const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+        std::string refusal;
+        if (!OfflineWaitOver(identity.roomId, identity.tableNo, *table, &refusal)) {
             RefuseRecord(request, chair, code, refusal);
             return;
         }
@@ -421,6 +441,8 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
             }
             // The seat stays the player's for the rest of the hand; he may come back to it.
             seat.connectionId = 0;
+            seat.lostAtMs = PlatformClock::NowMs();
+            seat.checkSentMs = 0;
             std::vector<BYTE> data(4, 0);
             PutInt(data, 0, chair);
             PushTableMessage(key.first, key.second, seat.userId, kPlayerLostCode, data);
