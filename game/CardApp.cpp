@@ -6,8 +6,10 @@
 #include "framework/GamePlayerView.h"
 #include "framework/GameSounds.h"
 #include "game/MainFrame.h"
+#include "platform/base/Gbk.h"
 #include "platform/base/Profile.h"
 #include "platform/mfc/DocTemplate.h"
+#include "platform/user/Bridge.h"
 
 IMPLEMENT_DYNAMIC(CCardApp, CGameApp)
 
@@ -63,6 +65,8 @@ BOOL CCardApp::InitInstance()
     // Once on top of every window, then among the others again: the frame comes to the front.
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Other programs of the run may close the frame, as they may on the system.
+    vinq::user::AllowCrossProcessMessage(WM_CLOSE);
     RegisterWithHall(m_pMainWnd->m_hWnd);
     return TRUE;
 }
@@ -137,6 +141,11 @@ void CCardApp::SetMemberFlag(int nUserId)
         record->nFlags |= PLAYER_FLAG_MEMBER;
 }
 
+void CCardApp::SetAdvertAddress(LPCSTR lpszAddress)
+{
+    GbkCopyField(m_szAdvertAddress, sizeof m_szAdvertAddress, lpszAddress ? lpszAddress : "");
+}
+
 void CCardApp::UpdatePlayerScores()
 {
     CGameFrameWnd* frame = GetGameMainFrame();
@@ -152,7 +161,7 @@ int CCardApp::ShowGameMessage(LPCSTR lpszText, int nSeconds, int nStyle)
 
 void CCardApp::CheckNetwork()
 {
-    if (m_connection.FetchGameData())
+    if (GetConnection()->FetchGameData())
         return;
     ShowGameMessage("您的网络出现了异常，请重新登录大厅。", kLostNetworkSeconds, kLostNetworkStyle);
     if (CWnd* frame = AfxGetMainWnd()) {

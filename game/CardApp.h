@@ -74,6 +74,9 @@ public:
     BOOL IsChairMember(int nChair) const;
     // The member bit of the player's record; nothing when no record holds the id.
     void SetMemberFlag(int nUserId);
+    // The advert page the server names, cut to its 255-byte field on a character boundary.
+    void SetAdvertAddress(LPCSTR lpszAddress);
+    LPCSTR GetAdvertAddress() const { return m_szAdvertAddress; }
     // The last hand's settlement, written by the hand-result notification.
     BYTE* GetLastSettlement() { return m_lastSettlement; }
     // The last settlement to the player list's cells.
