@@ -36,7 +36,7 @@ enum CardInput : int {
 constexpr unsigned EVENT_REDRAW = 3;
 constexpr unsigned EVENT_PRESS = 4;
 
-bool InTributePhase(int tableState) { return (tableState & (TABLE_TRIBUTE_PHASE | TABLE_RETURN_TRIBUTE_PHASE)) != 0; }
+bool InTributePhase(int tableState) { return (tableState & (TABLE_STATE_TRIBUTE | TABLE_STATE_RETURN)) != 0; }
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "framework/GameFrameWnd.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
+#include "rules/TableBase.h"
 #include "platform/user/WinUser.h"
 
 using namespace vinq::game;
@@ -201,5 +202,6 @@ TableSnapshot* TableScene::GetTableBlock() const
 }
 
 int TableScene::GetTableState() const { return GetTableBlock()->info.nState; }
+int TableScene::IsGameRunning() const { return (GetTableState() & TABLE_STATE_RUNNING) != 0; }
 int TableScene::GetCurrentLevel() const { return GetTableBlock()->info.nCurrentLevel; }
 int32_t* TableScene::GetLastPlay() const { return &GetTableBlock()->nLastPlayChair; }

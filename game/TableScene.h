@@ -87,12 +87,6 @@ struct TableButtonEntry {
 // The image and control id of each button, in TableButton order.
 extern const TableButtonEntry kTableButtons[BUTTON_COUNT];
 
-// Bits of the table state word.
-constexpr int TABLE_RUNNING = 0x1;
-constexpr int TABLE_HAND_IN_PLAY = 0x100;
-constexpr int TABLE_TRIBUTE_PHASE = 0x10000000;
-constexpr int TABLE_RETURN_TRIBUTE_PHASE = 0x20000000;
-
 // Where entities wait until the layout places them.
 constexpr int PARKED = -100000;
 
@@ -134,7 +128,7 @@ public:
     // The table data.
     TableSnapshot* GetTableBlock() const;
     int GetTableState() const;
-    int IsGameRunning() const { return (GetTableState() & vinq::game::TABLE_RUNNING) != 0; }
+    int IsGameRunning() const;
     int GetCurrentLevel() const;
     // The chair of the last play, then its combination; the chair is -1 when the turn holder
     // leads.

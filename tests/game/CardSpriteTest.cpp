@@ -159,7 +159,7 @@ TEST_F(Sprites, FaceDownHandsSpreadWhenTheCounterShowsAndTheCardsAreClickable)
 TEST_F(Sprites, TributePhasesTurnOtherHandsDownUnlessTheRoomShowsThem)
 {
     Start();
-    theApp.table.info.nState = TABLE_TRIBUTE_PHASE;
+    theApp.table.info.nState = TABLE_STATE_TRIBUTE;
     CardSprite* card = Card(30, CARD_IN_HAND, 2, 0, 1, 7);
     card->Update();
     EXPECT_EQ(Payload(card->GetImage())->id, Image("牌背面"));
@@ -173,7 +173,7 @@ TEST_F(Sprites, TributePhasesTurnOtherHandsDownUnlessTheRoomShowsThem)
 TEST_F(Sprites, TheReturnTributeBlocksCardsFromTheJackUp)
 {
     Start();
-    theApp.table.info.nState = TABLE_RETURN_TRIBUTE_PHASE;
+    theApp.table.info.nState = TABLE_STATE_RETURN;
     theApp.table.info.nCurrentLevel = 5;
     scene->GetButton(BUTTON_RETURN_TRIBUTE)->Show();
     struct Case {
@@ -198,7 +198,7 @@ TEST_F(Sprites, TheReturnTributeBlocksCardsFromTheJackUp)
 TEST_F(Sprites, TheTributeLeavesOnlyTheHighestCardThatIsNoWildCard)
 {
     Start();
-    theApp.table.info.nState = TABLE_TRIBUTE_PHASE;
+    theApp.table.info.nState = TABLE_STATE_TRIBUTE;
     theApp.table.info.nCurrentLevel = 5;
     GetCardRules().SetCurrentLevel(5);
     scene->GetButton(BUTTON_PAY_TRIBUTE)->Show();
