@@ -149,7 +149,9 @@ TEST_F(LostSeats, AnOfflineWaitThatRanOutEndsTheHandAsTheLostPlayersLeave)
         ASSERT_TRUE(NextOf(*m_players[client], kPlayerLeftCode, &left));
         EXPECT_EQ(IntAt(left.data, 4), lost);
     }
-    EXPECT_EQ(Act(1, kReplacedCode, {}), kReplyRefused) << "the next client's report finds the hand over";
+    EXPECT_EQ(Act(1, kReplacedCode, {}), 10) << "a report that crossed the first finds nothing to do";
+    Delivered more;
+    EXPECT_FALSE(NextEvent(*m_players[3], &more, 200)) << "the hand ended once";
     // A new client connects on the real clock.
     PlatformClock::UseReal();
     EXPECT_TRUE(NewClient().Enter(1006, 7001, 3, lost)) << "the seat is free";
