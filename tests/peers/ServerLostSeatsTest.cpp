@@ -21,12 +21,7 @@ protected:
     // Four players and a looker enter on the real clock; the hand starts on the manual one.
     std::vector<Bytes> EnterAndStartOnTheManualClock()
     {
-        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
-            m_players.push_back(&NewClient());
-            EXPECT_TRUE(m_players.back()->Enter(1001 + chair, 7001, 3, chair));
-        }
-        m_players.push_back(&NewClient());
-        EXPECT_TRUE(m_players.back()->Enter(1005, 7001, 3, 1, true));
+        SeatFourAndALooker();
         PlatformClock::UseManual();
         return StartAll();
     }
