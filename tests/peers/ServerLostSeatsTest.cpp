@@ -117,6 +117,25 @@ TEST_F(LostSeats, TheOthersActForALostSeatOnceItsWaitAllowsAndItIsFreedWhenTheHa
     EXPECT_TRUE(NewClient().Enter(1006, 7001, 3, lost)) << "the seat is free";
 }
 
+TEST_F(LostSeats, ALostSeatIsPlayedForWhenItsTurnRunsOut)
+{
+    std::vector<Bytes> records = EnterAndStartOnTheManualClock();
+    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    Lose(leader);
+    PlatformClock::Advance(IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kExpiryMarginMs);
+    for (size_t client = 0; client < m_players.size(); ++client) {
+        if (static_cast<int>(client) == leader)
+            continue;
+        Delivered played;
+        ASSERT_TRUE(NextOf(*m_players[client], kTableNotifyCode, &played)) << client;
+        ASSERT_EQ(IntAt(played.data, 8), kPlayCode);
+        EXPECT_EQ(IntAt(played.data, kTableMessageHead + kPlayChairOffset), leader);
+        EXPECT_EQ(IntAt(played.data, kTableMessageHead + 16), 1) << "automatic";
+    }
+    const int next = (leader + 3) % 4;
+    EXPECT_EQ(Act(next, kPassCode, PassRecord(next)), 10) << "play goes on";
+}
+
 TEST_F(LostSeats, AnOfflineWaitThatRanOutEndsTheHandAsTheLostPlayersLeave)
 {
     std::vector<Bytes> records = EnterAndStartOnTheManualClock();
