@@ -110,5 +110,3 @@ inline constexpr int GAME_VARIANT_LB = 1071604;
 // The room's game id when it is one of them, else 0.
 int GameVariant(int nRoomGameId);
 
-// The one rules object of the client (sprites and card texts).
-extern CCardTable theCardTable;
