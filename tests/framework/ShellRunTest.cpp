@@ -239,6 +239,7 @@ TEST_F(ShellRun, TheAdvertPagesLinksOpenSignedInTheBrowserAndReachTheHall)
     ASSERT_NE(east, nullptr) << HallLog();
     // The web peer's page shows in the advert pane.
     ASSERT_TRUE(WaitUntil([&] { return Shows(east, "advert", "充值（浏览器打开）\tzvunew://"); })) << Read(east, "advert");
+    EXPECT_EQ(Read(east, "advert").find(", scroll bar none"), std::string::npos) << "the page is taller than the pane";
     const std::string web = "127.0.0.1:" + std::to_string(m_webPort);
     EXPECT_EQ(Read(east, "advert").rfind("http://" + web + "/advert/window/1070900/zv.htm", 0), 0u) << Read(east, "advert");
 

@@ -7,7 +7,8 @@
 //   link <text>     every link of the advert page with that exact text clicked
 //   chat <file>     the chat display's text (each picture as "{picture}") written to <file>
 //   players <file>  the player list's rows, columns split by tabs
-//   advert <file>   the advert page's address, then its links (text, tab, address)
+//   advert <file>   the advert page's address, its view's size and scroll bar, then its
+//                   links (text, tab, address)
 //   windows <file>  this process's windows, top-levels first in z order, each with children
 //   state <file>    the client's place and state (user, table, chair, connected, playing)
 //                   and its clock's tick count
