@@ -208,9 +208,10 @@ TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
     EXPECT_NE(players.find("东风"), std::string::npos) << players;
     EXPECT_NE(players.find("南风"), std::string::npos) << players;
 
-    // The server answers a typed line to the whole table, its sender included.
+    // The server answers a typed line to the whole table, its sender included, each a line of
+    // its own (the display keeps a paragraph mark as "\r").
     ASSERT_TRUE(Probe(east, "type 大家好"));
-    EXPECT_TRUE(WaitUntil([&] { return Shows(east, "chat", " 我说：大家好") && Shows(south, "chat", " 东风说：大家好"); }))
+    EXPECT_TRUE(WaitUntil([&] { return Shows(east, "chat", " 我说：大家好\r") && Shows(south, "chat", " 东风说：大家好\r"); }))
         << Read(east, "chat") << "\n---\n" << Read(south, "chat");
 
     // A face shows at once in the sender's display and reaches the other through the server.

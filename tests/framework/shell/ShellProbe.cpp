@@ -179,6 +179,10 @@ BOOL Run(CShellFrame& frame, const COPYDATASTRUCT& command)
         return WriteFile(argument, PlayerRows(*players));
     if (verb == "advert" && advert)
         return WriteFile(argument, AdvertPage(*advert));
+    if (verb == "paint") {
+        frame.UpdateWindow();
+        return TRUE;
+    }
     if (verb == "windows")
         return WriteFile(argument, Windows());
     if (verb == "state")
