@@ -74,6 +74,9 @@ public:
     BOOL IsChairMember(int nChair) const;
     // The member bit of the player's record; nothing when no record holds the id.
     void SetMemberFlag(int nUserId);
+    // The advert page the server names, cut to its 255-byte field on a character boundary.
+    void SetAdvertAddress(LPCSTR lpszAddress);
+    LPCSTR GetAdvertAddress() const { return m_szAdvertAddress; }
     // The last hand's settlement, written by the hand-result notification.
     BYTE* GetLastSettlement() { return m_lastSettlement; }
     // The last settlement to the player list's cells.
@@ -107,6 +110,3 @@ inline constexpr int GAME_VARIANT_LB = 1071604;
 // The room's game id when it is one of them, else 0.
 int GameVariant(int nRoomGameId);
 
-// The one rules object of the client (sprites and card texts), built after the application
-// object with the client's values, in the program's file.
-extern CCardTable theCardTable;

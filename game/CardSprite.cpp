@@ -119,7 +119,7 @@ void CardSprite::PlaceInHand(int* outX, int* outY, int h, int s) const
     }
 }
 
-bool CardSprite::IsWild() const { return GetCardRules().IsWildCard(code) != FALSE; }
+bool CardSprite::IsWild() const { return theCardTable.IsWildCard(code) != FALSE; }
 
 void CardSprite::ShowWildMark()
 {

@@ -23,6 +23,7 @@ enum class Setting {
     ShowWindow,
     TestTmp,
     Config,
+    ShellProbe,
     HostDisplay,
     WaylandDisplay,
     Home,
@@ -61,6 +62,9 @@ inline constexpr SettingRow kSettings[] = {
     { Setting::Config, "VINQ_CONFIG", "deploy.ini in the program's directory",
         "the deployment configuration (key tables, greeting, web root) that the client and the peers share; a disk "
         "path" },
+    { Setting::ShellProbe, "VINQ_SHELL_PROBE", "unset",
+        "the test shell client only: a scratch folder; when set, the client takes a test's commands over the "
+        "window bridge and writes what they read there" },
     { Setting::HostDisplay, "DISPLAY", "unset", "an X display: the SDL backend is available" },
     { Setting::WaylandDisplay, "WAYLAND_DISPLAY", "unset", "a Wayland display: the SDL backend is available" },
     { Setting::Home, "HOME", "/tmp", "the user's home, below which the data home lies" },

@@ -5,11 +5,15 @@
 #include "platform/base/Settings.h"
 #include "platform/user/User.h"
 #include "platform/user/testing/SecondProcess.h"
+#include "net/DeploymentConfig.h"
+#include "tests/support/LoopbackSockets.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/ScratchBridge.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptedClient.h"
 #include "tests/framework/shell/ShellClient.h"
+#include "tests/framework/shell/ShellProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -57,31 +61,56 @@ protected:
         m_server = std::make_unique<PeerProgram>(VINQ_SERVER_PROGRAM,
             std::vector<std::string> { "--port", "0", "--description", m_folder / "description.txt", "--log",
                 m_folder / "server.log" });
-        const int serverPort = m_server->Port();
-        ASSERT_GT(serverPort, 0) << m_server->Errors();
+        m_serverPort = m_server->Port();
+        ASSERT_GT(m_serverPort, 0) << m_server->Errors();
         m_web = std::make_unique<PeerProgram>(VINQ_WEB_PROGRAM,
             std::vector<std::string> { "--port", "0", "--log", m_folder / "web.log" });
-        const int webPort = m_web->Port();
-        ASSERT_GT(webPort, 0);
+        m_webPort = m_web->Port();
+        ASSERT_GT(m_webPort, 0);
+    }
+    // The hall starts the players, headless, on a clock speed times the real one (1: the real
+    // clock), each client with the probe on.
+    void StartHall(int players, int speed)
+    {
         m_folder.Write("hall.ini",
             "[hall]\nclient = " + std::string(VINQ_SHELL_CLIENT) + "\ndescription = " + m_folder / "description.txt"
-                + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:" + std::to_string(serverPort)
-                + "\nweb = 127.0.0.1:" + std::to_string(webPort) + "\nroom = 7001\ntable = 3\nshown = -1\nlog = "
-                + m_folder / "hall.log" + "\n");
-        const std::string clock = "scaled:20:" + std::to_string(PlatformClock::EpochMs());
+                + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:" + std::to_string(m_serverPort)
+                + "\nweb = 127.0.0.1:" + std::to_string(m_webPort) + "\nroom = 7001\ntable = 3\nplayers = "
+                + std::to_string(players) + "\nshown = -1\nlog = " + m_folder / "hall.log" + "\n");
+        const std::optional<std::string> clock = speed == 1
+            ? std::optional<std::string>()
+            : "scaled:" + std::to_string(speed) + ":" + std::to_string(PlatformClock::EpochMs());
         ScopedSetting scaled(Setting::Clock, clock);
         ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
         ScopedSetting program(Setting::ProgramDir, m_program.Path());
         ScopedSetting display(Setting::Display, "headless");
+        ScopedSetting probe(Setting::ShellProbe, m_probe.Path());
         ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }));
     }
     void TearDown() override
     {
+        // Without their hall the clients end within a second; none is left behind.
+        if (m_hall.Pid() > 0) {
+            ::kill(m_hall.Pid(), SIGKILL);
+            m_hall.Wait();
+        }
+        for (pid_t client : ClientPids())
+            if (!WaitUntil([client] { return ::kill(client, 0) != 0; }, 10))
+                ::kill(client, SIGKILL);
         m_server->Stop();
         m_web->Stop();
     }
     std::string HallLog() const { return m_folder.Read("hall.log"); }
     std::string ServerLog() const { return m_folder.Read("server.log"); }
+    std::vector<pid_t> ClientPids() const
+    {
+        std::vector<pid_t> pids;
+        const std::string log = HallLog();
+        const std::regex started("started the client of user [0-9]+ on chair [0-9]+.* as process ([0-9]+)");
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), started); it != std::sregex_iterator(); ++it)
+            pids.push_back(static_cast<pid_t>(std::stol((*it)[1])));
+        return pids;
+    }
     // The frame the user's client registered.
     HWND Frame(int user) const
     {
@@ -92,14 +121,37 @@ protected:
             return nullptr;
         return IdToHandle<HWND>(static_cast<uint32_t>(std::stoul(match[1])));
     }
+    // Every player's client has entered the game.
+    bool Entered(int players) const { return Count(ServerLog(), "reply 200500") == static_cast<size_t>(players); }
+    // A probe command to the client's frame (ShellProbe.h); whether the client ran it.
+    static bool Probe(HWND frame, const std::string& command)
+    {
+        COPYDATASTRUCT copy { shell_probe::kProbeCode, static_cast<DWORD>(command.size()),
+            const_cast<char*>(command.data()) };
+        DWORD_PTR result = 0;
+        return frame && SendMessageTimeout(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_BLOCK, 5000, &result)
+            && result;
+    }
+    // What a reading command ("chat", "players", ...) of the client writes; empty when it did not run.
+    std::string Read(HWND frame, const std::string& what) const
+    {
+        const std::string name = what + "-" + std::to_string(HandleToId(frame)) + ".txt";
+        return Probe(frame, what + " " + name) ? m_probe.Read(name) : std::string();
+    }
+    bool Shows(HWND frame, const std::string& what, const std::string& part) const
+    {
+        return Read(frame, what).find(part) != std::string::npos;
+    }
 
-    ScratchFolder m_folder, m_windows, m_program;
+    ScratchFolder m_folder, m_windows, m_program, m_probe;
     std::unique_ptr<PeerProgram> m_server, m_web;
+    int m_serverPort { 0 }, m_webPort { 0 };
     SecondProcess m_hall;
 };
 
 TEST_F(ShellRun, FourClientsEnterReportAndLeaveTogetherWhenOneCloses)
 {
+    ASSERT_NO_FATAL_FAILURE(StartHall(4, 20));
     // All four register with the hall and enter the game.
     ASSERT_TRUE(WaitUntil([&] { return Count(ServerLog(), "reply 200500") == 4; })) << ServerLog() << HallLog();
     EXPECT_EQ(Count(HallLog(), "in WM_HALL_REGISTER"), 4u);
@@ -123,12 +175,122 @@ TEST_F(ShellRun, FourClientsEnterReportAndLeaveTogetherWhenOneCloses)
 
 TEST_F(ShellRun, EveryClientQuitsWhenTheHallIsGone)
 {
+    ASSERT_NO_FATAL_FAILURE(StartHall(4, 20));
     ASSERT_TRUE(WaitUntil([&] { return Count(ServerLog(), "reply 200500") == 4; })) << ServerLog();
     const pid_t hall = m_hall.Pid();
     ::kill(hall, SIGKILL);
     m_hall.Wait();
     // Each client sees the hall's window gone within a second and closes its connection.
     EXPECT_TRUE(WaitUntil([&] { return Count(ServerLog(), "closed by the client") == 4; }, 10)) << ServerLog();
+}
+
+// The client's own clock (its state's tick) has moved ms past what it read at first.
+bool ClockPassed(const std::function<std::string()>& state, long ms)
+{
+    auto tick = [&] {
+        const std::string text = state();
+        const size_t at = text.find("tick ");
+        return at == std::string::npos ? -1L : std::stol(text.substr(at + 5));
+    };
+    const long start = tick();
+    return start >= 0 && WaitUntil([&] { return tick() >= start + ms; });
+}
+
+TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHall(2, 20));
+    ASSERT_TRUE(WaitUntil([&] { return Entered(2); })) << ServerLog() << HallLog();
+    HWND east = Frame(1001), south = Frame(1002);
+    ASSERT_TRUE(east && south) << HallLog();
+    ASSERT_TRUE(WaitUntil([&] { return Shows(east, "chat", "欢迎来到") && Shows(south, "chat", "欢迎来到"); }))
+        << Read(east, "chat");
+    const std::string players = Read(east, "players");
+    EXPECT_NE(players.find("东风"), std::string::npos) << players;
+    EXPECT_NE(players.find("南风"), std::string::npos) << players;
+
+    // The server answers a typed line to the whole table, its sender included.
+    ASSERT_TRUE(Probe(east, "type 大家好"));
+    EXPECT_TRUE(WaitUntil([&] { return Shows(east, "chat", " 我说：大家好") && Shows(south, "chat", " 东风说：大家好"); }))
+        << Read(east, "chat") << "\n---\n" << Read(south, "chat");
+
+    // A face shows at once in the sender's display and reaches the other through the server.
+    ASSERT_TRUE(Probe(south, "face 3"));
+    EXPECT_TRUE(WaitUntil([&] {
+        return Shows(south, "chat", " 我说：{picture}") && Shows(east, "chat", " 南风说：{picture}");
+    })) << Read(east, "chat") << "\n---\n" << Read(south, "chat");
+
+    // Once the sender's gate opens again, a second line fences everything sent before it.
+    ASSERT_TRUE(ClockPassed([&] { return Read(east, "state"); }, CGameChatView::kSendGapMs));
+    ASSERT_TRUE(Probe(east, "type 再见"));
+    ASSERT_TRUE(WaitUntil([&] { return Shows(east, "chat", " 我说：再见") && Shows(south, "chat", " 东风说：再见"); }))
+        << Read(east, "chat") << "\n---\n" << Read(south, "chat");
+    for (HWND frame : { east, south }) {
+        const std::string chat = Read(frame, "chat");
+        EXPECT_EQ(Count(chat, "{picture}"), 1u) << chat;
+        EXPECT_EQ(Count(chat, "大家好"), 1u) << chat;
+    }
+}
+
+TEST_F(ShellRun, TheAdvertPagesLinksOpenSignedInTheBrowserAndReachTheHall)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHall(1, 20));
+    ASSERT_TRUE(WaitUntil([&] { return Entered(1); })) << ServerLog() << HallLog();
+    HWND east = Frame(1001);
+    ASSERT_NE(east, nullptr) << HallLog();
+    // The web peer's page shows in the advert pane.
+    ASSERT_TRUE(WaitUntil([&] { return Shows(east, "advert", "充值（浏览器打开）\tzvunew://"); })) << Read(east, "advert");
+    const std::string web = "127.0.0.1:" + std::to_string(m_webPort);
+    EXPECT_EQ(Read(east, "advert").rfind("http://" + web + "/advert/window/1070900/zv.htm", 0), 0u) << Read(east, "advert");
+
+    // "zvunew:" goes to the browser as the signed http address, through the opener.
+    ASSERT_TRUE(Probe(east, "link 充值（浏览器打开）"));
+    EXPECT_TRUE(WaitUntil([&] { return !m_probe.Read("opened-1001.txt").empty(); })) << HallLog();
+    const std::string opened = m_probe.Read("opened-1001.txt");
+    EXPECT_EQ(opened.rfind("http://" + web + "/game/?cm=19&uid=1001&sign=", 0), 0u) << opened;
+    EXPECT_EQ(Count(opened, "\n"), 1u) << opened;
+
+    // The change-clothing command reaches the hall, and nothing more opens.
+    ASSERT_TRUE(Probe(east, "link 更换形象"));
+    EXPECT_TRUE(WaitUntil([&] { return HallLog().find("in WM_HALL_CHANGE_CLOTHING") != std::string::npos; })) << HallLog();
+    EXPECT_EQ(m_probe.Read("opened-1001.txt"), opened);
+    EXPECT_EQ(Read(east, "advert").rfind("http://" + web + "/advert/window/1070900/zv.htm", 0), 0u)
+        << "the pane stays on its page";
+}
+
+TEST_F(ShellRun, AConnectionTheServerDropsShowsTheDisconnectBoxWhoseCountdownClosesTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHall(2, 10));
+    ASSERT_TRUE(WaitUntil([&] { return Entered(2); })) << ServerLog() << HallLog();
+    HWND east = Frame(1001);
+    ASSERT_NE(east, nullptr) << HallLog();
+    ASSERT_TRUE(WaitUntil([&] { return Shows(east, "state", "playing 1"); })) << Read(east, "state");
+
+    // Another connection enters as the same player: the server drops the client's.
+    StartLoopbackSockets();
+    vinq::net::DeploymentConfig config;
+    std::string error;
+    ASSERT_TRUE(vinq::net::ReadDeploymentConfig(vinq::net::DeploymentConfigPath(), &config, &error)) << error;
+    ScriptedClient other(config.connectionKey, config.greeting);
+    ASSERT_TRUE(other.Connect(m_serverPort));
+    EnterAs player;
+    player.userId = 1001;
+    player.roomId = 7001;
+    player.tableNo = 3;
+    EXPECT_EQ(other.Enter(player).code, 200500);
+
+    // The dropped client tells its player where to come back, 30 s of its clock.
+    EXPECT_TRUE(WaitUntil([&] { return Shows(east, "windows", "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【江苏_"); }))
+        << Read(east, "windows");
+    EXPECT_TRUE(Shows(east, "state", "connected 0")) << Read(east, "state");
+    // Its countdown closes the client, which says goodbye as dropped during a game; the hall
+    // tells the other player, who leaves too, and the hall ends.
+    EXPECT_TRUE(WaitUntil([&] { return Count(HallLog(), "(goodbye, 188 bytes)") == 2; })) << HallLog();
+    const std::string hall = HallLog();
+    EXPECT_NE(hall.find("user 1001, table 3, chair 0, dropped during a game"), std::string::npos) << hall;
+    EXPECT_NE(hall.find("(a player left"), std::string::npos) << hall;
+    EXPECT_EQ(m_hall.Wait(), 0);
+    other.Close();
+    DropQueuedSocketEvents();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "framework/GameApp.h"
 #include "framework/GameTableView.h"
+#include "platform/base/Handles.h"
+#include "platform/base/Sync.h"
 #include "platform/mfc/ThreadState.h"
 #include "tests/framework/TestPanes.h"
 
@@ -23,6 +25,22 @@ public:
     // The connection a test gives the program's application object.
     CGameConnection* GetConnection() override { return m_pConnection; }
     CGameConnection* m_pConnection { nullptr };
+
+    // Runs stop (which stops the communication thread, giving up after a second) and then
+    // waits until the thread has ended: one slow to end (under a sanitizer) must not outlive
+    // the test.
+    void JoinCommThreadAfter(const std::function<void()>& stop)
+    {
+        HANDLE thread = nullptr;
+        if (m_hCommThread)
+            ::DuplicateHandle(::GetCurrentProcess(), m_hCommThread, ::GetCurrentProcess(), &thread, 0, FALSE,
+                DUPLICATE_SAME_ACCESS);
+        stop();
+        if (thread) {
+            ::WaitForSingleObject(thread, 30000);
+            ::CloseHandle(thread);
+        }
+    }
 
     std::function<CString(LPCSTR, BOOL)> signUrl;
     using CGameApp::m_dwCommThreadId;

@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        GetCardRules().SetCurrentLevel(0);
+        theCardTable.SetCurrentLevel(0);
         TableSceneTest::TearDown();
     }
     CardSprite* Card(int i, int state, int view, int position, int rowCount, int code = 0)
@@ -200,7 +200,7 @@ TEST_F(Sprites, TheTributeLeavesOnlyTheHighestCardThatIsNoWildCard)
     Start();
     theApp.table.info.nState = TABLE_STATE_TRIBUTE;
     theApp.table.info.nCurrentLevel = 5;
-    GetCardRules().SetCurrentLevel(5);
+    theCardTable.SetCurrentLevel(5);
     scene->GetButton(BUTTON_PAY_TRIBUTE)->Show();
     struct Case {
         int code;
@@ -244,7 +244,7 @@ TEST_F(Sprites, MarkedCardsAreBlueAndDragSelectedCardsRed)
 TEST_F(Sprites, TheWildMarkSitsBelowLeftOfTheCardAndFollowsIt)
 {
     Start();
-    GetCardRules().SetCurrentLevel(2);
+    theCardTable.SetCurrentLevel(2);
     CardSprite* card = Card(70, CARD_IN_HAND, 0, 0, 1, Code(SUIT_HEARTS, 2));
     card->Update();
     const Entity* image = card->GetImage();

@@ -5,6 +5,7 @@
 #include "framework/GameMessages.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/user/Bridge.h"
+#include "tests/framework/shell/ShellProbe.h"
 
 IMPLEMENT_DYNCREATE(CShellTableView, CGameTableView)
 IMPLEMENT_DYNCREATE(CShellFrame, CGameFrameWnd)
@@ -18,6 +19,7 @@ END_MESSAGE_MAP()
 BEGIN_MESSAGE_MAP(CShellFrame, CGameFrameWnd)
     ON_MESSAGE(WM_PANE_ENTER_GAME, OnPaneEnterGame)
     ON_MESSAGE(WM_SHELL_CLOSE, OnShellClose)
+    ON_WM_COPYDATA()
 END_MESSAGE_MAP()
 
 namespace {
@@ -48,6 +50,7 @@ BOOL CShellApp::InitInstance()
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     vinq::user::AllowCrossProcessMessage(WM_SHELL_CLOSE);
+    shell_probe::Install();
     RegisterWithHall(m_pMainWnd->m_hWnd);
     return TRUE;
 }
@@ -152,4 +155,11 @@ LRESULT CShellFrame::OnShellClose(WPARAM, LPARAM)
 {
     PostMessage(WM_CLOSE);
     return 0;
+}
+
+BOOL CShellFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
+{
+    if (pCopyDataStruct && shell_probe::Active() && pCopyDataStruct->dwData == shell_probe::kProbeCode)
+        return shell_probe::Run(*this, *pCopyDataStruct);
+    return CGameFrameWnd::OnCopyData(pWnd, pCopyDataStruct);
 }

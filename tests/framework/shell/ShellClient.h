@@ -94,6 +94,8 @@ protected:
     // Every pane hears that the game was entered; the advert pane gets the room's page.
     afx_msg LRESULT OnPaneEnterGame(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShellClose(WPARAM wParam, LPARAM lParam);
+    // A test's probe command (ShellProbe.h) while the probe is on; the rest as the framework's.
+    afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     DECLARE_MESSAGE_MAP()
 
 private:
