@@ -198,7 +198,8 @@ TEST(SdlBackendDeathTest, AServerThatGoesAwayEndsTheProgramWithTheXLibrarysCode)
             for (;;)
                 pause();
         },
-        testing::ExitedWithCode(1), "X connection");
+        // The library names the loss by the error it last saw: a broken pipe, or another.
+        testing::ExitedWithCode(1), "X connection to .* broken|XIO: +fatal IO error");
 }
 
 } // namespace
