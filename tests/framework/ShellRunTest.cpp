@@ -87,6 +87,12 @@ protected:
         ScopedSetting probe(Setting::ShellProbe, m_probe.Path());
         ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }));
     }
+    // The hall starts the players and every one enters the game.
+    void StartAndEnter(int players, int speed)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartHall(players, speed));
+        ASSERT_TRUE(WaitUntil([&] { return Entered(players); })) << ServerLog() << HallLog();
+    }
     void TearDown() override
     {
         // Without their hall the clients end within a second; none is left behind.
@@ -151,9 +157,8 @@ protected:
 
 TEST_F(ShellRun, FourClientsEnterReportAndLeaveTogetherWhenOneCloses)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(4, 20));
     // All four register with the hall and enter the game.
-    ASSERT_TRUE(WaitUntil([&] { return Count(ServerLog(), "reply 200500") == 4; })) << ServerLog() << HallLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(4, 20));
     EXPECT_EQ(Count(HallLog(), "in WM_HALL_REGISTER"), 4u);
     // A minute of the run's clock later, each reports its statistics.
     EXPECT_TRUE(WaitUntil([&] { return Count(ServerLog(), "request 201020") >= 4; })) << ServerLog();
@@ -175,8 +180,7 @@ TEST_F(ShellRun, FourClientsEnterReportAndLeaveTogetherWhenOneCloses)
 
 TEST_F(ShellRun, EveryClientQuitsWhenTheHallIsGone)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(4, 20));
-    ASSERT_TRUE(WaitUntil([&] { return Count(ServerLog(), "reply 200500") == 4; })) << ServerLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(4, 20));
     const pid_t hall = m_hall.Pid();
     ::kill(hall, SIGKILL);
     m_hall.Wait();
@@ -198,8 +202,7 @@ bool ClockPassed(const std::function<std::string()>& state, long ms)
 
 TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(2, 20));
-    ASSERT_TRUE(WaitUntil([&] { return Entered(2); })) << ServerLog() << HallLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(2, 20));
     HWND east = Frame(1001), south = Frame(1002);
     ASSERT_TRUE(east && south) << HallLog();
     ASSERT_TRUE(WaitUntil([&] { return Shows(east, "chat", "欢迎来到") && Shows(south, "chat", "欢迎来到"); }))
@@ -234,8 +237,7 @@ TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
 
 TEST_F(ShellRun, TheAdvertPagesLinksOpenSignedInTheBrowserAndReachTheHall)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(1, 20));
-    ASSERT_TRUE(WaitUntil([&] { return Entered(1); })) << ServerLog() << HallLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(1, 20));
     HWND east = Frame(1001);
     ASSERT_NE(east, nullptr) << HallLog();
     // The web peer's page shows in the advert pane.
@@ -261,8 +263,7 @@ TEST_F(ShellRun, TheAdvertPagesLinksOpenSignedInTheBrowserAndReachTheHall)
 
 TEST_F(ShellRun, AConnectionTheServerDropsShowsTheDisconnectBoxWhoseCountdownClosesTheClient)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(2, 10));
-    ASSERT_TRUE(WaitUntil([&] { return Entered(2); })) << ServerLog() << HallLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(2, 10));
     HWND east = Frame(1001);
     ASSERT_NE(east, nullptr) << HallLog();
     ASSERT_TRUE(WaitUntil([&] { return Shows(east, "state", "playing 1"); })) << Read(east, "state");
