@@ -7,6 +7,7 @@
 #include "framework/GameTableView.h"
 #include "framework/SkinManager.h"
 #include "net/NetLog.h"
+#include "net/NetMessage.h"
 #include "net/SocketClient.h"
 
 void CGameApp::StandUp()
@@ -33,5 +34,8 @@ int CGameApp::ExitInstance()
     NetLogClose();
     UnregisterSocketWindowClass();
     StopCommThread();
+    // Pushes the communication thread relayed to a frame that will read no more (its loop has
+    // ended, or the stop above waited while it was closing).
+    vinq::net::FreeQueuedSocketEvents(nullptr);
     return CWinApp::ExitInstance();
 }

@@ -12,15 +12,11 @@ namespace {
 
 void FreeSocketEvent(WPARAM wParam, LPARAM lParam)
 {
-    delete reinterpret_cast<NetRoute*>(wParam);
-    auto* message = reinterpret_cast<NetMessage*>(lParam);
-    if (message) {
-        FreeNetMessage(message);
-        delete message;
-    }
+    vinq::net::DeleteNetRecords(reinterpret_cast<NetRoute*>(wParam), reinterpret_cast<NetMessage*>(lParam));
 }
 
 } // namespace
+
 
 IMPLEMENT_DYNCREATE(CGameCommThread, CWinThread)
 
@@ -54,6 +50,11 @@ int CGameCommThread::ExitInstance()
     if (m_wndHidden.GetSafeHwnd())
         m_wndHidden.DestroyWindow();
     m_pMainWnd = nullptr;
+    // What the socket worker and the UI thread posted after the quit dies with this queue.
+    vinq::net::FreeQueuedSocketEvents(nullptr);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_COMM_WAIT_TEXT, WM_COMM_WAIT_TEXT, PM_REMOVE))
+        delete[] reinterpret_cast<char*>(msg.wParam);
     return CWinThread::ExitInstance();
 }
 

@@ -367,6 +367,11 @@ void CGameFrameWnd::OnDestroy()
             KillTimer(*timer);
         *timer = 0;
     }
+    // The window's queue goes with it: what was posted to it and not read yet is freed here.
+    vinq::net::FreeQueuedSocketEvents(m_hWnd);
+    MSG msg;
+    while (::PeekMessage(&msg, m_hWnd, WM_FRAME_URL_OPENED, WM_FRAME_URL_OPENED, PM_REMOVE))
+        delete reinterpret_cast<UrlOpenJob*>(msg.wParam);
     CFrameWnd::OnDestroy();
 }
 

@@ -1,5 +1,7 @@
 #include "net/NetMessage.h"
 
+#include "platform/user/WinUser.h"
+
 #include <cstring>
 
 void FreeNetMessage(NetMessage* message)
@@ -27,4 +29,15 @@ void vinq::net::DeleteNetRecords(NetRoute* route, NetMessage* message)
     FreeNetMessage(message);
     delete message;
     delete route;
+}
+
+int vinq::net::FreeQueuedSocketEvents(HWND filter)
+{
+    int freed = 0;
+    MSG msg;
+    while (PeekMessage(&msg, filter, WM_GAME_SOCKET_EVENT, WM_GAME_SOCKET_EVENT, PM_REMOVE)) {
+        DeleteNetRecords(reinterpret_cast<NetRoute*>(msg.wParam), reinterpret_cast<NetMessage*>(msg.lParam));
+        ++freed;
+    }
+    return freed;
 }

@@ -51,5 +51,9 @@ namespace vinq::net {
 
 // Frees a delivered pair: the message's data, then both records. Either may be null.
 void DeleteNetRecords(NetRoute* route, NetMessage* message);
+// Frees the delivered pairs still waiting in the calling thread's queue, for the window and
+// its children, or for any window and the thread itself when it is null: once their reader is
+// gone nobody else frees them. Returns how many it freed.
+int FreeQueuedSocketEvents(HWND filter);
 
 } // namespace vinq::net

@@ -71,15 +71,16 @@ int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int
             m_table.RemovePlayer(seated->nUserId, TRUE);
             seated = nullptr;
         }
-        // A player who stays keeps the score his hands here gave him.
         if (!seated && players[c].userId > 0) {
             auto user = std::make_unique<CTableUser>();
             user->nUserId = players[c].userId;
-            user->nScore = players[c].score;
             seated = m_table.SeatPlayer(c, std::move(user));
         }
-        if (seated)
+        // The account's score, which the hands here and the props change.
+        if (seated) {
+            seated->nScore = players[c].score;
             seated->nFlags = players[c].member ? USER_FLAG_MEMBER : 0;
+        }
         m_table.SetFlagsA(c, m_showPartner ? CHAIR_FLAG_SHOW_PARTNER : 0);
     }
     // The stand-in plays for scores only: no score range and no round limits.
@@ -152,6 +153,35 @@ const HandResult& ServerHand::Finish()
     m_table.FinishRound(&m_lastResult.round, sizeof(HandResult), m_table.GetParams().nBaseFactor, FALSE, m_levelNames);
     m_table.SetState(0);
     return m_lastResult;
+}
+
+ScoreChanges ServerHand::ChangesOf(const HandResult& result) const
+{
+    ScoreChanges changes;
+    for (int c = 0; c < GUANDAN_CHAIRS; ++c) {
+        changes.scores[c] = result.round.nScoreChanges[c];
+        changes.levels[c] = result.round.nLevelIndexes[c];
+    }
+    return changes;
+}
+
+ScoreChanges ServerHand::EndByLeave(int chair)
+{
+    ScoreChanges changes;
+    const int multiplier = std::max(1, m_table.GetMultiplier());
+    int before[GUANDAN_CHAIRS] = {};
+    for (int c = 0; c < GUANDAN_CHAIRS; ++c) {
+        changes.scores[c] = m_table.GetPenaltyPoints(c, chair, kLeaveCharge) * multiplier;
+        if (CTableUser* user = m_table.GetPlayer(c)) {
+            before[c] = user->nScore;
+            user->nScore += changes.scores[c];
+        }
+    }
+    m_table.LevelsAfter(before, changes.scores.data(), changes.levels.data());
+    if (CTableUser* leaver = m_table.GetPlayer(chair))
+        m_table.RemovePlayer(leaver->nUserId, TRUE);
+    m_table.ResetTable();
+    return changes;
 }
 
 std::string ServerHand::DealtText() const

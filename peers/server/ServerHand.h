@@ -40,6 +40,15 @@ struct HandViewer {
     bool shown { false }; // a looker the player of the chair lets see his hand
 };
 
+// What a hand's end changed for each chair: the score and the new level index.
+struct ScoreChanges {
+    std::array<int, GUANDAN_CHAIRS> scores {};
+    std::array<int, GUANDAN_CHAIRS> levels {};
+};
+
+// The points a leave charges the leaver; his opponents get half each, his partner nothing.
+constexpr int kLeaveCharge = 10;
+
 // "D2 S10 HA BJ": cards for the log (suits D, C, H, S; jokers SJ and BJ).
 std::string CardsText(const std::vector<int>& codes);
 // "0x10000001": a state word or a type for the log.
@@ -74,6 +83,11 @@ public:
     // hand runs until the next start.
     const HandResult& Finish();
     const HandResult& LastResult() const { return m_lastResult; }
+    // What the settled hand changed, from its result.
+    ScoreChanges ChangesOf(const HandResult& result) const;
+    // Ends the running hand as the chair's leave: the leave's charge by the rules' penalty,
+    // the leaver off the table, and the match starts again with the next hand.
+    ScoreChanges EndByLeave(int chair);
 
     CCardTable& Table() { return m_table; }
     ServerPlay& Tricks() { return m_play; }

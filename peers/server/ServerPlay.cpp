@@ -167,32 +167,101 @@ std::vector<int> ServerPlay::ChooseLead(int chair) const
 std::vector<int> ServerPlay::ChooseFollow(int chair) const
 {
     const TableSnapshot& data = m_table.TableData();
-    const CardCombination& last = data.lastPlay;
-    if (data.nLastPlayChair < 0 || data.nLastPlayChair == m_table.GetPartnerChair(chair)
-        || !(last.nType & (CARDTYPE_SINGLE | CARDTYPE_PAIR | CARDTYPE_TRIPLE)))
+    if (data.nLastPlayChair < 0)
         return {};
-    int cards[HAND_SLOTS];
-    const int n = m_table.GetChairCards(chair, cards);
-    const int level = m_table.GetCurrentLevel();
-    std::vector<int> points;
-    for (int p = 1; p < POINT_SLOTS; ++p)
-        points.push_back(p);
-    std::sort(points.begin(), points.end(), [&](int a, int b) { return PointLevelValue(a, level) < PointLevelValue(b, level); });
-    for (int point : points) {
-        std::vector<int> group;
-        for (int i = 0; i < n && static_cast<int>(group.size()) < last.nCount; ++i)
-            if (CardPoint(cards[i]) == point && !m_table.IsWildCard(cards[i]))
-                group.push_back(cards[i]);
-        if (static_cast<int>(group.size()) < last.nCount)
+    int hand[HAND_SLOTS];
+    const int n = m_table.GetChairCards(chair, hand);
+    std::fill(hand + n, hand + HAND_SLOTS, -1);
+    // Wild cards are kept for when nothing beats without them.
+    int natural[HAND_SLOTS];
+    std::fill(std::begin(natural), std::end(natural), -1);
+    std::copy_if(hand, hand + n, natural, [&](int code) { return !m_table.IsWildCard(code); });
+    std::vector<int> chosen = LowestBeating(natural, data.lastPlay);
+    if (chosen.empty())
+        chosen = LowestBeating(hand, data.lastPlay);
+    // The partner's play stands unless this one empties the hand.
+    if (data.nLastPlayChair == m_table.GetPartnerChair(chair) && static_cast<int>(chosen.size()) != n)
+        return {};
+    return chosen;
+}
+
+std::vector<int> ServerPlay::LowestBeating(const int* cards, const CardCombination& last) const
+{
+    // The game's hint order, each finder with the types its combinations may beat.
+    static constexpr struct {
+        int type, beats;
+    } kFinders[] = {
+        { CARDTYPE_SINGLE, CARDTYPE_SINGLE },
+        { CARDTYPE_PAIR, CARDTYPE_PAIR },
+        { CARDTYPE_TRIPLE, CARDTYPE_TRIPLE },
+        { CARDTYPE_TRIPLE_PAIR, CARDTYPE_TRIPLE_PAIR },
+        { CARDTYPE_STRAIGHT, CARDTYPE_STRAIGHT },
+        { CARDTYPE_PAIR_STRAIGHT, CARDTYPE_PAIR_STRAIGHT },
+        { CARDTYPE_TRIPLE_STRAIGHT, CARDTYPE_TRIPLE_STRAIGHT },
+        { CARDTYPE_BOMB, 0x1367 },
+        { CARDTYPE_STRAIGHT_FLUSH, 0x5367 },
+        { CARDTYPE_BIG_BOMB, 0xD367 },
+        { CARDTYPE_FOUR_JOKERS, CARDTYPE_ALL },
+    };
+    int counts[POINT_SLOTS] = {};
+    int wild = 0;
+    m_table.CountByPoint(cards, counts, &wild);
+    for (const auto& finder : kFinders) {
+        if (!(finder.beats & last.nType))
             continue;
-        int selection[HAND_SLOTS];
-        std::fill(std::begin(selection), std::end(selection), -1);
-        std::copy(group.begin(), group.end(), selection);
-        CombinationList list {};
-        if (m_table.FindCombinations(selection, &list, CARDTYPE_ALL) && m_table.KeepStrongestBeating(&last, &list))
-            return group;
+        // Each success is the threshold of the next call: the combinations of the type upward.
+        // The classifier that judges them reads no bomb of more than eight cards.
+        CardCombination found = last;
+        while (Find(finder.type, cards, counts, wild, &found))
+            if (Playable(found) && Beats(found, last))
+                return std::vector<int>(found.nCards, found.nCards + found.nCount);
     }
     return {};
+}
+
+int ServerPlay::Find(int type, const int* cards, const int* counts, int wild, CardCombination* record) const
+{
+    switch (type) {
+    case CARDTYPE_SINGLE:
+        return m_table.FindSingle(cards, record);
+    case CARDTYPE_PAIR:
+        return m_table.FindPair(cards, counts, wild, record);
+    case CARDTYPE_TRIPLE:
+        return m_table.FindTriple(cards, counts, wild, record);
+    case CARDTYPE_TRIPLE_PAIR:
+        return m_table.FindTriplePair(cards, counts, wild, record);
+    case CARDTYPE_STRAIGHT:
+        return m_table.FindStraight(cards, counts, wild, record, 5);
+    case CARDTYPE_PAIR_STRAIGHT:
+        return m_table.FindPairStraight(cards, counts, wild, record, 3);
+    case CARDTYPE_TRIPLE_STRAIGHT:
+        return m_table.FindTripleStraight(cards, counts, wild, record, 2);
+    case CARDTYPE_BOMB:
+        return m_table.FindBomb(cards, counts, wild, record, 0);
+    case CARDTYPE_STRAIGHT_FLUSH:
+        return m_table.FindStraightFlush(cards, counts, wild, record, 5);
+    case CARDTYPE_BIG_BOMB:
+        return m_table.FindBigBomb(cards, counts, wild, record, 0);
+    default:
+        return m_table.FindFourJokers(cards, counts, wild, record);
+    }
+}
+
+bool ServerPlay::Playable(const CardCombination& found) const
+{
+    // The play button refuses a wild card with a joker.
+    const int* end = found.nCards + found.nCount;
+    return !(std::any_of(found.nCards, end, [&](int code) { return m_table.IsWildCard(code); })
+        && std::any_of(found.nCards, end, [](int code) { return CardPoint(code) >= POINT_SMALL_JOKER; }));
+}
+
+bool ServerPlay::Beats(const CardCombination& found, const CardCombination& last) const
+{
+    int cards[HAND_SLOTS];
+    std::fill(std::begin(cards), std::end(cards), -1);
+    std::copy(found.nCards, found.nCards + found.nCount, cards);
+    CombinationList list {};
+    return m_table.FindCombinations(cards, &list, CARDTYPE_ALL) && m_table.KeepStrongestBeating(&last, &list);
 }
 
 int ServerPlay::AutomaticRecord(int chair, std::vector<BYTE>* record) const

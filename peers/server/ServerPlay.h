@@ -43,8 +43,10 @@ public:
     // The lead automatic play makes: the lowest card's point, or when the hand holds more
     // than three of it, the lowest point held once, else twice, and so on.
     std::vector<int> ChooseLead(int chair) const;
-    // The follow automatic play makes: nothing (a pass) after the partner's play; else the
-    // lowest single, pair or triple of one point that beats a play of that type, or nothing.
+    // The follow automatic play makes: the lowest combination that beats the last play, in
+    // the game's hint order (the last play's type upward, then the bombs), without wild cards
+    // when it can; nothing (a pass) when none does, or after the partner's play unless it
+    // empties the hand. Never a selection the play button refuses.
     std::vector<int> ChooseFollow(int chair) const;
     // The record automatic play sends for the chair: an automatic lead without cards, a follow
     // or a pass; the code says which.
@@ -57,6 +59,12 @@ private:
     void ClearPlayed(int chair);
     void GoOut(int chair);
     int TurnSeconds() const { return m_table.GetThrowTime(); }
+    // The lowest combination of the cards (33 codes, -1 after the last) that beats last.
+    std::vector<int> LowestBeating(const int* cards, const CardCombination& last) const;
+    // The finder of the type, with the threshold in the record.
+    int Find(int type, const int* cards, const int* counts, int wild, CardCombination* record) const;
+    bool Playable(const CardCombination& found) const;
+    bool Beats(const CardCombination& found, const CardCombination& last) const;
 
     CCardTable& m_table;
     int m_passes { 0 };

@@ -182,9 +182,7 @@ void ServerTables::BuyProps(ServerRequest& request)
     if (answer.bSuccess) {
         answer.nScore = account->score;
         answer.nLevel = account->level;
-        const DevRoom* room = m_description.FindRoom(identity->roomId);
-        if (room && account->level < static_cast<int>(room->levelNames.size()))
-            GbkCopyField(answer.szLevelName, sizeof answer.szLevelName, room->levelNames[account->level].c_str());
+        GbkCopyField(answer.szLevelName, sizeof answer.szLevelName, LevelName(identity->roomId, account->level).c_str());
     }
     m_core.Log("uid " + std::to_string(account->userId) + ": props " + std::to_string(record.nPropsId)
         + (answer.bSuccess ? " bought" : " not bought"));

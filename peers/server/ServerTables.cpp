@@ -118,6 +118,8 @@ void ServerTables::Enter(ServerRequest& request)
     }
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
+    seat.lostAtMs = 0;
+    seat.checkSentMs = 0;
     const bool running = HandRuns(table);
     if (!running)
         seat.ready = false;
@@ -309,30 +311,47 @@ void ServerTables::TableMessage(ServerRequest& request)
     const auto* rule = std::find_if(std::begin(kRecords), std::end(kRecords), [&](const auto& r) { return r.code == code; });
     const int needed = rule != std::end(kRecords) ? rule->size : 0;
     if (length < needed) {
-        m_core.Refuse(request, "table message " + std::to_string(code) + " of " + std::to_string(length) + " bytes, "
-                + std::to_string(needed) + " needed");
+        RefuseRecord(request, chair, code, "of " + std::to_string(length) + " bytes, " + std::to_string(needed) + " needed", false);
         return;
     }
-    // A client acts for its own chair only.
-    if (needed > 0 && IntAt(data, rule->chairAt) != chair) {
-        m_core.Refuse(request, "table message " + std::to_string(code) + " names chair " + std::to_string(IntAt(data, rule->chairAt)));
+    // Any message shows that the client answers.
+    Seat& sender = table->seats[chair];
+    if (sender.checkSentMs != 0)
+        m_core.Log("chair " + std::to_string(chair) + ": answers the table check");
+    sender.checkSentMs = 0;
+    // A client acts for its own chair, or for another when the server lets it.
+    const int named = needed > 0 ? IntAt(data, rule->chairAt) : chair;
+    if (named != chair && !MayActFor(*table, request.connectionId, code, named)) {
+        RefuseRecord(request, chair, code, "names chair " + std::to_string(named), false);
         return;
     }
     if (code == kAutoPlayCode) {
         table->seats[chair].autoPlay = IntAt(data, 4) != 0;
         m_core.Log("chair " + std::to_string(chair) + ": automatic play " + (table->seats[chair].autoPlay ? "on" : "off"));
+        const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+        m_journal.AutomaticSwitched(identity.roomId, identity.tableNo, chair, table->seats[chair].autoPlay);
     } else if (code == kPlayCode || code == kPassCode) {
         std::string refusal;
-        if (!PlayTrick(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, length, &refusal)) {
-            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
-                    + refusal);
+        ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+        if (named != chair) {
+            m_core.Log("chair " + std::to_string(chair) + " acts for chair " + std::to_string(named));
+            identity = { table->seats[named].userId, identity.roomId, identity.tableNo, named, false };
+        }
+        if (!PlayTrick(identity, *table, named, code, data, length, &refusal)) {
+            RefuseRecord(request, named, code, refusal);
+            return;
+        }
+    } else if (code == kReplacedCode) {
+        const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
+        std::string refusal;
+        if (!OfflineWaitOver(identity.roomId, identity.tableNo, *table, &refusal)) {
+            RefuseRecord(request, chair, code, refusal);
             return;
         }
     } else if (code == kPayTributeCode || code == kReturnTributeCode || code == kTributeDoneCode) {
         std::string refusal;
         if (!PlayTribute(*m_core.IdentityOf(request.connectionId), *table, chair, code, data, &refusal)) {
-            m_core.Refuse(request, "table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": "
-                    + refusal);
+            RefuseRecord(request, chair, code, refusal);
             return;
         }
     } else if (code == kStallCheckCode || code == kTableCheckAgainCode) {
@@ -356,6 +375,20 @@ void ServerTables::TableMessage(ServerRequest& request)
     }
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);
+}
+
+void ServerTables::RefuseRecord(ServerRequest& request, int chair, int code, const std::string& reason, bool ofChair)
+{
+    const ConnectionIdentity& identity = *m_core.IdentityOf(request.connectionId);
+    m_journal.Refused(identity.roomId, identity.tableNo, chair, code, reason);
+    m_core.Refuse(request, "table message " + std::to_string(code)
+            + (ofChair ? " of chair " + std::to_string(chair) + ": " : " ") + reason);
+}
+
+bool ServerTables::HandRunning(int roomId, int tableNo) const
+{
+    auto it = m_tables.find({ roomId, tableNo });
+    return it != m_tables.end() && HandRuns(it->second);
 }
 
 void ServerTables::ChatText(ServerRequest& request)
@@ -409,6 +442,8 @@ void ServerTables::Closed(int connectionId, const ConnectionIdentity* identity)
             }
             // The seat stays the player's for the rest of the hand; he may come back to it.
             seat.connectionId = 0;
+            seat.lostAtMs = PlatformClock::NowMs();
+            seat.checkSentMs = 0;
             std::vector<BYTE> data(4, 0);
             PutInt(data, 0, chair);
             PushTableMessage(key.first, key.second, seat.userId, kPlayerLostCode, data);

@@ -12,6 +12,7 @@
 #include "peers/server/ServerAccounts.h"
 #include "peers/server/ServerBehaviour.h"
 #include "peers/server/ServerHand.h"
+#include "peers/server/ServerJournal.h"
 #include "peers/server/core/NotifyBodies.h"
 #include "peers/server/core/ServerCore.h"
 #include "rules/TableRandom.h"
@@ -30,6 +31,7 @@ constexpr int kTableChairs = 4;
 
 // The request codes are the framework's (GameRequests.h); these are the notifications the
 // tables send and the game's own requests.
+// To a client: the server cut it off; from a client: the wait for a lost seat ran out.
 constexpr int kReplacedCode = 19840326;
 constexpr int kPlayerBackCode = 19840324;
 constexpr int kPlayerLostCode = 19840325;
@@ -55,6 +57,8 @@ constexpr int kStallCheckCode = 19840328;
 constexpr int kTableCheckAgainCode = 19840329;
 constexpr int kCheckAnswerCode = 19840330;
 constexpr int kRefetchCode = 19840332;
+// The order to a client to act for a chair whose own client does not answer.
+constexpr int kActForCode = 19840331;
 constexpr int kHandStartCode = 211040;
 constexpr int kHandResultCode = 211080;
 constexpr int kMemberNoticeCode = 220603;
@@ -73,6 +77,14 @@ constexpr int kShowCardsSize = 12 + 4 * HAND_SLOTS;
 constexpr uint64_t kExpiryMarginMs = 5000;
 // How long the end of the tribute step waits for the clients that have not shown it.
 constexpr uint64_t kTributeShowWaitMs = 10000;
+// The clients' wait for a lost seat (the start record's), and the countdown at which another
+// client acts for it; a client's one-second ticks may run up to this much ahead of the server.
+constexpr int kOfflineWaitSeconds = 90;
+constexpr int kOfflineActAtSeconds = 60;
+constexpr uint64_t kOfflineTickSlackMs = 2000;
+// A client answers the server's table check at once; one that has not within this time does
+// not answer.
+constexpr uint64_t kCheckAnswerMs = 3000;
 
 class ServerTables {
 public:
@@ -84,6 +96,10 @@ public:
     // seat, each connection at one place, and the 108 cards of a running hand each held once
     // at most. False with what is wrong.
     bool CheckTables(std::string* why) const;
+    // Each hand's journal into the folder from now on.
+    void WriteJournal(const std::string& directory) { m_journal.Open(directory); }
+    // A hand runs at the table (false for a table that does not exist).
+    bool HandRunning(int roomId, int tableNo) const;
 
 private:
     struct Seat {
@@ -96,6 +112,11 @@ private:
         bool entered { false };
         // The member's full name for the member notices, as the client last sent it.
         std::string fullName;
+        // The platform time the seat's connection was lost in a running hand; 0 while it has one.
+        uint64_t lostAtMs { 0 };
+        // The platform time of the server's table check that the client has not answered; 0
+        // for none.
+        uint64_t checkSentMs { 0 };
     };
     struct Table {
         std::array<Seat, kTableChairs> seats;
@@ -105,6 +126,9 @@ private:
         std::unique_ptr<ServerHand> hand;
         // The running turn's or tribute step's expiry; 0 for none.
         ServerCore::TimerId timer { 0 };
+        // The chair whose turn the connection was ordered to play (19840331); -1 for none.
+        int orderedChair { -1 };
+        int orderedConnection { 0 };
     };
     using TableKey = std::pair<int, int>;
 
@@ -160,6 +184,22 @@ private:
     // A table message (229500) to the table but exceptConnectionId, or to one connection.
     void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
         int toConnection = 0, int exceptConnectionId = 0);
+    // Whether the connection may act for another chair than its own: it was ordered to, or
+    // that chair's connection has been lost long enough for the clients to act for it.
+    bool MayActFor(const Table& table, int connectionId, int code, int chair) const;
+    // The active chair's client has not answered the server's table check: the first client
+    // after it in turn order that answers is ordered to act for it.
+    void OrderForSilentChair(int roomId, int tableNo, Table& table);
+    // 19840326 from a seated client: the lost seat whose wait has run out leaves, which ends
+    // the hand; false with the reason when a hand runs and no seat's wait has run out.
+    bool OfflineWaitOver(int roomId, int tableNo, Table& table, std::string* refusal);
+    // The hand ends as the chair's leave: the charge, the scores, 211000 to the others and the
+    // seat freed.
+    void EndByLeave(int roomId, int tableNo, Table& table, int chair);
+    // The scores to the accounts, and 211030 with the seated players' scores to the table.
+    void ReportScores(int roomId, int tableNo, const Table& table, const ScoreChanges& changes);
+    // The level's name in the room, or empty.
+    std::string LevelName(int roomId, int level) const;
     // A play or a pass of the chair; the record goes to the table, or false with the reason.
     bool PlayTrick(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* record, int length,
         std::string* refusal);
@@ -194,6 +234,9 @@ private:
     // The table message record of notification 229500.
     static std::vector<BYTE> TableNotifyBody(int roomId, int userId, int code, const std::vector<BYTE>& data);
 
+    // Refuses a table record of the seated chair, into the log ("table message <code> of chair
+    // <chair>: <reason>", or without the chair) and the journal.
+    void RefuseRecord(ServerRequest& request, int chair, int code, const std::string& reason, bool ofChair = true);
     // The table and chair of a seated connection; null when it sits nowhere.
     Table* SeatOf(int connectionId, int* chair);
     static bool HandRuns(const Table& table) { return table.hand && table.hand->Running(); }
@@ -209,6 +252,7 @@ private:
     const ServerBehaviour m_behaviour;
     std::map<TableKey, Table> m_tables;
     ServerAccounts m_accounts;
+    ServerJournal m_journal;
     // The tables' own draws (the safe box's challenges): seeded when the behaviour has a seed.
     std::unique_ptr<vinq::rules::TableRandom> m_random;
     // The platform time of each user's last table change.

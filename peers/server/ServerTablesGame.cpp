@@ -139,7 +139,8 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         const DevUser* user = m_description.FindUser(seat.userId);
         if (!user || seat.connectionId == 0 || !seat.ready || (tableRequestRoom && !seat.entered))
             return;
-        players[c] = { user->id, user->member, user->score };
+        const Account* account = m_accounts.Find(user->id);
+        players[c] = { user->id, user->member, account ? account->score : user->score };
     }
     const int result = table.hand->Start(players, userId, chair);
     const std::string where = "room " + std::to_string(roomId) + " table " + std::to_string(tableNo);
@@ -147,9 +148,13 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         m_core.Log(where + ": start check refused with " + std::to_string(result));
         return;
     }
-    for (Seat& seat : table.seats)
+    // All four just pressed start or entered: their clients answer.
+    for (Seat& seat : table.seats) {
         seat.ready = false;
+        seat.checkSentMs = 0;
+    }
     CCardTable& cards = table.hand->Table();
+    m_journal.HandStarted(roomId, tableNo, cards);
     m_core.Log(where + ": hand " + std::to_string(cards.GetBout()) + " starts at chair "
         + std::to_string(cards.GetRoundStartChair()) + ", state " + HexText(cards.GetState()) + "; "
         + table.hand->DealtText());
@@ -225,21 +230,19 @@ void ServerTables::ScoreReport(ServerRequest& request)
     int chair = -1;
     Table* table = SeatOf(request.connectionId, &chair);
     const ConnectionIdentity* identity = m_core.IdentityOf(request.connectionId);
-    const DevUser* user = identity ? m_description.FindUser(identity->userId) : nullptr;
-    if (!table || !user) {
+    const Account* account = identity ? m_accounts.Find(identity->userId) : nullptr;
+    if (!table || !account) {
         m_core.Refuse(request, "score request from a connection without a seat");
         return;
     }
     // The score is the server's own; the amount the client reports is not looked at.
     std::vector<BYTE> body(kScoreNoticeSize, 0);
-    PutInt(body, 0, user->id);
+    PutInt(body, 0, account->userId);
     PutInt(body, 12, chair);
-    PutInt(body, 16, user->score);
-    const DevRoom* room = m_description.FindRoom(identity->roomId);
-    if (room && user->level < static_cast<int>(room->levelNames.size()))
-        GbkCopyField(reinterpret_cast<char*>(body.data() + kLevelNameOffset), kLevelNameField,
-            room->levelNames[user->level].c_str());
-    PutInt(body, 36, user->level);
+    PutInt(body, 16, account->score);
+    GbkCopyField(reinterpret_cast<char*>(body.data() + kLevelNameOffset), kLevelNameField,
+        LevelName(identity->roomId, account->level).c_str());
+    PutInt(body, 36, account->level);
     m_core.PushToTable(identity->roomId, identity->tableNo, kScoreReportCode, body);
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);

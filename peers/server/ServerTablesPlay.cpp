@@ -4,6 +4,7 @@
 #include "peers/server/ServerTables.h"
 
 #include "peers/server/ServerBytes.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Gbk.h"
 
 #include <algorithm>
@@ -28,6 +29,10 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
         what += " automatically";
     m_core.Log("chair " + std::to_string(chair) + " " + what + ", chair " + std::to_string(table.hand->Table().GetActiveChair())
         + " next");
+    if (code == kPlayCode)
+        m_journal.Played(identity.roomId, identity.tableNo, chair, out, table.hand->Table().TableData().lastPlay);
+    else
+        m_journal.Passed(identity.roomId, identity.tableNo, chair, out);
     if (tricks.Over())
         table.hand->Finish();
     // The next expiry counts from the act, before any client hears of it.
@@ -35,8 +40,14 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
     PushTableMessage(identity.roomId, identity.tableNo, identity.userId, code, out);
     if (code == kPlayCode)
         ShowHandToLookers(table, chair);
-    if (tricks.Over())
+    if (tricks.Over()) {
         AnnounceResult(identity, table);
+        // A seat whose player was lost is free once his hand is over.
+        for (int c = 0; c < kTableChairs; ++c)
+            if (table.seats[c].userId != 0 && table.seats[c].connectionId == 0)
+                Vacate({ table.seats[c].userId, identity.roomId, identity.tableNo, c, false }, c);
+    }
+    OrderForSilentChair(identity.roomId, identity.tableNo, table);
     return true;
 }
 
@@ -49,7 +60,9 @@ void ServerTables::AnnounceResult(const ConnectionIdentity& identity, Table& tab
         places += " " + std::to_string(result.nPlaces[c]);
     m_core.Log("room " + std::to_string(identity.roomId) + " table " + std::to_string(identity.tableNo) + ": hand "
         + std::to_string(result.round.nBout) + " ends, places" + places);
+    m_journal.Settled(identity.roomId, identity.tableNo, result);
     m_core.PushToTable(identity.roomId, identity.tableNo, kHandResultCode, std::vector<BYTE>(bytes, bytes + sizeof(HandResult)));
+    ReportScores(identity.roomId, identity.tableNo, table, table.hand->ChangesOf(result));
     for (int c = 0; c < kTableChairs; ++c) {
         const Seat& seat = table.seats[c];
         const DevUser* user = m_description.FindUser(seat.userId);
@@ -83,11 +96,114 @@ bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int ch
         if (message.code == kPayTributeCode || message.code == kReturnTributeCode)
             m_core.Log("chair " + std::to_string(IntAt(message.data.data(), 0)) + (message.code == kPayTributeCode ? " pays " : " returns ")
                 + CardsText({ IntAt(message.data.data(), 4) }));
+        m_journal.Tribute(identity.roomId, identity.tableNo, message.code, message.data);
         PushTableMessage(identity.roomId, identity.tableNo, identity.userId, message.code, message.data);
     }
     for (int c = 0; moved && c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
+    OrderForSilentChair(identity.roomId, identity.tableNo, table);
     return true;
+}
+
+void ServerTables::ReportScores(int roomId, int tableNo, const Table& table, const ScoreChanges& changes)
+{
+    std::vector<ScoreEntry> entries;
+    for (int c = 0; c < kTableChairs; ++c) {
+        Account* account = m_accounts.Find(table.seats[c].userId);
+        if (!account)
+            continue;
+        account->score += changes.scores[c];
+        account->level = changes.levels[c];
+        entries.push_back({ account->userId, account->score, account->silver, account->level, LevelName(roomId, account->level) });
+    }
+    m_core.PushToTable(roomId, tableNo, kScoresCode, ScoresBody(entries));
+}
+
+std::string ServerTables::LevelName(int roomId, int level) const
+{
+    const DevRoom* room = m_description.FindRoom(roomId);
+    return room && level >= 0 && level < static_cast<int>(room->levelNames.size()) ? room->levelNames[level] : std::string();
+}
+
+bool ServerTables::MayActFor(const Table& table, int connectionId, int code, int chair) const
+{
+    if ((code != kPlayCode && code != kPassCode) || chair < 0 || chair >= kTableChairs)
+        return false;
+    if (table.orderedChair == chair && table.orderedConnection == connectionId)
+        return true;
+    // The clients act for a lost seat once its countdown shows the acting mark.
+    const Seat& seat = table.seats[chair];
+    const uint64_t actAfterMs = (kOfflineWaitSeconds - kOfflineActAtSeconds) * 1000ull;
+    return seat.userId != 0 && seat.connectionId == 0 && seat.lostAtMs != 0
+        && PlatformClock::NowMs() - seat.lostAtMs + kOfflineTickSlackMs >= actAfterMs;
+}
+
+void ServerTables::OrderForSilentChair(int roomId, int tableNo, Table& table)
+{
+    table.orderedChair = -1;
+    table.orderedConnection = 0;
+    if (!HandRuns(table) || !(table.hand->Table().GetState() & TABLE_STATE_PLAY))
+        return;
+    const int chair = table.hand->Table().GetActiveChair();
+    const uint64_t now = PlatformClock::NowMs();
+    auto answers = [&](const Seat& seat) { return seat.connectionId != 0 && seat.checkSentMs == 0; };
+    const Seat& silent = table.seats[chair];
+    if (silent.connectionId == 0 || silent.checkSentMs == 0 || now - silent.checkSentMs < kCheckAnswerMs)
+        return;
+    for (int c = (chair + 3) % kTableChairs; c != chair; c = (c + 3) % kTableChairs) {
+        if (!answers(table.seats[c]))
+            continue;
+        table.orderedChair = chair;
+        table.orderedConnection = table.seats[c].connectionId;
+        std::vector<BYTE> data(4, 0);
+        PutInt(data, 0, chair);
+        m_core.Log("chair " + std::to_string(chair) + " does not answer; chair " + std::to_string(c) + " acts for it");
+        PushTableMessage(roomId, tableNo, table.seats[c].userId, kActForCode, data, table.seats[c].connectionId);
+        return;
+    }
+}
+
+bool ServerTables::OfflineWaitOver(int roomId, int tableNo, Table& table, std::string* refusal)
+{
+    const uint64_t now = PlatformClock::NowMs();
+    int leaver = -1;
+    for (int c = 0; c < kTableChairs; ++c) {
+        const Seat& seat = table.seats[c];
+        const bool over = seat.userId != 0 && seat.connectionId == 0 && seat.lostAtMs != 0
+            && now - seat.lostAtMs + kOfflineTickSlackMs >= kOfflineWaitSeconds * 1000ull;
+        if (over && (leaver < 0 || seat.lostAtMs < table.seats[leaver].lostAtMs))
+            leaver = c;
+    }
+    // Each client reports the wait once a second until it hears of the leave: the reports
+    // that cross the first one's end find nothing left to do.
+    if (!HandRuns(table)) {
+        m_core.Log("room " + std::to_string(roomId) + " table " + std::to_string(tableNo)
+            + ": a lost seat's wait reported after the hand's end");
+        return true;
+    }
+    if (leaver < 0) {
+        *refusal = "no lost seat's wait has run out";
+        return false;
+    }
+    EndByLeave(roomId, tableNo, table, leaver);
+    return true;
+}
+
+void ServerTables::EndByLeave(int roomId, int tableNo, Table& table, int chair)
+{
+    const ScoreChanges changes = table.hand->EndByLeave(chair);
+    ArmTimer(roomId, tableNo, table);
+    table.orderedChair = -1;
+    table.orderedConnection = 0;
+    std::string scores;
+    for (int c = 0; c < kTableChairs; ++c)
+        scores += " " + std::to_string(changes.scores[c]);
+    m_core.Log("room " + std::to_string(roomId) + " table " + std::to_string(tableNo) + ": chair " + std::to_string(chair)
+        + "'s wait ran out; the hand ends as his leave, scores" + scores);
+    // The others' clients close once they hear of the leave: the scores go first.
+    ReportScores(roomId, tableNo, table, changes);
+    m_core.PushToTable(roomId, tableNo, kGameEndByLeaverCode, GameEndByLeaverBody(chair, true, changes.scores[chair]));
+    Vacate({ table.seats[chair].userId, roomId, tableNo, chair, false }, chair);
 }
 
 void ServerTables::ArmTimer(int roomId, int tableNo, Table& table)
@@ -126,14 +242,22 @@ void ServerTables::ActOnExpiry(int roomId, int tableNo)
     if (cards.GetState() & TABLE_STATE_PLAY) {
         const int chair = cards.GetActiveChair();
         m_core.Log("chair " + std::to_string(chair) + ": its time ran out; the server acts for it");
+        m_journal.Expired(roomId, tableNo, chair);
         std::vector<BYTE> record;
         const int code = table.hand->Tricks().AutomaticRecord(chair, &record);
         PlayTrick(who(chair), table, chair, code, record.data(), static_cast<int>(record.size()), &refusal);
+        // Its client should have played by itself: the server checks that it still answers.
+        Seat& seat = table.seats[chair];
+        if (seat.connectionId != 0 && seat.checkSentMs == 0) {
+            seat.checkSentMs = PlatformClock::NowMs();
+            PushTableMessage(roomId, tableNo, seat.userId, kTableCheckCode, {}, seat.connectionId);
+        }
     } else {
         std::vector<int> chairs;
         const int code = table.hand->Tribute().Owed(&chairs);
         for (int chair : chairs) {
             m_core.Log("chair " + std::to_string(chair) + ": its tribute time ran out; the server acts for it");
+            m_journal.Expired(roomId, tableNo, chair);
             const std::vector<BYTE> record = table.hand->Tribute().AutomaticRecord(code, chair);
             PlayTribute(who(chair), table, chair, code, record.data(), &refusal);
         }

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -20,12 +21,36 @@ const size_t kMaxReply = 16 * 1024 * 1024;
 const long kConnectTimeoutSeconds = 10;
 const long kTransferTimeoutSeconds = 30;
 
-class InetSession : public HandleObject {
+// Every handle of ours knows whether it or a handle it was opened from has been closed: a
+// request carried out at that moment stops, as the system cancels it.
+class InetHandle : public HandleObject {
+public:
+    using ClosedFlag = std::shared_ptr<std::atomic<bool>>;
+
+    void OpenedFrom(const InetHandle& parent)
+    {
+        m_closed.insert(m_closed.end(), parent.m_closed.begin(), parent.m_closed.end());
+    }
+    void MarkClosed() { m_closed.front()->store(true); }
+    bool Closed() const
+    {
+        for (const ClosedFlag& flag : m_closed)
+            if (flag->load())
+                return true;
+        return false;
+    }
+
+private:
+    // Its own first, then its parents'.
+    std::vector<ClosedFlag> m_closed { std::make_shared<std::atomic<bool>>(false) };
+};
+
+class InetSession : public InetHandle {
 public:
     std::string agent;
 };
 
-class InetConnection : public HandleObject {
+class InetConnection : public InetHandle {
 public:
     std::string agent;
     std::string server;
@@ -33,7 +58,7 @@ public:
     bool secure { false };
 };
 
-class InetRequest : public HandleObject {
+class InetRequest : public InetHandle {
 public:
     std::string verb;
     std::string url;
@@ -68,9 +93,17 @@ size_t Collect(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+// Asked by the transfer many times a second, also while it waits for the server.
+int StopWhenClosed(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<InetRequest*>(user)->Closed() ? 1 : 0;
+}
+
 DWORD ErrorFromCurl(CURLcode code)
 {
     switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+        return ERROR_INTERNET_OPERATION_CANCELLED;
     case CURLE_OPERATION_TIMEDOUT:
         return ERROR_INTERNET_TIMEOUT;
     case CURLE_URL_MALFORMAT:
@@ -96,6 +129,10 @@ DWORD ErrorFromCurl(CURLcode code)
 // Carries out a request; the body (for POST) goes with its exact length.
 BOOL Perform(InetRequest& request, const void* body, DWORD bodyLength)
 {
+    if (request.Closed()) {
+        SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+        return FALSE;
+    }
     EnsureCurl();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
@@ -122,6 +159,9 @@ BOOL Perform(InetRequest& request, const void* body, DWORD bodyLength)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &request);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, StopWhenClosed);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
     if (!request.userAgent.empty())
         curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
     if (request.verb == "POST") {
@@ -203,6 +243,7 @@ HINTERNET InternetConnect(HINTERNET session, LPCSTR server, INTERNET_PORT port, 
         return nullptr;
     }
     auto connection = std::make_shared<InetConnection>();
+    connection->OpenedFrom(*owner);
     connection->agent = owner->agent;
     connection->server = server;
     connection->secure = (flags & INTERNET_FLAG_SECURE) != 0 || port == INTERNET_DEFAULT_HTTPS_PORT;
@@ -219,6 +260,7 @@ HINTERNET HttpOpenRequest(HINTERNET connection, LPCSTR verb, LPCSTR object, LPCS
     if (!target)
         return nullptr;
     auto request = std::make_shared<InetRequest>();
+    request->OpenedFrom(*target);
     request->verb = verb && *verb ? verb : "GET";
     std::string path = object && *object ? object : "/";
     if (path[0] != '/')
@@ -298,6 +340,7 @@ HINTERNET InternetOpenUrl(HINTERNET handle, LPCSTR url, LPCSTR headers, DWORD he
         return nullptr;
     }
     auto request = std::make_shared<InetRequest>();
+    request->OpenedFrom(*session);
     request->verb = "GET";
     request->url = url;
     request->userAgent = session->agent;
@@ -326,9 +369,11 @@ BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD toRead, LPDWORD rea
 
 BOOL InternetCloseHandle(HINTERNET handle)
 {
-    if (!HandleTable::FindAs<HandleObject>(handle)) {
+    auto object = HandleTable::FindAs<InetHandle>(handle);
+    if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    object->MarkClosed();
     return HandleTable::Remove(HandleToId(handle));
 }

@@ -2,7 +2,8 @@
 // an HTTP request (headers, a body, the status, the reply read in pieces) and opening a URL.
 // A request is carried out whole when it is sent; reading serves the stored reply. No
 // redirects are followed; https is checked against the system's certificates. Any thread;
-// one handle is used by one thread at a time.
+// one handle is used by one thread at a time, except that closing a handle from another thread
+// stops what it and the handles opened from it are carrying out (ERROR_INTERNET_OPERATION_CANCELLED).
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -39,6 +40,7 @@ typedef WORD INTERNET_PORT;
 #define ERROR_INTERNET_INVALID_URL 12005L
 #define ERROR_INTERNET_UNRECOGNIZED_SCHEME 12006L
 #define ERROR_INTERNET_NAME_NOT_RESOLVED 12007L
+#define ERROR_INTERNET_OPERATION_CANCELLED 12017L
 #define ERROR_INTERNET_INCORRECT_HANDLE_TYPE 12018L
 #define ERROR_INTERNET_CANNOT_CONNECT 12029L
 #define ERROR_INTERNET_CONNECTION_RESET 12031L

@@ -101,7 +101,25 @@ BOOL CDialog::OnInitDialog()
     return TRUE;
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
+{
+    CRect before;
+    GetWindowRect(&before);
+    const bool shownBefore = (GetStyle() & WS_VISIBLE) != 0;
+    const LRESULT result = OnInitDialog();
+    if (!::IsWindow(m_hWnd) || shownBefore)
+        return result;
+    // A dialog over a disabled owner (a modal one) or over none comes up centred on it, unless
+    // its template places it or its own initialisation showed or moved it.
+    CRect after;
+    GetWindowRect(&after);
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    const DWORD style = GetStyle();
+    if (!(style & (WS_VISIBLE | WS_CHILD | DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) && after.TopLeft() == before.TopLeft()
+        && (!owner || !::IsWindowEnabled(owner)))
+        CenterWindow();
+    return result;
+}
 
 void CDialog::OnOK()
 {

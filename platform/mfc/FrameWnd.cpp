@@ -33,13 +33,27 @@ CFrameWnd* CWnd::GetParentFrame() const
 }
 
 BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-    LPCSTR, DWORD dwExStyle, CCreateContext* pContext)
+    LPCSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
 {
     m_strTitle = lpszWindowName;
     int width = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
     int height = rect.top == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, width, height,
-        pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr, pContext);
+    if (lpszMenuName && !m_hMenuDefault)
+        m_hMenuDefault = ::LoadMenu(PlatformModuleHandle(), lpszMenuName);
+    if (CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, width, height,
+            pParentWnd ? pParentWnd->m_hWnd : nullptr, m_hMenuDefault, pContext))
+        return TRUE;
+    if (m_hMenuDefault) {
+        ::DestroyMenu(m_hMenuDefault);
+        m_hMenuDefault = nullptr;
+    }
+    return FALSE;
+}
+
+CFrameWnd::~CFrameWnd()
+{
+    if (m_hMenuDefault)
+        ::DestroyMenu(m_hMenuDefault);
 }
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)

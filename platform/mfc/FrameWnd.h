@@ -31,8 +31,10 @@ public:
     static const CRect rectDefault;
 
     CFrameWnd() = default;
+    ~CFrameWnd() override;
 
-    // lpszMenuName names the frame's menu resource, which the menu module will attach.
+    // lpszMenuName names the frame's menu resource: the frame shows it when the resource has
+    // one, and destroys it with itself whether or not it still shows.
     BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
         const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCSTR lpszMenuName = nullptr, DWORD dwExStyle = 0,
         CCreateContext* pContext = nullptr);
@@ -70,6 +72,7 @@ protected:
 
     CView* m_pViewActive { nullptr };
     CString m_strTitle;
+    HMENU m_hMenuDefault { nullptr };
 
     DECLARE_MESSAGE_MAP()
 

@@ -67,7 +67,7 @@ std::string EscapeHtml(std::string_view text)
 // The style sheets and images of the page's own origin.
 class SameOriginFetcher : public PageFetcher {
 public:
-    explicit SameOriginFetcher(const PageRequest& page) : m_page(page) { }
+    SameOriginFetcher(PageSession& session, const PageRequest& page) : m_session(session), m_page(page) { }
     bool Fetch(const std::string& url, std::string* body) override
     {
         if (!IsSameOrigin(url, m_page.url))
@@ -76,28 +76,36 @@ public:
         request.url = url;
         HttpReply reply;
         std::string failure;
-        if (!FetchHttp(request, &reply, &failure) || reply.status < 200 || reply.status > 299)
+        if (!FetchHttp(m_session, request, &reply, &failure) || reply.status < 200 || reply.status > 299)
             return false;
         *body = std::move(reply.body);
         return true;
     }
 
 private:
+    PageSession& m_session;
     const PageRequest& m_page;
 };
 
 } // namespace
 
-bool FetchHttp(const PageRequest& request, HttpReply* reply, std::string* failure)
+PageSession::PageSession() : m_handle(InternetOpen("vinq", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)) { }
+
+void PageSession::Close()
+{
+    if (m_open.exchange(false) && m_handle)
+        InternetCloseHandle(m_handle);
+}
+
+bool FetchHttp(PageSession& session, const PageRequest& request, HttpReply* reply, std::string* failure)
 {
     HttpAddress address;
     if (!ParseHttpAddress(request.url, &address)) {
         *failure = Utf8ToGbk(FailureText(ERROR_INTERNET_INVALID_URL));
         return false;
     }
-    InternetHandle session(InternetOpen("vinq", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
     DWORD secure = address.secure ? INTERNET_FLAG_SECURE : 0;
-    InternetHandle connection(InternetConnect(session.Get(), address.host.c_str(),
+    InternetHandle connection(InternetConnect(session.Handle(), address.host.c_str(),
         static_cast<INTERNET_PORT>(address.port), nullptr, nullptr, INTERNET_SERVICE_HTTP, secure, 0));
     InternetHandle file(HttpOpenRequest(connection.Get(), request.post ? "POST" : "GET", address.path.c_str(), nullptr,
         nullptr, nullptr, secure | INTERNET_FLAG_RELOAD, 0));
@@ -124,18 +132,18 @@ bool FetchHttp(const PageRequest& request, HttpReply* reply, std::string* failur
     return true;
 }
 
-std::unique_ptr<PageLayout> LoadPage(const PageRequest& request, bool* failed)
+std::unique_ptr<PageLayout> LoadPage(PageSession& session, const PageRequest& request, bool* failed)
 {
     HttpReply reply;
     std::string failure;
     *failed = true;
-    if (!FetchHttp(request, &reply, &failure))
+    if (!FetchHttp(session, request, &reply, &failure))
         return FailurePage(request.url, failure, request.viewport);
     if (reply.status < 200 || reply.status > 299)
         return FailurePage(request.url, "HTTP " + std::to_string(reply.status), request.viewport);
     *failed = false;
     std::string text = PageBytesToUtf8(reply.body, DetectPageEncoding(reply.body, reply.contentType));
-    SameOriginFetcher fetcher(request);
+    SameOriginFetcher fetcher(session, request);
     std::unique_ptr<PageLayout> layout = PageLayout::Create(text, request.url, &fetcher, request.viewport);
     if (layout)
         return layout;

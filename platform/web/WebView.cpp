@@ -1,12 +1,13 @@
 #include "platform/web/WebView.h"
 
 #include "platform/base/Gbk.h"
+#include "platform/base/Thread.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/web/PageAddress.h"
-#include "platform/web/PageLoader.h"
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace vinq::web {
 
@@ -35,6 +36,56 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
+// The fetches of views that have closed. Their sessions are closed, so they end on their own
+// soon; the ones still running at exit are waited for, so that none outlives the statics it uses.
+class ClosedViewFetches {
+public:
+    static void Adopt(std::thread thread, std::shared_ptr<std::atomic<bool>> done)
+    {
+        State& state = TheState();
+        std::lock_guard<std::mutex> lock(state.lock);
+        if (!state.hooked) {
+            state.hooked = true;
+            vinq::base::AddShutdownHook(JoinAll);
+        }
+        std::erase_if(state.fetches, [](Fetch& fetch) {
+            if (!*fetch.done)
+                return false;
+            fetch.thread.join();
+            return true;
+        });
+        state.fetches.push_back({ std::move(thread), std::move(done) });
+    }
+
+private:
+    struct Fetch {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    struct State {
+        std::mutex lock;
+        std::vector<Fetch> fetches;
+        bool hooked { false };
+    };
+    // Never destroyed: the hook runs at exit, after statics made later are gone.
+    static State& TheState()
+    {
+        static State* state = new State;
+        return *state;
+    }
+    static void JoinAll()
+    {
+        std::vector<Fetch> fetches;
+        {
+            State& state = TheState();
+            std::lock_guard<std::mutex> lock(state.lock);
+            fetches.swap(state.fetches);
+        }
+        for (Fetch& fetch : fetches)
+            fetch.thread.join();
+    }
+};
+
 } // namespace
 
 struct WebView::Loaded {
@@ -47,7 +98,12 @@ WebView::~WebView()
 {
     if (m_hwnd && IsWindow(m_hwnd))
         DestroyWindow(m_hwnd);
-    ReapWorkers(true);
+    // A worker holds nothing of the view: its page, posted to a window that is gone, is freed
+    // on the worker.
+    for (Worker& worker : m_workers) {
+        worker.session->Close();
+        ClosedViewFetches::Adopt(std::move(worker.thread), std::move(worker.done));
+    }
     if (m_backDC) {
         SelectObject(m_backDC, m_oldBitmap);
         DeleteObject(m_backBitmap);
@@ -174,7 +230,7 @@ void WebView::Navigate(const Navigation& navigation)
     if (StartsWithNoCase(navigation.url, "javascript:"))
         return;
     m_navigation = NextNavigation();
-    ReapWorkers(false);
+    ReapWorkers();
     if (StartsWithNoCase(navigation.url, "about:blank") && navigation.url.size() == 11) {
         m_busy = false;
         Show(PageLayout::Create("", navigation.url, nullptr, ClientSize()), navigation.url);
@@ -196,12 +252,14 @@ void WebView::Navigate(const Navigation& navigation)
     m_busy = true;
     Worker worker;
     worker.done = std::make_shared<std::atomic<bool>>(false);
-    worker.thread = std::thread([request = std::move(request), hwnd = m_hwnd, id = m_navigation, done = worker.done] {
+    worker.session = std::make_shared<PageSession>();
+    worker.thread = std::thread([request = std::move(request), hwnd = m_hwnd, id = m_navigation, done = worker.done,
+                                    session = worker.session] {
         auto loaded = std::make_unique<Loaded>();
         loaded->navigation = id;
         loaded->url = request.url;
         bool failed = false;
-        loaded->layout = LoadPage(request, &failed);
+        loaded->layout = LoadPage(*session, request, &failed);
         // A window gone takes nothing: the page is freed here.
         if (PostMessage(hwnd, PageLoadedMessage(), 0, reinterpret_cast<LPARAM>(loaded.get())))
             loaded.release();
@@ -325,10 +383,10 @@ void WebView::OnPaint()
     EndPaint(m_hwnd, &paint);
 }
 
-void WebView::ReapWorkers(bool all)
+void WebView::ReapWorkers()
 {
     for (auto it = m_workers.begin(); it != m_workers.end();) {
-        if (all || *it->done) {
+        if (*it->done) {
             it->thread.join();
             it = m_workers.erase(it);
         } else {

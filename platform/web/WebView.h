@@ -9,6 +9,7 @@
 
 #include "platform/user/User.h"
 #include "platform/web/PageLayout.h"
+#include "platform/web/PageLoader.h"
 
 #include <atomic>
 #include <memory>
@@ -41,7 +42,7 @@ public:
 class WebView {
 public:
     explicit WebView(WebViewEvents* events) : m_events(events) { }
-    // Destroys the window and waits for the fetches that still run.
+    // Destroys the window and cancels the fetches that still run, without waiting for them.
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
@@ -72,6 +73,7 @@ private:
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
+        std::shared_ptr<PageSession> session;
     };
     struct Loaded;
 
@@ -82,7 +84,7 @@ private:
     void OnPaint();
     void UpdateLayout();
     void ScrollTo(int y);
-    void ReapWorkers(bool all);
+    void ReapWorkers();
     POINT ClientPoint(LPARAM lParam) const;
     SIZE ClientSize() const;
 

@@ -2,10 +2,13 @@
 // them.
 #pragma once
 
+#include "framework/CommWaitDlg.h"
 #include "framework/GameMsgDlg.h"
 #include "platform/base/CString.h"
+#include "platform/display/Desktop.h"
 #include "platform/user/testing/DesktopDriver.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,4 +44,29 @@ inline std::string BoxText()
 {
     HWND box = FindBox();
     return box ? std::string(TextOf(::GetDlgItem(box, IDC_GAME_MSG_TEXT))) : std::string();
+}
+
+// The text of the wait box that shows, or empty.
+inline std::string WaitBoxText()
+{
+    for (const auto& info : vinq::user::DesktopDriver::Tree())
+        if (info.controlId == IDC_COMM_WAIT_TEXT && ::IsWindowVisible(::GetParent(info.hwnd)))
+            return info.text;
+    return "";
+}
+
+// The pixels of the wait box's busy bar on the desktop, row by row, empty when no box shows.
+inline std::vector<uint32_t> BusyBarPixels()
+{
+    for (const auto& info : vinq::user::DesktopDriver::Tree()) {
+        if (info.controlId != IDC_COMM_WAIT_BAR || !::IsWindowVisible(::GetParent(info.hwnd)))
+            continue;
+        vinq::display::Surface shot = vinq::display::Desktop::Get().Snapshot();
+        std::vector<uint32_t> pixels;
+        for (int y = info.rect.top; y < info.rect.bottom && y < shot.height; ++y)
+            for (int x = info.rect.left; x < info.rect.right && x < shot.width; ++x)
+                pixels.push_back(shot.pixels[y * shot.width + x]);
+        return pixels;
+    }
+    return {};
 }

@@ -4,17 +4,21 @@
 #include "net/HallEnvelope.h"
 #include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/PaneTestSupport.h"
+#include "tests/framework/Screenshot.h"
 
 #include "platform/base/SystemInfo.h"
 #include "platform/mfc/TempObjects.h"
+#include "platform/user/WinMenus.h"
 #include "platform/user/testing/MessagePump.h"
 #include "platform/user/testing/RecordingWindow.h"
+#include "tests/support/BmpFile.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/RecordingSkinLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 using vinq::user::MessagePump;
@@ -428,6 +432,129 @@ TEST_F(FrameTest, ChoosingAnotherSkinSwitchesItWhileTheFrameIsMinimisedAndLaysIt
     frame->GetWindowRect(&rect);
     ASSERT_FALSE(frame->sizes.empty());
     EXPECT_EQ(frame->sizes.back(), "0 " + std::to_string(rect.Width()) + "x" + std::to_string(rect.Height()));
+    app.skins = nullptr;
+}
+
+TEST_F(FrameTest, TheSkinMenuOpensBelowTheButtonAtTheFramesRightEdgeAndPostsTheChoice)
+{
+    install.Program().Write("skins/skin1/skin.ini", "[SKIN]\r\nName=经典\r\n");
+    CSkinManager skins;
+    skins.EnumSkins();
+    app.skins = &skins;
+    RecordingWindow owner;
+    struct Tracked {
+        int x, y;
+        HWND owner;
+    };
+    std::vector<Tracked> tracked;
+    UINT answer = 0;
+    vinq::user::SetTrackPopupMenuHook([&](HMENU, UINT, int x, int y, HWND menuOwner) {
+        tracked.push_back({ x, y, menuOwner });
+        return answer;
+    });
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    struct Case {
+        const char* name;
+        int left, top;
+        CWnd* menuOwner;
+        UINT answer;
+        int x, y;
+        bool ownerIsFrame;
+    };
+    // The button's rectangle in the frame's coordinates, kept by the sender.
+    const RECT button { 500, 4, 540, 30 };
+    const Case cases[] = {
+        { "inside the screen", 100, 50, nullptr, SKIN_COMMAND_FIRST, 740, 80, true },
+        { "past the screen's right edge", screen - 200, 20, nullptr, SKIN_COMMAND_MORE, screen, 50, true },
+        { "owned by the game's window", 0, 0, nullptr, 0, 640, 30, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->MoveWindow(c.left, c.top, 640, 480);
+        frame->m_pMenuOwner = c.ownerIsFrame ? nullptr : CWnd::FromHandle(owner.Hwnd());
+        tracked.clear();
+        answer = c.answer;
+        frame->SendMessage(WM_FRAME_SKIN_MENU, reinterpret_cast<WPARAM>(&button));
+        ASSERT_EQ(tracked.size(), 1u);
+        EXPECT_EQ(tracked[0].x, c.x);
+        EXPECT_EQ(tracked[0].y, c.y);
+        EXPECT_EQ(tracked[0].owner, c.ownerIsFrame ? m_hFrame : owner.Hwnd());
+        // The choice comes back as a posted command; a dismissed menu posts nothing.
+        MSG msg;
+        const bool posted = ::PeekMessage(&msg, m_hFrame, WM_FRAME_COMMAND, WM_FRAME_COMMAND, PM_REMOVE) != FALSE;
+        EXPECT_EQ(posted, c.answer != 0);
+        if (posted) {
+            EXPECT_EQ(msg.wParam, c.answer);
+        }
+    }
+    frame->m_pMenuOwner = nullptr;
+
+    // No menu without a skin manager or a button.
+    frame->SendMessage(WM_FRAME_SKIN_MENU, 0);
+    app.skins = nullptr;
+    frame->SendMessage(WM_FRAME_SKIN_MENU, reinterpret_cast<WPARAM>(&button));
+    EXPECT_EQ(tracked.size(), 1u);
+    vinq::user::SetTrackPopupMenuHook(nullptr);
+}
+
+// The colours of the busy bar's pixels on the desktop, as 0xRRGGBB.
+std::set<uint32_t> BusyBarColours()
+{
+    std::set<uint32_t> colours;
+    for (uint32_t pixel : BusyBarPixels())
+        colours.insert(pixel & 0xFFFFFF);
+    return colours;
+}
+
+uint32_t Rgb(COLORREF color) { return GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color); }
+
+TEST_F(FrameTest, TheSwitchGivesTheWaitBoxTheNewSkinsPictureAndBarColours)
+{
+    install.Program().Write("skins/skin1/skin.ini", "[SKIN]\r\nName=经典\r\n");
+    install.Program().Write("skins/skin2/skin.ini",
+        "[SKIN]\r\nName=蓝色\r\n[BitmapResource]\r\nCommDlgBK=wait.bmp\r\n"
+        "[CommColors]\r\nWaitBarfg=200 0 0\r\nWaitBarbg=0 0 200\r\n");
+    install.Program().Write("skins/skin2/wait.bmp", Bmp24(16, 16, [](int, int) { return RGB(10, 200, 30); }));
+    const std::string skin2 = install.ProgramDir() + "skins\\skin2\\skin.ini";
+    CSkinManager skins;
+    skins.EnumSkins();
+    ASSERT_EQ(skins.GetListedSkinCount(), 2);
+    const int second = skins.GetListedSkinPath(0).CompareNoCase(skin2.c_str()) == 0 ? 0 : 1;
+    skins.SetSkinPath(skins.GetListedSkinPath(1 - second));
+    app.skins = &skins;
+    RecordingSkinLibrary library;
+
+    // The wait box on its thread, linked to the frame's application as the start-up links it.
+    ASSERT_TRUE(theApp.StartCommThread());
+    ASSERT_TRUE(pump.PumpUntil([] { return theApp.m_hSignAnswerWnd.load() != nullptr; }));
+    HWND box = theApp.m_hSignAnswerWnd;
+    app.SetCommLink(theApp.m_dwCommThreadId, box);
+    theApp.ShowWaitText("正在换肤", TRUE);
+    auto corner = [box] {
+        CRect rect;
+        ::GetWindowRect(box, &rect);
+        vinq::display::Surface shot = vinq::display::Desktop::Get().Snapshot();
+        return shot.pixels[(rect.top + 2) * shot.width + rect.left + 2] & 0xFFFFFF;
+    };
+    // The defaults' six blocks first, on the button face.
+    const std::set<uint32_t> defaults { 0x739441, 0x5C7A34, 0x456027, 0x2E461A };
+    // The box takes the foreground from the frame, which this thread must answer.
+    EXPECT_TRUE(pump.PumpUntil([&] { return BusyBarColours() == defaults; }));
+    EXPECT_EQ(corner(), Rgb(::GetSysColor(COLOR_BTNFACE)));
+
+    frame->SendMessage(WM_FRAME_COMMAND, SKIN_COMMAND_FIRST + second);
+    pump.Advance(1);
+    EXPECT_EQ(std::string(skins.GetSkinPath()), skin2);
+    // Red over blue: steps of 66, 0 and -66 from the bright block.
+    const std::set<uint32_t> switched { 0xC80000, 0x860042, 0x440084, 0x0200C6 };
+    EXPECT_TRUE(pump.PumpUntil([&] { return BusyBarColours() == switched; }));
+    EXPECT_TRUE(pump.PumpUntil([&] { return corner() == 0x0AC81E; })) << std::hex << corner();
+    SaveFrameworkScreenshot("wait-box-skin2.png");
+
+    theApp.ShowWaitText(nullptr, FALSE);
+    PlatformClock::UseReal();
+    theApp.JoinCommThreadAfter([] { theApp.StopCommThread(); });
+    app.SetCommLink(0, nullptr);
     app.skins = nullptr;
 }
 

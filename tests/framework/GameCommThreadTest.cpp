@@ -10,28 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 using vinq::user::MessagePump;
 using vinq::user::RecordingWindow;
 
 namespace {
-
-// Pumps this thread until the condition holds; a guard of a few real seconds turns a hang
-// into a failure.
-bool PumpUntil(MessagePump& pump, const std::function<bool()>& done)
-{
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        pump.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // A push as the socket worker makes it: both records and the data new'd.
 void PostPush(DWORD thread, int code)
@@ -61,7 +43,7 @@ protected:
         ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), started->m_hThread, ::GetCurrentProcess(), &thread, 0,
             FALSE, DUPLICATE_SAME_ACCESS));
         started->ResumeThread();
-        ASSERT_TRUE(PumpUntil(pump, [] { return theApp.m_hSignAnswerWnd.load() != nullptr; }));
+        ASSERT_TRUE(pump.PumpUntil([] { return theApp.m_hSignAnswerWnd.load() != nullptr; }));
         threadId = theApp.m_dwCommThreadId;
         waitBox = theApp.m_hSignAnswerWnd;
     }
@@ -103,7 +85,7 @@ TEST_F(GameCommThreadTest, PushesReachOnlyARegisteredFrameThatStillExists)
     PostPush(threadId, 1);
     ::PostThreadMessage(threadId, WM_COMM_SET_FRAME, reinterpret_cast<WPARAM>(frame->Hwnd()), 0);
     PostPush(threadId, 2);
-    ASSERT_TRUE(PumpUntil(pump, [&] { return frame->Count(WM_GAME_SOCKET_EVENT) == 1; }));
+    ASSERT_TRUE(pump.PumpUntil([&] { return frame->Count(WM_GAME_SOCKET_EVENT) == 1; }));
     auto got = frame->Messages({ WM_GAME_SOCKET_EVENT });
     ASSERT_EQ(got.size(), 1u);
 
@@ -116,20 +98,20 @@ TEST_F(GameCommThreadTest, TheWaitBoxShowsTextsAndTheFirstHideTimerStands)
 {
     EXPECT_FALSE(::IsWindowVisible(waitBox));
     ::PostThreadMessage(threadId, WM_COMM_WAIT_TEXT, reinterpret_cast<WPARAM>(NewTextCopy("正在连接游戏服务器......")), 3);
-    ASSERT_TRUE(PumpUntil(pump, [&] {
+    ASSERT_TRUE(pump.PumpUntil([&] {
         return ::IsWindowVisible(waitBox) && TextOf(::GetDlgItem(waitBox, IDC_COMM_WAIT_TEXT)) == "正在连接游戏服务器......";
     }));
     ::PostThreadMessage(threadId, WM_COMM_WAIT_TEXT, reinterpret_cast<WPARAM>(NewTextCopy("请稍等")), 0);
-    ASSERT_TRUE(PumpUntil(pump, [&] { return TextOf(::GetDlgItem(waitBox, IDC_COMM_WAIT_TEXT)) == "请稍等"; }));
+    ASSERT_TRUE(pump.PumpUntil([&] { return TextOf(::GetDlgItem(waitBox, IDC_COMM_WAIT_TEXT)) == "请稍等"; }));
     EXPECT_TRUE(::IsWindowVisible(waitBox));
     PlatformClock::Advance(3000);
-    EXPECT_TRUE(PumpUntil(pump, [&] { return !::IsWindowVisible(waitBox); }));
+    EXPECT_TRUE(pump.PumpUntil([&] { return !::IsWindowVisible(waitBox); }));
 
     // A null text hides the box at once.
     ::PostThreadMessage(threadId, WM_COMM_WAIT_TEXT, reinterpret_cast<WPARAM>(NewTextCopy("再来")), 0);
-    ASSERT_TRUE(PumpUntil(pump, [&] { return ::IsWindowVisible(waitBox) != FALSE; }));
+    ASSERT_TRUE(pump.PumpUntil([&] { return ::IsWindowVisible(waitBox) != FALSE; }));
     ::PostThreadMessage(threadId, WM_COMM_WAIT_TEXT, 0, 0);
-    EXPECT_TRUE(PumpUntil(pump, [&] { return !::IsWindowVisible(waitBox); }));
+    EXPECT_TRUE(pump.PumpUntil([&] { return !::IsWindowVisible(waitBox); }));
 }
 
 } // namespace
@@ -144,14 +126,14 @@ TEST(GameAppCommThread, WaitTextsReachTheBoxOnlyWhileTheThreadRunsAndAStopIsSafe
 
     ASSERT_TRUE(theApp.StartCommThread());
     EXPECT_TRUE(theApp.IsCommThreadRunning());
-    ASSERT_TRUE(PumpUntil(pump, [] { return theApp.m_hSignAnswerWnd.load() != nullptr; }));
+    ASSERT_TRUE(pump.PumpUntil([] { return theApp.m_hSignAnswerWnd.load() != nullptr; }));
     HWND box = theApp.m_hSignAnswerWnd;
     EXPECT_TRUE(theApp.ShowWaitTextFor("正在连接游戏服务器......", 0));
-    ASSERT_TRUE(PumpUntil(pump, [&] {
+    ASSERT_TRUE(pump.PumpUntil([&] {
         return ::IsWindowVisible(box) && TextOf(::GetDlgItem(box, IDC_COMM_WAIT_TEXT)) == "正在连接游戏服务器......";
     }));
     theApp.ShowWaitText(nullptr, FALSE);
-    EXPECT_TRUE(PumpUntil(pump, [&] { return !::IsWindowVisible(box); }));
+    EXPECT_TRUE(pump.PumpUntil([&] { return !::IsWindowVisible(box); }));
 
     theApp.StopCommThread();
     EXPECT_FALSE(theApp.IsCommThreadRunning());

@@ -224,6 +224,31 @@ TEST_F(GameMsgDlgTest, ALongTextGrowsTheBoxByItsOverflowUnlessTheCallerGaveTheHe
     EXPECT_EQ(okGiven.top - ok1.top, 16);
 }
 
+TEST_F(GameMsgDlgTest, BothBoxesOpenCentredOnTheMainWindow)
+{
+    main.MoveWindow(300, 100, 700, 500);
+    auto centred = [](HWND box) {
+        RECT rect {};
+        ::GetWindowRect(box, &rect);
+        return std::abs((rect.left + rect.right) - (300 * 2 + 700)) <= 1
+            && std::abs((rect.top + rect.bottom) - (100 * 2 + 500)) <= 1;
+    };
+    int countdown = 10;
+    bool modalCentred = false;
+    RunModal("居中", countdown, 33, [&](HWND box) {
+        modalCentred = centred(box);
+        ::SendMessage(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(modalCentred);
+
+    GameMessageBoxModeless("居中", "", "", 5, 65);
+    pump.Pump();
+    HWND box = FindBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(centred(box));
+    ::DestroyWindow(box);
+}
+
 TEST_F(GameMsgDlgTest, AModelessBoxClosesTheMainWindowByEitherButtonOrItsCountdown)
 {
     struct Case {

@@ -5,7 +5,7 @@
 #include "peers/server/core/NotifyBodies.h"
 #include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/NotifyRecorders.h"
-#include "tests/framework/TestBody.h"
+#include "tests/support/TestBody.h"
 #include "tests/framework/Screenshot.h"
 
 #include "platform/base/Process.h"
@@ -527,7 +527,7 @@ TEST_F(NotifyHandlerTest, TheServersBodiesLandWhereTheHandlerReadsThem)
     EXPECT_EQ(app.GetTableNo(), 7);
     EXPECT_EQ(app.GetChairNo(), 1);
 
-    send(kGameEndByLeaverCode, GameEndByLeaverBody());
+    send(kGameEndByLeaverCode, GameEndByLeaverBody(2, false, 0));
     EXPECT_FALSE(frame->IsTableActive());
     send(kGameResultCode, GameResultBody("本局结束", "http://127.0.0.1/r.htm"));
     EXPECT_EQ(box(), "本局结束");

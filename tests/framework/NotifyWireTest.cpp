@@ -136,7 +136,7 @@ TEST_F(NotifyWireTest, SeatsScoresAndTableMovesReachTheRecords)
 
 TEST_F(NotifyWireTest, TheEndOfTheGameByALeaverResetsTheTableAndClosesTheConnection)
 {
-    ASSERT_TRUE(Push(kGameEndByLeaverCode, GameEndByLeaverBody()));
+    ASSERT_TRUE(Push(kGameEndByLeaverCode, GameEndByLeaverBody(2, false, 0)));
     EXPECT_FALSE(frame->IsTableActive());
     EXPECT_EQ(table->resets, 1);
     EXPECT_FALSE(app.connection.IsConnected());

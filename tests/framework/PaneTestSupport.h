@@ -68,6 +68,7 @@ class CHookFrame : public CGameFrameWnd {
 public:
     explicit CHookFrame(CGameApp* pApp = nullptr) : m_pApp(pApp) { }
     CGameApp* GetApp() const override { return m_pApp ? m_pApp : CGameFrameWnd::GetApp(); }
+    CWnd* GetMenuOwner() override { return m_pMenuOwner; }
     CGameTableView* GetTableView() override { return m_pTable; }
     CGameChatView* GetChatView() override { return m_pChat; }
     CSafeBoxPane* GetSafeBoxPane() override { return m_pSafeBox; }
@@ -78,6 +79,7 @@ public:
     }
 
     CGameApp* m_pApp;
+    CWnd* m_pMenuOwner { nullptr };
     CGameTableView* m_pTable { nullptr };
     CGameChatView* m_pChat { nullptr };
     CSafeBoxPane* m_pSafeBox { nullptr };

@@ -1,13 +1,12 @@
 #include "framework/CommWaitDlg.h"
 #include "framework/SkinManager.h"
+#include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/ConnectionTestSupport.h"
 #include "tests/framework/HallTestSupport.h"
 
 #include "peers/proxy/ProxyServer.h"
-#include "platform/display/Desktop.h"
 #include "platform/mfc/TempObjects.h"
 #include "platform/user/MessageBox.h"
-#include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/RecordingWindow.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include <chrono>
 #include <thread>
 
-using vinq::user::DesktopDriver;
 using vinq::user::RecordingWindow;
 
 namespace {
@@ -39,14 +37,6 @@ void SetCommandLine(const std::string& text)
     argument.push_back('\0');
     char* argv[] = { program, argument.data(), nullptr };
     PlatformInitCommandLine(2, argv);
-}
-
-std::string WaitBoxText()
-{
-    for (const auto& info : DesktopDriver::Tree())
-        if (info.controlId == IDC_COMM_WAIT_TEXT && ::IsWindowVisible(::GetParent(info.hwnd)))
-            return info.text;
-    return "";
 }
 
 // Stops the application's communication thread and waits until it has ended. The stop gets
@@ -226,21 +216,6 @@ TEST_F(StartUpTest, WithoutTheHallsFieldsItOffersToStartTheHallAndEnds)
     EXPECT_TRUE(m_states.empty());
 }
 
-// The pixels of the wait box's busy bar on the desktop, empty when no box shows.
-std::vector<uint32_t> BusyBarPixels()
-{
-    for (const auto& info : DesktopDriver::Tree()) {
-        if (info.controlId != IDC_COMM_WAIT_BAR || !::IsWindowVisible(::GetParent(info.hwnd)))
-            continue;
-        vinq::display::Surface shot = vinq::display::Desktop::Get().Snapshot();
-        std::vector<uint32_t> pixels;
-        for (int y = info.rect.top; y < info.rect.bottom && y < shot.height; ++y)
-            for (int x = info.rect.left; x < info.rect.right && x < shot.width; ++x)
-                pixels.push_back(shot.pixels[y * shot.width + x]);
-        return pixels;
-    }
-    return {};
-}
 
 TEST_F(StartUpTest, TheWaitBoxKeepsPaintingWhileTheUiThreadWaitsForAReply)
 {

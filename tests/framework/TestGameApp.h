@@ -5,6 +5,8 @@
 
 #include "framework/GameApp.h"
 #include "framework/GameTableView.h"
+#include "platform/base/Handles.h"
+#include "platform/base/Sync.h"
 #include "platform/mfc/ThreadState.h"
 #include "tests/framework/TestPanes.h"
 
@@ -20,14 +22,37 @@ public:
     {
         return signUrl ? signUrl(lpszUrl, bSign) : CGameApp::MakeSignedUrl(lpszUrl, bSign);
     }
-    // The connection a test gives the program's application object.
+    // The connection and the skin manager a test gives the program's application object.
     CGameConnection* GetConnection() override { return m_pConnection; }
+    CSkinManager* GetSkinManager() override { return m_pSkinManager; }
     CGameConnection* m_pConnection { nullptr };
+    CSkinManager* m_pSkinManager { nullptr };
+
+    // Runs stop (which stops the communication thread, giving up after a second) and then
+    // waits until the thread has ended: one slow to end (under a sanitizer) must not outlive
+    // the test.
+    void JoinCommThreadAfter(const std::function<void()>& stop)
+    {
+        HANDLE thread = nullptr;
+        if (m_hCommThread)
+            ::DuplicateHandle(::GetCurrentProcess(), m_hCommThread, ::GetCurrentProcess(), &thread, 0, FALSE,
+                DUPLICATE_SAME_ACCESS);
+        stop();
+        if (thread) {
+            ::WaitForSingleObject(thread, 30000);
+            ::CloseHandle(thread);
+        }
+    }
 
     std::function<CString(LPCSTR, BOOL)> signUrl;
+    using CGameApp::m_bLookOn;
     using CGameApp::m_dwCommThreadId;
-    using CGameApp::m_nUserId;
     using CGameApp::m_hSignAnswerWnd;
+    using CGameApp::m_lookers;
+    using CGameApp::m_nChairNo;
+    using CGameApp::m_nGameId;
+    using CGameApp::m_nTableNo;
+    using CGameApp::m_nUserId;
     using CGameApp::m_room;
     using CGameApp::m_seats;
     using CGameApp::m_szRoomName;
@@ -51,15 +76,10 @@ class CStateGameApp : public CTestGameApp {
 public:
     ~CStateGameApp() override { vinq::mfc::CurrentThreadState().thread = &theApp; }
 
-    using CGameApp::m_bLookOn;
     using CGameApp::m_dwStartedCommThreadId;
     using CGameApp::m_hCommThread;
     using CGameApp::m_hHallWnd;
     using CGameApp::m_levelNames;
-    using CGameApp::m_lookers;
-    using CGameApp::m_nChairNo;
-    using CGameApp::m_nGameId;
-    using CGameApp::m_nTableNo;
     using CGameApp::m_nUserId;
     using CGameApp::m_room;
     using CGameApp::m_seats;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 TEST(HttpPost, SendsTheRequestAsTheServerExpects)
 {
@@ -81,6 +83,43 @@ TEST(InternetSession, RefusedConnectionThrowsTheInternetException)
         exception->Delete();
     }
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT));
+}
+
+// Closing the session from another thread stops a request it carries out at that moment, as
+// the system does; the request's own handle is closed as usual afterwards.
+TEST(InternetSession, ClosingTheSessionCancelsTheRequestInProgress)
+{
+    LoopbackHttp server("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx");
+    server.StallPath("/held");
+    HINTERNET session = InternetOpen("test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnect(
+        session, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequest(connection, "GET", "/held", nullptr, nullptr, nullptr, 0, 0);
+    ASSERT_NE(request, nullptr);
+    BOOL sent = TRUE;
+    DWORD error = 0;
+    std::thread sender([&] {
+        sent = HttpSendRequest(request, nullptr, 0, nullptr, 0);
+        error = GetLastError();
+    });
+    // Waits on the real clock, at most 10 s.
+    auto waitFor = [](auto done) {
+        for (int i = 0; i < 5000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    };
+    EXPECT_TRUE(waitFor([&] { return !server.Requests().empty(); }));
+    EXPECT_TRUE(InternetCloseHandle(session));
+    sender.join();
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
+    EXPECT_TRUE(waitFor([&] { return server.HangUps() == 1; }));
+    EXPECT_FALSE(HttpSendRequest(request, nullptr, 0, nullptr, 0)) << "nothing is sent through a closed session";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(InternetCloseHandle(request));
+    EXPECT_TRUE(InternetCloseHandle(connection));
+    EXPECT_FALSE(InternetCloseHandle(session));
 }
 
 TEST(InternetSession, ParseUrl)

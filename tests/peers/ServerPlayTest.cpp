@@ -7,53 +7,26 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Profile.h"
-#include "tests/peers/CoreClients.h"
-#include "tests/peers/HallTestSupport.h"
+#include "tests/peers/ServerPlayFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
-using namespace vinq::peers;
-namespace framework = vinq::framework;
-
 namespace {
-
-constexpr auto IntAt = &CoreClient::Get;
-
-std::vector<BYTE> PlayRecord(int chair, const std::vector<int>& codes)
-{
-    std::vector<BYTE> record(kPlayRecordSize, 0);
-    CoreClient::Put(record, kPlayChairOffset, chair);
-    CoreClient::Put(record, 20, (chair + 3) % 4);
-    for (int i = 0; i < HAND_SLOTS; ++i)
-        CoreClient::Put(record, 64 + 4 * i, i < static_cast<int>(codes.size()) ? codes[i] : -1);
-    return record;
-}
-
-// The 27 codes of a start record's own cards.
-std::vector<int> Codes(const std::vector<BYTE>& record)
-{
-    std::vector<int> codes;
-    for (int i = 0; i < 27; ++i)
-        codes.push_back(IntAt(record, offsetof(StartInfo, nOwnCards) + 4 * i));
-    return codes;
-}
-
-std::vector<BYTE> PassRecord(int chair)
-{
-    std::vector<BYTE> record(kPassRecordSize, 0);
-    CoreClient::Put(record, kPassChairOffset, chair);
-    return record;
-}
 
 class Tricks : public testing::Test {
 protected:
     void SetUp() override
     {
         PlatformClock::UseManual();
+        Deal();
+    }
+    void Deal()
+    {
         DevRoom room;
         room.id = 7001;
         m_hand = std::make_unique<ServerHand>(room, 3, 7);
@@ -101,6 +74,20 @@ protected:
         std::vector<int> cards = m_hand->HandCards(chair);
         for (size_t i = n; i < cards.size(); ++i)
             ASSERT_TRUE(Table().TakeFromHand(cards[i], 3));
+    }
+    // Each chair holds its codes and nothing else; the cards come from whoever held them.
+    void GiveHands(const std::map<int, std::vector<int>>& hands)
+    {
+        for (const auto& [chair, codes] : hands)
+            for (int code : codes)
+                ASSERT_TRUE(Table().GiveCard(code, chair)) << code;
+        for (const auto& [chair, codes] : hands) {
+            for (int code : m_hand->HandCards(chair)) {
+                if (std::find(codes.begin(), codes.end(), code) == codes.end()) {
+                    ASSERT_TRUE(Table().TakeFromHand(code, 3));
+                }
+            }
+        }
     }
     std::vector<BYTE> Snapshot()
     {
@@ -237,6 +224,72 @@ TEST_F(Tricks, AnAutomaticFollowBeatsWithTheLowestSingleAndLeavesThePartnersPlay
     EXPECT_TRUE(Play().ChooseFollow((next + 2) % 4).empty()) << "the partner's play is left standing";
 }
 
+// A card of a pack by suit (diamonds, clubs, hearts, spades) and point (1 the "2", 13 the A).
+int CardOf(int suit, int point, int pack = 0)
+{
+    return pack * 54 + suit * 13 + point - 1;
+}
+
+TEST_F(Tricks, AnAutomaticFollowIsTheLowestPlayableCombinationThatBeatsTheLastPlay)
+{
+    constexpr int kSmallJoker = 52;
+    const int wild = CardOf(SUIT_HEARTS, 1);
+    std::vector<int> eightKings, eightSevens;
+    for (int pack = 0; pack < 2; ++pack)
+        for (int suit = 0; suit < 4; ++suit) {
+            eightKings.push_back(CardOf(suit, 12, pack));
+            eightSevens.push_back(CardOf(suit, 6, pack));
+        }
+    std::vector<int> sevensAndWild = eightSevens;
+    sevensAndWild.push_back(wild);
+    const struct {
+        const char* what;
+        bool partner;
+        std::vector<int> lead, hand, follow;
+    } cases[] = {
+        { "the lowest higher single", false, { CardOf(0, 4) }, { CardOf(1, 2), CardOf(3, 9), CardOf(2, 6) }, { CardOf(2, 6) } },
+        { "the lowest higher pair", false, { CardOf(0, 4), CardOf(1, 4) },
+            { CardOf(0, 3), CardOf(1, 3), CardOf(0, 8), CardOf(3, 8), CardOf(0, 12) }, { CardOf(0, 8), CardOf(3, 8) } },
+        { "no higher pair: the lowest bomb", false, { CardOf(0, 12), CardOf(1, 12) },
+            { CardOf(0, 3), CardOf(1, 3), CardOf(0, 6), CardOf(1, 6), CardOf(2, 6), CardOf(3, 6), CardOf(0, 13) },
+            { CardOf(0, 6), CardOf(1, 6), CardOf(2, 6), CardOf(3, 6) } },
+        { "a wild card only when no natural card beats", false, { CardOf(0, 13) }, { CardOf(0, 3), CardOf(1, 4), wild },
+            { wild } },
+        { "a wild card with a joker is skipped for the next playable", false,
+            { CardOf(0, 4), CardOf(1, 4), CardOf(3, 4), CardOf(0, 2), CardOf(1, 2) },
+            { CardOf(0, 8), CardOf(1, 8), CardOf(3, 8), kSmallJoker, wild },
+            { CardOf(0, 8), CardOf(1, 8), CardOf(3, 8), wild } },
+        { "no bomb of nine cards", false, eightKings, sevensAndWild, {} },
+        { "after the partner's play, one that leaves cards passes", true, { CardOf(0, 4) }, { CardOf(3, 6), CardOf(2, 9) },
+            {} },
+        { "after the partner's play, one that empties the hand is played", true, { CardOf(0, 4) }, { CardOf(3, 6) },
+            { CardOf(3, 6) } },
+    };
+    for (const auto& c : cases) {
+        Deal();
+        std::vector<int> leaderHand = c.lead;
+        leaderHand.push_back(CardOf(0, 11, 1));
+        const int follower = c.partner ? (m_leader + 2) % 4 : After(m_leader);
+        GiveHands({ { m_leader, leaderHand }, { follower, c.hand } });
+        Plays(m_leader, c.lead);
+        std::vector<int> follow = Play().ChooseFollow(follower);
+        std::sort(follow.begin(), follow.end());
+        std::vector<int> expected = c.follow;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(follow, expected) << c.what;
+        if (!c.partner) {
+            std::vector<BYTE> record;
+            const int code = Play().AutomaticRecord(follower, &record);
+            EXPECT_EQ(code, expected.empty() ? kPassCode : kPlayCode) << c.what;
+            std::vector<BYTE> out;
+            std::string refusal;
+            EXPECT_TRUE(code == kPassCode ? Play().Pass(follower, record.data(), &out, &refusal)
+                                          : Play().Play(follower, record.data(), kPlayRecordSize, &out, &refusal))
+                << c.what << ": " << refusal;
+        }
+    }
+}
+
 TEST_F(Tricks, RefusedPlaysLeaveTheTableAsItWas)
 {
     Plays(m_leader, { Single(m_leader, true) });
@@ -322,91 +375,6 @@ TEST(AutomaticPlay, EndsEveryHandAndItsTributeStep)
     PlatformClock::UseReal();
     PlatformSetProgramDirectory("");
 }
-
-// Through the tables: the waiting play gets an empty code 10 and the record reaches every
-// client at the table, the sender included; a refused one reaches nobody.
-class TableTricks : public CoreTest {
-protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        PlatformSetProgramDirectory(m_folder.Path());
-        // User 1001 is a member.
-        std::string text = TestDescription();
-        const std::string first = "[user 1001]\nname = p1001\n";
-        text.replace(text.find(first), first.size(), first + "member = 1\n");
-        DevDescription description;
-        std::string error;
-        ASSERT_TRUE(ParseDevDescription(text, "description.txt", &description, &error)) << error;
-        ServerBehaviour behaviour;
-        behaviour.seed = 7;
-        m_tables = std::make_unique<ServerTables>(*m_core, description, behaviour);
-    }
-    void TearDown() override
-    {
-        CoreTest::TearDown();
-        m_tables.reset();
-        PlatformSetProgramDirectory("");
-    }
-    ScratchFolder m_folder;
-    std::unique_ptr<ServerTables> m_tables;
-    // Four players and a looker of chair 1; each one's start record.
-    std::vector<Bytes> SeatAndStart()
-    {
-        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
-            m_players.push_back(&NewClient());
-            EXPECT_TRUE(m_players.back()->Enter(1001 + chair, 7001, 3, chair));
-        }
-        m_players.push_back(&NewClient());
-        EXPECT_TRUE(m_players.back()->Enter(1005, 7001, 3, 1, true));
-        return StartAll();
-    }
-    std::vector<Bytes> StartAll()
-    {
-        return PressStart({ m_players.begin(), m_players.begin() + GUANDAN_CHAIRS }, m_players);
-    }
-    static Bytes Message(int code, const std::vector<BYTE>& data)
-    {
-        Bytes body(kTableMessageHead, 0);
-        CoreClient::Put(body, 0, 7001);
-        CoreClient::Put(body, 8, code);
-        CoreClient::Put(body, 12, 1);
-        CoreClient::Put(body, 16, static_cast<int>(data.size()));
-        body.insert(body.end(), data.begin(), data.end());
-        return body;
-    }
-    // A waiting table message of the chair; its reply code.
-    int Act(int chair, int code, const std::vector<BYTE>& data)
-    {
-        int reply = 0;
-        Bytes body;
-        EXPECT_TRUE(m_players[chair]->Request(kTableMessageCode, Message(code, data), 5000, &reply, &body));
-        return reply;
-    }
-
-    // The leader leads all his cards, one a trick, while the others pass; then his partner.
-    void PlayOutAsADouble(const std::vector<Bytes>& records)
-    {
-        const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
-        const int partner = (leader + 2) % 4;
-        for (int chair : { leader, partner }) {
-            const std::vector<int> hand = Codes(records[chair]);
-            for (int code : hand) {
-                ASSERT_EQ(Act(chair, kPlayCode, PlayRecord(chair, { code })), 10) << code;
-                if (chair == partner && code == hand.back())
-                    break;
-                // The others pass, and the player who went out is skipped.
-                for (int other = (chair + 3) % 4; other != chair; other = (other + 3) % 4) {
-                    if (other == leader)
-                        continue;
-                    ASSERT_EQ(Act(other, kPassCode, PassRecord(other)), 10) << other;
-                }
-            }
-        }
-    }
-
-    std::vector<CoreClient*> m_players;
-};
 
 TEST_F(TableTricks, APlayReachesEveryClientOnceAndTheWaitingSenderGetsAnEmptyReply)
 {
@@ -565,8 +533,11 @@ TEST_F(TableTricks, SeatsThatNeverActArePlayedForWhenTheirTimeRunsOut)
         EXPECT_GE(IntAt(delivered.data, kTableMessageHead + kPlayCombinationOffset + 12), 1);
     }
     const uint64_t turn = IntAt(delivered.data, kTableMessageHead + 28) * 1000ull + kExpiryMarginMs;
+    Delivered check;
+    ASSERT_TRUE(NextOf(*m_players[leader], kTableNotifyCode, &check));
+    EXPECT_EQ(IntAt(check.data, 8), kTableCheckCode) << "the leader's client did not play: the server checks it";
     PlatformClock::Advance(turn);
-    // The next seat beats the lead with a single of its own, or passes.
+    // The next seat beats the lead, or passes.
     for (CoreClient* client : m_players) {
         ASSERT_TRUE(NextOf(*client, kTableNotifyCode, &delivered));
         const int code = IntAt(delivered.data, 8);

@@ -473,6 +473,9 @@ TEST(ServerProgram, BadCommandLinesAndFiles)
         { { "--config", broken, "--description", description }, 1, broken },
         { { "--config", config, "--description", missing }, 1, missing },
         { { "--config", config, "--description", description, "--behaviour", bad }, 1, bad + ":2:" },
+        { { "--self-play", "0" }, 2, "--self-play" },
+        { { "--self-play", "3", "--journal", missing }, 1, missing },
+        { { "--self-play", "3", "--description", missing }, 1, missing },
     };
     for (const auto& c : cases) {
         PeerProgram server(VINQ_SERVER_PROGRAM, c.arguments);

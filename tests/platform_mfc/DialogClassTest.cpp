@@ -234,6 +234,52 @@ TEST_F(DialogClassTest, AModelessDialogThatHidesOnCancelAndDeletesItselfWhenDest
     EXPECT_EQ(g_log, (std::vector<std::string> { "details init", "details deleted" }));
 }
 
+TEST_F(DialogClassTest, AModalDialogComesUpCentredOnItsOwnerUnlessItPlacedItself)
+{
+    ::MoveWindow(owner->Hwnd(), 100, 60, 600, 400, TRUE);
+    struct Case {
+        const char* name;
+        bool modal;
+        bool movesItself;
+    };
+    const Case cases[] = {
+        { "modal", true, false },
+        { "modal, placed by its initialisation", true, true },
+        { "modeless over an enabled owner", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRect shown;
+        auto* dialog = new CTestDialog(ownerWnd);
+        dialog->onInit = [&](CTestDialog* d) {
+            if (c.movesItself)
+                d->SetWindowPos(nullptr, 5, 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        };
+        dialog->idleSteps.push_back([&](CTestDialog* d) {
+            d->GetWindowRect(&shown);
+            d->EndDialog(IDOK);
+        });
+        current = dialog;
+        if (c.modal) {
+            dialog->DoModal();
+        } else {
+            ASSERT_TRUE(dialog->Create(300, ownerWnd));
+            dialog->GetWindowRect(&shown);
+            dialog->DestroyWindow();
+        }
+        current = nullptr;
+        delete dialog;
+        if (c.movesItself) {
+            EXPECT_EQ(shown.TopLeft(), CPoint(5, 7));
+        } else if (c.modal) {
+            EXPECT_EQ(shown.left, 100 + (600 - shown.Width()) / 2);
+            EXPECT_EQ(shown.top, 60 + (400 - shown.Height()) / 2);
+        } else {
+            EXPECT_EQ(shown.TopLeft(), CPoint(100, 60)) << "the template's place in the owner";
+        }
+    }
+}
+
 TEST_F(DialogClassTest, ATemplateWithAnUnknownClassMakesNoDialog)
 {
     CDialog missing(301, ownerWnd);

@@ -190,6 +190,26 @@ TEST_F(DocTemplateTest, TheShellCommandMakesDocumentFrameAndViewByRunTimeClass)
     EXPECT_TRUE(pump.QuitSeen());
 }
 
+TEST_F(DocTemplateTest, TheFrameShowsItsResourcesMenuUntilItTakesItAwayAndDestroysItWithItself)
+{
+    auto* frame = new CTitleFrame;
+    ASSERT_TRUE(frame->LoadFrame(130, WS_OVERLAPPEDWINDOW));
+    HMENU menu = ::GetMenu(frame->m_hWnd);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GT(::GetMenuItemCount(menu), 0);
+    frame->ActivateFrame(SW_SHOWNORMAL);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+    frame->DestroyWindow();
+    EXPECT_FALSE(::IsMenu(menu));
+
+    // A resource without a menu makes a frame without one.
+    auto* plain = new CTitleFrame;
+    ASSERT_TRUE(plain->LoadFrame(kResource, WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(::GetMenu(plain->m_hWnd), nullptr);
+    plain->DestroyWindow();
+    EXPECT_EQ(g_alive, 0);
+}
+
 TEST_F(DocTemplateTest, CommandsGoToTheActiveViewItsDocumentTheFrameThenTheApplication)
 {
     CSingleDocTemplate docTemplate(

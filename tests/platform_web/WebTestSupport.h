@@ -77,14 +77,21 @@ protected:
             DispatchMessage(&msg);
         }
     }
-    // Pumps on the real clock until the view has its page (at most 10 s), then paints.
-    void WaitForPage()
+    // Pumps on the real clock until done() holds (at most 10 s); whether it came to hold.
+    template <typename Done>
+    static bool WaitUntil(Done done)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (view.IsBusy() && std::chrono::steady_clock::now() < deadline) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        return done();
+    }
+    // Pumps until the view has its page, then paints.
+    void WaitForPage()
+    {
+        WaitUntil([this] { return !view.IsBusy(); });
         Pump();
         UpdateWindow(view.GetHwnd());
         Pump();

@@ -261,11 +261,7 @@ TEST_F(WebViewTest, TwoViewsLoadTheirPagesAtOnce)
     b.url = server.Url("/b.htm");
     view.Navigate(a);
     other.Navigate(b);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((view.IsBusy() || other.IsBusy()) && std::chrono::steady_clock::now() < deadline) {
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    WaitUntil([&] { return !view.IsBusy() && !other.IsBusy(); });
     EXPECT_EQ(view.GetLinks().size(), 1u);
     EXPECT_EQ(other.GetLinks().size(), 2u);
     EXPECT_EQ(otherEvents.completed, std::vector<std::string> { b.url });
@@ -289,6 +285,35 @@ TEST_F(WebViewTest, ALaterNavigationTakesThePlaceOfOneStillLoading)
     Pump();
     EXPECT_EQ(view.GetLocationUrl(), second.url);
     EXPECT_EQ(events.completed, std::vector<std::string> { second.url });
+}
+
+// Closing a view whose page the server holds back does not wait for the server: the fetch is
+// cancelled, the server sees the connection closed, and nothing of the page reaches anyone.
+TEST_F(WebViewTest, ClosingAViewCancelsItsFetchWithoutWaitingForTheServer)
+{
+    LoopbackHttp server(HttpOk("text/html", "<p>x</p>"));
+    server.StallPath("/held.htm");
+    RecordingEvents heldEvents;
+    auto held = std::make_unique<vinq::web::WebView>(&heldEvents);
+    ASSERT_TRUE(held->Create(frame, RECT { 10, 10, 200, 100 }, 136));
+    Navigation navigation;
+    navigation.url = server.Url("/held.htm");
+    held->Navigate(navigation);
+    ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == 1; }));
+
+    const auto closing = std::chrono::steady_clock::now();
+    held.reset();
+    // Waiting for the fetch would last until the transfer's own time-out of 30 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(10));
+    EXPECT_TRUE(WaitUntil([&] { return server.HangUps() == 1; })) << "the fetch is cancelled";
+    Pump();
+    EXPECT_TRUE(heldEvents.completed.empty());
+
+    // The server, free again, serves the next view's page.
+    navigation.url = server.Url("/next.htm");
+    view.Navigate(navigation);
+    WaitForPage();
+    EXPECT_EQ(events.completed, std::vector<std::string> { navigation.url });
 }
 
 } // namespace

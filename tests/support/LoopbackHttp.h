@@ -1,6 +1,6 @@
 // A small HTTP server on 127.0.0.1 for the tests and harnesses: answers each connection with
-// the canned reply of the moment (or the one set for its request's path) and keeps the raw
-// request bytes. It serves on a thread of
+// the canned reply of the moment (or the one set for its request's path), or holds it without
+// an answer, and keeps the raw request bytes. It serves one connection at a time on a thread of
 // its own; any thread may change the reply or read the requests.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,15 @@ public:
         m_pathReplies[path] = std::move(reply);
     }
 
+    // Requests of this path get no answer: the connection is held (and the next ones wait) until
+    // the client closes it, which HangUps counts, or the server stops.
+    void StallPath(const std::string& path)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stalled.insert(path);
+    }
+    int HangUps() const { return m_hangUps; }
+
 private:
     static std::string RequestPath(const std::string& request)
     {
@@ -81,15 +91,36 @@ private:
                 continue;
             std::string request = ReadRequest(client);
             std::string reply;
+            bool stall;
             {
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_requests.push_back(request);
                 auto found = m_pathReplies.find(RequestPath(request));
                 reply = found == m_pathReplies.end() ? m_reply : found->second;
+                stall = m_stalled.count(RequestPath(request)) > 0;
+            }
+            if (stall) {
+                HoldUntilHungUp(client);
+                ::close(client);
+                continue;
             }
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::shutdown(client, SHUT_WR);
             ::close(client);
+        }
+    }
+
+    void HoldUntilHungUp(int client)
+    {
+        char byte;
+        while (!m_stop) {
+            pollfd p { client, POLLIN, 0 };
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            if (::recv(client, &byte, sizeof byte, 0) <= 0) {
+                ++m_hangUps;
+                return;
+            }
         }
     }
 
@@ -120,6 +151,8 @@ private:
 
     std::string m_reply;
     std::map<std::string, std::string> m_pathReplies;
+    std::set<std::string> m_stalled;
+    std::atomic<int> m_hangUps { 0 };
     int m_fd { -1 };
     int m_port { 0 };
     std::atomic<bool> m_stop { false };

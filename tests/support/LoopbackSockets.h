@@ -5,7 +5,6 @@
 
 #include "net/NetMessage.h"
 #include "net/SocketClient.h"
-#include "platform/user/WinUser.h"
 
 inline void StartLoopbackSockets()
 {
@@ -15,9 +14,4 @@ inline void StartLoopbackSockets()
     (void)registered;
 }
 
-inline void DropQueuedSocketEvents()
-{
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, WM_GAME_SOCKET_EVENT, WM_GAME_SOCKET_EVENT, PM_REMOVE))
-        vinq::net::DeleteNetRecords(reinterpret_cast<NetRoute*>(msg.wParam), reinterpret_cast<NetMessage*>(msg.lParam));
-}
+inline void DropQueuedSocketEvents() { vinq::net::FreeQueuedSocketEvents(nullptr); }

@@ -79,6 +79,13 @@ public:
         if (m_pid <= 0)
             return m_status;
         ::kill(m_pid, SIGTERM);
+        return Wait();
+    }
+    // Waits until it ends by itself; its exit status (-1 when it was not running).
+    int Wait()
+    {
+        if (m_pid <= 0)
+            return m_status;
         int status = 0;
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -133,7 +133,7 @@ std::vector<RefCard> RefSelection(const std::vector<int>& codes, int level, bool
     std::vector<RefCard> cards;
     bool allWild = !codes.empty();
     for (int code : codes) {
-        bool wild = wildOn && NaturalPoint(code) == level && NaturalSuit(code) == 2;
+        bool wild = wildOn && RefWild(code, level);
         cards.push_back({ code, wild });
         allWild = allWild && wild;
     }
@@ -180,6 +180,36 @@ std::map<int, int> RefClassify(const std::vector<int>& codes, int level, bool wi
         kept[type] = highest ? *values.rbegin() : *values.begin();
     }
     return kept;
+}
+
+int RefPoint(int code)
+{
+    return NaturalPoint(code);
+}
+
+bool RefWild(int code, int level)
+{
+    return NaturalPoint(code) == level && NaturalSuit(code) == 2;
+}
+
+int RefValue(int code, int level)
+{
+    return Value(NaturalPoint(code), level);
+}
+
+int RefBeatMask(int type)
+{
+    static const std::map<int, int> kMasks { { 0x1, 0x1 }, { 0x2, 0x2 }, { 0x4, 0x4 }, { 0x20, 0x20 }, { 0x40, 0x40 },
+        { 0x100, 0x100 }, { 0x200, 0x200 }, { 0x1000, 0x1367 }, { 0x4000, 0x5367 }, { 0x8000, 0xD367 },
+        { 0x80000, 0x8D367 } };
+    auto it = kMasks.find(type);
+    return it == kMasks.end() ? 0 : it->second;
+}
+
+bool RefBeats(int type, int value, int lastType, int lastValue)
+{
+    return (lastType & RefBeatMask(type)) == lastType
+        && (type != lastType || static_cast<unsigned>(value) > static_cast<unsigned>(lastValue));
 }
 
 } // namespace cardtest

@@ -22,4 +22,15 @@ std::map<int, std::set<int>> RefReadings(const std::vector<RefCard>& cards, int 
 // The reading each type keeps when a selection is classified: type -> value.
 std::map<int, int> RefClassify(const std::vector<int>& codes, int level, bool wildOn);
 
+// A card's point (1 the "2" .. 13 the A, 14 and 15 the jokers), whether it is the level's heart,
+// and its value at the level (the level's point 40, the jokers 41 and 42).
+int RefPoint(int code);
+bool RefWild(int code, int level);
+int RefValue(int code, int level);
+
+// The types a combination of the type beats (0 for none), and whether a combination beats the
+// last one: the last one's type is among those, and a type of its own is beaten by a higher value.
+int RefBeatMask(int type);
+bool RefBeats(int type, int value, int lastType, int lastValue);
+
 } // namespace cardtest

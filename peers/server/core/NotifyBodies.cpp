@@ -82,7 +82,14 @@ std::vector<uint8_t> ChatTextBody(int userId, const std::string& text)
     return body;
 }
 
-std::vector<uint8_t> GameEndByLeaverBody() { return {}; }
+std::vector<uint8_t> GameEndByLeaverBody(int chair, bool forcedExit, int scoreChange)
+{
+    std::vector<uint8_t> body(24, 0);
+    Put(body, 4, chair);
+    Put(body, 8, forcedExit ? 1 : 0);
+    Put(body, 20, scoreChange);
+    return body;
+}
 
 std::vector<uint8_t> PlayerSeatedBody(const PlayerBrief& brief)
 {

@@ -85,8 +85,8 @@ std::vector<uint8_t> SystemMessageBody(const std::string& text);
 std::vector<uint8_t> CallPlayerBody(int callerId, int calleeId);
 // 201210: 0 the speaker, 48 the text.
 std::vector<uint8_t> ChatTextBody(int userId, const std::string& text);
-// 211000: nothing is read.
-std::vector<uint8_t> GameEndByLeaverBody();
+// 211000: 4 the leaver's chair, 8 1 for a forced exit, 20 the leaver's score change.
+std::vector<uint8_t> GameEndByLeaverBody(int chair, bool forcedExit, int scoreChange);
 // 211011: the seated player's brief, his chair at 16.
 std::vector<uint8_t> PlayerSeatedBody(const PlayerBrief& brief);
 // 211010: 0 user id, 4 chair, 28 table; reason 0: no reason field (the player left by himself).

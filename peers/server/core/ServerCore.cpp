@@ -318,6 +318,22 @@ void ServerCore::DeliverLocal(int connectionId, int code, bool needReply, std::v
     if (!entry || entry->io)
         return;
     HandleRequest(connectionId, { ++entry->localMessages, needReply, code, std::move(body) });
+    RunDueLocal();
+}
+
+bool ServerCore::NextTimer(uint64_t* atMs) const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    if (m_timers.empty())
+        return false;
+    *atMs = m_timers.begin()->first;
+    return true;
+}
+
+void ServerCore::RunDueLocal()
+{
+    if (m_tableThread.joinable())
+        return;
     RunTasksAndTimers();
     while (!m_ending.empty()) {
         auto [id, end] = m_ending.front();

@@ -146,6 +146,10 @@ public:
     // the core is started.
     int AddLocalConnection();
     void DeliverLocal(int connectionId, int code, bool needReply, std::vector<BYTE> body);
+    // For such a harness: the moment of the next timer (false when none is set), and the
+    // posted tasks and the timers that are due run now.
+    bool NextTimer(uint64_t* atMs) const;
+    void RunDueLocal();
 
     // Timers on the platform clock.
     TimerId After(uint64_t delayMs, std::function<void()> task);
@@ -197,7 +201,7 @@ private:
     CloseHandler m_closeHandler;
 
     // The table thread's tasks and timers, under m_queueLock.
-    std::mutex m_queueLock;
+    mutable std::mutex m_queueLock;
     std::vector<std::function<void()>> m_tasks;
     std::multimap<uint64_t, std::pair<TimerId, std::function<void()>>> m_timers;
     TimerId m_nextTimer { 0 };

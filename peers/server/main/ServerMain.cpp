@@ -1,5 +1,6 @@
 // vinq-server: the stand-in game server on 127.0.0.1. Its port goes out as the first line of
 // standard output once it listens, so a test that starts it with --port 0 can read it.
+#include "peers/server/ServerSelfPlay.h"
 #include "peers/server/ServerTables.h"
 
 #include "net/DeploymentConfig.h"
@@ -14,22 +15,39 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 using namespace vinq::peers;
 
 namespace {
 
 const char kUsage[] = "usage: vinq-server [--port N] [--config FILE] [--description FILE] [--behaviour FILE]\n"
-                      "                   [--seed N] [--log FILE]\n"
+                      "                   [--seed N] [--log FILE] [--journal DIR] [--self-play N]\n"
                       "  --port         the port on 127.0.0.1 (31181 by default; 0 takes a free one)\n"
                       "  --config       the deployment configuration (by default the one of VINQ_CONFIG)\n"
                       "  --description  the development description of the rooms, tables and users\n"
                       "  --behaviour    the test behaviour: the version, the leave reply, withheld replies\n"
                       "  --seed         the shuffle and the draws from this seed (a decimal number)\n"
                       "  --log          the log file (standard error by default)\n"
+                      "  --journal      a file per hand in this folder, a line per event\n"
+                      "  --self-play    four robots of the server's own play N hands on the manual clock, then\n"
+                      "                 it exits (no port; the description is optional)\n"
                       "The room settings are read from ViNqSvr.ini beside the program.\n";
 
 int Usage() { return PeerUsage(kUsage); }
+
+bool ReadCount(const char* text, int* count)
+{
+    if (*text < '1' || *text > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > 1000000)
+        return false;
+    *count = static_cast<int>(value);
+    return true;
+}
 
 bool ReadSeed(const char* text, std::optional<uint64_t>* seed)
 {
@@ -44,13 +62,42 @@ bool ReadSeed(const char* text, std::optional<uint64_t>* seed)
     return true;
 }
 
+int SelfPlay(int hands, std::optional<uint64_t> seed, const std::string& descriptionPath, const std::string& journalPath,
+    const std::string& logPath)
+{
+    SelfPlayOptions options;
+    options.hands = hands;
+    options.seed = seed;
+    options.journal = journalPath;
+    std::string error;
+    if (!descriptionPath.empty()) {
+        DevDescription description;
+        if (!ReadDevDescription(descriptionPath, &description, &error)) {
+            std::fprintf(stderr, "vinq-server: %s\n", error.c_str());
+            return 1;
+        }
+        options.description = std::move(description);
+    }
+    ServerCoreOptions logged;
+    vinq::base::UniqueFile log;
+    if (!logPath.empty() && !OpenPeerLog("vinq-server", logPath, &log, &logged.log))
+        return 1;
+    options.log = logged.log ? logged.log : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    if (!RunSelfPlay(options, &error)) {
+        std::fprintf(stderr, "vinq-server: self-play: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     PlatformClock::ConfigureFromEnvironment();
     int port = 31181;
-    std::string configPath, descriptionPath, behaviourPath, logPath;
+    int selfPlay = 0;
+    std::string configPath, descriptionPath, behaviourPath, logPath, journalPath;
     std::optional<uint64_t> seed;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -71,10 +118,22 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (option == "--log") {
             logPath = value;
+        } else if (option == "--journal") {
+            journalPath = value;
+        } else if (option == "--self-play") {
+            if (!ReadCount(value, &selfPlay))
+                return Usage();
         } else {
             return Usage();
         }
     }
+    struct stat folder {};
+    if (!journalPath.empty() && (::stat(journalPath.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
+        std::fprintf(stderr, "vinq-server: the journal folder %s does not exist\n", journalPath.c_str());
+        return 1;
+    }
+    if (selfPlay > 0)
+        return SelfPlay(selfPlay, seed, descriptionPath, journalPath, logPath);
     if (configPath.empty())
         configPath = vinq::net::DeploymentConfigPath();
     if (descriptionPath.empty())
@@ -107,5 +166,6 @@ int main(int argc, char** argv)
     ServerCore core(std::move(options));
     core.Log("room settings from " + std::string(GetServerIniPath()) + (seed ? ", draws seeded" : ""));
     ServerTables tables(core, std::move(description), std::move(behaviour));
+    tables.WriteJournal(journalPath);
     return ServeUntilStopped("vinq-server", core, port);
 }

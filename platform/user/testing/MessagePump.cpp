@@ -2,6 +2,9 @@
 
 #include "platform/user/ModalLoop.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vinq::user {
 
 int MessagePump::Pump()
@@ -35,6 +38,18 @@ int MessagePump::AdvanceInSteps(uint64_t ms, uint64_t stepMs)
         done += step;
     }
     return count;
+}
+
+bool MessagePump::PumpUntil(const std::function<bool()>& done, int realSeconds)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace vinq::user

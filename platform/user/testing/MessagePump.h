@@ -7,6 +7,7 @@
 #include "platform/user/User.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace vinq::user {
 
@@ -22,6 +23,9 @@ public:
     int Advance(uint64_t ms);
     // Advances the clock by ms in steps of stepMs, pumping after each step.
     int AdvanceInSteps(uint64_t ms, uint64_t stepMs);
+    // Pumps, on the clock as it stands, until done holds, for other threads' work that needs
+    // this thread's messages; false after realSeconds of real time, so that a hang fails.
+    bool PumpUntil(const std::function<bool()>& done, int realSeconds = 10);
 
     bool QuitSeen() const { return m_quitSeen; }
     int QuitCode() const { return m_quitCode; }

@@ -1,14 +1,26 @@
 // A server body laid out byte by byte for the tests: ints and texts at their offsets and
 // player briefs (with 100 silver for each unit of the user id), the rest zero. A write past
-// the end grows the body.
+// the end grows the body. Ints gives a body of nothing but ints.
 #pragma once
 
 #include "framework/GameRecords.h"
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+// Ints as they lie in a body: 32 bits, little-endian.
+inline std::vector<uint8_t> Ints(std::initializer_list<int32_t> values)
+{
+    std::vector<uint8_t> body;
+    for (int32_t value : values) {
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    }
+    return body;
+}
 
 class TestBody {
 public:

@@ -1,0 +1,320 @@
+#include "game/CardNotifyHandler.h"
+
+#include "framework/AdvertView.h"
+#include "framework/BodyReader.h"
+#include "framework/GameChatView.h"
+#include "framework/GameFrameWnd.h"
+#include "framework/GameMessages.h"
+#include "framework/GameMsgDlg.h"
+#include "framework/GamePlayerView.h"
+#include "framework/GameTableView.h"
+#include "framework/LookOnRequestDlg.h"
+#include "game/CardApp.h"
+#include "game/Chairs.h"
+#include "platform/base/Gbk.h"
+#include "platform/mfc/WinThread.h"
+
+#include <cstring>
+#include <memory>
+
+using vinq::framework::BodyReader;
+using vinq::framework::NotifyPanes;
+
+namespace {
+
+constexpr int kHandResultSize = static_cast<int>(sizeof(HandResult));
+constexpr int kAdvertAddressOffset = 32;
+constexpr int kAdvertAddressMax = 255;
+constexpr int kLevelNameField = 16;
+// The colour of the table's system lines in the chat.
+constexpr int kSystemLineColour = 2906200;
+constexpr int kLeaverBoxSeconds = 10;
+constexpr int kLookOnEndSeconds = 30;
+constexpr int kRemovedBoxSeconds = 10;
+// Above this level a forced exit also pays the two opponents.
+constexpr int kCompensationLevel = 5;
+
+enum RemovalReason { REMOVED_NOT_READY = 1, REMOVED_IDLE_AFTER_ENTERING = 2 };
+
+// The application of the UI thread that runs the handler, when it is the game's.
+CCardApp* ThreadCardApp() { return dynamic_cast<CCardApp*>(AfxGetThread()); }
+
+CWnd* ThreadMainWnd()
+{
+    CWinThread* thread = AfxGetThread();
+    return thread ? thread->GetMainWnd() : nullptr;
+}
+
+bool IsSeatChair(int nChair) { return nChair >= 0 && nChair < MAX_SEATS; }
+
+// The frame's advert pane, wherever the layout put it.
+CAdvertView* FindAdvertView(CWnd* frame)
+{
+    if (!frame || !frame->GetSafeHwnd())
+        return nullptr;
+    CAdvertView* found = nullptr;
+    ::EnumChildWindows(
+        frame->GetSafeHwnd(),
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+            CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+            if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CAdvertView))) {
+                *reinterpret_cast<CAdvertView**>(lParam) = static_cast<CAdvertView*>(wnd);
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void ShowModelessBox(LPCSTR lpszText, int nSeconds)
+{
+    GameMessageBoxModeless(lpszText, "确定", "取消", nSeconds, GAME_MSG_STYLE_INFO);
+}
+
+// The level, level name and score of a seat record, and the player list's row of the user.
+void StoreScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, const BodyReader& body)
+{
+    seat.nScore = body.Int(16);
+    seat.nLevel = body.Int(36);
+    CString levelName = body.Text(20, kLevelNameField);
+    GbkCopyField(seat.szLevelName, sizeof seat.szLevelName, levelName);
+    CSortListCtrl& list = view.GetList();
+    const int row = list.FindItemByData(static_cast<DWORD>(nUserId));
+    if (row < 0)
+        return;
+    const int levelColumn = list.FindColumn("级别");
+    const int scoreColumn = list.FindColumn("积分");
+    if (levelColumn >= 0)
+        list.SetItemText(row, levelColumn, seat.szLevelName);
+    if (scoreColumn >= 0) {
+        CString score;
+        score.Format("%d", seat.nScore);
+        list.SetItemText(row, scoreColumn, score);
+    }
+}
+
+} // namespace
+
+int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int nLength)
+{
+    switch (nCode) {
+    case 211040: return On211040(pData, nLength);
+    case 211080: return OnHandResult(pData, nLength);
+    case 211090: return 0;
+    case 211400: return On211400(pData, nLength);
+    case 220604: return OnTableInfo(pData, nLength);
+    case 220611: return OnScoreReply(pData, nLength);
+    case 229550: return OnLookRequest(pData, nLength);
+    case 229570: return OnLookPermission(pData, nLength);
+    default: return CGameNotifyHandler::DispatchNotification(nCode, pData, nLength);
+    }
+}
+
+int CCardNotifyHandler::OnGameEndByLeaver(const BYTE* pData, int nLength)
+{
+    // 4 chair of the leaver, 8 forced-exit flag, 20 the leaver's score change.
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    const int chair = body.Int(4);
+    if (!app || !body.Has(0, 24) || !vinq::game::IsChair(chair))
+        return 0;
+    CGameNotifyHandler::OnGameEndByLeaver(pData, nLength);
+    if (CWnd* main = ThreadMainWnd())
+        main->SetForegroundWindow();
+    const int change = body.Int(20);
+    CString text;
+    if (!body.Int(8)) {
+        text.Format("%s 已经离开，游戏结束。", static_cast<LPCSTR>(app->GetSeatFullName(chair)));
+    } else if (app->GetTableData().GetCurrentLevel() <= kCompensationLevel) {
+        text.Format("%s 已经强行退出，游戏结束。(扣除%d分)", static_cast<LPCSTR>(app->GetSeatFullName(chair)), -change);
+    } else {
+        text.Format("%s 已经强行退出，游戏结束。(扣除%d分)\r\n%s 获得赔偿%d分\r\n%s 获得赔偿%d分。",
+            static_cast<LPCSTR>(app->GetSeatFullName(chair)), -change,
+            static_cast<LPCSTR>(app->GetSeatFullName(PrevChair(chair))), change / -2,
+            static_cast<LPCSTR>(app->GetSeatFullName(NextChair(chair))), change / -2);
+    }
+    app->ShowGameMessage(text, kLeaverBoxSeconds, GAME_MSG_STYLE_INFO);
+    if (CWnd* main = ThreadMainWnd())
+        main->PostMessage(WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int CCardNotifyHandler::OnMemberChanged(const BYTE* pData, int nLength)
+{
+    // 0 user id, 4 chair (a seat, 0 to 7), 8 member flag.
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    const int chair = body.Int(4);
+    if (!app || !body.Has(0, 12) || !IsSeatChair(chair))
+        return 0;
+    PlayerRecord* seat = app->GetSeat(chair);
+    if (body.Int(8))
+        seat->nFlags |= PLAYER_FLAG_MEMBER;
+    else
+        seat->nFlags &= ~PLAYER_FLAG_MEMBER;
+    vinq::framework::TellPanes(pData, nLength, &CGameTableView::OnMemberChanged, &CGamePlayerView::OnMemberChanged,
+        &CGameChatView::OnMemberChanged);
+    return 0;
+}
+
+int CCardNotifyHandler::OnPlayerLeft(const BYTE* pData, int nLength)
+{
+    // 0 user id, 4 chair, 32 the reason the server removed the player (0 when he left).
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    const int chair = body.Int(4);
+    const int userId = body.Int(0);
+    if (!app || !body.Has(0, 36) || !vinq::game::IsChair(chair) || app->IsGamePlaying())
+        return 0;
+    PlayerRecord* player = userId != 0 ? app->FindPlayer(userId) : nullptr;
+    if (!player)
+        return 0;
+    NotifyPanes panes;
+    if (panes.chat)
+        panes.chat->OnPlayerLeaveTable(player);
+    if (panes.player)
+        panes.player->RemovePlayer(player);
+    const CString fullName = app->GetSeatFullName(chair);
+    const bool ownChair = chair == app->GetChairNo();
+    if (app->IsLookOn() && ownChair) {
+        CString text;
+        text.Format("%s 已经离开，旁观结束。", static_cast<LPCSTR>(fullName));
+        ShowModelessBox(text, kLookOnEndSeconds);
+    }
+    const int reason = body.Int(32);
+    if (!ownChair) {
+        LPCSTR pronoun = player->bFemale == 1 ? "她" : "他";
+        CString line;
+        if (reason == REMOVED_NOT_READY)
+            line.Format(" <c=%d>由于其他玩家都已经准备，玩家%s在10秒内未开始游戏，系统已经将%s请离本桌。\n", kSystemLineColour,
+                static_cast<LPCSTR>(fullName), pronoun);
+        else if (reason == REMOVED_IDLE_AFTER_ENTERING)
+            line.Format(" <c=%d>由于玩家%s进入游戏之后在20秒内未开始游戏，系统已经将%s请离本桌。\n", kSystemLineColour,
+                static_cast<LPCSTR>(fullName), pronoun);
+        if (!line.IsEmpty())
+            AppendChatLine(line);
+    } else if (!app->IsLookOn() && app->IsRandomTableRoom() && app->IsTableChangeAllowed()) {
+        // A looker's own chair is the one he watches: the removal is not his.
+        if (reason == REMOVED_NOT_READY)
+            ShowModelessBox("由于其他玩家都已经准备，您在10秒内未开始游戏，系统已经将您请离本桌。", kRemovedBoxSeconds);
+        else if (reason == REMOVED_IDLE_AFTER_ENTERING)
+            ShowModelessBox("由于您进入游戏后超过20秒未开始游戏，系统已经将您请离本桌。", kRemovedBoxSeconds);
+    }
+    if (panes.table)
+        panes.table->OnPlayerLeave(player);
+    std::memset(player, 0, sizeof *player);
+    return 0;
+}
+
+int CCardNotifyHandler::OnRandomTableExtra(const BYTE* pData, int nLength)
+{
+    return On211040(pData, nLength);
+}
+
+int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    StartInfo info;
+    if (!app || !body.Read(0, &info))
+        return 0;
+    app->GetTableData().SetStartData(&info);
+    return 0;
+}
+
+int CCardNotifyHandler::OnLookRequest(const BYTE* pData, int nLength)
+{
+    // 0 the looker who asks.
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    if (!app || !body.Has(0, 4))
+        return 0;
+    AppendChatLine("有人要看牌!");
+    const int looker = body.Int(0);
+    if (app->IsRejectKanPaiAsk() == 1 || app->IsUnwelcome(looker))
+        return 0;
+    NotifyPanes panes;
+    if (panes.player && panes.player->GetSafeHwnd())
+        ShowLookOnRequestPopup(panes.player->GetSafeHwnd(), looker);
+    return 0;
+}
+
+int CCardNotifyHandler::OnLookPermission(const BYTE* pData, int nLength)
+{
+    // 0 the player who answers, 16 the looker, 20 1 when he may see the hand. Only a yes to
+    // the own request shows the cards.
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    if (!app || !body.Has(0, 24))
+        return 0;
+    if (body.Int(20) == 1 && body.Int(16) == app->GetUserId())
+        app->GetTableData().SetLookOnShown(TRUE);
+    return 0;
+}
+
+int CCardNotifyHandler::On211400(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    if (!app || !body.Has(kAdvertAddressOffset, 1))
+        return 0;
+    const CString address = body.Text(kAdvertAddressOffset, kAdvertAddressMax);
+    app->SetAdvertAddress(address);
+    CAdvertView* advert = FindAdvertView(ThreadMainWnd());
+    if (!advert)
+        return 0;
+    const int length = address.GetLength();
+    auto copy = std::make_unique<char[]>(length + 1);
+    std::memcpy(copy.get(), static_cast<LPCSTR>(address), length + 1);
+    // The pane owns the copy once the post went through.
+    if (advert->PostMessage(WM_ADVERT_NAVIGATE, reinterpret_cast<WPARAM>(copy.get()), 0))
+        copy.release();
+    return 0;
+}
+
+int CCardNotifyHandler::OnHandResult(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    if (!app || !body.Has(0, kHandResultSize))
+        return 0;
+    HandResult result;
+    body.Read(0, &result);
+    app->GetTableData().SetResultData(&result);
+    std::memcpy(app->GetLastSettlement(), pData, LAST_SETTLEMENT_SIZE);
+    return 0;
+}
+
+int CCardNotifyHandler::OnTableInfo(const BYTE* pData, int nLength)
+{
+    // 32, 36, 40: the three member switches.
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    if (!app || !body.Has(32, 12))
+        return 0;
+    app->GetTableData().SetMemberSwitches(body.Int(32), body.Int(36), body.Int(40));
+    return 0;
+}
+
+int CCardNotifyHandler::OnScoreReply(const BYTE* pData, int nLength)
+{
+    // 0 user id, 12 chair, 16 score, 20 level name (16 bytes), 36 level.
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    NotifyPanes panes;
+    if (!app || !panes.player || !body.Has(0, 40))
+        return 0;
+    if (!app->IsTableHidden() || app->IsLookOn()) {
+        const int chair = body.Int(12);
+        if (!vinq::game::IsChair(chair))
+            return 0;
+        StoreScore(*panes.player, *app->GetSeat(chair), body.Int(0), body);
+        return 0;
+    }
+    // Where the table is hidden a player sees only his own record.
+    const int ownChair = app->GetChairNo();
+    if (IsSeatChair(ownChair))
+        StoreScore(*panes.player, *app->GetSeat(ownChair), app->GetUserId(), body);
+    return 0;
+}

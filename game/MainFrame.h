@@ -1,0 +1,86 @@
+// CMainFrame: the game's main window. On the framework's frame it lays out the table on the
+// left and a column of five panes on the right (operations bar, advert pane, player list,
+// props bar, chat), docks the empty dialog bar 141 at the top, runs the game's commands
+// (rules page, settings, close) and passes the entry into the game on to every pane. UI
+// thread only.
+#pragma once
+
+#include "framework/GameFrameWnd.h"
+#include "game/LockSplitterWnd.h"
+#include "platform/mfc/DialogBar.h"
+
+class CAdvertView;
+class CCardConnection;
+class CCardNotifyHandler;
+class CCardSkinManager;
+class CChatView;
+class COperateView2;
+class CPlayerView;
+class CPropsView;
+class CTableView;
+
+#define IDD_GAME_DIALOG_BAR 141
+
+// The right column's rows and their heights; the chat pane takes the rest.
+enum GamePaneRow { PANE_ROW_OPERATE, PANE_ROW_ADVERT, PANE_ROW_PLAYERS, PANE_ROW_PROPS, PANE_ROW_CHAT, PANE_ROW_COUNT };
+inline constexpr int PANE_HEIGHT_OPERATE = 50;
+inline constexpr int PANE_HEIGHT_ADVERT = 160;
+inline constexpr int PANE_HEIGHT_PLAYERS = 200;
+inline constexpr int PANE_HEIGHT_PLAYERS_SMALL = 120;
+inline constexpr int PANE_HEIGHT_PROPS = 60;
+// The frame is never lower than this.
+inline constexpr int MAIN_FRAME_MIN_HEIGHT = 500;
+
+class CMainFrame : public CGameFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame() = default;
+    ~CMainFrame() override;
+
+    CWnd* GetMenuOwner() override { return &m_wndDialogBar; }
+    CGameTableView* GetTableView() override;
+    CGameChatView* GetChatView() override;
+    CGamePlayerView* GetPlayerView() override;
+    // The skin's bar bitmaps on both splitters.
+    void OnSkinChanged() override;
+    virtual CCardSkinManager* GetSkinManager();
+    virtual CCardNotifyHandler* GetNotifyHandler();
+    virtual CCardConnection* GetConnection();
+    // Every pane hears that the game was entered.
+    virtual void BroadcastEntered();
+
+    CTableView* GetCardTableView() const { return m_pTableView; }
+    CAdvertView* GetAdvertView() const { return m_pAdvertView; }
+    COperateView2* GetOperateView() const { return m_pOperateView; }
+    CPropsView* GetPropsView() const { return m_pPropsView; }
+    CDialogBar& GetDialogBar() { return m_wndDialogBar; }
+    CSkinSplitterWnd& GetOuterSplitter() { return m_wndSplitter; }
+    CPaneSplitterWnd& GetPaneSplitter() { return m_wndPaneSplitter; }
+
+    // The table's width on a screen of that width: about 13/18 of it, even, 16 more on a small
+    // screen.
+    static int TableWidthFor(int nScreenWidth, BOOL bSmallScreen);
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnRules();
+    afx_msg void OnSettings();
+    afx_msg void OnNothing() { }
+    afx_msg void OnCloseGame();
+    afx_msg LRESULT OnPaneEnterGame(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CAdvertView* m_pAdvertView { nullptr };
+    CTableView* m_pTableView { nullptr };
+    CPlayerView* m_pPlayerView { nullptr };
+    CChatView* m_pChatView { nullptr };
+    COperateView2* m_pOperateView { nullptr };
+    CDialogBar m_wndDialogBar;
+    CSkinSplitterWnd m_wndSplitter;
+    CPaneSplitterWnd m_wndPaneSplitter;
+    CPropsView* m_pPropsView { nullptr };
+};

@@ -1,0 +1,240 @@
+// The card table's engine system: it owns (through the object manager) every entity and
+// control of the table, loads the game's packs and script, creates the cards, buttons, clocks,
+// markers and seat panels, lays them out for the window and keeps the table's per-hand state.
+// The table view hosts it; the application object owns the one instance. The card sprites and
+// the other Parts of the table change the entities through the operations here. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/GameBaseSystem.h"
+#include "engine/core/ImageRef.h"
+#include "platform/base/WinTypes.h"
+#include "rules/CardCode.h"
+#include "rules/TableRecords.h"
+
+class CanvasEntity;
+class CardSprite;
+class CGameTableView;
+class DigitClock;
+class ImageButton;
+class ImageEntity;
+class SeatPanel;
+struct PlayerRecord;
+
+namespace vinq::game {
+
+// The table's control ids: the buttons and the scene events the set-up asks for.
+enum TableControlId : unsigned {
+    ID_VOICE = 210002,
+    ID_START = 210003,
+    ID_CHANGE_TABLE = 210004,
+    ID_MUSIC = 210005,
+    ID_AUTO_PLAY = 210006,
+    ID_LEFT_PRESS = 210007,
+    ID_SEE_CARDS = 210008,
+    ID_ARRANGE_END = 210009,
+    ID_ARRANGE_START = 210010,
+    ID_SUIT_SORT = 210011,
+    ID_BOMB_SORT = 210012,
+    ID_PLAY = 210014,
+    ID_PASS = 210015,
+    ID_HINT = 210016,
+    ID_RETURN_TRIBUTE = 210017,
+    ID_PAY_TRIBUTE = 210018,
+    ID_RIGHT_PRESS = 210022,
+    ID_SCORE_LIST = 210025,
+    ID_PICK_SINGLES = 210026,
+    ID_PICK_PAIRS = 210027,
+    ID_PICK_TRIPLES = 210028,
+    ID_PICK_BOMBS = 210029,
+    ID_PICK_FLUSHES = 210030,
+    ID_KEY_RELEASED = 210091,
+    ID_RESTORE_TABLE = 210094,
+};
+
+// The buttons in the order they are created.
+enum TableButton : int {
+    BUTTON_CHANGE_TABLE,
+    BUTTON_START,
+    BUTTON_MUSIC,
+    BUTTON_AUTO_PLAY,
+    BUTTON_SUIT_SORT,
+    BUTTON_BOMB_SORT,
+    BUTTON_SEE_CARDS,
+    BUTTON_ARRANGE_START,
+    BUTTON_ARRANGE_END,
+    BUTTON_PLAY,
+    BUTTON_PASS,
+    BUTTON_HINT,
+    BUTTON_RETURN_TRIBUTE,
+    BUTTON_PAY_TRIBUTE,
+    BUTTON_PICK_SINGLES,
+    BUTTON_PICK_PAIRS,
+    BUTTON_PICK_TRIPLES,
+    BUTTON_PICK_BOMBS,
+    BUTTON_PICK_FLUSHES,
+    BUTTON_VOICE,
+    BUTTON_COUNT,
+};
+
+struct TableButtonEntry {
+    const char* image;
+    unsigned id;
+};
+
+// The image and control id of each button, in TableButton order.
+extern const TableButtonEntry kTableButtons[BUTTON_COUNT];
+
+// Where entities wait until the layout places them.
+constexpr int PARKED = -100000;
+
+// The sort types of the own row.
+constexpr int SORT_BY_POINT = 1;
+
+} // namespace vinq::game
+
+class TableScene : public GameBaseSystem {
+public:
+    TableScene();
+    ~TableScene() override;
+
+    // Hooks, in slot order.
+    void ConfigureScreen() override { }
+    void OnPrepareResources() override;
+    void OnLoadResources() override;
+    void OnCreateScene() override;
+    void OnSceneStarted() override;
+    void OnLayout() override;
+    void OnResize(CDC* dc, int width, int height) override;
+    void OnBrightmote() override;
+    int OnShowTip(void* text) override;
+    int OnHideTip() override;
+
+    // New operations, in slot order.
+    virtual void SetDualBackground(const ImageRef& first, const ImageRef& second);
+    virtual void CreateCards();
+    virtual void CreateExtraEntities() { }
+    virtual void CreateButtons();
+    virtual void CreateSeatPanels();
+    virtual void CreateClock();
+    virtual void ShowHandHeader();
+
+    ImageButton* CreateButton(const char* image, unsigned id, const char* tip, uint32_t drawFlags);
+    // The main frame's table pane; null without a main window.
+    CGameTableView* GetTableView() const;
+
+    // The table data.
+    TableSnapshot* GetTableBlock() const;
+    int GetTableState() const;
+    int IsGameRunning() const;
+    int GetCurrentLevel() const;
+    // The chair of the last play, then its combination; the chair is -1 when the turn holder
+    // leads.
+    int32_t* GetLastPlay() const;
+
+    // Layout.
+    void LayoutTable();
+    void LayoutStartButtons();
+    void PlaceWaitMarker();
+    void ShowWaitMarker(int show);
+    void RefreshSeatCounters();
+    void BringMainWindowToFront();
+
+    // The hand.
+    void ResetForNewHand();
+    // Cards in state 1 of the chair; 0 for the own chair.
+    int CountOpponentCards(int chair) const;
+
+    // Ready marks.
+    int IsReady(int chair) const;
+    void SetReady(int chair);
+    void ClearReady(int chair);
+    // Written by the table record of a table change.
+    void SetReadyMark(int chair, int ready);
+
+    // The pieces, for the Parts that drive them.
+    CardSprite* GetCard(int i) const { return i >= 0 && i < CARD_COUNT ? m_cards[i] : nullptr; }
+    CardSprite* GetFlipCard() const { return m_flipCard; }
+    SeatPanel* GetSeatPanel(int chair) const { return chair >= 0 && chair < 4 ? m_seatPanels[chair] : nullptr; }
+    ImageButton* GetButton(vinq::game::TableButton button) const { return m_buttons[button]; }
+    DigitClock* GetSeatCounter(int chair) const { return m_seatCounters[chair]; }
+    ImageEntity* GetTributeMarker(int view) const { return m_tributeMarkers[view]; }
+    DigitClock* GetTurnClock() const { return m_turnClock; }
+    DigitClock* GetReadyClock() const { return m_readyClock; }
+    DigitClock* GetOwnClock() const { return m_ownClock; }
+    CanvasEntity* GetTipBox() const { return m_tipBox; }
+    ImageEntity* GetDeckShadow() const { return m_deckShadow; }
+    CanvasEntity* GetLevelPanel() const { return m_levelPanel; }
+    CanvasEntity* GetLevelText() const { return m_levelText; }
+    CanvasEntity* GetBaseScoreLabel() const { return m_baseScoreLabel; }
+    DigitClock* GetBaseScoreDigits() const { return m_baseScoreDigits; }
+    ImageEntity* GetWaitMarker() const { return m_waitMarker; }
+    ImageEntity* GetAutoPlayMarker() const { return m_autoPlayMarker; }
+    ImageEntity* GetPassHint() const { return m_passHint; }
+    ImageEntity* GetWaitReturnTribute() const { return m_waitReturnTribute; }
+    ImageEntity* GetWaitTribute() const { return m_waitTribute; }
+    UINT GetTurnTimerId() const { return m_turnTimerId; }
+    int IsHandOver() const { return m_handOver; }
+    void SetHandOver(int on) { m_handOver = on; }
+    int AreCardsClickable() const { return m_cardsClickable; }
+    void SetCardsClickable(int on) { m_cardsClickable = on; }
+    int GetSortType() const { return m_sortType; }
+    int GetDragAnchor() const { return m_dragAnchor; }
+    int GetReadyCountdownChair() const { return m_readyCountdownChair; }
+
+private:
+    static int OwnChair();
+    static int IsLookingOn();
+    // An image from frame 0 of the name, parked on render layer 4.
+    ImageEntity* ParkedImage(const char* name);
+    // A card sprite added, given its control record, and initialised.
+    CardSprite* NewCard();
+    DigitClock* NewClock();
+    // The turn clock and the two countdown clocks share their strips.
+    DigitClock* NewCountdownClock(int value);
+    void PlaceAt(Entity* entity, int x, int y);
+    void PlaceButton(vinq::game::TableButton button, int x, int y);
+    int IsButtonVisible(vinq::game::TableButton button) const;
+
+    CanvasEntity* m_tipBox { nullptr };
+    // The table's elements.
+    CardSprite* m_cards[CARD_COUNT] {};
+    ImageEntity* m_deckShadow { nullptr };
+    int m_dealStep { 0 };
+    DWORD m_lastClickTick { 0 };
+    CanvasEntity* m_levelPanel { nullptr };
+    ImageEntity* m_waitMarker { nullptr };
+    CanvasEntity* m_levelText { nullptr };
+    ImageEntity* m_waitReturnTribute { nullptr };
+    ImageEntity* m_waitTribute { nullptr };
+    int m_selectedCount { 0 };
+    CardSprite* m_flipCard { nullptr };
+    DigitClock* m_seatCounters[4] {};
+    ImageEntity* m_tributeMarkers[4] {};
+    ImageEntity* m_passHint { nullptr };
+    ImageEntity* m_autoPlayMarker { nullptr };
+    int m_autoPlay { 0 };
+    int m_ownTimeouts { 0 };
+    int m_autoPlaySwitches { 0 };
+    int m_handOver { 0 };
+    int m_sortType { 0 };
+    int m_prevSortType { 0 };
+    int m_dragAnchor { 0 };
+    int m_rightDrag { 0 };
+    UINT m_turnTimerId { 0 };
+    int m_clockAtZeroSeconds { 0 };
+    int m_activePicker { 0 };
+    SeatPanel* m_seatPanels[4] {};
+    DigitClock* m_turnClock { nullptr };
+    int m_ready[4] {};
+    int m_cardsClickable { 0 };
+    int m_handRestored { 0 };
+    DigitClock* m_readyClock { nullptr };
+    DigitClock* m_ownClock { nullptr };
+    int m_readyCountdownChair { -1 };
+    CanvasEntity* m_baseScoreLabel { nullptr };
+    DigitClock* m_baseScoreDigits { nullptr };
+    ImageButton* m_buttons[vinq::game::BUTTON_COUNT] {};
+};
