@@ -1,0 +1,143 @@
+// The table scene's figures that matter for the player: the start-up to the first composed
+// frame with all six packs (register, load, create the scene, compose; the goal is under a
+// second), the composed table of 108 cards at 1280x800, whole and after one card moved, side
+// by side with a memcpy of the bytes a frame writes, and the resident memory after start-up.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/Compare.h"
+#include "engine/core/ImageEntity.h"
+#include "engine/resources/ResourceManager.h"
+#include "game/CardSprite.h"
+#include "game/TableScene.h"
+#include "platform/base/Paths.h"
+#include "platform/mfc/CDC.h"
+#include "tests/support/ScratchFolder.h"
+
+using namespace vinq::bench;
+using vinq::game::CARD_HEIGHT;
+using vinq::game::CARD_WIDTH;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+
+// The program folder of the run: a scratch folder that sees the build's skins, so the
+// engine's log stays out of the build.
+const ScratchFolder& ProgramFolder()
+{
+    static const ScratchFolder folder;
+    static const bool linked = [] {
+        std::filesystem::create_symlink(std::string(VINQ_PROGRAM_DIR_PATH) + "/skins", folder / "skins");
+        PlatformSetProgramDirectory(folder.Path());
+        return true;
+    }();
+    (void)linked;
+    return folder;
+}
+
+// A scene started as the host view starts it, without a window.
+class StartedTable {
+public:
+    StartedTable()
+    {
+        scene.InitScreenConfig();
+        scene.ConfigureScreen();
+        scene.SystemStart();
+        scene.InitScreen(dc, kWidth, kHeight);
+        scene.OnPrepareResources();
+        scene.OnLoadResources();
+        scene.OnCreateScene();
+        scene.OnSceneStarted();
+    }
+    ~StartedTable()
+    {
+        scene.SystemShutdown();
+        ::ReleaseDC(nullptr, dc->GetSafeHdc());
+        while (ResourceManager::Instance()->Release() > 0) { }
+    }
+    int Compose() { return scene.GetObjectManager().Compose(scene.GetLogicalBuffer()); }
+
+    // Before the scene: the engine takes the program folder once, at its first use.
+    const ScratchFolder& folder { ProgramFolder() };
+    CDC* dc { CDC::FromHandle(::GetDC(nullptr)) };
+    TableScene scene;
+};
+
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void StartUpToFirstFrame(benchmark::State& state)
+{
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        StartedTable table;
+        table.scene.RedrawAll();
+        benchmark::DoNotOptimize(table.Compose());
+        const double seconds = SecondsOf(std::chrono::steady_clock::now() - start);
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        state.counters["resident_KiB"] = static_cast<double>(ResidentKiB());
+    }
+    ReportGoal(state, "worst_s", worst, Goal::Time, 1.0, "register, load, create, compose");
+}
+BENCHMARK(StartUpToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void ComposedTable(benchmark::State& state)
+{
+    StartedTable table;
+    std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x204020), to(from.size());
+    Compare(
+        state, Goal::None, 0, 4,
+        [&] {
+            table.scene.RedrawAll();
+            benchmark::DoNotOptimize(table.Compose());
+        },
+        [&] {
+            memcpy(to.data(), from.data(), to.size() * 4);
+            benchmark::ClobberMemory();
+        },
+        "the whole 1280x800 frame with 108 cards, beside a memcpy of its bytes");
+}
+BENCHMARK(ComposedTable);
+
+void ComposedTableOneCardMoved(benchmark::State& state)
+{
+    StartedTable table;
+    table.scene.RedrawAll();
+    table.Compose();
+    CardSprite* card = table.scene.GetCard(0);
+    std::vector<uint32_t> from(static_cast<size_t>(CARD_WIDTH) * CARD_HEIGHT * 2, 0x204020), to(from.size());
+    int step = 0;
+    Compare(
+        state, Goal::None, 0, 4,
+        [&] {
+            card->GetImage()->MoveTo(kWidth / 2 + 27 + (++step & 1) * 4, kHeight / 2 - 8);
+            card->GetImage()->Commit();
+            benchmark::DoNotOptimize(table.Compose());
+        },
+        [&] {
+            memcpy(to.data(), from.data(), to.size() * 4);
+            benchmark::ClobberMemory();
+        },
+        "one card moved, beside a memcpy of two card rectangles");
+}
+BENCHMARK(ComposedTableOneCardMoved);
+
+} // namespace
