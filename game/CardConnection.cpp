@@ -41,7 +41,8 @@ BodyWriter TableMessageBody(const CGameApp& app, int nCode, BOOL bWait, int nLen
     body.Int(8, nCode);
     body.Int(12, bWait ? 1 : 0);
     body.Int(16, length);
-    body.Bytes(kTableMessageHead, pData, length);
+    if (length > 0)
+        body.Bytes(kTableMessageHead, pData, length);
     return body;
 }
 

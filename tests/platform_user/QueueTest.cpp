@@ -286,6 +286,28 @@ TEST_F(UserTest, SendToAWindowWhoseThreadEndsReturns)
     CloseHandle(started);
 }
 
+TEST_F(UserTest, AThreadThatEndsTakesItsWindowsAndTheirChildren)
+{
+    // One child made after its parent and one made before it, so that the parent comes first
+    // in the thread's windows whichever way they are kept.
+    HWND windows[4] = {};
+    TestThread worker([&] {
+        auto make = [](DWORD style, HWND parent) {
+            return CreateWindowEx(0, RecordingWindow::ClassName(), "", style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+        };
+        windows[0] = make(WS_POPUP, nullptr);
+        windows[1] = make(WS_CHILD, windows[0]);
+        windows[2] = make(WS_CHILD, windows[0]);
+        windows[3] = make(WS_POPUP, nullptr);
+        SetParent(windows[2], windows[3]);
+    });
+    worker.Join();
+    for (HWND hwnd : windows) {
+        EXPECT_NE(nullptr, hwnd);
+        EXPECT_FALSE(IsWindow(hwnd));
+    }
+}
+
 TEST_F(UserTest, CopyDataAcrossThreadsIsACopyValidDuringTheCall)
 {
     std::string got;
