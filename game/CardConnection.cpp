@@ -41,8 +41,7 @@ BodyWriter TableMessageBody(const CGameApp& app, int nCode, BOOL bWait, int nLen
     body.Int(8, nCode);
     body.Int(12, bWait ? 1 : 0);
     body.Int(16, length);
-    if (length > 0)
-        body.Bytes(kTableMessageHead, pData, length);
+    body.Bytes(kTableMessageHead, pData, length);
     return body;
 }
 

@@ -90,7 +90,10 @@ void Entity::FreeContent()
 {
     if (m_content && m_content->payload)
         m_freeContent(m_content->payload, m_content->payloadSize);
-    m_content.reset();
+    // A registered entity's layer entry points at the record: it stays, emptied, and the next
+    // content is written into it.
+    if (m_content)
+        *m_content = DrawContent {};
     m_contentPresent = false;
 }
 

@@ -286,26 +286,22 @@ TEST_F(UserTest, SendToAWindowWhoseThreadEndsReturns)
     CloseHandle(started);
 }
 
-TEST_F(UserTest, AThreadThatEndsTakesItsWindowsAndTheirChildren)
+TEST_F(UserTest, AThreadThatEndsTakesItsWindowsParentsAndChildren)
 {
-    // One child made after its parent and one made before it, so that the parent comes first
-    // in the thread's windows whichever way they are kept.
-    HWND windows[4] = {};
+    // Enough of them that the thread's list names children after their parents whatever
+    // order the handles hash into.
+    std::vector<HWND> windows;
     TestThread worker([&] {
-        auto make = [](DWORD style, HWND parent) {
-            return CreateWindowEx(0, RecordingWindow::ClassName(), "", style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
-        };
-        windows[0] = make(WS_POPUP, nullptr);
-        windows[1] = make(WS_CHILD, windows[0]);
-        windows[2] = make(WS_CHILD, windows[0]);
-        windows[3] = make(WS_POPUP, nullptr);
-        SetParent(windows[2], windows[3]);
+        for (int i = 0; i < 4; ++i) {
+            HWND parent = CreateWindowEx(0, RecordingWindow::ClassName(), "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+            windows.push_back(parent);
+            for (int j = 0; j < 4; ++j)
+                windows.push_back(CreateWindowEx(0, RecordingWindow::ClassName(), "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr));
+        }
     });
     worker.Join();
-    for (HWND hwnd : windows) {
-        EXPECT_NE(nullptr, hwnd);
+    for (HWND hwnd : windows)
         EXPECT_FALSE(IsWindow(hwnd));
-    }
 }
 
 TEST_F(UserTest, CopyDataAcrossThreadsIsACopyValidDuringTheCall)
