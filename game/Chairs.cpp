@@ -2,8 +2,6 @@
 
 #include "framework/GameApp.h"
 
-using namespace vinq::game;
-
 namespace {
 
 int OwnChair()
@@ -14,23 +12,16 @@ int OwnChair()
 
 } // namespace
 
-int NextChair(int chair) { return (chair + 1 + CHAIR_COUNT) % CHAIR_COUNT; }
-int PrevChair(int chair) { return (chair + 3 + CHAIR_COUNT) % CHAIR_COUNT; }
-int PartnerChair(int chair) { return (chair + 2 + CHAIR_COUNT) % CHAIR_COUNT; }
-
-int vinq::game::ChairToViewFrom(int ownChair, int chair)
+int ChairToView(int nChair)
 {
-    if (!IsChair(chair))
+    if (!IsTableChair(nChair))
         return -1;
-    return (chair - ownChair + 2 * CHAIR_COUNT) % CHAIR_COUNT;
+    return (nChair - OwnChair() + 2 * TABLE_CHAIRS) % TABLE_CHAIRS;
 }
 
-int vinq::game::ViewToChairFrom(int ownChair, int view)
+int ViewToChair(int nView)
 {
-    if (!IsChair(view))
+    if (!IsTableChair(nView))
         return -1;
-    return (ownChair + view + CHAIR_COUNT) % CHAIR_COUNT;
+    return (OwnChair() + nView + TABLE_CHAIRS) % TABLE_CHAIRS;
 }
-
-int ChairToView(int chair) { return ChairToViewFrom(OwnChair(), chair); }
-int ViewToChair(int view) { return ViewToChairFrom(OwnChair(), view); }

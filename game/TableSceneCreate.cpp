@@ -11,9 +11,9 @@
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
 #include "engine/gfx/Renderer.h"
-#include "framework/GameApp.h"
 #include "framework/GameChatView.h"
 #include "framework/GameRecords.h"
+#include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
@@ -106,7 +106,7 @@ void TableScene::CreateCards()
     m_deckShadow = ParkedImage("影子");
     m_deckShadow->SetLayer(-1);
     m_deckShadow->Commit();
-    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
+    for (int chair = 0; chair < TABLE_CHAIRS; ++chair) {
         DigitClock* counter = NewClock();
         counter->Setup(GetImageFrame("Zorv数字31", 0), 10, 0, 0, 0, vinq::core::CLOCK_HIDE_LEADING_ZEROS, nullptr);
         counter->SetGlyph("张", GetImageFrame("文字：张", 0));
@@ -163,16 +163,16 @@ ImageButton* TableScene::CreateButton(const char* image, unsigned id, const char
 
 void TableScene::CreateSeatPanels()
 {
-    CGameApp* app = GetGameApp();
-    CString folder = app ? app->GetExeDir() : CString();
+    CCardApp& app = App();
+    CString folder = app.GetExeDir();
     folder += "sound\\";
-    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
+    for (int chair = 0; chair < TABLE_CHAIRS; ++chair) {
         auto* panel = new SeatPanel(this);
         GetObjectManager().AddOwnedObject(panel);
-        const PlayerRecord* seat = app ? app->GetSeat(chair) : nullptr;
-        const int member = app && app->IsPlayerMember(app->GetSeatUserId(chair));
-        panel->Setup(chair, ChairToView(chair), member, seat ? vinq::framework::FieldText(seat->szName) : "");
-        const int female = seat ? seat->bFemale : 0;
+        const PlayerRecord* seat = app.GetSeat(chair);
+        // The record's name may fill its field without a NUL; the panel cuts it to its own.
+        panel->Setup(chair, ChairToView(chair), app.IsChairMember(chair), vinq::framework::FieldText(seat->szName));
+        const int female = seat->bFemale;
         panel->SetSoundFolder(folder + (female ? "10\\" : "00\\"), female);
         m_seatPanels[chair] = panel;
     }
@@ -205,9 +205,9 @@ void TableScene::CreateClock()
 void TableScene::ShowHandHeader()
 {
     AppendChatLine("\r\n");
-    const TableSnapshot* table = GetTableBlock();
+    CCardTableData* table = GetTableData();
     char line[128];
-    snprintf(line, sizeof line, "【第%d局】基础分：<c=255>%d<> 分\r\n", table->info.nBout, table->info.nMultiplier);
+    snprintf(line, sizeof line, "【第%d局】基础分：<c=255>%d<> 分\r\n", table->GetBoutNumber(), table->GetBaseScore());
     AppendChatLine(line);
     for (SeatPanel* panel : m_seatPanels) {
         panel->SetTextColour(0xFFFF);

@@ -6,7 +6,7 @@
 #include "engine/core/DigitClock.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
-#include "framework/GameApp.h"
+#include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
@@ -46,11 +46,13 @@ void TableScene::LayoutTable()
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();
     const int c = w / 2;
-    CGameApp* app = GetGameApp();
+    CCardApp& app = App();
 
     if (ImageButton* voice = m_buttons[BUTTON_VOICE]) {
         voice->Show();
         voice->MoveTo(w - 143, h - 79);
+        if (!app.GetGameVariant() || app.GetSettings().nFangYan == 1)
+            voice->Hide();
     }
     if (IsButtonVisible(BUTTON_START) && IsButtonVisible(BUTTON_CHANGE_TABLE)) {
         PlaceButton(BUTTON_START, c + 46, h - 145);
@@ -62,7 +64,7 @@ void TableScene::LayoutTable()
     PlaceButton(BUTTON_ARRANGE_START, 42, h - 95);
     PlaceButton(BUTTON_ARRANGE_END, 42, h - 95);
     PlaceButton(BUTTON_BOMB_SORT, 42, h - 60);
-    PlaceButton(app && app->IsLookOn() ? BUTTON_SEE_CARDS : BUTTON_AUTO_PLAY, 42, h - 25);
+    PlaceButton(app.IsLookOn() ? BUTTON_SEE_CARDS : BUTTON_AUTO_PLAY, 42, h - 25);
     const TableButton rightRow[] = { BUTTON_PICK_BOMBS, BUTTON_PICK_FLUSHES, BUTTON_PICK_TRIPLES, BUTTON_PICK_PAIRS,
         BUTTON_PICK_SINGLES, BUTTON_SUIT_SORT };
     for (int i = 0; i < 6; ++i)
@@ -76,12 +78,12 @@ void TableScene::LayoutTable()
             card->Update();
 
     if (m_turnClock) {
-        const int active = GetTableBlock()->info.nTurnChair;
-        POINT at = IsChair(active) && m_seatPanels[active] ? m_seatPanels[active]->GetClockPoint()
+        const int active = GetTableData()->GetActiveChair();
+        POINT at = IsTableChair(active) && m_seatPanels[active] ? m_seatPanels[active]->GetClockPoint()
                                                            : POINT { w / 2 - 10, h / 2 - 20 };
         m_turnClock->MoveTo(at.x, at.y);
     }
-    if (m_readyClock && m_readyClock->IsVisible() && IsChair(m_readyCountdownChair)) {
+    if (m_readyClock && m_readyClock->IsVisible() && IsTableChair(m_readyCountdownChair)) {
         const int shifted = IsButtonVisible(BUTTON_CHANGE_TABLE);
         POINT ready = m_seatPanels[m_readyCountdownChair]->GetMarkerPoint(shifted);
         m_readyClock->MoveTo(ready.x, ready.y);
@@ -110,8 +112,8 @@ void TableScene::LayoutTable()
 
 void TableScene::LayoutStartButtons()
 {
-    CGameApp* app = GetGameApp();
-    if (app && app->IsRandomTableRoom() && !app->IsTableRequestRoom() && app->IsTableChangeAllowed())
+    CCardApp& app = App();
+    if (app.IsRandomTableRoom() && !app.IsTableRequestRoom() && app.IsTableChangeAllowed())
         m_buttons[BUTTON_CHANGE_TABLE]->Show();
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();
@@ -148,7 +150,7 @@ void TableScene::RefreshSeatCounters()
     const int own = OwnChair();
     SeatPanel* ownPanel = GetSeatPanel(own);
     const bool ownFinished = ownPanel && ownPanel->GetFinishBadge()->IsVisible();
-    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
+    for (int chair = 0; chair < TABLE_CHAIRS; ++chair) {
         if (chair == own || !m_seatPanels[chair])
             continue;
         const int n = CountOpponentCards(chair);
