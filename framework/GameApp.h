@@ -99,13 +99,6 @@ public:
     // The client always runs under the hall.
     BOOL IsOfflineMode() const { return FALSE; }
 
-    // The advert page the server named, cut to its field.
-    void SetAdvertAddress(LPCSTR lpszAddress)
-    {
-        GbkCopyField(m_szAdvertAddress, sizeof m_szAdvertAddress, lpszAddress ? lpszAddress : "");
-    }
-    LPCSTR GetAdvertAddress() const { return m_szAdvertAddress; }
-
     // Opens the page in the browser on a short thread (signed when bSign asks and the address
     // may be signed), with its beginning in the wait box until the main window hears back.
     void OpenUrl(LPCSTR lpszUrl, BOOL bSign);

@@ -15,6 +15,29 @@
 #include <cstring>
 
 using vinq::framework::BodyReader;
+using vinq::framework::NotifyPanes;
+using vinq::framework::TellPanes;
+
+vinq::framework::NotifyPanes::NotifyPanes()
+{
+    if (CGameFrameWnd* frame = GetGameMainFrame()) {
+        chat = frame->GetChatView();
+        player = frame->GetPlayerView();
+        table = frame->GetTableView();
+    }
+}
+
+void vinq::framework::TellPanes(const BYTE* pData, int nLength, BodyHook<CGameTableView> table,
+    BodyHook<CGamePlayerView> player, BodyHook<CGameChatView> chat)
+{
+    NotifyPanes panes;
+    if (panes.table && table)
+        (panes.table->*table)(pData, nLength);
+    if (panes.player && player)
+        (panes.player->*player)(pData, nLength);
+    if (panes.chat && chat)
+        (panes.chat->*chat)(pData, nLength);
+}
 
 namespace {
 
@@ -28,43 +51,12 @@ constexpr int kRandomBriefs = 64;
 constexpr int kMovedBriefs = 68;
 constexpr int kBriefSize = static_cast<int>(sizeof(PlayerBrief));
 
-// The panes the main frame has; null for each it has not.
-struct Panes {
-    Panes()
-    {
-        if (CGameFrameWnd* frame = GetGameMainFrame()) {
-            chat = frame->GetChatView();
-            player = frame->GetPlayerView();
-            table = frame->GetTableView();
-        }
-    }
-    CGameChatView* chat { nullptr };
-    CGamePlayerView* player { nullptr };
-    CGameTableView* table { nullptr };
-};
-
 // The application whose UI thread runs the handler: the thread's own object, as the main
 // frame is the thread's main window.
 CGameApp* ThreadApp()
 {
     CWinThread* thread = AfxGetThread();
     return thread && thread->IsKindOf(RUNTIME_CLASS(CGameApp)) ? static_cast<CGameApp*>(thread) : nullptr;
-}
-
-template <class Pane> using BodyHook = void (Pane::*)(const BYTE*, int);
-
-// The body to the table, player and chat panes, in that order, each by its hook; a null hook
-// or a pane the frame lacks is skipped.
-void TellPanes(const BYTE* pData, int nLength, BodyHook<CGameTableView> table, BodyHook<CGamePlayerView> player,
-    BodyHook<CGameChatView> chat)
-{
-    Panes panes;
-    if (panes.table && table)
-        (panes.table->*table)(pData, nLength);
-    if (panes.player && player)
-        (panes.player->*player)(pData, nLength);
-    if (panes.chat && chat)
-        (panes.chat->*chat)(pData, nLength);
 }
 
 bool IsChair(int nChair) { return nChair >= 0 && nChair < MAX_SEATS; }
@@ -179,7 +171,7 @@ int CGameNotifyHandler::OnScoresUpdate(const BYTE* pData, int nLength)
         player->nLevel = body.Int(entry + 16);
         GbkCopyField(player->szLevelName, sizeof player->szLevelName, body.Text(entry + 20, kScoreEntry - 20));
     }
-    if (CGamePlayerView* view = Panes().player)
+    if (CGamePlayerView* view = NotifyPanes().player)
         view->UpdateScores(pData, nLength);
     return 0;
 }
@@ -188,7 +180,7 @@ int CGameNotifyHandler::OnGameEndByLeaver(const BYTE* /*pData*/, int /*nLength*/
 {
     if (CGameFrameWnd* frame = GetMainFrame())
         frame->SetTableActive(FALSE);
-    if (CGameTableView* table = Panes().table)
+    if (CGameTableView* table = NotifyPanes().table)
         table->OnResetTable();
     if (CGameApp* app = ThreadApp()) {
         app->ShowWaitText(nullptr, FALSE);
@@ -199,14 +191,14 @@ int CGameNotifyHandler::OnGameEndByLeaver(const BYTE* /*pData*/, int /*nLength*/
 
 int CGameNotifyHandler::OnChatText(const BYTE* pData, int nLength)
 {
-    if (CGameChatView* chat = Panes().chat)
+    if (CGameChatView* chat = NotifyPanes().chat)
         chat->OnPlayerChat(pData, nLength);
     return 0;
 }
 
 int CGameNotifyHandler::OnChatNotify(const BYTE* pData, int nLength)
 {
-    if (CGameChatView* chat = Panes().chat)
+    if (CGameChatView* chat = NotifyPanes().chat)
         chat->OnChatNotice(pData, nLength);
     return 0;
 }
@@ -218,7 +210,7 @@ int CGameNotifyHandler::OnCallPlayer(const BYTE* pData, int nLength)
     CGameApp* app = ThreadApp();
     if (!app || !body.Has(0, 20))
         return 0;
-    if (CGameChatView* chat = Panes().chat)
+    if (CGameChatView* chat = NotifyPanes().chat)
         chat->OnCallPlayer(pData, nLength);
     if (body.Int(16) == app->GetUserId())
         app->PlayGameSound(kCallSound, 1);
@@ -245,7 +237,7 @@ int CGameNotifyHandler::OnLookerLeft(const BYTE* pData, int nLength)
     PlayerRecord* looker = app && body.Has(0, 4) ? FindLooker(*app, body.Int(0)) : nullptr;
     if (!looker)
         return 0;
-    Panes panes;
+    NotifyPanes panes;
     if (panes.chat)
         panes.chat->OnLookerLeave(looker);
     if (panes.player)
@@ -351,7 +343,7 @@ int CGameNotifyHandler::OnSafeBoxTransfer(const BYTE* pData, int nLength)
     int chair = body.Int(4);
     if (!app || !body.Has(0, 12) || body.Int(8) == 0 || !IsChair(chair) || app->GetSeatUserId(chair) == 0)
         return 0;
-    Panes panes;
+    NotifyPanes panes;
     if (panes.player)
         panes.player->OnSafeBoxTransfer(pData, nLength);
     if (panes.chat)
@@ -370,7 +362,7 @@ int CGameNotifyHandler::OnMovedToTable(const BYTE* pData, int nLength)
         return 0;
     app->OnTableChanged(pData, nLength);
     app->LoadSeatPortraits();
-    Panes panes;
+    NotifyPanes panes;
     if (panes.chat)
         panes.chat->OnTableChanged(pData, nLength);
     if (panes.table)
@@ -382,7 +374,7 @@ int CGameNotifyHandler::OnMovedToTable(const BYTE* pData, int nLength)
 
 int CGameNotifyHandler::OnAmuletUsed(const BYTE* pData, int nLength)
 {
-    Panes panes;
+    NotifyPanes panes;
     if (panes.chat)
         panes.chat->OnAmuletUsed(pData, nLength);
     if (panes.table)
@@ -394,7 +386,7 @@ int CGameNotifyHandler::OnNamesUpdate(const BYTE* pData, int nLength)
 {
     if (CGameApp* app = ThreadApp())
         app->UpdateSeatNames(pData, nLength);
-    Panes panes;
+    NotifyPanes panes;
     if (panes.chat)
         panes.chat->OnSeatNamesChanged();
     if (panes.table)
@@ -415,7 +407,7 @@ int CGameNotifyHandler::OnScoreChange(const BYTE* pData, int nLength)
     CGameApp* app = ThreadApp();
     if (app)
         app->OnScoreUpdate(pData, nLength);
-    if (CGamePlayerView* player = Panes().player)
+    if (CGamePlayerView* player = NotifyPanes().player)
         player->OnScoreUpdate(pData, nLength);
     if (app)
         app->AfterScoreUpdate(pData, nLength);
@@ -432,7 +424,7 @@ int CGameNotifyHandler::OnRemoteResult(const BYTE* pData, int nLength)
 
 int CGameNotifyHandler::OnTableNotice(const BYTE* pData, int nLength)
 {
-    if (CGameTableView* table = Panes().table)
+    if (CGameTableView* table = NotifyPanes().table)
         table->On211920(pData, nLength);
     return 0;
 }
@@ -490,7 +482,7 @@ int CGameNotifyHandler::OnPlayerSeated(const BYTE* pData, int nLength)
     PlayerBrief brief;
     if (!app || app->IsGamePlaying() || !body.Read(0, &brief) || !IsChair(brief.nChairNo))
         return 0;
-    Panes panes;
+    NotifyPanes panes;
     // A looker who sits down looks on no longer.
     if (PlayerRecord* looker = FindLooker(*app, brief.nUserId)) {
         if (panes.player)
@@ -521,7 +513,7 @@ int CGameNotifyHandler::OnPlayerLeft(const BYTE* pData, int nLength)
     PlayerRecord* player = FindKnownPlayer(*app, body.Int(0));
     if (!player || player->nTableNo != body.Int(28) || player->nChairNo != chair)
         return 0;
-    Panes panes;
+    NotifyPanes panes;
     if (panes.chat)
         panes.chat->OnPlayerLeaveTable(player);
     if (panes.player)
@@ -547,7 +539,7 @@ int CGameNotifyHandler::OnRandomTable(const BYTE* pData, int nLength)
         return 0;
     app->OnRandomTableAssigned(pData, nLength);
     app->LoadSeatPortraits();
-    Panes panes;
+    NotifyPanes panes;
     if (panes.chat)
         panes.chat->OnRandomTableAssigned();
     if (panes.player)

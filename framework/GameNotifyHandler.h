@@ -8,7 +8,29 @@
 
 #include "platform/base/WinTypes.h"
 
+class CGameChatView;
 class CGameFrameWnd;
+class CGamePlayerView;
+class CGameTableView;
+
+namespace vinq::framework {
+
+// The panes the main frame has; null for each it has not.
+struct NotifyPanes {
+    NotifyPanes();
+    CGameChatView* chat { nullptr };
+    CGamePlayerView* player { nullptr };
+    CGameTableView* table { nullptr };
+};
+
+template <class Pane> using BodyHook = void (Pane::*)(const BYTE*, int);
+
+// The body to the table, player and chat panes, in that order, each by its hook; a null hook
+// or a pane the frame lacks is skipped.
+void TellPanes(const BYTE* pData, int nLength, BodyHook<CGameTableView> table, BodyHook<CGamePlayerView> player,
+    BodyHook<CGameChatView> chat);
+
+} // namespace vinq::framework
 
 class CGameNotifyHandler {
 public:

@@ -10,7 +10,7 @@
 #include "framework/GameTableView.h"
 #include "framework/LookOnRequestDlg.h"
 #include "game/CardApp.h"
-#include "game/TableChairs.h"
+#include "game/Chairs.h"
 #include "platform/base/Gbk.h"
 #include "platform/mfc/WinThread.h"
 
@@ -18,10 +18,10 @@
 #include <memory>
 
 using vinq::framework::BodyReader;
+using vinq::framework::NotifyPanes;
 
 namespace {
 
-constexpr int kStartInfoSize = static_cast<int>(sizeof(StartInfo));
 constexpr int kHandResultSize = static_cast<int>(sizeof(HandResult));
 constexpr int kAdvertAddressOffset = 32;
 constexpr int kAdvertAddressMax = 255;
@@ -36,7 +36,7 @@ constexpr int kCompensationLevel = 5;
 
 enum RemovalReason { REMOVED_NOT_READY = 1, REMOVED_IDLE_AFTER_ENTERING = 2 };
 
-// The application whose UI thread runs the handler, when it is the game's.
+// The application of the UI thread that runs the handler, when it is the game's.
 CCardApp* ThreadCardApp() { return dynamic_cast<CCardApp*>(AfxGetThread()); }
 
 CWnd* ThreadMainWnd()
@@ -46,20 +46,6 @@ CWnd* ThreadMainWnd()
 }
 
 bool IsSeatChair(int nChair) { return nChair >= 0 && nChair < MAX_SEATS; }
-
-struct Panes {
-    explicit Panes(CGameFrameWnd* frame)
-    {
-        if (frame) {
-            chat = frame->GetChatView();
-            player = frame->GetPlayerView();
-            table = frame->GetTableView();
-        }
-    }
-    CGameChatView* chat { nullptr };
-    CGamePlayerView* player { nullptr };
-    CGameTableView* table { nullptr };
-};
 
 // The frame's advert pane, wherever the layout put it.
 CAdvertView* FindAdvertView(CWnd* frame)
@@ -131,7 +117,7 @@ int CCardNotifyHandler::OnGameEndByLeaver(const BYTE* pData, int nLength)
     BodyReader body(pData, nLength);
     CCardApp* app = ThreadCardApp();
     const int chair = body.Int(4);
-    if (!app || !body.Has(0, 24) || !IsTableChair(chair))
+    if (!app || !body.Has(0, 24) || !vinq::game::IsChair(chair))
         return 0;
     CGameNotifyHandler::OnGameEndByLeaver(pData, nLength);
     if (CWnd* main = ThreadMainWnd())
@@ -167,13 +153,8 @@ int CCardNotifyHandler::OnMemberChanged(const BYTE* pData, int nLength)
         seat->nFlags |= PLAYER_FLAG_MEMBER;
     else
         seat->nFlags &= ~PLAYER_FLAG_MEMBER;
-    Panes panes(GetMainFrame());
-    if (panes.table)
-        panes.table->OnMemberChanged(pData, nLength);
-    if (panes.player)
-        panes.player->OnMemberChanged(pData, nLength);
-    if (panes.chat)
-        panes.chat->OnMemberChanged(pData, nLength);
+    vinq::framework::TellPanes(pData, nLength, &CGameTableView::OnMemberChanged, &CGamePlayerView::OnMemberChanged,
+        &CGameChatView::OnMemberChanged);
     return 0;
 }
 
@@ -184,12 +165,12 @@ int CCardNotifyHandler::OnPlayerLeft(const BYTE* pData, int nLength)
     CCardApp* app = ThreadCardApp();
     const int chair = body.Int(4);
     const int userId = body.Int(0);
-    if (!app || !body.Has(0, 36) || !IsTableChair(chair) || app->IsGamePlaying())
+    if (!app || !body.Has(0, 36) || !vinq::game::IsChair(chair) || app->IsGamePlaying())
         return 0;
     PlayerRecord* player = userId != 0 ? app->FindPlayer(userId) : nullptr;
     if (!player)
         return 0;
-    Panes panes(GetMainFrame());
+    NotifyPanes panes;
     if (panes.chat)
         panes.chat->OnPlayerLeaveTable(player);
     if (panes.player)
@@ -253,7 +234,7 @@ int CCardNotifyHandler::OnLookRequest(const BYTE* pData, int nLength)
     const int looker = body.Int(0);
     if (app->IsRejectKanPaiAsk() == 1 || app->IsUnwelcome(looker))
         return 0;
-    Panes panes(GetMainFrame());
+    NotifyPanes panes;
     if (panes.player && panes.player->GetSafeHwnd())
         ShowLookOnRequestPopup(panes.player->GetSafeHwnd(), looker);
     return 0;
@@ -321,12 +302,12 @@ int CCardNotifyHandler::OnScoreReply(const BYTE* pData, int nLength)
     // 0 user id, 12 chair, 16 score, 20 level name (16 bytes), 36 level.
     BodyReader body(pData, nLength);
     CCardApp* app = ThreadCardApp();
-    Panes panes(GetMainFrame());
+    NotifyPanes panes;
     if (!app || !panes.player || !body.Has(0, 40))
         return 0;
     if (!app->IsTableHidden() || app->IsLookOn()) {
         const int chair = body.Int(12);
-        if (!IsTableChair(chair))
+        if (!vinq::game::IsChair(chair))
             return 0;
         StoreScore(*panes.player, *app->GetSeat(chair), body.Int(0), body);
         return 0;

@@ -60,12 +60,11 @@ void WriteDepositLog(const char* format, ...)
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
 
-    static const CString directory = ProgramDirectory();
     SYSTEMTIME now;
     GetLocalTime(&now);
     char name[64];
     snprintf(name, sizeof(name), "\\PlayerDespoitData%d%02d%02d.log", now.wYear, now.wMonth, now.wDay);
-    CString path = directory + name;
+    CString path = ProgramDirectory() + name;
     char line[1100];
     snprintf(line, sizeof(line), "%02d/%02d/%02d     %s\r\n", now.wHour, now.wMinute, now.wSecond, text);
 

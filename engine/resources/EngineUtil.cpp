@@ -4,6 +4,9 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "platform/base/CString.h"
 #include "platform/base/Clock.h"
@@ -60,17 +63,21 @@ void WriteGameLog(const char* format, ...)
 
 const char* GetEngineModuleDir()
 {
-    // Taken once, by whichever thread asks first; the log asks from any thread.
-    static const std::string dir = [] {
-        char exe[MAX_PATH] {};
-        if (!GetModuleFileName(nullptr, exe, MAX_PATH))
-            return std::string();
+    std::string dir;
+    char exe[MAX_PATH] {};
+    if (GetModuleFileName(nullptr, exe, MAX_PATH)) {
         char* cut = strrchr(exe, '\\');
         if (cut)
             cut[1] = 0;
-        return std::string(exe, strnlen(exe, MAX_PATH - 1));
-    }();
-    return dir.c_str();
+        dir.assign(exe, strnlen(exe, MAX_PATH - 1));
+    }
+    // Asked afresh each time, as the program's directory may be named again (each test names
+    // its own); every text handed out stays valid, for callers keep it. The log asks from any
+    // thread, at exit too, so the texts are never freed.
+    static std::mutex* lock = new std::mutex;
+    static std::set<std::string>* texts = new std::set<std::string>;
+    std::lock_guard<std::mutex> guard(*lock);
+    return texts->insert(std::move(dir)).first->c_str();
 }
 
 std::string ModulePath(const char* fileName)

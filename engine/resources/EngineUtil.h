@@ -28,7 +28,7 @@ BOOL IsMainWindowVisible();
 // in *bits; null, with *bits null, when it cannot be made.
 HBITMAP CreateCanvasBitmap(HDC dc, int width, int height, uint32_t** bits);
 
-// The program directory with its trailing backslash, in the Windows form.
+// The program directory as it is named now, with its trailing backslash, in the Windows form.
 const char* GetEngineModuleDir();
 std::string ModulePath(const char* fileName);
 BOOL FileExistsInModuleDir(const char* fileName);

@@ -1,13 +1,19 @@
-// The notification handler on server bodies, into recording panes and a recording
-// application: the first byte picks one of the framework's codes (or, from 240 on, takes the
-// next four bytes as any code), the second sets the game clock and looking on, the rest is the
-// body, in a buffer of exactly its size (so a read past it shows under ASan). Every hook that
-// is handed the body is handed its whole length, and every record's texts stay terminated.
+// The notification handler on server bodies: the first byte picks one of the framework's
+// codes (or, from 240 on, takes the next four bytes as any code), the second sets the game
+// clock and looking on, the rest is the body, in a buffer of exactly its size (so a read past
+// it shows under ASan). Each input runs twice: into recording panes and a recording
+// application, where every hook that is handed the body is handed its whole length; then into
+// the framework's own player list, whose refreshes read the body themselves and which never
+// holds more rows than seats and lookers. Every record's texts stay terminated.
 #include "fuzz/support/FuzzScratch.h"
 #include "tests/framework/NotifyRecorders.h"
 
+#include "framework/GameMessages.h"
 #include "framework/GameNotifyHandler.h"
 #include "platform/base/Paths.h"
+#include "platform/mfc/TempObjects.h"
+#include "platform/mfc/ThreadState.h"
+#include "platform/user/testing/DesktopDriver.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +35,43 @@ constexpr int kCodes[] = { 60031, 201200, 201210, 211000, 211010, 211011, 211020
     211130, 211132, 211134, 211136, 211137, 211138, 211200, 211410, 211420, 211430, 211440, 211700, 211900, 211910,
     211920, 214100, 214101, 214102, 214103, 230000, 230001, 230002 };
 
+// Three seated players and two looker records, the own player on chair 2.
+template <class App> void SeatTheTable(App& app, int flags)
+{
+    std::memset(app.m_seats, 0, sizeof app.m_seats);
+    std::memset(app.m_lookers, 0, sizeof app.m_lookers);
+    app.m_nUserId = 7;
+    app.m_nChairNo = 2;
+    app.m_nTableNo = 1;
+    app.m_nGameId = 1070900;
+    app.m_bLookOn = flags & 2 ? 1 : 0;
+    const int seated[] = { 9, 0, 7, 12 };
+    for (int chair = 0; chair < 4; ++chair) {
+        app.m_seats[chair].nUserId = seated[chair];
+        app.m_seats[chair].nChairNo = chair;
+        app.m_seats[chair].nTableNo = 1;
+        std::strcpy(app.m_seats[chair].szName, "甲");
+    }
+    app.m_lookers[0].nUserId = 11;
+    app.m_lookers[0].nChairNo = 2;
+    app.m_lookers[0].bLookOn = 1;
+    std::strcpy(app.m_lookers[0].szName, "乙");
+    // An old looker record of a seated player, nameless, so listed as the seat only.
+    app.m_lookers[3].nUserId = 12;
+}
+
+template <class App> void CheckRecords(const App& app)
+{
+    for (const PlayerRecord* records : { app.m_seats, app.m_lookers }) {
+        int count = records == app.m_seats ? MAX_SEATS : MAX_LOOKERS;
+        for (int i = 0; i < count; ++i) {
+            Require(std::memchr(records[i].szName, 0, sizeof records[i].szName) != nullptr);
+            Require(std::memchr(records[i].szNickName, 0, sizeof records[i].szNickName) != nullptr);
+            Require(std::memchr(records[i].szLevelName, 0, sizeof records[i].szLevelName) != nullptr);
+        }
+    }
+}
+
 struct World {
     World()
     {
@@ -37,39 +80,15 @@ struct World {
         frame.m_pTable = &table;
         app.m_pMainWnd = &frame;
     }
-    // Three seated players and two lookers, the own player on chair 2.
     void Reset(int flags)
     {
         log.clear();
-        std::memset(app.m_seats, 0, sizeof app.m_seats);
-        std::memset(app.m_lookers, 0, sizeof app.m_lookers);
-        app.m_nUserId = 7;
-        app.m_nChairNo = 2;
-        app.m_nTableNo = 1;
-        app.m_nGameId = 1070900;
-        app.m_bLookOn = flags & 2 ? 1 : 0;
+        SeatTheTable(app, flags);
         table.SetPlaying(flags & 1);
-        const int seated[] = { 9, 0, 7, 12 };
-        for (int chair = 0; chair < 4; ++chair) {
-            app.m_seats[chair].nUserId = seated[chair];
-            app.m_seats[chair].nChairNo = chair;
-            app.m_seats[chair].nTableNo = 1;
-            std::strcpy(app.m_seats[chair].szName, "甲");
-        }
-        app.m_lookers[0].nUserId = 11;
-        app.m_lookers[0].nChairNo = 2;
-        app.m_lookers[3].nUserId = 12;
     }
     void Check(int length) const
     {
-        for (const PlayerRecord* records : { app.m_seats, app.m_lookers }) {
-            int count = records == app.m_seats ? MAX_SEATS : MAX_LOOKERS;
-            for (int i = 0; i < count; ++i) {
-                Require(std::memchr(records[i].szName, 0, sizeof records[i].szName) != nullptr);
-                Require(std::memchr(records[i].szNickName, 0, sizeof records[i].szNickName) != nullptr);
-                Require(std::memchr(records[i].szLevelName, 0, sizeof records[i].szLevelName) != nullptr);
-            }
-        }
+        CheckRecords(app);
         // A hook handed a body gets all of it.
         for (const std::string& call : log) {
             size_t colon = call.find(':');
@@ -85,6 +104,48 @@ struct World {
     CNotifyFrame frame;
     CGameNotifyHandler handler;
 };
+
+// The program's empty child form.
+constexpr UINT kFormTemplate = 140;
+
+class CListPlayerView : public CGamePlayerView {
+public:
+    CListPlayerView() : CGamePlayerView(kFormTemplate) { }
+};
+
+// The framework's player list, which reads the program's application object: that object is
+// the thread's for the run, with the recording chat and table beside the list, in a window of
+// its own for each input (the list deletes itself with it).
+void RunIntoThePlayerList(World& world, int flags, int code, const BYTE* body, int length)
+{
+    CWnd parent;
+    Require(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr));
+    auto* list = new CListPlayerView;
+    Require(list->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 1));
+    SeatTheTable(theApp, flags);
+    CNotifyFrame frame;
+    frame.m_pChat = &world.chat;
+    frame.m_pTable = &world.table;
+    frame.m_pPlayer = list;
+    CWinThread*& thread = vinq::mfc::CurrentThreadState().thread;
+    CWinThread* previous = thread;
+    thread = &theApp;
+    theApp.m_pMainWnd = &frame;
+    list->SendMessage(WM_PANE_ENTER_GAME, 0, 0);
+    // The seats and lookers are listed, so the refreshes find their rows.
+    Require(list->GetList().GetItemCount() == 4);
+    world.handler.DispatchNotification(code, body, length);
+    Require(list->GetList().GetItemCount() <= MAX_SEATS + MAX_LOOKERS);
+    CheckRecords(theApp);
+    theApp.m_pMainWnd = nullptr;
+    thread = previous;
+    // The boxes a handler opened go with the input.
+    for (const auto& info : vinq::user::DesktopDriver::Tree())
+        if (info.depth == 0 && info.hwnd != parent.m_hWnd)
+            ::DestroyWindow(info.hwnd);
+    parent.DestroyWindow();
+    vinq::mfc::DeleteTempObjects();
+}
 
 } // namespace
 
@@ -109,8 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<BYTE> body(data + at, data + size);
     int length = static_cast<int>(body.size());
+    const BYTE* p = body.empty() ? nullptr : body.data();
     world.Reset(data[1]);
-    world.handler.DispatchNotification(code, body.empty() ? nullptr : body.data(), length);
+    world.handler.DispatchNotification(code, p, length);
     world.Check(length);
+    world.Reset(data[1]);
+    RunIntoThePlayerList(world, data[1], code, p, length);
     return 0;
 }

@@ -415,7 +415,8 @@ void ServerTables::ChatLine(ServerRequest& request)
         return;
     }
     const char* text = reinterpret_cast<const char*>(request.body.data() + kChatTextOffset);
-    const std::string line(text, std::find(text, text + kChatTextLimit - 1, 0));
+    // The client writes the text as it comes, so the line carries its own end.
+    const std::string line = std::string(text, std::find(text, text + kChatTextLimit - 1, 0)) + "\r\n";
     m_core.PushToTable(identity->roomId, identity->tableNo, kChatNoticeCode,
         ChatNoticeBody(identity->userId, kChatNoticeLine, line));
     if (request.needReply)

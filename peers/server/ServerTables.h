@@ -191,7 +191,7 @@ private:
     // after it in turn order that answers is ordered to act for it.
     void OrderForSilentChair(int roomId, int tableNo, Table& table);
     // 19840326 from a seated client: the lost seat whose wait has run out leaves, which ends
-    // the hand; false with the reason when no seat's wait has run out.
+    // the hand; false with the reason when a hand runs and no seat's wait has run out.
     bool OfflineWaitOver(int roomId, int tableNo, Table& table, std::string* refusal);
     // The hand ends as the chair's leave: the charge, the scores, 211000 to the others and the
     // seat freed.

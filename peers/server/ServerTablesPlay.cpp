@@ -174,7 +174,14 @@ bool ServerTables::OfflineWaitOver(int roomId, int tableNo, Table& table, std::s
         if (over && (leaver < 0 || seat.lostAtMs < table.seats[leaver].lostAtMs))
             leaver = c;
     }
-    if (!HandRuns(table) || leaver < 0) {
+    // Each client reports the wait once a second until it hears of the leave: the reports
+    // that cross the first one's end find nothing left to do.
+    if (!HandRuns(table)) {
+        m_core.Log("room " + std::to_string(roomId) + " table " + std::to_string(tableNo)
+            + ": a lost seat's wait reported after the hand's end");
+        return true;
+    }
+    if (leaver < 0) {
         *refusal = "no lost seat's wait has run out";
         return false;
     }

@@ -40,6 +40,10 @@ public:
             m_stop = true;
         }
         m_cv.notify_all();
+        // The X library ends the program from this thread when its server goes away; the
+        // exit's destructors then run here, and a thread cannot wait for itself.
+        if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
         if (m_thread.joinable())
             m_thread.join();
     }

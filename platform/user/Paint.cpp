@@ -251,7 +251,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
             erase = w->erase;
         }
         RECT insets = WindowManager::Insets(w->style, w->exStyle);
-        framed = !RectEmpty(RECT { 0, 0, insets.left + insets.right, insets.top + insets.bottom });
+        framed = insets.left || insets.top || insets.right || insets.bottom;
         ValidateLocked(w, nullptr);
     }
     // An update that erases (a window shown, sized or invalidated whole) repaints the frame.

@@ -382,13 +382,16 @@ void SetActive(HWND hwnd, bool byClick)
             wm.Restack();
         }
     }
+    // A window of another thread hears of it when that thread next looks, without this one
+    // waiting: a thread whose active window goes while the other waits for it to end would
+    // otherwise wait for the waiter.
     if (old && IsWindow(old)) {
-        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-        SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));
+        SendNotifyMessage(old, WM_NCACTIVATE, FALSE, 0);
+        SendNotifyMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hwnd));
     }
     if (hwnd) {
-        SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-        SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(byClick ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(hwnd) ? 1 : 0),
+        SendNotifyMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+        SendNotifyMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(byClick ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(hwnd) ? 1 : 0),
             reinterpret_cast<LPARAM>(old));
     }
 }

@@ -301,12 +301,16 @@ TEST_F(Builtins, TimeStampsAreWrittenAsTextWithTheEngineTime)
     EXPECT_EQ(Run("函数 时间戳;"), "");
     EXPECT_EQ(LastMessage(), CallError("时间戳", "参数不足!"));
     scene.textMessages.clear();
+    // The log lasts the whole run of the program: only the lines written here count.
     std::string marker = "标记%s%n%d";
+    const int marked = GameLogCount(":" + marker);
     Run("传出 \"" + marker + "\"; 函数 时间戳;");
-    EXPECT_EQ(GameLogCount(std::to_string(EngineClock::Last()) + ":" + marker), 1);
+    EXPECT_EQ(GameLogCount(":" + marker), 1 + marked);
+    EXPECT_GE(GameLogCount(std::to_string(EngineClock::Last()) + ":" + marker), 1) << "with the engine time";
     std::string longText = "长" + std::string(1500, 'x') + "%s";
+    const int cut = GameLogCount("长xxxx");
     Run("传出 " + longText + "; 函数 时间戳;");
-    EXPECT_EQ(GameLogCount("长xxxx"), 1);
+    EXPECT_EQ(GameLogCount("长xxxx"), 1 + cut);
     EXPECT_EQ(GameLogCount(longText), 0) << "cut";
     EXPECT_TRUE(scene.textMessages.empty()) << LastMessage();
 }

@@ -21,6 +21,16 @@ namespace {
 
 using Record = std::vector<std::string>;
 
+// The system sound calls made since the last look, without their outcome: whether a sound is
+// there to be played depends on what else the test program has registered.
+Record SoundCallsMade()
+{
+    Record calls = TakeSystemSoundRecord();
+    for (std::string& call : calls)
+        call = call.substr(0, call.find(" -> "));
+    return calls;
+}
+
 // The event as the router delivers it: its code with a fresh input state, or the data given.
 void DeliverTo(Control* button, unsigned code, int key, void* data = nullptr)
 {
@@ -142,13 +152,13 @@ TEST_F(Buttons, SoundValuesAreSystemSoundsFileNamesOrNothing)
     } cases[] = {
         { nullptr, {} },
         { "0", {} },
-        { "12", { "PlaySound resource [#12] 0x40015 -> missing" } },
-        { "click.wav", { "sndPlaySound file [click.wav] 0x20011 -> missing" } },
+        { "12", { "PlaySound resource [#12] 0x40015" } },
+        { "click.wav", { "sndPlaySound file [click.wav] 0x20011" } },
     };
     for (const Case& c : cases) {
         button->SetSounds(nullptr, c.sound, nullptr);
         Deliver(INPUT_ENTER);
-        EXPECT_EQ(TakeSystemSoundRecord(), c.record) << (c.sound ? c.sound : "none");
+        EXPECT_EQ(SoundCallsMade(), c.record) << (c.sound ? c.sound : "none");
     }
     button->SetSounds("7", nullptr, nullptr);
     Deliver(INPUT_LEFT_DOWN);

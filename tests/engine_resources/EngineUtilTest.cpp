@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <latch>
 #include <string>
@@ -145,6 +146,13 @@ std::string LogSince(const SYSTEMTIME& start)
     return log;
 }
 
+// A text no other test, process or repeat of a test writes in the log.
+std::string UniqueMarker(const char* word)
+{
+    static std::atomic<int> serial { 0 };
+    return word + std::to_string(getpid()) + "." + std::to_string(++serial);
+}
+
 // Threads log at once, the first ones finding the program directory together: every line
 // arrives once and whole.
 TEST(EngineUtil, SeveralThreadsLogAtOnce)
@@ -153,7 +161,7 @@ TEST(EngineUtil, SeveralThreadsLogAtOnce)
     constexpr int kLines = 20;
     SYSTEMTIME start;
     GetLocalTime(&start);
-    std::string marker = "并发" + std::to_string(getpid());
+    std::string marker = UniqueMarker("并发");
     std::latch ready(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -177,7 +185,7 @@ TEST(EngineUtil, LongLogTextIsCutOnACharacterBoundary)
 {
     SYSTEMTIME start;
     GetLocalTime(&start);
-    std::string kept = "切" + std::to_string(getpid()) + ":";
+    std::string kept = UniqueMarker("切") + ":";
     kept.resize(1022, 'a');
     WriteGameLog("%s中", kept.c_str());
     EXPECT_EQ(CountOf(LogSince(start), "      " + kept + "\r\n"), 1);
@@ -189,6 +197,24 @@ TEST(EngineUtil, ModuleDirEndsInBackslash)
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '\\');
     EXPECT_EQ(ModulePath("x.log"), dir + "x.log");
+}
+
+// A program directory named again takes the log with it; a text handed out before stays as it was.
+TEST(EngineUtil, ModuleDirFollowsTheProgramDirectory)
+{
+    const std::string before = GetEngineModuleDir();
+    const char* kept = GetEngineModuleDir();
+    const std::string previous = PlatformProgramDirectory();
+    ScratchFolder other;
+    PlatformSetProgramDirectory(other.Path());
+    EXPECT_EQ(GetEngineModuleDir(), PlatformWindowsPath(other.Path()) + "\\");
+    WriteGameLog("%s", "moved");
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    EXPECT_NE(other.Read(GameLogFileName(now)).find("moved"), std::string::npos);
+    PlatformSetProgramDirectory(previous);
+    EXPECT_EQ(GetEngineModuleDir(), before);
+    EXPECT_EQ(kept, before);
 }
 
 } // namespace

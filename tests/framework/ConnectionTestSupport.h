@@ -15,6 +15,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/Signal.h"
+#include "tests/support/TestBody.h"
 #include "tests/framework/ScratchInstall.h"
 #include "tests/framework/ScriptedConnection.h"
 #include "tests/framework/TestGameApp.h"
@@ -33,17 +34,6 @@
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
-
-// Ints as they lie in a body: 32 bits, little-endian.
-inline Bytes Ints(std::initializer_list<int32_t> values)
-{
-    Bytes body;
-    for (int32_t value : values) {
-        for (int i = 0; i < 4; ++i)
-            body.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
-    }
-    return body;
-}
 
 constexpr int kOwnUser = 1001;
 constexpr int kOtherUser = 2002;

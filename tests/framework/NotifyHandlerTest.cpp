@@ -5,7 +5,7 @@
 #include "peers/server/core/NotifyBodies.h"
 #include "tests/framework/BoxTestSupport.h"
 #include "tests/framework/NotifyRecorders.h"
-#include "tests/framework/TestBody.h"
+#include "tests/support/TestBody.h"
 #include "tests/framework/Screenshot.h"
 
 #include "platform/base/Process.h"

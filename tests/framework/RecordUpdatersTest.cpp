@@ -1,4 +1,4 @@
-#include "tests/framework/TestBody.h"
+#include "tests/support/TestBody.h"
 #include "tests/framework/TestGameApp.h"
 
 #include <gtest/gtest.h>

@@ -208,9 +208,10 @@ TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
     EXPECT_NE(players.find("东风"), std::string::npos) << players;
     EXPECT_NE(players.find("南风"), std::string::npos) << players;
 
-    // The server answers a typed line to the whole table, its sender included.
+    // The server answers a typed line to the whole table, its sender included, each a line of
+    // its own (the display keeps a paragraph mark as "\r").
     ASSERT_TRUE(Probe(east, "type 大家好"));
-    EXPECT_TRUE(WaitUntil([&] { return Shows(east, "chat", " 我说：大家好") && Shows(south, "chat", " 东风说：大家好"); }))
+    EXPECT_TRUE(WaitUntil([&] { return Shows(east, "chat", " 我说：大家好\r") && Shows(south, "chat", " 东风说：大家好\r"); }))
         << Read(east, "chat") << "\n---\n" << Read(south, "chat");
 
     // A face shows at once in the sender's display and reaches the other through the server.
@@ -239,6 +240,7 @@ TEST_F(ShellRun, TheAdvertPagesLinksOpenSignedInTheBrowserAndReachTheHall)
     ASSERT_NE(east, nullptr) << HallLog();
     // The web peer's page shows in the advert pane.
     ASSERT_TRUE(WaitUntil([&] { return Shows(east, "advert", "充值（浏览器打开）\tzvunew://"); })) << Read(east, "advert");
+    EXPECT_EQ(Read(east, "advert").find(", scroll bar none"), std::string::npos) << "the page is taller than the pane";
     const std::string web = "127.0.0.1:" + std::to_string(m_webPort);
     EXPECT_EQ(Read(east, "advert").rfind("http://" + web + "/advert/window/1070900/zv.htm", 0), 0u) << Read(east, "advert");
 

@@ -1,10 +1,14 @@
 // The shell client's windows as a person sees them, saved as PNG under the scratch root
 // (shell-shots/) and checked on what matters: the maximised frame with the room's name and the
-// table's seats, the leaving confirmation while a game runs, and the disconnect box.
+// table's seats, the leaving confirmation while a game runs, the disconnect box, and, with the
+// installed skins, the wait box connecting (its bar one step on 200 ms later), the departure
+// of a player and the frame after a skin switch.
+#include "framework/GameMessages.h"
+#include "framework/HallRecords.h"
 #include "tests/framework/BoxTestSupport.h"
+#include "tests/framework/ScratchInstall.h"
 #include "tests/framework/TestGameApp.h"
 #include "tests/framework/shell/ShellClient.h"
-#include "tests/support/SavePng.h"
 
 #include "platform/base/Settings.h"
 #include "platform/display/Desktop.h"
@@ -43,12 +47,11 @@ END_MESSAGE_MAP()
 // The desktop now, saved for a person to look at.
 vinq::display::Surface Shot(const char* name)
 {
-    vinq::display::Surface shot = Desktop::Get().Snapshot();
     const std::filesystem::path folder
         = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / "shell-shots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(SavePng((folder / (std::string(name) + ".png")).string(), shot.pixels, shot.width, shot.height));
-    return shot;
+    EXPECT_TRUE(Desktop::Get().SaveScreenshotPng((folder / (std::string(name) + ".png")).string().c_str()));
+    return Desktop::Get().Snapshot();
 }
 
 uint32_t At(const vinq::display::Surface& shot, int x, int y) { return shot.pixels[y * shot.width + x] & 0xFFFFFF; }
@@ -70,6 +73,8 @@ protected:
         frame = new CShotFrame;
         CCreateContext context;
         ASSERT_TRUE(frame->LoadFrame(IDR_SHELL_FRAME, WS_OVERLAPPEDWINDOW, nullptr, &context));
+        m_hFrame = frame->m_hWnd;
+        EXPECT_NE(::GetMenu(m_hFrame), nullptr) << "the template's menu, until the frame activates";
         theApp.m_pMainWnd = frame;
         frame->ActivateFrame(SW_SHOWMAXIMIZED);
         frame->SetWindowText(theApp.GetRoomName());
@@ -81,7 +86,9 @@ protected:
         while (HWND box = FindBox())
             ::DestroyWindow(box);
         theApp.m_pMainWnd = nullptr;
-        frame->DestroyWindow();
+        // A frame that closed itself is gone with its window.
+        if (::IsWindow(m_hFrame))
+            frame->DestroyWindow();
         for (PlayerRecord& seat : theApp.m_seats)
             seat = {};
         theApp.m_room = {};
@@ -93,6 +100,7 @@ protected:
 
     MessagePump pump;
     CShotFrame* frame { nullptr };
+    HWND m_hFrame { nullptr };
 };
 
 TEST_F(ShellScreens, TheMaximisedFrameShowsTheRoomsNameTheFeltAndTheSeats)
@@ -142,6 +150,114 @@ TEST_F(ShellScreens, ADropDuringAGameSaysWhereToComeBackIn16MorePixels)
     EXPECT_EQ(TextOf(::GetDlgItem(box, IDC_GAME_MSG_COUNTDOWN)), "30");
     EXPECT_FALSE(theApp.IsGamePlaying()) << "the table was reset";
     Shot("disconnect");
+}
+
+// The installed skins in a scratch installation, the first one loaded, and the
+// communication thread with its wait box, as the start-up leaves them.
+class ShellWaitScreens : public ShellScreens {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(std::filesystem::path(VINQ_PROGRAM_DIR) / "skins", install.Program() / "skins",
+            std::filesystem::copy_options::recursive);
+        ASSERT_EQ(skins.Load(), 1);
+        theApp.m_pSkinManager = &skins;
+        ShellScreens::SetUp();
+        ASSERT_TRUE(theApp.StartCommThread());
+        ASSERT_TRUE(pump.PumpUntil([] { return theApp.m_hSignAnswerWnd.load() != nullptr; }));
+        box = theApp.m_hSignAnswerWnd;
+    }
+    void TearDown() override
+    {
+        theApp.JoinCommThreadAfter([] { theApp.StopCommThread(); });
+        ShellScreens::TearDown();
+        theApp.m_pSkinManager = nullptr;
+        skins.Unload();
+    }
+    // The colour at the middle of each of the busy bar's six blocks.
+    std::vector<uint32_t> Blocks(const vinq::display::Surface& shot) const
+    {
+        HWND bar = ::GetDlgItem(box, IDC_COMM_WAIT_BAR);
+        CRect rect;
+        ::GetWindowRect(bar, &rect);
+        std::vector<uint32_t> blocks;
+        for (int i = 0; i < 6; ++i)
+            blocks.push_back(At(shot, rect.left + rect.Width() * (2 * i + 1) / 12, rect.top + rect.Height() / 2));
+        return blocks;
+    }
+    // The box's picture shows at its top left corner, outside its text and bar.
+    uint32_t Picture(const vinq::display::Surface& shot) const
+    {
+        CRect rect;
+        ::GetWindowRect(box, &rect);
+        return At(shot, rect.left + 3, rect.top + 3);
+    }
+    static uint32_t Rgb(COLORREF color) { return GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color); }
+
+    ScratchInstall install;
+    CSkinManager skins;
+    HWND box { nullptr };
+};
+
+TEST_F(ShellWaitScreens, TheConnectingBoxShowsOverTheSkinsPictureAndItsBarMovesOnEvery200ms)
+{
+    theApp.ShowWaitText("正在连接游戏服务器......", TRUE);
+    ASSERT_TRUE(pump.PumpUntil([] { return WaitBoxText() == "正在连接游戏服务器......"; }));
+    // The bright block is the fourth, once the box has painted.
+    const uint32_t bright = Rgb(skins.ReadSkinColor("CommColors", "WaitBarfg", 0));
+    ASSERT_TRUE(pump.PumpUntil([&] { return Blocks(Desktop::Get().Snapshot())[3] == bright; }));
+    const vinq::display::Surface first = Shot("connecting");
+    EXPECT_NE(Picture(first), Rgb(::GetSysColor(COLOR_BTNFACE))) << "the skin's picture, not the plain face";
+    const std::vector<uint32_t> before = Blocks(first);
+
+    // One period later every colour has moved one block towards the end.
+    PlatformClock::Advance(200);
+    std::vector<uint32_t> after;
+    ASSERT_TRUE(pump.PumpUntil([&] { return (after = Blocks(Desktop::Get().Snapshot())) != before; }));
+    Shot("connecting-200ms");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(after[(i + 1) % 6], before[i]) << "block " << i;
+    theApp.ShowWaitText(nullptr, FALSE);
+}
+
+TEST_F(ShellWaitScreens, APlayersDepartureShowsForThreeSecondsAndThenTheFrameCloses)
+{
+    HallLeaveRecord record {};
+    record.nUserId = 1002;
+    record.nChairNo = 1;
+    frame->OnPlayerQuit(record);
+    ASSERT_TRUE(pump.PumpUntil([] { return WaitBoxText() == "南风已经退出,游戏结束。"; }));
+    Shot("departure");
+    EXPECT_TRUE(::IsWindow(m_hFrame));
+    // The box hides and the frame closes three seconds later; the close stops the thread.
+    theApp.JoinCommThreadAfter([&] { pump.Advance(3000); });
+    EXPECT_FALSE(::IsWindow(m_hFrame));
+    EXPECT_FALSE(theApp.IsCommThreadRunning());
+    EXPECT_TRUE(WaitBoxText().empty());
+}
+
+TEST_F(ShellWaitScreens, AfterASkinSwitchTheFrameAndTheWaitBoxWearTheNewSkin)
+{
+    ASSERT_EQ(skins.GetListedSkinCount(), 2);
+    const int second = skins.IsCurrentSkin(skins.GetListedSkinPath(0)) ? 1 : 0;
+    const CString target = skins.GetListedSkinPath(second);
+    theApp.ShowWaitText("海洋蓝", TRUE);
+    ASSERT_TRUE(pump.PumpUntil([] { return WaitBoxText() == "海洋蓝"; }));
+    const uint32_t oldBright = Rgb(skins.ReadSkinColor("CommColors", "WaitBarfg", 0));
+    ASSERT_TRUE(pump.PumpUntil([&] { return Blocks(Desktop::Get().Snapshot())[3] == oldBright; }));
+    const uint32_t oldPicture = Picture(Desktop::Get().Snapshot());
+
+    frame->SendMessage(WM_FRAME_COMMAND, SKIN_COMMAND_FIRST + second);
+    pump.Advance(1);
+    EXPECT_TRUE(skins.IsCurrentSkin(target));
+    EXPECT_TRUE(frame->IsZoomed() || !frame->IsIconic()) << "restored after the switch";
+    const uint32_t bright = Rgb(skins.ReadSkinColor("CommColors", "WaitBarfg", 0));
+    ASSERT_TRUE(pump.PumpUntil([&] {
+        vinq::display::Surface shot = Desktop::Get().Snapshot();
+        return Blocks(shot)[3] == bright && Picture(shot) != oldPicture;
+    }));
+    Shot("skin-switch");
+    theApp.ShowWaitText(nullptr, FALSE);
 }
 
 } // namespace

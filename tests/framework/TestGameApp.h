@@ -22,9 +22,11 @@ public:
     {
         return signUrl ? signUrl(lpszUrl, bSign) : CGameApp::MakeSignedUrl(lpszUrl, bSign);
     }
-    // The connection a test gives the program's application object.
+    // The connection and the skin manager a test gives the program's application object.
     CGameConnection* GetConnection() override { return m_pConnection; }
+    CSkinManager* GetSkinManager() override { return m_pSkinManager; }
     CGameConnection* m_pConnection { nullptr };
+    CSkinManager* m_pSkinManager { nullptr };
 
     // Runs stop (which stops the communication thread, giving up after a second) and then
     // waits until the thread has ended: one slow to end (under a sanitizer) must not outlive
@@ -43,9 +45,14 @@ public:
     }
 
     std::function<CString(LPCSTR, BOOL)> signUrl;
+    using CGameApp::m_bLookOn;
     using CGameApp::m_dwCommThreadId;
-    using CGameApp::m_nUserId;
     using CGameApp::m_hSignAnswerWnd;
+    using CGameApp::m_lookers;
+    using CGameApp::m_nChairNo;
+    using CGameApp::m_nGameId;
+    using CGameApp::m_nTableNo;
+    using CGameApp::m_nUserId;
     using CGameApp::m_room;
     using CGameApp::m_seats;
     using CGameApp::m_szRoomName;
@@ -69,15 +76,10 @@ class CStateGameApp : public CTestGameApp {
 public:
     ~CStateGameApp() override { vinq::mfc::CurrentThreadState().thread = &theApp; }
 
-    using CGameApp::m_bLookOn;
     using CGameApp::m_dwStartedCommThreadId;
     using CGameApp::m_hCommThread;
     using CGameApp::m_hHallWnd;
     using CGameApp::m_levelNames;
-    using CGameApp::m_lookers;
-    using CGameApp::m_nChairNo;
-    using CGameApp::m_nGameId;
-    using CGameApp::m_nTableNo;
     using CGameApp::m_nUserId;
     using CGameApp::m_room;
     using CGameApp::m_seats;

@@ -21,12 +21,7 @@ protected:
     // Four players and a looker enter on the real clock; the hand starts on the manual one.
     std::vector<Bytes> EnterAndStartOnTheManualClock()
     {
-        for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
-            m_players.push_back(&NewClient());
-            EXPECT_TRUE(m_players.back()->Enter(1001 + chair, 7001, 3, chair));
-        }
-        m_players.push_back(&NewClient());
-        EXPECT_TRUE(m_players.back()->Enter(1005, 7001, 3, 1, true));
+        SeatFourAndALooker();
         PlatformClock::UseManual();
         return StartAll();
     }
@@ -122,6 +117,25 @@ TEST_F(LostSeats, TheOthersActForALostSeatOnceItsWaitAllowsAndItIsFreedWhenTheHa
     EXPECT_TRUE(NewClient().Enter(1006, 7001, 3, lost)) << "the seat is free";
 }
 
+TEST_F(LostSeats, ALostSeatIsPlayedForWhenItsTurnRunsOut)
+{
+    std::vector<Bytes> records = EnterAndStartOnTheManualClock();
+    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    Lose(leader);
+    PlatformClock::Advance(IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kExpiryMarginMs);
+    for (size_t client = 0; client < m_players.size(); ++client) {
+        if (static_cast<int>(client) == leader)
+            continue;
+        Delivered played;
+        ASSERT_TRUE(NextOf(*m_players[client], kTableNotifyCode, &played)) << client;
+        ASSERT_EQ(IntAt(played.data, 8), kPlayCode);
+        EXPECT_EQ(IntAt(played.data, kTableMessageHead + kPlayChairOffset), leader);
+        EXPECT_EQ(IntAt(played.data, kTableMessageHead + 16), 1) << "automatic";
+    }
+    const int next = (leader + 3) % 4;
+    EXPECT_EQ(Act(next, kPassCode, PassRecord(next)), 10) << "play goes on";
+}
+
 TEST_F(LostSeats, AnOfflineWaitThatRanOutEndsTheHandAsTheLostPlayersLeave)
 {
     std::vector<Bytes> records = EnterAndStartOnTheManualClock();
@@ -149,7 +163,9 @@ TEST_F(LostSeats, AnOfflineWaitThatRanOutEndsTheHandAsTheLostPlayersLeave)
         ASSERT_TRUE(NextOf(*m_players[client], kPlayerLeftCode, &left));
         EXPECT_EQ(IntAt(left.data, 4), lost);
     }
-    EXPECT_EQ(Act(1, kReplacedCode, {}), kReplyRefused) << "the next client's report finds the hand over";
+    EXPECT_EQ(Act(1, kReplacedCode, {}), 10) << "a report that crossed the first finds nothing to do";
+    Delivered more;
+    EXPECT_FALSE(NextEvent(*m_players[3], &more, 200)) << "the hand ended once";
     // A new client connects on the real clock.
     PlatformClock::UseReal();
     EXPECT_TRUE(NewClient().Enter(1006, 7001, 3, lost)) << "the seat is free";

@@ -74,8 +74,8 @@ protected:
     }
     ScratchFolder m_folder;
     std::unique_ptr<ServerTables> m_tables;
-    // Four players and a looker of chair 1; each one's start record.
-    std::vector<Bytes> SeatAndStart()
+    // Four players and a looker of chair 1 enter.
+    void SeatFourAndALooker()
     {
         for (int chair = 0; chair < GUANDAN_CHAIRS; ++chair) {
             m_players.push_back(&NewClient());
@@ -83,6 +83,11 @@ protected:
         }
         m_players.push_back(&NewClient());
         EXPECT_TRUE(m_players.back()->Enter(1005, 7001, 3, 1, true));
+    }
+    // They start a hand; each one's start record.
+    std::vector<Bytes> SeatAndStart()
+    {
+        SeatFourAndALooker();
         return StartAll();
     }
     std::vector<Bytes> StartAll()

@@ -203,7 +203,8 @@ TEST_F(TablesTest, StartCallAndChatGoToTheTableUnderTheSendersOwnId)
         EXPECT_EQ(IntAt(chat.data, 0), 1001);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(chat.data.data() + kChatTextOffset)), "hello");
     }
-    // A phrase comes back to all four as a chat notice of kind 8, the text cut within its field.
+    // A phrase comes back to all four as a chat notice of kind 8, the text cut within its field
+    // and ended as a line.
     ASSERT_TRUE(players[1]->Send(framework::kRequestChatPhrase, ChatBody(1001, std::string(80, 'x'))));
     for (CoreClient* player : players) {
         Delivered notice;
@@ -212,7 +213,7 @@ TEST_F(TablesTest, StartCallAndChatGoToTheTableUnderTheSendersOwnId)
         EXPECT_EQ(IntAt(notice.data, 0), 1002);
         EXPECT_EQ(IntAt(notice.data, 8), kChatNoticeLine);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(notice.data.data() + kChatNoticeTextOffset)),
-            std::string(kChatTextLimit - 1, 'x'));
+            std::string(kChatTextLimit - 1, 'x') + "\r\n");
     }
     // A chat body too short for its code is refused and ends nothing.
     ASSERT_TRUE(players[3]->Send(framework::kRequestChat, Identity(32)));

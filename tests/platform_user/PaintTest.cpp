@@ -109,6 +109,25 @@ TEST_F(UserTest, ParentsPaintBeforeChildrenAndHiddenWindowsWait)
     EXPECT_EQ(painted, (std::vector<HWND> { hidden.Hwnd() }));
 }
 
+TEST_F(UserTest, AChildsLoneScrollBarIsRepaintedAfterItsParentPaintsOverIt)
+{
+    Desktop::Get().Configure(640, 480);
+    RecordingWindow parent(WS_POPUP | WS_VISIBLE, nullptr, RECT { 100, 100, 300, 200 });
+    RecordingWindow child(WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent.Hwnd(), RECT { 0, 0, 100, 80 });
+    SCROLLINFO info { sizeof info, SIF_RANGE | SIF_PAGE, 0, 299, 80, 0, 0 };
+    SetScrollInfo(child.Hwnd(), SB_VERT, &info, TRUE);
+    pump.Pump();
+    child.Clear();
+    // The parent's erase fills its whole client area, the child's bar included.
+    InvalidateRect(parent.Hwnd(), nullptr, TRUE);
+    pump.Pump();
+    EXPECT_EQ(child.Count(WM_NCPAINT), 1);
+    Surface screen = Desktop::Get().Snapshot();
+    EXPECT_NE(screen.Row(108)[192] & 0xFFFFFF, 0xFFFFFFu) << "the up arrow's face";
+    EXPECT_EQ(screen.Row(108)[150] & 0xFFFFFF, 0xFFFFFFu) << "the client area";
+    Desktop::Get().Configure(Desktop::kDefaultWidth, Desktop::kDefaultHeight);
+}
+
 TEST_F(UserTest, ValidateRectRemovesThePendingPaint)
 {
     RecordingWindow window(WS_POPUP | WS_VISIBLE);

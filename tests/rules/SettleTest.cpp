@@ -2,7 +2,9 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
+#include "platform/base/Paths.h"
 #include "rules/CardTable.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +415,23 @@ TEST_F(Settle, DepositLogHeaderOncePerDay)
     std::remove(second.c_str());
     WriteDepositLog("%-10d%-10d%-10d", 77, 1003, 700);
     EXPECT_EQ(ReadDiskFile(second).rfind(header, 0), 0u);
+}
+
+// The log goes into the program directory of the moment, named again or not.
+TEST_F(Settle, DepositLogFollowsTheProgramDirectory)
+{
+    WriteDepositLog("%-10d%-10d%-10d", 77, 1004, 800);
+    ScratchFolder other;
+    PlatformSetProgramDirectory(other.Path());
+    WriteDepositLog("%-10d%-10d%-10d", 77, 1005, 900);
+    PlatformSetProgramDirectory(ServerDir());
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char name[64];
+    snprintf(name, sizeof(name), "PlayerDespoitData%d%02d%02d.log", t.wYear, t.wMonth, t.wDay);
+    const std::string moved = other.Read(name);
+    EXPECT_NE(moved.find("1005"), std::string::npos) << moved;
+    EXPECT_EQ(moved.find("1004"), std::string::npos) << moved;
 }
 
 struct HideCase {

@@ -11,7 +11,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 using vinq::display::Desktop;
@@ -162,6 +168,37 @@ TEST_F(SdlBackendTest, DisplaySettingChoosesTheBackend)
     EXPECT_STREQ(vinq::display::CreateDisplayBackend(320, 200)->Name(), "sdl");
     unsetenv("VINQ_DISPLAY");
     EXPECT_STREQ(vinq::display::CreateDisplayBackend(320, 200)->Name(), "sdl");
+}
+
+// Cuts this process's connections to the X server, as a server that goes away does.
+void CutXConnections()
+{
+    for (int fd = 3; fd < 1024; ++fd) {
+        sockaddr_un peer {};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sun_family != AF_UNIX)
+            continue;
+        // Abstract names begin with a NUL.
+        const std::string name(peer.sun_path, length - offsetof(sockaddr_un, sun_path));
+        if (name.find("X11-unix") != std::string::npos)
+            shutdown(fd, SHUT_RDWR);
+    }
+}
+
+TEST(SdlBackendDeathTest, AServerThatGoesAwayEndsTheProgramWithTheXLibrarysCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The display thread's next call finds the connection gone and the X library exits
+    // there: the display loop does not wait for its own thread.
+    EXPECT_EXIT(
+        {
+            if (!StartDisplayLoop())
+                std::exit(2);
+            CutXConnections();
+            for (;;)
+                pause();
+        },
+        testing::ExitedWithCode(1), "X connection");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/base/Settings.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,11 @@ public:
         std::filesystem::path root = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp");
         std::filesystem::create_directories(root);
         std::string pattern = (root / "base-XXXXXX").string();
+        // Never let a test write below "/": it stops here and says why (a full disk, as a rule),
+        // as a failure of the test rather than a silent abort of its program.
         if (!mkdtemp(pattern.data()))
-            std::abort(); // never let a test write below "/"
+            throw std::filesystem::filesystem_error(
+                "no scratch folder", root, std::error_code(errno, std::generic_category()));
         m_path = pattern;
     }
     ~ScratchFolder()

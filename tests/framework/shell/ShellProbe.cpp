@@ -81,6 +81,14 @@ std::string AdvertPage(CAdvertView& advert)
 {
     CLinkHtmlCtrl& html = advert.GetHtmlCtrl();
     std::string text = std::string(html.GetLocationURL()) + "\n";
+    const HWND browser = html.GetBrowserWindow();
+    SCROLLINFO bar { sizeof bar, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0 };
+    const bool shown = browser && (GetWindowLongPtr(browser, GWL_STYLE) & WS_VSCROLL) && GetScrollInfo(browser, SB_VERT, &bar);
+    RECT client { 0, 0, 0, 0 };
+    if (browser)
+        GetClientRect(browser, &client);
+    text += "view " + std::to_string(client.right) + "x" + std::to_string(client.bottom) + ", scroll bar "
+        + (shown ? std::to_string(bar.nMax + 1) + " by " + std::to_string(bar.nPage) : std::string("none")) + "\n";
     if (CHtmlDocument* document = html.GetHtmlDocument())
         for (int i = 0; i < document->GetLinkCount(); ++i)
             text += std::string(document->GetLinkText(i)) + "\t" + std::string(document->GetLinkHref(i)) + "\n";
@@ -171,6 +179,10 @@ BOOL Run(CShellFrame& frame, const COPYDATASTRUCT& command)
         return WriteFile(argument, PlayerRows(*players));
     if (verb == "advert" && advert)
         return WriteFile(argument, AdvertPage(*advert));
+    if (verb == "paint") {
+        frame.UpdateWindow();
+        return TRUE;
+    }
     if (verb == "windows")
         return WriteFile(argument, Windows());
     if (verb == "state")

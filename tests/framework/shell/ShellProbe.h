@@ -5,9 +5,11 @@
 //   type <text>     the text typed into the chat input, then Enter (keyboard input)
 //   face <n>        the face picker opened from the face button, its n-th face clicked
 //   link <text>     every link of the advert page with that exact text clicked
+//   paint           every pending paint of the frame and its panes done now
 //   chat <file>     the chat display's text (each picture as "{picture}") written to <file>
 //   players <file>  the player list's rows, columns split by tabs
-//   advert <file>   the advert page's address, then its links (text, tab, address)
+//   advert <file>   the advert page's address, its view's size and scroll bar, then its
+//                   links (text, tab, address)
 //   windows <file>  this process's windows, top-levels first in z order, each with children
 //   state <file>    the client's place and state (user, table, chair, connected, playing)
 //                   and its clock's tick count

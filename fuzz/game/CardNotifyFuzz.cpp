@@ -1,0 +1,136 @@
+// The game's notification handler on server bodies, on a headless application whose panes and
+// main frame record what they are told: the first byte picks one of the codes the game or the
+// framework handles (or, from 240 on, takes the next four bytes as any code), the second sets
+// the game clock, looking on and the room's kind, the rest is the body, in a buffer of exactly
+// its size (so a read past it shows under ASan). Every hook handed the body gets its whole
+// length, the records' texts stay terminated in their fields and every box the handler opens
+// is closed again.
+#include "fuzz/support/FuzzScratch.h"
+#include "tests/game/CardRecorders.h"
+
+#include "framework/LookOnRequestDlg.h"
+#include "platform/base/Paths.h"
+#include "platform/mfc/TempObjects.h"
+#include "platform/user/testing/DesktopDriver.h"
+#include "platform/user/testing/MessagePump.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using vinq::fuzz::Require;
+using vinq::user::DesktopDriver;
+
+namespace {
+
+constexpr int kCodes[] = { 211000, 211010, 211028, 211030, 211040, 211080, 211090, 211200, 211400, 211440, 220604,
+    220611, 229550, 229570, 201210, 211011, 211700 };
+
+struct World {
+    World()
+    {
+        frame = new CRecordingCardFrame;
+        Require(frame->Create(nullptr, "table", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600)));
+        app.m_pMainWnd = frame;
+        chat = new CRecordingChatView(log);
+        Require(chat->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), frame, 1));
+        player = new CRecordingPlayerView(log, app);
+        Require(player->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 400, 200), frame, 2));
+        player->OnInitialUpdate();
+        table = new CRecordingTableView(log);
+        Require(table->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), frame, 3));
+        frame->m_pChat = chat;
+        frame->m_pPlayer = player;
+        frame->m_pTable = table;
+    }
+    // Four seats and a looker, the own player on chair 1 or looking on at it.
+    void Reset(int flags)
+    {
+        log.clear();
+        chat->lines.clear();
+        frame->boxTexts.clear();
+        std::memset(app.m_seats, 0, sizeof app.m_seats);
+        std::memset(app.m_lookers, 0, sizeof app.m_lookers);
+        app.m_nUserId = 1001;
+        app.m_nChairNo = 1;
+        app.m_nTableNo = 5;
+        app.m_bLookOn = flags & 2 ? 1 : 0;
+        app.m_room.nConfig = flags & 4 ? ROOM_CONFIG_RANDOM_TABLE | ROOM_CONFIG_TABLE_CHANGE : 0;
+        if (flags & 8)
+            app.m_room.nConfig |= ROOM_CONFIG_TABLE_HIDDEN;
+        table->SetPlaying(flags & 1);
+        app.connection.connected = true;
+        const char* names[] = { "东家", "南家", "西家", "北家" };
+        for (int chair = 0; chair < 4; ++chair)
+            app.Seat(chair, 1000 + chair, names[chair], "昵称");
+        app.m_lookers[0].nUserId = 3003;
+        app.m_lookers[0].nChairNo = 1;
+    }
+    void Check(int length) const
+    {
+        for (const PlayerRecord* records : { app.m_seats, app.m_lookers }) {
+            int count = records == app.m_seats ? MAX_SEATS : MAX_LOOKERS;
+            for (int i = 0; i < count; ++i) {
+                Require(std::memchr(records[i].szName, 0, sizeof records[i].szName) != nullptr);
+                Require(std::memchr(records[i].szNickName, 0, sizeof records[i].szNickName) != nullptr);
+                Require(std::memchr(records[i].szLevelName, 0, sizeof records[i].szLevelName) != nullptr);
+            }
+        }
+        Require(std::strlen(app.GetAdvertAddress()) < 256);
+        for (const std::string& call : log) {
+            size_t colon = call.find(':');
+            Require(colon == std::string::npos || call == "table.OnResetTable:0"
+                || std::stoi(call.substr(colon + 1)) == length);
+        }
+    }
+    // What the handler left open: the modeless boxes and the look-on popups.
+    void CloseLeftovers()
+    {
+        for (const auto& info : DesktopDriver::Tree()) {
+            CWnd* wnd = CWnd::FromHandlePermanent(info.hwnd);
+            if (::GetDlgItem(info.hwnd, IDC_GAME_MSG_COUNTDOWN) || (wnd && wnd->IsKindOf(RUNTIME_CLASS(CLookOnRequestDlg))))
+                ::DestroyWindow(info.hwnd);
+        }
+        pump.Pump();
+        vinq::mfc::DeleteTempObjects();
+    }
+
+    CallLog log;
+    CTestCardApp app;
+    CRecordingCardFrame* frame;
+    CRecordingChatView* chat;
+    CRecordingPlayerView* player;
+    CRecordingTableView* table;
+    vinq::user::MessagePump pump;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The platform root (portraits) below the scratch root; the world lives to the end of the
+    // process, its windows with it.
+    static World* world = [] {
+        PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-card-notify"));
+        vinq::user::MessagePump::UseManualClock();
+        return new World;
+    }();
+    if (size < 2)
+        return 0;
+    size_t at = 2;
+    int code = kCodes[data[0] % std::size(kCodes)];
+    if (data[0] >= 240) {
+        if (size < 6)
+            return 0;
+        std::memcpy(&code, data + 2, 4);
+        at = 6;
+    }
+    std::vector<BYTE> body(data + at, data + size);
+    int length = static_cast<int>(body.size());
+    world->Reset(data[1]);
+    world->app.GetNotifyHandler()->DispatchNotification(code, body.empty() ? nullptr : body.data(), length);
+    world->Check(length);
+    world->CloseLeftovers();
+    return 0;
+}
