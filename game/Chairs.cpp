@@ -2,6 +2,8 @@
 
 #include "framework/GameApp.h"
 
+using namespace vinq::game;
+
 namespace {
 
 int OwnChair()
@@ -12,16 +14,16 @@ int OwnChair()
 
 } // namespace
 
-int ChairToView(int nChair)
+int ChairToView(int chair)
 {
-    if (!IsTableChair(nChair))
+    if (!IsChair(chair))
         return -1;
-    return (nChair - OwnChair() + 2 * TABLE_CHAIRS) % TABLE_CHAIRS;
+    return (chair - OwnChair() + 2 * CHAIR_COUNT) % CHAIR_COUNT;
 }
 
-int ViewToChair(int nView)
+int ViewToChair(int view)
 {
-    if (!IsTableChair(nView))
+    if (!IsChair(view))
         return -1;
-    return (OwnChair() + nView + TABLE_CHAIRS) % TABLE_CHAIRS;
+    return (OwnChair() + view + CHAIR_COUNT) % CHAIR_COUNT;
 }

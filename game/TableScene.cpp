@@ -106,7 +106,7 @@ void TableScene::OnSceneStarted()
 {
     Log("游戏开始!...");
     CCardApp& app = App();
-    for (int chair = 0; chair < TABLE_CHAIRS; ++chair)
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair)
         if (app.IsSeatTaken(chair) && IsReady(chair))
             m_seatPanels[chair]->ShowReady();
     const int gameData = app.IsGameDataReceived();
@@ -115,7 +115,7 @@ void TableScene::OnSceneStarted()
     const int seatedWithoutGame = !IsLookingOn() && !gameData;
     if (seatedWithoutGame) {
         if (app.IsTableRequestRoom()) {
-            for (int chair = 0; chair < TABLE_CHAIRS; ++chair)
+            for (int chair = 0; chair < CHAIR_COUNT; ++chair)
                 if (app.IsSeatTaken(chair))
                     SetReady(chair);
             ShowWaitMarker(1);

@@ -106,7 +106,7 @@ void TableScene::CreateCards()
     m_deckShadow = ParkedImage("影子");
     m_deckShadow->SetLayer(-1);
     m_deckShadow->Commit();
-    for (int chair = 0; chair < TABLE_CHAIRS; ++chair) {
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
         DigitClock* counter = NewClock();
         counter->Setup(GetImageFrame("Zorv数字31", 0), 10, 0, 0, 0, vinq::core::CLOCK_HIDE_LEADING_ZEROS, nullptr);
         counter->SetGlyph("张", GetImageFrame("文字：张", 0));
@@ -166,7 +166,7 @@ void TableScene::CreateSeatPanels()
     CCardApp& app = App();
     CString folder = app.GetExeDir();
     folder += "sound\\";
-    for (int chair = 0; chair < TABLE_CHAIRS; ++chair) {
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
         auto* panel = new SeatPanel(this);
         GetObjectManager().AddOwnedObject(panel);
         const PlayerRecord* seat = app.GetSeat(chair);

@@ -33,7 +33,7 @@ void TableScene::ResetForNewHand()
     if (ImageButton* sort = m_buttons[BUTTON_SUIT_SORT])
         sort->SetImage("花色排序按钮");
     *GetLastPlay() = -1;
-    for (int chair = 0; chair < TABLE_CHAIRS; ++chair) {
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
         if (SeatPanel* panel = m_seatPanels[chair]) {
             panel->GetFinishBadge()->Hide();
             panel->GetFinishBadge()->Commit();
@@ -53,17 +53,17 @@ int TableScene::CountOpponentCards(int chair) const
     return n;
 }
 
-int TableScene::IsReady(int chair) const { return IsTableChair(chair) ? m_ready[chair] : 0; }
+int TableScene::IsReady(int chair) const { return IsChair(chair) ? m_ready[chair] : 0; }
 
 void TableScene::SetReadyMark(int chair, int ready)
 {
-    if (IsTableChair(chair))
+    if (IsChair(chair))
         m_ready[chair] = ready;
 }
 
 void TableScene::SetReady(int chair)
 {
-    if (!IsTableChair(chair))
+    if (!IsChair(chair))
         return;
     m_ready[chair] = 1;
     if (SeatPanel* panel = m_seatPanels[chair]) {
@@ -76,7 +76,7 @@ void TableScene::SetReady(int chair)
 
 void TableScene::ClearReady(int chair)
 {
-    if (!IsTableChair(chair))
+    if (!IsChair(chair))
         return;
     m_ready[chair] = 0;
     if (SeatPanel* panel = m_seatPanels[chair]) {

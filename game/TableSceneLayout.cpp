@@ -79,11 +79,11 @@ void TableScene::LayoutTable()
 
     if (m_turnClock) {
         const int active = GetTableData()->GetActiveChair();
-        POINT at = IsTableChair(active) && m_seatPanels[active] ? m_seatPanels[active]->GetClockPoint()
+        POINT at = IsChair(active) && m_seatPanels[active] ? m_seatPanels[active]->GetClockPoint()
                                                            : POINT { w / 2 - 10, h / 2 - 20 };
         m_turnClock->MoveTo(at.x, at.y);
     }
-    if (m_readyClock && m_readyClock->IsVisible() && IsTableChair(m_readyCountdownChair)) {
+    if (m_readyClock && m_readyClock->IsVisible() && IsChair(m_readyCountdownChair)) {
         const int shifted = IsButtonVisible(BUTTON_CHANGE_TABLE);
         POINT ready = m_seatPanels[m_readyCountdownChair]->GetMarkerPoint(shifted);
         m_readyClock->MoveTo(ready.x, ready.y);
@@ -150,7 +150,7 @@ void TableScene::RefreshSeatCounters()
     const int own = OwnChair();
     SeatPanel* ownPanel = GetSeatPanel(own);
     const bool ownFinished = ownPanel && ownPanel->GetFinishBadge()->IsVisible();
-    for (int chair = 0; chair < TABLE_CHAIRS; ++chair) {
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
         if (chair == own || !m_seatPanels[chair])
             continue;
         const int n = CountOpponentCards(chair);
