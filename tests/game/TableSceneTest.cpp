@@ -310,3 +310,20 @@ TEST_F(TableStart, TheVoiceButtonShowsOnlyInTheDialectGamesWithTheirVoicesOn)
         EXPECT_EQ(scene->GetButton(BUTTON_VOICE)->IsVisible() != 0, c.shown) << c.gameId << " " << c.fangYan;
     }
 }
+
+TEST_F(TableStart, ATableChangeCopiesBitOneOfEachChairsStatusWordIntoTheReadyMarks)
+{
+    Start();
+    theApp.scene = scene.get();
+    std::vector<uint8_t> record(68, 0);
+    const int32_t status[4] = { 0x2, 0x1, 0x3, 0x6 };
+    memcpy(&record[20], status, sizeof status);
+    theApp.OnTableChanged(record.data(), static_cast<int>(record.size()));
+    EXPECT_EQ(scene->IsReady(0), 1);
+    EXPECT_EQ(scene->IsReady(1), 0);
+    EXPECT_EQ(scene->IsReady(2), 1);
+    EXPECT_EQ(scene->IsReady(3), 1);
+    theApp.OnTableChanged(record.data(), 30);
+    EXPECT_EQ(scene->IsReady(0), 1) << "a record too short for the words changes nothing";
+    theApp.scene = nullptr;
+}

@@ -66,6 +66,8 @@ class CTableTestApp : public CCardApp {
 public:
     BOOL InitInstance() override { return FALSE; }
     CCardConnection* GetConnection() override { return &connection; }
+    // The scene a test started, in place of the application's own.
+    GameBaseSystem* GetTableScene() override { return scene ? scene : CCardApp::GetTableScene(); }
 
     // Empty seats, table data and room, settings 0, seated at chair 0, no game data.
     void Clear()
@@ -79,6 +81,7 @@ public:
         SetSettings(GameSettings {});
         SetGameDataReceived(0);
         connection.requests.clear();
+        scene = nullptr;
     }
     void Seat(int chair, int userId, const char* name, int female = 0)
     {
@@ -92,6 +95,7 @@ public:
     TableSnapshot& Table() { return *GetTableData().GetSnapshot(); }
 
     CRecordingConnection connection;
+    GameBaseSystem* scene { nullptr };
     using CGameApp::m_bLookOn;
     using CGameApp::m_nChairNo;
     using CGameApp::m_room;
