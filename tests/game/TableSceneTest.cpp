@@ -327,3 +327,23 @@ TEST_F(TableStart, ATableChangeCopiesBitOneOfEachChairsStatusWordIntoTheReadyMar
     EXPECT_EQ(scene->IsReady(0), 1) << "a record too short for the words changes nothing";
     theApp.scene = nullptr;
 }
+
+TEST_F(TableStart, ANewHandForgetsALookersLeaveToSeeTheHand)
+{
+    for (int lookOn = 0; lookOn < 2; ++lookOn) {
+        theApp.Clear();
+        theApp.m_bLookOn = lookOn;
+        scene = std::make_unique<TableScene>();
+        Start();
+        theApp.GetTableData().SetLookOnShown(TRUE);
+        scene->GetCard(5)->state = CARD_IN_HAND;
+        scene->GetCard(5)->selected = 1;
+        scene->ResetForNewHand();
+        EXPECT_EQ(theApp.GetTableData().IsLookOnShown(), lookOn ? FALSE : TRUE) << lookOn;
+        EXPECT_EQ(scene->GetCard(5)->state, CARD_IN_DECK);
+        EXPECT_EQ(scene->GetCard(5)->selected, 0);
+        EXPECT_EQ(scene->GetCard(5)->position, 5);
+        scene->SystemShutdown();
+    }
+    started = false;
+}
