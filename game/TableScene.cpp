@@ -75,9 +75,9 @@ void TableScene::OnCreateScene()
     CreateSeatPanels();
     CreateClock();
     CreateExtraEntities();
-    SetMouseState(23, ID_KEY_RELEASED, 0);
-    SetMouseState(6, ID_RIGHT_PRESS, 0);
-    SetMouseState(4, ID_LEFT_PRESS, 0);
+    SetMouseState(vinq::core::INPUT_KEY_UP, ID_KEY_RELEASED, 0);
+    SetMouseState(vinq::core::INPUT_RIGHT_DOWN, ID_RIGHT_PRESS, 0);
+    SetMouseState(vinq::core::INPUT_LEFT_DOWN, ID_LEFT_PRESS, 0);
     m_turnTimerId = static_cast<UINT>(ResourceManager::Instance()->NewId());
     m_dragAnchor = -1;
     m_clockAtZeroSeconds = 0;

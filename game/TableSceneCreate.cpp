@@ -10,6 +10,7 @@
 #include "engine/core/DigitClock.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
+#include "engine/core/InputRouter.h"
 #include "engine/gfx/Renderer.h"
 #include "framework/GameChatView.h"
 #include "framework/GameRecords.h"
@@ -55,8 +56,6 @@ constexpr int HOVER_DELAY = 1000;
 constexpr uint32_t BUTTON_DRAW_FLAGS = 4;
 // The base-score label's pieces follow it in everything.
 constexpr int LABEL_LINK = 0x1C06F;
-constexpr int INPUT_HOVER = 12;
-constexpr int INPUT_HOVER_END = 13;
 
 } // namespace
 
@@ -154,8 +153,9 @@ ImageButton* TableScene::CreateButton(const char* image, unsigned id, const char
     if (tip && *tip) {
         button->SetTag(tip);
         // The tip is the caller's constant text; the tip box reads it while the pointer stays.
-        button->GetControlRecord()->SetState(INPUT_HOVER, vinq::core::SYSTEM_SHOW_TIP, 0, const_cast<char*>(tip));
-        button->GetControlRecord()->SetState(INPUT_HOVER_END, vinq::core::SYSTEM_HIDE_TIP, 0, nullptr);
+        ControlRecord* record = button->GetControlRecord();
+        record->SetState(vinq::core::INPUT_HOVER, vinq::core::SYSTEM_SHOW_TIP, 0, const_cast<char*>(tip));
+        record->SetState(vinq::core::INPUT_HOVER_MOVE, vinq::core::SYSTEM_HIDE_TIP, 0, nullptr);
     }
     button->SetLayer(BUTTON_Z);
     return button;
@@ -207,7 +207,8 @@ void TableScene::ShowHandHeader()
     AppendChatLine("\r\n");
     CCardTableData* table = GetTableData();
     char line[128];
-    snprintf(line, sizeof line, "【第%d局】基础分：<c=255>%d<> 分\r\n", table->GetBoutNumber(), table->GetBaseScore());
+    snprintf(line, sizeof line, "【第%d局】基础分：<c=255>%d<> 分\r\n", table->GetBoutNumber(),
+        table->GetBaseScore());
     AppendChatLine(line);
     for (SeatPanel* panel : m_seatPanels) {
         panel->SetTextColour(0xFFFF);

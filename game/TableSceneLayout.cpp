@@ -28,7 +28,10 @@ void TableScene::PlaceButton(TableButton button, int x, int y)
         m_buttons[button]->MoveTo(x, y);
 }
 
-int TableScene::IsButtonVisible(TableButton button) const { return m_buttons[button] && m_buttons[button]->IsVisible(); }
+int TableScene::IsButtonVisible(TableButton button) const
+{
+    return m_buttons[button] && m_buttons[button]->IsVisible();
+}
 
 void TableScene::OnLayout()
 {
