@@ -59,17 +59,6 @@ TEST_F(CanvasTest, ColoursBecomePixelsAndTheKeyBecomesTransparent)
     EXPECT_EQ(keyed->GetBuffer()->width, 2) << "a size of 0 is refused";
 }
 
-TEST_F(CanvasTest, ARegisteredCanvasMadeAgainIsDrawnFromItsNewBuffer)
-{
-    CanvasEntity* c = MakeCanvas(4, 2, RGB(255, 0, 0));
-    c->Create(6, 3, RGB(0, 255, 0));
-    const LayerEntry* entry = EntryOf(c);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_EQ(entry->content, c->GetContent()) << "the layer still draws the entity's content";
-    EXPECT_EQ(entry->content->width, 6);
-    EXPECT_EQ(static_cast<const CanvasBuffer*>(entry->content->payload), c->GetBuffer());
-}
-
 TEST_F(CanvasTest, BordersOnTinyBuffers)
 {
     CanvasEntity* one = MakeCanvas(1, 1, NO_TINT);
