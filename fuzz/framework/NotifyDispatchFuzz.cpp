@@ -6,6 +6,7 @@
 // the framework's own player list, whose refreshes read the body themselves and which never
 // holds more rows than seats and lookers. Every record's texts stay terminated.
 #include "fuzz/support/FuzzScratch.h"
+#include "fuzz/support/PlayerRecordChecks.h"
 #include "tests/framework/NotifyRecorders.h"
 
 #include "framework/GameMessages.h"
@@ -60,18 +61,6 @@ template <class App> void SeatTheTable(App& app, int flags)
     app.m_lookers[3].nUserId = 12;
 }
 
-template <class App> void CheckRecords(const App& app)
-{
-    for (const PlayerRecord* records : { app.m_seats, app.m_lookers }) {
-        int count = records == app.m_seats ? MAX_SEATS : MAX_LOOKERS;
-        for (int i = 0; i < count; ++i) {
-            Require(std::memchr(records[i].szName, 0, sizeof records[i].szName) != nullptr);
-            Require(std::memchr(records[i].szNickName, 0, sizeof records[i].szNickName) != nullptr);
-            Require(std::memchr(records[i].szLevelName, 0, sizeof records[i].szLevelName) != nullptr);
-        }
-    }
-}
-
 struct World {
     World()
     {
@@ -88,7 +77,7 @@ struct World {
     }
     void Check(int length) const
     {
-        CheckRecords(app);
+        vinq::fuzz::RequireTerminatedRecords(app);
         // A hook handed a body gets all of it.
         for (const std::string& call : log) {
             size_t colon = call.find(':');
@@ -136,7 +125,7 @@ void RunIntoThePlayerList(World& world, int flags, int code, const BYTE* body, i
     Require(list->GetList().GetItemCount() == 4);
     world.handler.DispatchNotification(code, body, length);
     Require(list->GetList().GetItemCount() <= MAX_SEATS + MAX_LOOKERS);
-    CheckRecords(theApp);
+    vinq::fuzz::RequireTerminatedRecords(theApp);
     theApp.m_pMainWnd = nullptr;
     thread = previous;
     // The boxes a handler opened go with the input.

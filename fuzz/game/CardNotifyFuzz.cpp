@@ -6,6 +6,7 @@
 // length, the records' texts stay terminated in their fields and every box the handler opens
 // is closed again. Each input gets a table of its own, whose windows go with it.
 #include "fuzz/support/FuzzScratch.h"
+#include "fuzz/support/PlayerRecordChecks.h"
 #include "tests/game/CardRecorders.h"
 
 #include "framework/LookOnRequestDlg.h"
@@ -77,14 +78,7 @@ struct World {
     }
     void Check(int length) const
     {
-        for (const PlayerRecord* records : { app.m_seats, app.m_lookers }) {
-            int count = records == app.m_seats ? MAX_SEATS : MAX_LOOKERS;
-            for (int i = 0; i < count; ++i) {
-                Require(std::memchr(records[i].szName, 0, sizeof records[i].szName) != nullptr);
-                Require(std::memchr(records[i].szNickName, 0, sizeof records[i].szNickName) != nullptr);
-                Require(std::memchr(records[i].szLevelName, 0, sizeof records[i].szLevelName) != nullptr);
-            }
-        }
+        vinq::fuzz::RequireTerminatedRecords(app);
         Require(std::strlen(app.GetAdvertAddress()) < 256);
         for (const std::string& call : log) {
             size_t colon = call.find(':');
