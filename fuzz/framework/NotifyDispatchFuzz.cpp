@@ -6,6 +6,7 @@
 // the framework's own player list, whose refreshes read the body themselves and which never
 // holds more rows than seats and lookers. Every record's texts stay terminated.
 #include "fuzz/support/FuzzScratch.h"
+#include "fuzz/support/NotifyInput.h"
 #include "fuzz/support/PlayerRecordChecks.h"
 #include "tests/framework/NotifyRecorders.h"
 
@@ -147,23 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)rooted;
     static World world;
-    if (size < 2)
+    const auto input = vinq::fuzz::ReadNotifyInput(data, size, kCodes);
+    if (!input)
         return 0;
-    size_t at = 2;
-    int code = kCodes[data[0] % std::size(kCodes)];
-    if (data[0] >= 240) {
-        if (size < 6)
-            return 0;
-        std::memcpy(&code, data + 2, 4);
-        at = 6;
-    }
-    std::vector<BYTE> body(data + at, data + size);
-    int length = static_cast<int>(body.size());
-    const BYTE* p = body.empty() ? nullptr : body.data();
-    world.Reset(data[1]);
-    world.handler.DispatchNotification(code, p, length);
-    world.Check(length);
-    world.Reset(data[1]);
-    RunIntoThePlayerList(world, data[1], code, p, length);
+    world.Reset(input->flags);
+    world.handler.DispatchNotification(input->code, input->Data(), input->Length());
+    world.Check(input->Length());
+    world.Reset(input->flags);
+    RunIntoThePlayerList(world, input->flags, input->code, input->Data(), input->Length());
     return 0;
 }
