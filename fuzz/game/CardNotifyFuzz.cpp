@@ -101,7 +101,7 @@ struct World {
 
     vinq::user::MessagePump pump;
     CallLog log;
-    CTestCardApp app;
+    CStateCardApp app;
     CRecordingCardFrame* frame;
     CRecordingChatView* chat;
     CRecordingPlayerView* player;
