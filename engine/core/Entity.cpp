@@ -86,12 +86,13 @@ DrawContent* Entity::EnsureContent()
     return m_content.get();
 }
 
+// The record itself stays: a registered entity's Renderer element keeps its address, and a
+// kind that builds its content again (a canvas given a new size) must not leave the element
+// reading freed memory.
 void Entity::FreeContent()
 {
     if (m_content && m_content->payload)
         m_freeContent(m_content->payload, m_content->payloadSize);
-    // A registered entity's layer entry points at the record: it stays, emptied, and the next
-    // content is written into it.
     if (m_content)
         *m_content = DrawContent {};
     m_contentPresent = false;

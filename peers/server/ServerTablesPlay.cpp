@@ -201,6 +201,7 @@ void ServerTables::EndByLeave(int roomId, int tableNo, Table& table, int chair)
         scores += " " + std::to_string(changes.scores[c]);
     m_core.Log("room " + std::to_string(roomId) + " table " + std::to_string(tableNo) + ": chair " + std::to_string(chair)
         + "'s wait ran out; the hand ends as his leave, scores" + scores);
+    m_journal.EndedByLeave(roomId, tableNo, chair, changes.scores);
     // The others' clients close once they hear of the leave: the scores go first.
     ReportScores(roomId, tableNo, table, changes);
     m_core.PushToTable(roomId, tableNo, kGameEndByLeaverCode, GameEndByLeaverBody(chair, true, changes.scores[chair]));

@@ -59,17 +59,6 @@ TEST_F(CanvasTest, ColoursBecomePixelsAndTheKeyBecomesTransparent)
     EXPECT_EQ(keyed->GetBuffer()->width, 2) << "a size of 0 is refused";
 }
 
-TEST_F(CanvasTest, ARegisteredCanvasMadeAgainIsDrawnFromItsNewBuffer)
-{
-    CanvasEntity* c = MakeCanvas(4, 2, RGB(255, 0, 0));
-    c->Create(6, 3, RGB(0, 255, 0));
-    const LayerEntry* entry = EntryOf(c);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_EQ(entry->content, c->GetContent()) << "the layer still draws the entity's content";
-    EXPECT_EQ(entry->content->width, 6);
-    EXPECT_EQ(static_cast<const CanvasBuffer*>(entry->content->payload), c->GetBuffer());
-}
-
 TEST_F(CanvasTest, BordersOnTinyBuffers)
 {
     CanvasEntity* one = MakeCanvas(1, 1, NO_TINT);
@@ -184,4 +173,16 @@ TEST_F(CanvasTest, TheFaceIsCutOnACharacterBoundary)
     c->SetFont(14, 700, nullptr);
     EXPECT_EQ(std::strlen(c->GetBuffer()->textStyle.face), 30u);
     EXPECT_EQ(c->GetBuffer()->textStyle.size, 14);
+}
+
+TEST_F(CanvasTest, ARegisteredCanvasGivenANewSizeKeepsTheContentRecordItsElementReads)
+{
+    CanvasEntity* c = MakeCanvas(4, 4, 0x0000FF);
+    const DrawContent* record = c->GetContent();
+    c->Create(8, 2, 0x00FF00);
+    EXPECT_EQ(c->GetContent(), record) << "the Renderer's element still points at it";
+    EXPECT_EQ(record->width, 8);
+    EXPECT_EQ(record->payload, c->GetBuffer());
+    EXPECT_EQ(c->GetBuffer()->width, 8);
+    EXPECT_EQ(Bytes(At(c, 7, 1)), (std::vector<uint8_t> { 0x00, 0xFF, 0x00, 0xFF }));
 }
