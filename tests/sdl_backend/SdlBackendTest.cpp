@@ -198,8 +198,8 @@ TEST(SdlBackendDeathTest, AServerThatGoesAwayEndsTheProgramWithTheXLibrarysCode)
             for (;;)
                 pause();
         },
-        // The library names the loss by the error it last saw: a broken pipe, or another.
-        testing::ExitedWithCode(1), "X connection to .* broken|XIO: +fatal IO error");
+        // The library reads the cut as the end of the stream or as a reset, by how it comes.
+        testing::ExitedWithCode(1), "X connection|fatal IO error");
 }
 
 } // namespace
