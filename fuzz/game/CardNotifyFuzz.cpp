@@ -4,8 +4,10 @@
 // the game clock, looking on and the room's kind, the rest is the body, in a buffer of exactly
 // its size (so a read past it shows under ASan). Every hook handed the body gets its whole
 // length, the records' texts stay terminated in their fields and every box the handler opens
-// is closed again.
+// is closed again. Each input gets a table of its own, whose windows go with it.
 #include "fuzz/support/FuzzScratch.h"
+#include "fuzz/support/NotifyInput.h"
+#include "fuzz/support/PlayerRecordChecks.h"
 #include "tests/game/CardRecorders.h"
 
 #include "framework/LookOnRequestDlg.h"
@@ -44,6 +46,14 @@ struct World {
         frame->m_pPlayer = player;
         frame->m_pTable = table;
     }
+    // The panes go with the frame's window and free themselves.
+    ~World()
+    {
+        app.m_pMainWnd = nullptr;
+        frame->DestroyWindow();
+        pump.Pump();
+        vinq::mfc::DeleteTempObjects();
+    }
     // Four seats and a looker, the own player on chair 1 or looking on at it.
     void Reset(int flags)
     {
@@ -69,14 +79,7 @@ struct World {
     }
     void Check(int length) const
     {
-        for (const PlayerRecord* records : { app.m_seats, app.m_lookers }) {
-            int count = records == app.m_seats ? MAX_SEATS : MAX_LOOKERS;
-            for (int i = 0; i < count; ++i) {
-                Require(std::memchr(records[i].szName, 0, sizeof records[i].szName) != nullptr);
-                Require(std::memchr(records[i].szNickName, 0, sizeof records[i].szNickName) != nullptr);
-                Require(std::memchr(records[i].szLevelName, 0, sizeof records[i].szLevelName) != nullptr);
-            }
-        }
+        vinq::fuzz::RequireTerminatedRecords(app);
         Require(std::strlen(app.GetAdvertAddress()) < 256);
         for (const std::string& call : log) {
             size_t colon = call.find(':');
@@ -96,41 +99,33 @@ struct World {
         vinq::mfc::DeleteTempObjects();
     }
 
+    vinq::user::MessagePump pump;
     CallLog log;
-    CTestCardApp app;
+    CStateCardApp app;
     CRecordingCardFrame* frame;
     CRecordingChatView* chat;
     CRecordingPlayerView* player;
     CRecordingTableView* table;
-    vinq::user::MessagePump pump;
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The platform root (portraits) below the scratch root; the world lives to the end of the
-    // process, its windows with it.
-    static World* world = [] {
+    // The platform root (portraits) below the scratch root.
+    static const bool rooted = [] {
         PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-card-notify"));
         vinq::user::MessagePump::UseManualClock();
-        return new World;
+        return true;
     }();
-    if (size < 2)
+    (void)rooted;
+    const auto input = vinq::fuzz::ReadNotifyInput(data, size, kCodes);
+    if (!input)
         return 0;
-    size_t at = 2;
-    int code = kCodes[data[0] % std::size(kCodes)];
-    if (data[0] >= 240) {
-        if (size < 6)
-            return 0;
-        std::memcpy(&code, data + 2, 4);
-        at = 6;
-    }
-    std::vector<BYTE> body(data + at, data + size);
-    int length = static_cast<int>(body.size());
-    world->Reset(data[1]);
-    world->app.GetNotifyHandler()->DispatchNotification(code, body.empty() ? nullptr : body.data(), length);
-    world->Check(length);
-    world->CloseLeftovers();
+    World world;
+    world.Reset(input->flags);
+    world.app.GetNotifyHandler()->DispatchNotification(input->code, input->Data(), input->Length());
+    world.Check(input->Length());
+    world.CloseLeftovers();
     return 0;
 }

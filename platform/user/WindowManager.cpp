@@ -44,7 +44,7 @@ void EndQueueHook(ThreadRecord& record)
         queue->MarkDead();
         dropped = queue->DropIncoming();
         WindowManager& wm = WindowManager::Get();
-        // By handle: a child's record goes with its parent's.
+        // By handle: removing a parent frees its children, which may come later in the list.
         std::vector<HWND> windows;
         for (WindowRecord* w : wm.WindowsOf(queue.get()))
             windows.push_back(w->hwnd);

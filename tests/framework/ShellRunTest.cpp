@@ -1,128 +1,32 @@
 // The shell client as the run starts it, across processes: vinq-server, vinq-web and
-// vinq-hall with four vinq-shell clients, headless on a clock twenty times faster.
+// vinq-hall with vinq-shell clients, headless, driven and read through their test probe.
 #include "framework/HallRecords.h"
-#include "platform/base/Clock.h"
-#include "platform/base/Settings.h"
-#include "platform/user/User.h"
-#include "platform/user/testing/SecondProcess.h"
 #include "net/DeploymentConfig.h"
-#include "tests/support/LoopbackSockets.h"
-#include "tests/support/PeerProgram.h"
-#include "tests/support/ScopedSetting.h"
-#include "tests/support/ScratchBridge.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/support/ScriptedClient.h"
 #include "tests/framework/shell/ShellClient.h"
 #include "tests/framework/shell/ShellProbe.h"
+#include "tests/support/HallRun.h"
+#include "tests/support/LoopbackSockets.h"
+#include "tests/support/ScratchBridge.h"
+#include "tests/support/ScriptedClient.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <regex>
-#include <thread>
-
 using vinq::base::Setting;
-using vinq::user::SecondProcess;
 
 namespace {
 
 testing::Environment* const bridge = testing::AddGlobalTestEnvironment(new ScratchBridge);
 
-bool WaitUntil(const std::function<bool()>& pred, int seconds = 30)
-{
-    for (int i = 0; i < seconds * 100; ++i) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// UTF-8, as the description files are.
-const char8_t kDescription[] = u8"[room 7001]\ngame = 1070900\nname = 初级场\narea = 江苏\ntitle = 掼蛋初级房\n"
-                            u8"options = 4\nconfig = 0\nnotice_interval = 600\n"
-                            u8"[table 7001 3]\nseats = 1001 1002 1003 1004\n"
-                            u8"[user 1001]\nname = 东风\n[user 1002]\nname = 南风\n[user 1003]\nname = 西风\n"
-                            u8"[user 1004]\nname = 北风\n";
-
-class ShellRun : public testing::Test {
+// The run of shell clients, each with its test probe on.
+class ShellRun : public HallRun {
 protected:
-    void SetUp() override
+    // The hall starts the players and every one enters the game.
+    void StartAndEnter(int players, int speed)
     {
-        m_folder.Write("description.txt", reinterpret_cast<const char*>(kDescription));
-        m_server = std::make_unique<PeerProgram>(VINQ_SERVER_PROGRAM,
-            std::vector<std::string> { "--port", "0", "--description", m_folder / "description.txt", "--log",
-                m_folder / "server.log" });
-        m_serverPort = m_server->Port();
-        ASSERT_GT(m_serverPort, 0) << m_server->Errors();
-        m_web = std::make_unique<PeerProgram>(VINQ_WEB_PROGRAM,
-            std::vector<std::string> { "--port", "0", "--log", m_folder / "web.log" });
-        m_webPort = m_web->Port();
-        ASSERT_GT(m_webPort, 0);
-    }
-    // The hall starts the players, headless, on a clock speed times the real one (1: the real
-    // clock), each client with the probe on.
-    void StartHall(int players, int speed)
-    {
-        m_folder.Write("hall.ini",
-            "[hall]\nclient = " + std::string(VINQ_SHELL_CLIENT) + "\ndescription = " + m_folder / "description.txt"
-                + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:" + std::to_string(m_serverPort)
-                + "\nweb = 127.0.0.1:" + std::to_string(m_webPort) + "\nroom = 7001\ntable = 3\nplayers = "
-                + std::to_string(players) + "\nshown = -1\nlog = " + m_folder / "hall.log" + "\n");
-        const std::optional<std::string> clock = speed == 1
-            ? std::optional<std::string>()
-            : "scaled:" + std::to_string(speed) + ":" + std::to_string(PlatformClock::EpochMs());
-        ScopedSetting scaled(Setting::Clock, clock);
-        ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
-        ScopedSetting program(Setting::ProgramDir, m_program.Path());
-        ScopedSetting display(Setting::Display, "headless");
         ScopedSetting probe(Setting::ShellProbe, m_probe.Path());
-        ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }));
+        ASSERT_NO_FATAL_FAILURE(StartRun(VINQ_SHELL_CLIENT, players, speed));
+        ASSERT_TRUE(WaitUntil([&] { return Entered(players); })) << ServerLog() << HallLog();
     }
-    void TearDown() override
-    {
-        // Without their hall the clients end within a second; none is left behind.
-        if (m_hall.Pid() > 0) {
-            ::kill(m_hall.Pid(), SIGKILL);
-            m_hall.Wait();
-        }
-        for (pid_t client : ClientPids())
-            if (!WaitUntil([client] { return ::kill(client, 0) != 0; }, 10))
-                ::kill(client, SIGKILL);
-        m_server->Stop();
-        m_web->Stop();
-    }
-    std::string HallLog() const { return m_folder.Read("hall.log"); }
-    std::string ServerLog() const { return m_folder.Read("server.log"); }
-    std::vector<pid_t> ClientPids() const
-    {
-        std::vector<pid_t> pids;
-        const std::string log = HallLog();
-        const std::regex started("started the client of user [0-9]+ on chair [0-9]+.* as process ([0-9]+)");
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), started); it != std::sregex_iterator(); ++it)
-            pids.push_back(static_cast<pid_t>(std::stol((*it)[1])));
-        return pids;
-    }
-    // The frame the user's client registered.
-    HWND Frame(int user) const
-    {
-        std::smatch match;
-        const std::string log = HallLog();
-        const std::regex registered("from frame ([0-9]+) \\(user " + std::to_string(user) + ",");
-        if (!std::regex_search(log, match, registered))
-            return nullptr;
-        return IdToHandle<HWND>(static_cast<uint32_t>(std::stoul(match[1])));
-    }
-    // Every player's client has entered the game.
-    bool Entered(int players) const { return Count(ServerLog(), "reply 200500") == static_cast<size_t>(players); }
     // A probe command to the client's frame (ShellProbe.h); whether the client ran it.
     static bool Probe(HWND frame, const std::string& command)
     {
@@ -143,17 +47,13 @@ protected:
         return Read(frame, what).find(part) != std::string::npos;
     }
 
-    ScratchFolder m_folder, m_windows, m_program, m_probe;
-    std::unique_ptr<PeerProgram> m_server, m_web;
-    int m_serverPort { 0 }, m_webPort { 0 };
-    SecondProcess m_hall;
+    ScratchFolder m_probe;
 };
 
 TEST_F(ShellRun, FourClientsEnterReportAndLeaveTogetherWhenOneCloses)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(4, 20));
     // All four register with the hall and enter the game.
-    ASSERT_TRUE(WaitUntil([&] { return Count(ServerLog(), "reply 200500") == 4; })) << ServerLog() << HallLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(4, 20));
     EXPECT_EQ(Count(HallLog(), "in WM_HALL_REGISTER"), 4u);
     // A minute of the run's clock later, each reports its statistics.
     EXPECT_TRUE(WaitUntil([&] { return Count(ServerLog(), "request 201020") >= 4; })) << ServerLog();
@@ -175,8 +75,7 @@ TEST_F(ShellRun, FourClientsEnterReportAndLeaveTogetherWhenOneCloses)
 
 TEST_F(ShellRun, EveryClientQuitsWhenTheHallIsGone)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(4, 20));
-    ASSERT_TRUE(WaitUntil([&] { return Count(ServerLog(), "reply 200500") == 4; })) << ServerLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(4, 20));
     const pid_t hall = m_hall.Pid();
     ::kill(hall, SIGKILL);
     m_hall.Wait();
@@ -198,8 +97,7 @@ bool ClockPassed(const std::function<std::string()>& state, long ms)
 
 TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(2, 20));
-    ASSERT_TRUE(WaitUntil([&] { return Entered(2); })) << ServerLog() << HallLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(2, 20));
     HWND east = Frame(1001), south = Frame(1002);
     ASSERT_TRUE(east && south) << HallLog();
     ASSERT_TRUE(WaitUntil([&] { return Shows(east, "chat", "欢迎来到") && Shows(south, "chat", "欢迎来到"); }))
@@ -234,8 +132,7 @@ TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
 
 TEST_F(ShellRun, TheAdvertPagesLinksOpenSignedInTheBrowserAndReachTheHall)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(1, 20));
-    ASSERT_TRUE(WaitUntil([&] { return Entered(1); })) << ServerLog() << HallLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(1, 20));
     HWND east = Frame(1001);
     ASSERT_NE(east, nullptr) << HallLog();
     // The web peer's page shows in the advert pane.
@@ -261,8 +158,7 @@ TEST_F(ShellRun, TheAdvertPagesLinksOpenSignedInTheBrowserAndReachTheHall)
 
 TEST_F(ShellRun, AConnectionTheServerDropsShowsTheDisconnectBoxWhoseCountdownClosesTheClient)
 {
-    ASSERT_NO_FATAL_FAILURE(StartHall(2, 10));
-    ASSERT_TRUE(WaitUntil([&] { return Entered(2); })) << ServerLog() << HallLog();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(2, 10));
     HWND east = Frame(1001);
     ASSERT_NE(east, nullptr) << HallLog();
     ASSERT_TRUE(WaitUntil([&] { return Shows(east, "state", "playing 1"); })) << Read(east, "state");

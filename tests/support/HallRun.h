@@ -1,6 +1,7 @@
 // A run as the run command starts it, across processes, for the tests of a client program:
 // vinq-server, vinq-web and vinq-hall, which starts one client per seat of table 3 of room
-// 7001 (four players), headless on a clock twenty times faster. The test program defines
+// 7001 (four players unless asked for fewer), headless on a clock twenty times faster unless
+// asked otherwise. No process of the run outlives the test. The test program defines
 // VINQ_SERVER_PROGRAM, VINQ_WEB_PROGRAM, VINQ_HALL and VINQ_PLATFORM_ASSETS.
 #pragma once
 
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <regex>
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -29,26 +32,29 @@ protected:
                                               u8"[user 1001]\nname = 东风\n[user 1002]\nname = 南风\n"
                                               u8"[user 1003]\nname = 西风\n[user 1004]\nname = 北风\n";
 
-    // The hall starts the client program for every seat.
-    void StartRun(const std::string& client)
+    // The hall starts the client program for the players' seats, on a clock speed times the
+    // real one (1: the real clock).
+    void StartRun(const std::string& client, int players = 4, int speed = 20)
     {
         using vinq::base::Setting;
         m_folder.Write("description.txt", reinterpret_cast<const char*>(kDescription));
         m_server = std::make_unique<PeerProgram>(VINQ_SERVER_PROGRAM,
             std::vector<std::string> { "--port", "0", "--description", m_folder / "description.txt", "--log",
                 m_folder / "server.log" });
-        const int serverPort = m_server->Port();
-        ASSERT_GT(serverPort, 0) << m_server->Errors();
+        m_serverPort = m_server->Port();
+        ASSERT_GT(m_serverPort, 0) << m_server->Errors();
         m_web = std::make_unique<PeerProgram>(VINQ_WEB_PROGRAM,
             std::vector<std::string> { "--port", "0", "--log", m_folder / "web.log" });
-        const int webPort = m_web->Port();
-        ASSERT_GT(webPort, 0);
+        m_webPort = m_web->Port();
+        ASSERT_GT(m_webPort, 0);
         m_folder.Write("hall.ini",
             "[hall]\nclient = " + client + "\ndescription = " + m_folder / "description.txt"
-                + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:" + std::to_string(serverPort)
-                + "\nweb = 127.0.0.1:" + std::to_string(webPort) + "\nroom = 7001\ntable = 3\nshown = -1\nlog = "
-                + m_folder / "hall.log" + "\n");
-        const std::string clock = "scaled:20:" + std::to_string(PlatformClock::EpochMs());
+                + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:" + std::to_string(m_serverPort)
+                + "\nweb = 127.0.0.1:" + std::to_string(m_webPort) + "\nroom = 7001\ntable = 3\nplayers = "
+                + std::to_string(players) + "\nshown = -1\nlog = " + m_folder / "hall.log" + "\n");
+        const std::optional<std::string> clock = speed == 1
+            ? std::optional<std::string>()
+            : "scaled:" + std::to_string(speed) + ":" + std::to_string(PlatformClock::EpochMs());
         ScopedSetting scaled(Setting::Clock, clock);
         ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
         ScopedSetting program(Setting::ProgramDir, m_program.Path());
@@ -57,10 +63,30 @@ protected:
     }
     void TearDown() override
     {
+        // Without their hall the clients end within a second.
+        if (m_hall.Pid() > 0) {
+            ::kill(m_hall.Pid(), SIGKILL);
+            m_hall.Wait();
+        }
+        for (pid_t client : ClientPids())
+            if (!WaitUntil([client] { return ::kill(client, 0) != 0; }, 10))
+                ::kill(client, SIGKILL);
         if (m_server)
             m_server->Stop();
         if (m_web)
             m_web->Stop();
+    }
+    // Every player's client has entered the game.
+    bool Entered(int players) const { return Count(ServerLog(), "reply 200500") == static_cast<size_t>(players); }
+    // The processes the hall started its clients as.
+    std::vector<pid_t> ClientPids() const
+    {
+        std::vector<pid_t> pids;
+        const std::string log = HallLog();
+        const std::regex started("started the client of user [0-9]+ on chair [0-9]+.* as process ([0-9]+)");
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), started); it != std::sregex_iterator(); ++it)
+            pids.push_back(static_cast<pid_t>(std::stol((*it)[1])));
+        return pids;
     }
     std::string HallLog() const { return m_folder.Read("hall.log"); }
     std::string ServerLog() const { return m_folder.Read("server.log"); }
@@ -77,5 +103,6 @@ protected:
 
     ScratchFolder m_folder, m_windows, m_program;
     std::unique_ptr<PeerProgram> m_server, m_web;
+    int m_serverPort { 0 }, m_webPort { 0 };
     vinq::user::SecondProcess m_hall;
 };

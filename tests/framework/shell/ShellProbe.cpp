@@ -9,6 +9,8 @@
 #include "platform/user/testing/DesktopDriver.h"
 #include "tests/framework/shell/ShellClient.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
