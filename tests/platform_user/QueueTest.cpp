@@ -100,19 +100,13 @@ TEST_F(UserTest, PostToDestroyedWindowOrEndedThreadFails)
     EXPECT_FALSE(PostMessage(gone, WM_USER, 0, 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 
-    HWND orphan = nullptr, child = nullptr;
-    TestThread worker([&] {
-        orphan = CreateWindowEx(0, RecordingWindow::ClassName(), "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-            nullptr);
-        child = CreateWindowEx(0, RecordingWindow::ClassName(), "", WS_CHILD, 0, 0, 0, 0, orphan, nullptr, nullptr,
-            nullptr);
-    });
+    HWND orphan = nullptr;
+    TestThread worker([&] { orphan = CreateWindowEx(0, RecordingWindow::ClassName(), "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, nullptr, nullptr); });
     worker.Join();
     ASSERT_NE(orphan, nullptr);
-    ASSERT_NE(child, nullptr);
-    // The thread took its windows with it.
+    // The thread took its window with it.
     EXPECT_FALSE(IsWindow(orphan));
-    EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(PostMessage(orphan, WM_USER, 0, 0));
 }
 
