@@ -29,7 +29,7 @@ public:
     }
     void Bytes(int offset, const void* bytes, int size)
     {
-        if (Fits(offset, size))
+        if (Fits(offset, size) && size > 0)
             std::memcpy(m_bytes.data() + offset, bytes, size);
     }
 

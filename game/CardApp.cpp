@@ -1,11 +1,13 @@
 #include "game/CardApp.h"
 
+#include "framework/BodyReader.h"
 #include "framework/GameDocView.h"
 #include "framework/GameFrameWnd.h"
 #include "framework/GameMsgDlg.h"
 #include "framework/GamePlayerView.h"
 #include "framework/GameSounds.h"
 #include "game/MainFrame.h"
+#include "game/TableScene.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Profile.h"
 #include "platform/mfc/DocTemplate.h"
@@ -92,6 +94,11 @@ void CCardApp::PlayGameSound(int nSoundId, UINT nFlags)
 void CCardApp::OnTableChanged(const BYTE* pData, int nLength)
 {
     CGameApp::OnTableChanged(pData, nLength);
+    // Bit 1 of each chair's status word (ints at 20..32) is its ready mark.
+    vinq::framework::BodyReader body(pData, nLength);
+    if (auto* scene = dynamic_cast<TableScene*>(GetTableScene()); scene && body.Has(20, 16))
+        for (int chair = 0; chair < 4; ++chair)
+            scene->SetReadyMark(chair, (body.Int(20 + 4 * chair) >> 1) & 1);
 }
 
 void CCardApp::LoadGameSettings()

@@ -3,6 +3,7 @@
 #include "engine/core/CanvasEntity.h"
 #include "engine/core/ControlRecord.h"
 #include "engine/core/ImageEntity.h"
+#include "engine/core/InputRouter.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/ObjectManager.h"
 #include "framework/GameApp.h"
@@ -11,6 +12,7 @@
 #include "game/TableScene.h"
 #include "rules/CardTable.h"
 
+using namespace vinq::core;
 using namespace vinq::game;
 
 namespace {
@@ -24,17 +26,9 @@ constexpr int LIFT = 18;
 constexpr int ROW_SPACING = 15;
 constexpr int TIGHT_SPACING = 8;
 
-enum CardInput : int {
-    INPUT_LEAVE = 3,
-    INPUT_LEFT_DOWN = 4,
-    INPUT_RIGHT_DOWN = 6,
-    INPUT_RIGHT_UP = 7,
-    INPUT_LEFT_DRAG = 10,
-    INPUT_RIGHT_DRAG = 11,
-};
-
-constexpr unsigned EVENT_REDRAW = 3;
-constexpr unsigned EVENT_PRESS = 4;
+// The card's own events: the pointer left it, and a press passed on to it.
+constexpr unsigned EVENT_REDRAW = vinq::core::INPUT_LEAVE;
+constexpr unsigned EVENT_PRESS = vinq::core::INPUT_LEFT_DOWN;
 
 bool InTributePhase(int tableState) { return (tableState & (TABLE_STATE_TRIBUTE | TABLE_STATE_RETURN)) != 0; }
 
@@ -57,7 +51,7 @@ void CardSprite::Init()
     record->SetState(INPUT_LEAVE, EVENT_REDRAW, record->id, nullptr);
     record->SetState(INPUT_LEFT_DOWN, EVENT_CARD_LEFT_PRESS, 0, this);
     record->SetState(INPUT_RIGHT_UP, EVENT_CARD_RIGHT_RELEASE, 0, this);
-    record->SetState(INPUT_LEFT_DRAG, EVENT_LEFT_DRAG, 0, nullptr);
+    record->SetState(INPUT_DRAG, EVENT_LEFT_DRAG, 0, nullptr);
     record->SetState(INPUT_RIGHT_DRAG, EVENT_RIGHT_DRAG, 0, nullptr);
     record->SetState(INPUT_RIGHT_DOWN, EVENT_CARD_RIGHT_PRESS, 0, this);
 }
@@ -142,7 +136,8 @@ bool CardSprite::IsBlockedInTribute() const
     const int value = CardLevelValue(code, level);
     for (int i = 0; i < CARD_COUNT; ++i) {
         const CardSprite* other = m_scene->GetCard(i);
-        if (other == this || other->owner != owner || other->state != CARD_IN_HAND || other->code < 0 || other->IsWild())
+        if (other == this || other->owner != owner || other->state != CARD_IN_HAND || other->code < 0
+            || other->IsWild())
             continue;
         if (CardLevelValue(other->code, level) > value)
             return true;

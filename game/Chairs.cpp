@@ -14,23 +14,16 @@ int OwnChair()
 
 } // namespace
 
-int NextChair(int chair) { return (chair + 1 + CHAIR_COUNT) % CHAIR_COUNT; }
-int PrevChair(int chair) { return (chair + 3 + CHAIR_COUNT) % CHAIR_COUNT; }
-int PartnerChair(int chair) { return (chair + 2 + CHAIR_COUNT) % CHAIR_COUNT; }
-
-int vinq::game::ChairToViewFrom(int ownChair, int chair)
+int ChairToView(int chair)
 {
     if (!IsChair(chair))
         return -1;
-    return (chair - ownChair + 2 * CHAIR_COUNT) % CHAIR_COUNT;
+    return (chair - OwnChair() + 2 * CHAIR_COUNT) % CHAIR_COUNT;
 }
 
-int vinq::game::ViewToChairFrom(int ownChair, int view)
+int ViewToChair(int view)
 {
     if (!IsChair(view))
         return -1;
-    return (ownChair + view + CHAIR_COUNT) % CHAIR_COUNT;
+    return (OwnChair() + view + CHAIR_COUNT) % CHAIR_COUNT;
 }
-
-int ChairToView(int chair) { return ChairToViewFrom(OwnChair(), chair); }
-int ViewToChair(int view) { return ViewToChairFrom(OwnChair(), view); }

@@ -8,6 +8,7 @@
 #include "engine/core/DigitClock.h"
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ImageEntity.h"
+#include "engine/core/InputRouter.h"
 #include "platform/base/Gbk.h"
 
 using namespace vinq::game;
@@ -20,7 +21,6 @@ constexpr int PARKED = -100000;
 constexpr int PIECE_Z = 10000;
 constexpr int MEMBER_BADGE_Z = 100000;
 constexpr int OFFLINE_Z = 1000;
-constexpr int INPUT_LEFT_DOWN = 4;
 
 // Offsets from the anchor by position: offline indicator, member badge, finishing-place badge.
 constexpr POINT kOfflineOffsets[4] = { { 200, -60 }, { 60, 160 }, { 200, 60 }, { -50, 160 } };
@@ -108,7 +108,7 @@ void SeatPanel::Setup(int chair, int position, int memberFlag, const char* name)
     badgeImage->SetLayer(MEMBER_BADGE_Z);
     badgeImage->Commit();
     m_memberBadge->Bind(badgeImage);
-    m_memberBadge->GetControlRecord()->SetState(INPUT_LEFT_DOWN, EVENT_MEMBER_BADGE_CLICKED, 0, this);
+    m_memberBadge->GetControlRecord()->SetState(vinq::core::INPUT_LEFT_DOWN, EVENT_MEMBER_BADGE_CLICKED, 0, this);
 
     m_finishBadge = m_system->CreateNamedImage(
         4, anchor->GetX(), anchor->GetY(), m_system->GetImageFrame("头游_末游", 0), nullptr, NO_COLOUR);
@@ -185,7 +185,9 @@ void SeatPanel::Layout()
     }
     m_namePlate->Commit();
 
-    const POINT digits[4] = { { w / 2 + 250, h - 80 }, { 110, h / 2 + 160 }, { w / 2 + 250, 80 }, { w - 40, h / 2 + 160 } };
+    const POINT digits[4] = {
+        { w / 2 + 250, h - 80 }, { 110, h / 2 + 160 }, { w / 2 + 250, 80 }, { w - 40, h / 2 + 160 }
+    };
     const POINT d = digits[PositionIndex(m_position)];
     m_offline->GetCountdown()->MoveTo(d.x, d.y);
 

@@ -2,6 +2,7 @@
 // effect and the tip box, and its reach into the application's table data.
 #include "game/TableScene.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/CanvasEntity.h"
@@ -10,11 +11,10 @@
 #include "engine/resources/EngineUtil.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptEngine.h"
-#include "framework/GameApp.h"
 #include "framework/GameFrameWnd.h"
+#include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
-#include "rules/TableBase.h"
 #include "platform/user/WinUser.h"
 
 using namespace vinq::game;
@@ -34,23 +34,17 @@ constexpr const char* kPacks[] = {
 };
 
 constexpr unsigned START_EVENT_DELAY = 30;
+constexpr int TABLE_MSG_ENTERED = 19840333;
+constexpr int ENTERED_DATA_SIZE = 32;
 
 } // namespace
 
 TableScene::TableScene() = default;
 TableScene::~TableScene() = default;
 
-int TableScene::OwnChair()
-{
-    CGameApp* app = GetGameApp();
-    return app ? app->GetChairNo() : 0;
-}
-
-int TableScene::IsLookingOn()
-{
-    CGameApp* app = GetGameApp();
-    return app && app->IsLookOn();
-}
+CCardApp& TableScene::App() { return *GetCardApp(); }
+int TableScene::OwnChair() { return App().GetChairNo(); }
+int TableScene::IsLookingOn() { return App().IsLookOn(); }
 
 void TableScene::OnPrepareResources()
 {
@@ -72,6 +66,7 @@ void TableScene::OnLoadResources()
 void TableScene::OnCreateScene()
 {
     Log("全局初始化开始!");
+    App().GetConnection()->SendTableInfoRequest();
     SetFullScreenPresent(0);
     if (ScriptEngine* engine = GetScriptEngine())
         engine->Execute("初始化全局变量", "");
@@ -80,9 +75,9 @@ void TableScene::OnCreateScene()
     CreateSeatPanels();
     CreateClock();
     CreateExtraEntities();
-    SetMouseState(23, ID_KEY_RELEASED, 0);
-    SetMouseState(6, ID_RIGHT_PRESS, 0);
-    SetMouseState(4, ID_LEFT_PRESS, 0);
+    SetMouseState(vinq::core::INPUT_KEY_UP, ID_KEY_RELEASED, 0);
+    SetMouseState(vinq::core::INPUT_RIGHT_DOWN, ID_RIGHT_PRESS, 0);
+    SetMouseState(vinq::core::INPUT_LEFT_DOWN, ID_LEFT_PRESS, 0);
     m_turnTimerId = static_cast<UINT>(ResourceManager::Instance()->NewId());
     m_dragAnchor = -1;
     m_clockAtZeroSeconds = 0;
@@ -98,29 +93,30 @@ void TableScene::OnCreateScene()
         ResetForNewHand();
     SoundPlayer& sound = GetObjectManager().GetSoundPlayer();
     sound.EnableBass();
-    CString folder = GetGameApp() ? GetGameApp()->GetExeDir() : CString();
+    CString folder = App().GetExeDir();
     folder += "sound\\";
     folder += "Common";
     folder += "\\";
     sound.SetSoundDir(folder);
+    App().ApplyGameSettings();
     Log("全局初始化结束!");
 }
 
 void TableScene::OnSceneStarted()
 {
     Log("游戏开始!...");
-    CGameApp* app = GetGameApp();
+    CCardApp& app = App();
     for (int chair = 0; chair < CHAIR_COUNT; ++chair)
-        if (app && app->GetSeatUserId(chair) && IsReady(chair))
+        if (app.IsSeatTaken(chair) && IsReady(chair))
             m_seatPanels[chair]->ShowReady();
-    const int gameData = app && app->IsGameDataReceived();
+    const int gameData = app.IsGameDataReceived();
     if ((gameData || IsLookingOn()) && IsGameRunning())
         ApplyDelay(START_EVENT_DELAY, ID_RESTORE_TABLE, nullptr, 0, 0);
     const int seatedWithoutGame = !IsLookingOn() && !gameData;
     if (seatedWithoutGame) {
-        if (app && app->IsTableRequestRoom()) {
+        if (app.IsTableRequestRoom()) {
             for (int chair = 0; chair < CHAIR_COUNT; ++chair)
-                if (app->GetSeatUserId(chair))
+                if (app.IsSeatTaken(chair))
                     SetReady(chair);
             ShowWaitMarker(1);
         } else {
@@ -129,7 +125,17 @@ void TableScene::OnSceneStarted()
     }
     BringMainWindowToFront();
     OnLayout();
+    if (seatedWithoutGame) {
+        const char entered[ENTERED_DATA_SIZE] = {};
+        SendTableMessage(TABLE_MSG_ENTERED, sizeof entered, entered);
+    }
     ApplyDelay(START_EVENT_DELAY, ID_SCORE_LIST, nullptr, 0, 0);
+}
+
+void TableScene::OnShutdown()
+{
+    if (App().GetSettings().nMusic)
+        GetObjectManager().GetSoundPlayer().CloseMusic();
 }
 
 void TableScene::OnResize(CDC* dc, int width, int height)
@@ -190,18 +196,18 @@ CGameTableView* TableScene::GetTableView() const
     return frame ? frame->GetTableView() : nullptr;
 }
 
-TableSnapshot* TableScene::GetTableBlock() const
+CCardTableData* TableScene::GetTableData() const { return &App().GetTableData(); }
+TableSnapshot* TableScene::GetTableBlock() const { return GetTableData()->GetSnapshot(); }
+int32_t* TableScene::GetMemberSwitches() const
 {
-    static TableSnapshot empty {};
-    CGameApp* app = GetGameApp();
-    int size = 0;
-    BYTE* block = app ? app->GetGameDataBuffer(&size) : nullptr;
-    if (!block || size < static_cast<int>(sizeof(TableSnapshot)))
-        return &empty;
-    return reinterpret_cast<TableSnapshot*>(block);
+    return reinterpret_cast<int32_t*>(GetTableData()->GetBuffer() + offsetof(CCardTableData::Block, nMemberSwitches));
 }
+int TableScene::GetTableState() const { return GetTableData()->GetState(); }
+int TableScene::IsGameRunning() const { return GetTableData()->IsGameRunning(); }
+int TableScene::GetCurrentLevel() const { return GetTableData()->GetCurrentLevel(); }
+int32_t* TableScene::GetLastPlay() const { return &GetTableData()->GetPlayArea()->nLastPlayChair; }
 
-int TableScene::GetTableState() const { return GetTableBlock()->info.nState; }
-int TableScene::IsGameRunning() const { return (GetTableState() & TABLE_STATE_RUNNING) != 0; }
-int TableScene::GetCurrentLevel() const { return GetTableBlock()->info.nCurrentLevel; }
-int32_t* TableScene::GetLastPlay() const { return &GetTableBlock()->nLastPlayChair; }
+int TableScene::SendTableMessage(int code, int length, const void* data)
+{
+    return App().GetConnection()->SendTableMessage(code, length, data, FALSE);
+}

@@ -16,6 +16,8 @@
 
 class CanvasEntity;
 class CardSprite;
+class CCardApp;
+class CCardTableData;
 class CGameTableView;
 class DigitClock;
 class ImageButton;
@@ -106,6 +108,7 @@ public:
     void OnLoadResources() override;
     void OnCreateScene() override;
     void OnSceneStarted() override;
+    void OnShutdown() override;
     void OnLayout() override;
     void OnResize(CDC* dc, int width, int height) override;
     void OnBrightmote() override;
@@ -126,7 +129,10 @@ public:
     CGameTableView* GetTableView() const;
 
     // The table data.
+    CCardTableData* GetTableData() const;
     TableSnapshot* GetTableBlock() const;
+    // The three member switches that follow the table data's two blocks.
+    int32_t* GetMemberSwitches() const;
     int GetTableState() const;
     int IsGameRunning() const;
     int GetCurrentLevel() const;
@@ -153,6 +159,9 @@ public:
     void ClearReady(int chair);
     // Written by the table record of a table change.
     void SetReadyMark(int chair, int ready);
+
+    // A table message without waiting for its reply: the connection's result code.
+    int SendTableMessage(int code, int length, const void* data);
 
     // The pieces, for the Parts that drive them.
     CardSprite* GetCard(int i) const { return i >= 0 && i < CARD_COUNT ? m_cards[i] : nullptr; }
@@ -185,6 +194,7 @@ public:
     int GetReadyCountdownChair() const { return m_readyCountdownChair; }
 
 private:
+    static CCardApp& App();
     static int OwnChair();
     static int IsLookingOn();
     // An image from frame 0 of the name, parked on render layer 4.

@@ -10,10 +10,11 @@
 #include "engine/core/DigitClock.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
+#include "engine/core/InputRouter.h"
 #include "engine/gfx/Renderer.h"
-#include "framework/GameApp.h"
 #include "framework/GameChatView.h"
 #include "framework/GameRecords.h"
+#include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
@@ -55,8 +56,6 @@ constexpr int HOVER_DELAY = 1000;
 constexpr uint32_t BUTTON_DRAW_FLAGS = 4;
 // The base-score label's pieces follow it in everything.
 constexpr int LABEL_LINK = 0x1C06F;
-constexpr int INPUT_HOVER = 12;
-constexpr int INPUT_HOVER_END = 13;
 
 } // namespace
 
@@ -154,8 +153,9 @@ ImageButton* TableScene::CreateButton(const char* image, unsigned id, const char
     if (tip && *tip) {
         button->SetTag(tip);
         // The tip is the caller's constant text; the tip box reads it while the pointer stays.
-        button->GetControlRecord()->SetState(INPUT_HOVER, vinq::core::SYSTEM_SHOW_TIP, 0, const_cast<char*>(tip));
-        button->GetControlRecord()->SetState(INPUT_HOVER_END, vinq::core::SYSTEM_HIDE_TIP, 0, nullptr);
+        ControlRecord* record = button->GetControlRecord();
+        record->SetState(vinq::core::INPUT_HOVER, vinq::core::SYSTEM_SHOW_TIP, 0, const_cast<char*>(tip));
+        record->SetState(vinq::core::INPUT_HOVER_MOVE, vinq::core::SYSTEM_HIDE_TIP, 0, nullptr);
     }
     button->SetLayer(BUTTON_Z);
     return button;
@@ -163,16 +163,16 @@ ImageButton* TableScene::CreateButton(const char* image, unsigned id, const char
 
 void TableScene::CreateSeatPanels()
 {
-    CGameApp* app = GetGameApp();
-    CString folder = app ? app->GetExeDir() : CString();
+    CCardApp& app = App();
+    CString folder = app.GetExeDir();
     folder += "sound\\";
     for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
         auto* panel = new SeatPanel(this);
         GetObjectManager().AddOwnedObject(panel);
-        const PlayerRecord* seat = app ? app->GetSeat(chair) : nullptr;
-        const int member = app && app->IsPlayerMember(app->GetSeatUserId(chair));
-        panel->Setup(chair, ChairToView(chair), member, seat ? vinq::framework::FieldText(seat->szName) : "");
-        const int female = seat ? seat->bFemale : 0;
+        const PlayerRecord* seat = app.GetSeat(chair);
+        // The record's name may fill its field without a NUL; the panel cuts it to its own.
+        panel->Setup(chair, ChairToView(chair), app.IsChairMember(chair), vinq::framework::FieldText(seat->szName));
+        const int female = seat->bFemale;
         panel->SetSoundFolder(folder + (female ? "10\\" : "00\\"), female);
         m_seatPanels[chair] = panel;
     }
@@ -205,9 +205,10 @@ void TableScene::CreateClock()
 void TableScene::ShowHandHeader()
 {
     AppendChatLine("\r\n");
-    const TableSnapshot* table = GetTableBlock();
+    CCardTableData* table = GetTableData();
     char line[128];
-    snprintf(line, sizeof line, "【第%d局】基础分：<c=255>%d<> 分\r\n", table->info.nBout, table->info.nMultiplier);
+    snprintf(line, sizeof line, "【第%d局】基础分：<c=255>%d<> 分\r\n", table->GetBoutNumber(),
+        table->GetBaseScore());
     AppendChatLine(line);
     for (SeatPanel* panel : m_seatPanels) {
         panel->SetTextColour(0xFFFF);

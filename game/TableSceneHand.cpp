@@ -6,6 +6,7 @@
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
 #include "game/CardSprite.h"
+#include "game/CardTableData.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
 
@@ -13,6 +14,8 @@ using namespace vinq::game;
 
 void TableScene::ResetForNewHand()
 {
+    if (IsLookingOn())
+        GetTableData()->SetLookOnShown(FALSE);
     for (int i = 0; i < CARD_COUNT; ++i) {
         CardSprite* card = m_cards[i];
         card->Reset();

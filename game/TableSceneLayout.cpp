@@ -6,7 +6,7 @@
 #include "engine/core/DigitClock.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
-#include "framework/GameApp.h"
+#include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
@@ -28,7 +28,10 @@ void TableScene::PlaceButton(TableButton button, int x, int y)
         m_buttons[button]->MoveTo(x, y);
 }
 
-int TableScene::IsButtonVisible(TableButton button) const { return m_buttons[button] && m_buttons[button]->IsVisible(); }
+int TableScene::IsButtonVisible(TableButton button) const
+{
+    return m_buttons[button] && m_buttons[button]->IsVisible();
+}
 
 void TableScene::OnLayout()
 {
@@ -46,11 +49,13 @@ void TableScene::LayoutTable()
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();
     const int c = w / 2;
-    CGameApp* app = GetGameApp();
+    CCardApp& app = App();
 
     if (ImageButton* voice = m_buttons[BUTTON_VOICE]) {
         voice->Show();
         voice->MoveTo(w - 143, h - 79);
+        if (!app.GetGameVariant() || app.GetSettings().nFangYan == 1)
+            voice->Hide();
     }
     if (IsButtonVisible(BUTTON_START) && IsButtonVisible(BUTTON_CHANGE_TABLE)) {
         PlaceButton(BUTTON_START, c + 46, h - 145);
@@ -62,7 +67,7 @@ void TableScene::LayoutTable()
     PlaceButton(BUTTON_ARRANGE_START, 42, h - 95);
     PlaceButton(BUTTON_ARRANGE_END, 42, h - 95);
     PlaceButton(BUTTON_BOMB_SORT, 42, h - 60);
-    PlaceButton(app && app->IsLookOn() ? BUTTON_SEE_CARDS : BUTTON_AUTO_PLAY, 42, h - 25);
+    PlaceButton(app.IsLookOn() ? BUTTON_SEE_CARDS : BUTTON_AUTO_PLAY, 42, h - 25);
     const TableButton rightRow[] = { BUTTON_PICK_BOMBS, BUTTON_PICK_FLUSHES, BUTTON_PICK_TRIPLES, BUTTON_PICK_PAIRS,
         BUTTON_PICK_SINGLES, BUTTON_SUIT_SORT };
     for (int i = 0; i < 6; ++i)
@@ -76,7 +81,7 @@ void TableScene::LayoutTable()
             card->Update();
 
     if (m_turnClock) {
-        const int active = GetTableBlock()->info.nTurnChair;
+        const int active = GetTableData()->GetActiveChair();
         POINT at = IsChair(active) && m_seatPanels[active] ? m_seatPanels[active]->GetClockPoint()
                                                            : POINT { w / 2 - 10, h / 2 - 20 };
         m_turnClock->MoveTo(at.x, at.y);
@@ -110,8 +115,8 @@ void TableScene::LayoutTable()
 
 void TableScene::LayoutStartButtons()
 {
-    CGameApp* app = GetGameApp();
-    if (app && app->IsRandomTableRoom() && !app->IsTableRequestRoom() && app->IsTableChangeAllowed())
+    CCardApp& app = App();
+    if (app.IsRandomTableRoom() && !app.IsTableRequestRoom() && app.IsTableChangeAllowed())
         m_buttons[BUTTON_CHANGE_TABLE]->Show();
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();

@@ -15,6 +15,7 @@
 #include "bench/support/Compare.h"
 #include "engine/core/ImageEntity.h"
 #include "engine/resources/ResourceManager.h"
+#include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/TableScene.h"
 #include "platform/base/Paths.h"
@@ -31,7 +32,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
 // The program folder of the run: a scratch folder that sees the build's skins, so the
-// engine's log stays out of the build.
+// engine's log stays out of the build. Made before the application object, whose engine
+// system takes the folder at once.
 const ScratchFolder& ProgramFolder()
 {
     static const ScratchFolder folder;
@@ -43,6 +45,15 @@ const ScratchFolder& ProgramFolder()
     (void)linked;
     return folder;
 }
+const ScratchFolder& programFolder = ProgramFolder();
+
+// The application the scene asks for its seats, room, settings and table data: an empty
+// table, seated at no chair, whose requests go nowhere.
+class CBenchCardApp : public CCardApp {
+public:
+    BOOL InitInstance() override { return FALSE; }
+};
+CBenchCardApp theApp;
 
 // A scene started as the host view starts it, without a window.
 class StartedTable {
@@ -66,8 +77,6 @@ public:
     }
     int Compose() { return scene.GetObjectManager().Compose(scene.GetLogicalBuffer()); }
 
-    // Before the scene: the engine takes the program folder once, at its first use.
-    const ScratchFolder& folder { ProgramFolder() };
     CDC* dc { CDC::FromHandle(::GetDC(nullptr)) };
     TableScene scene;
 };

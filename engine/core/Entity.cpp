@@ -86,11 +86,15 @@ DrawContent* Entity::EnsureContent()
     return m_content.get();
 }
 
+// The record itself stays: a registered entity's Renderer element keeps its address, and a
+// kind that builds its content again (a canvas given a new size) must not leave the element
+// reading freed memory.
 void Entity::FreeContent()
 {
     if (m_content && m_content->payload)
         m_freeContent(m_content->payload, m_content->payloadSize);
-    m_content.reset();
+    if (m_content)
+        *m_content = DrawContent {};
     m_contentPresent = false;
 }
 

@@ -176,7 +176,8 @@ public:
 protected:
     // For the kinds: the content record they fill, made on first use.
     DrawContent* EnsureContent();
-    // Frees the payload (with the kind's function) and the content record.
+    // Frees the payload (with the kind's function) and empties the content record, which stays
+    // where it is for the Renderer.
     void FreeContent();
     void SetContentPresent(bool present) { m_contentPresent = present; }
     Renderer* GetRenderer() const { return m_renderer; }

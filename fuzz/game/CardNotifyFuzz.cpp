@@ -4,7 +4,7 @@
 // the game clock, looking on and the room's kind, the rest is the body, in a buffer of exactly
 // its size (so a read past it shows under ASan). Every hook handed the body gets its whole
 // length, the records' texts stay terminated in their fields and every box the handler opens
-// is closed again.
+// is closed again. Each input gets a table of its own, whose windows go with it.
 #include "fuzz/support/FuzzScratch.h"
 #include "tests/game/CardRecorders.h"
 
@@ -43,6 +43,14 @@ struct World {
         frame->m_pChat = chat;
         frame->m_pPlayer = player;
         frame->m_pTable = table;
+    }
+    // The panes go with the frame's window and free themselves.
+    ~World()
+    {
+        app.m_pMainWnd = nullptr;
+        frame->DestroyWindow();
+        pump.Pump();
+        vinq::mfc::DeleteTempObjects();
     }
     // Four seats and a looker, the own player on chair 1 or looking on at it.
     void Reset(int flags)
@@ -96,26 +104,26 @@ struct World {
         vinq::mfc::DeleteTempObjects();
     }
 
+    vinq::user::MessagePump pump;
     CallLog log;
     CTestCardApp app;
     CRecordingCardFrame* frame;
     CRecordingChatView* chat;
     CRecordingPlayerView* player;
     CRecordingTableView* table;
-    vinq::user::MessagePump pump;
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The platform root (portraits) below the scratch root; the world lives to the end of the
-    // process, its windows with it.
-    static World* world = [] {
+    // The platform root (portraits) below the scratch root.
+    static const bool rooted = [] {
         PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-card-notify"));
         vinq::user::MessagePump::UseManualClock();
-        return new World;
+        return true;
     }();
+    (void)rooted;
     if (size < 2)
         return 0;
     size_t at = 2;
@@ -128,9 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<BYTE> body(data + at, data + size);
     int length = static_cast<int>(body.size());
-    world->Reset(data[1]);
-    world->app.GetNotifyHandler()->DispatchNotification(code, body.empty() ? nullptr : body.data(), length);
-    world->Check(length);
-    world->CloseLeftovers();
+    World world;
+    world.Reset(data[1]);
+    world.app.GetNotifyHandler()->DispatchNotification(code, body.empty() ? nullptr : body.data(), length);
+    world.Check(length);
+    world.CloseLeftovers();
     return 0;
 }

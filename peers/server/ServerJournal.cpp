@@ -180,6 +180,12 @@ void ServerJournal::Refused(int roomId, int tableNo, int chair, int code, const 
         Line(*file, "refused " + std::to_string(chair) + " | " + std::to_string(code) + " | " + reason);
 }
 
+void ServerJournal::EndedByLeave(int roomId, int tableNo, int chair, const std::array<int, GUANDAN_CHAIRS>& scores)
+{
+    if (HandFile* file = FileOf(roomId, tableNo))
+        Line(*file, "leave " + std::to_string(chair) + " | scores " + Numbers(scores.data(), GUANDAN_CHAIRS));
+}
+
 void ServerJournal::Settled(int roomId, int tableNo, const HandResult& result)
 {
     HandFile* file = FileOf(roomId, tableNo);

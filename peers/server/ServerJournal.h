@@ -12,6 +12,7 @@
 //   automatic 2 | on                      (the client switched its automatic play)
 //   refused 2 | 19840338 | it is chair 1's turn
 //   places 1 3 2 4
+//   leave 2 | scores 5 -10 5 0              (the hand ends as chair 2's leave, in place of the two above)
 //   settle | gains 2 0 2 0 | levels 3 1 3 1 | ended 0 | a-state 0 | scores 2 -2 2 -2 | may leave 1
 // Each line is written out at once. A hand's file stays open until the table's next hand
 // starts, so that late refusals go with the hand they came after. Nothing is written while no folder is set.
@@ -21,6 +22,7 @@
 
 #include "rules/CardTable.h"
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -50,6 +52,8 @@ public:
     void AutomaticSwitched(int roomId, int tableNo, int chair, bool on);
     // A refused table record of the chair, with its code and why.
     void Refused(int roomId, int tableNo, int chair, int code, const std::string& reason);
+    // The hand ends as the chair's leave, with the score changes it gave.
+    void EndedByLeave(int roomId, int tableNo, int chair, const std::array<int, GUANDAN_CHAIRS>& scores);
     // The places and the settlement of the hand.
     void Settled(int roomId, int tableNo, const HandResult& result);
 

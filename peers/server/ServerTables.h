@@ -187,6 +187,8 @@ private:
     // Whether the connection may act for another chair than its own: it was ordered to, or
     // that chair's connection has been lost long enough for the clients to act for it.
     bool MayActFor(const Table& table, int connectionId, int code, int chair) const;
+    // The seat's player was lost in the running hand at least ms ago, as the clients count.
+    static bool LostFor(const Seat& seat, uint64_t ms);
     // The active chair's client has not answered the server's table check: the first client
     // after it in turn order that answers is ordered to act for it.
     void OrderForSilentChair(int roomId, int tableNo, Table& table);

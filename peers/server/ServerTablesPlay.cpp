@@ -132,10 +132,13 @@ bool ServerTables::MayActFor(const Table& table, int connectionId, int code, int
     if (table.orderedChair == chair && table.orderedConnection == connectionId)
         return true;
     // The clients act for a lost seat once its countdown shows the acting mark.
-    const Seat& seat = table.seats[chair];
-    const uint64_t actAfterMs = (kOfflineWaitSeconds - kOfflineActAtSeconds) * 1000ull;
+    return LostFor(table.seats[chair], (kOfflineWaitSeconds - kOfflineActAtSeconds) * 1000ull);
+}
+
+bool ServerTables::LostFor(const Seat& seat, uint64_t ms)
+{
     return seat.userId != 0 && seat.connectionId == 0 && seat.lostAtMs != 0
-        && PlatformClock::NowMs() - seat.lostAtMs + kOfflineTickSlackMs >= actAfterMs;
+        && PlatformClock::NowMs() - seat.lostAtMs + kOfflineTickSlackMs >= ms;
 }
 
 void ServerTables::OrderForSilentChair(int roomId, int tableNo, Table& table)
@@ -165,21 +168,19 @@ void ServerTables::OrderForSilentChair(int roomId, int tableNo, Table& table)
 
 bool ServerTables::OfflineWaitOver(int roomId, int tableNo, Table& table, std::string* refusal)
 {
-    const uint64_t now = PlatformClock::NowMs();
-    int leaver = -1;
-    for (int c = 0; c < kTableChairs; ++c) {
-        const Seat& seat = table.seats[c];
-        const bool over = seat.userId != 0 && seat.connectionId == 0 && seat.lostAtMs != 0
-            && now - seat.lostAtMs + kOfflineTickSlackMs >= kOfflineWaitSeconds * 1000ull;
-        if (over && (leaver < 0 || seat.lostAtMs < table.seats[leaver].lostAtMs))
-            leaver = c;
-    }
     // Each client reports the wait once a second until it hears of the leave: the reports
     // that cross the first one's end find nothing left to do.
     if (!HandRuns(table)) {
         m_core.Log("room " + std::to_string(roomId) + " table " + std::to_string(tableNo)
             + ": a lost seat's wait reported after the hand's end");
         return true;
+    }
+    // The seat lost first, once the clients' wait for it has run out.
+    int leaver = -1;
+    for (int c = 0; c < kTableChairs; ++c) {
+        const Seat& seat = table.seats[c];
+        if (LostFor(seat, kOfflineWaitSeconds * 1000ull) && (leaver < 0 || seat.lostAtMs < table.seats[leaver].lostAtMs))
+            leaver = c;
     }
     if (leaver < 0) {
         *refusal = "no lost seat's wait has run out";
@@ -200,6 +201,7 @@ void ServerTables::EndByLeave(int roomId, int tableNo, Table& table, int chair)
         scores += " " + std::to_string(changes.scores[c]);
     m_core.Log("room " + std::to_string(roomId) + " table " + std::to_string(tableNo) + ": chair " + std::to_string(chair)
         + "'s wait ran out; the hand ends as his leave, scores" + scores);
+    m_journal.EndedByLeave(roomId, tableNo, chair, changes.scores);
     // The others' clients close once they hear of the leave: the scores go first.
     ReportScores(roomId, tableNo, table, changes);
     m_core.PushToTable(roomId, tableNo, kGameEndByLeaverCode, GameEndByLeaverBody(chair, true, changes.scores[chair]));
@@ -248,7 +250,7 @@ void ServerTables::ActOnExpiry(int roomId, int tableNo)
         PlayTrick(who(chair), table, chair, code, record.data(), static_cast<int>(record.size()), &refusal);
         // Its client should have played by itself: the server checks that it still answers.
         Seat& seat = table.seats[chair];
-        if (seat.connectionId != 0 && seat.checkSentMs == 0) {
+        if (HandRuns(table) && seat.connectionId != 0 && seat.checkSentMs == 0) {
             seat.checkSentMs = PlatformClock::NowMs();
             PushTableMessage(roomId, tableNo, seat.userId, kTableCheckCode, {}, seat.connectionId);
         }

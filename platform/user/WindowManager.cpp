@@ -44,9 +44,13 @@ void EndQueueHook(ThreadRecord& record)
         queue->MarkDead();
         dropped = queue->DropIncoming();
         WindowManager& wm = WindowManager::Get();
-        for (WindowRecord* w : wm.WindowsOf(queue.get())) {
-            if (wm.Find(w->hwnd))
-                wm.Remove(w->hwnd);
+        // By handle: removing a parent frees its children, which may come later in the list.
+        std::vector<HWND> windows;
+        for (WindowRecord* w : wm.WindowsOf(queue.get()))
+            windows.push_back(w->hwnd);
+        for (HWND hwnd : windows) {
+            if (wm.Find(hwnd))
+                wm.Remove(hwnd);
         }
         wm.Restack();
         record.slots[kThreadSlotMessageQueue].reset();

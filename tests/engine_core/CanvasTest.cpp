@@ -174,3 +174,15 @@ TEST_F(CanvasTest, TheFaceIsCutOnACharacterBoundary)
     EXPECT_EQ(std::strlen(c->GetBuffer()->textStyle.face), 30u);
     EXPECT_EQ(c->GetBuffer()->textStyle.size, 14);
 }
+
+TEST_F(CanvasTest, ARegisteredCanvasGivenANewSizeKeepsTheContentRecordItsElementReads)
+{
+    CanvasEntity* c = MakeCanvas(4, 4, 0x0000FF);
+    const DrawContent* record = c->GetContent();
+    c->Create(8, 2, 0x00FF00);
+    EXPECT_EQ(c->GetContent(), record) << "the Renderer's element still points at it";
+    EXPECT_EQ(record->width, 8);
+    EXPECT_EQ(record->payload, c->GetBuffer());
+    EXPECT_EQ(c->GetBuffer()->width, 8);
+    EXPECT_EQ(Bytes(At(c, 7, 1)), (std::vector<uint8_t> { 0x00, 0xFF, 0x00, 0xFF }));
+}

@@ -7,10 +7,10 @@
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
 #include "engine/gfx/DrawContent.h"
-#include "game/CardRules.h"
 #include "game/CardSprite.h"
 #include "game/SeatPanel.h"
-#include "rules/CardTable.h"
+#include "rules/CardCode.h"
+#include "tests/game/RulesLevel.h"
 #include "tests/game/TableTestSupport.h"
 
 using namespace vinq::game;
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        theCardTable.SetCurrentLevel(0);
+        SetRulesLevel(0);
         TableSceneTest::TearDown();
     }
     CardSprite* Card(int i, int state, int view, int position, int rowCount, int code = 0)
@@ -159,7 +159,7 @@ TEST_F(Sprites, FaceDownHandsSpreadWhenTheCounterShowsAndTheCardsAreClickable)
 TEST_F(Sprites, TributePhasesTurnOtherHandsDownUnlessTheRoomShowsThem)
 {
     Start();
-    theApp.table.info.nState = TABLE_STATE_TRIBUTE;
+    theApp.Table().info.nState = TABLE_STATE_TRIBUTE;
     CardSprite* card = Card(30, CARD_IN_HAND, 2, 0, 1, 7);
     card->Update();
     EXPECT_EQ(Payload(card->GetImage())->id, Image("牌背面"));
@@ -173,8 +173,8 @@ TEST_F(Sprites, TributePhasesTurnOtherHandsDownUnlessTheRoomShowsThem)
 TEST_F(Sprites, TheReturnTributeBlocksCardsFromTheJackUp)
 {
     Start();
-    theApp.table.info.nState = TABLE_STATE_RETURN;
-    theApp.table.info.nCurrentLevel = 5;
+    theApp.Table().info.nState = TABLE_STATE_RETURN_TRIBUTE;
+    theApp.Table().info.nCurrentLevel = 5;
     scene->GetButton(BUTTON_RETURN_TRIBUTE)->Show();
     struct Case {
         int code;
@@ -198,9 +198,9 @@ TEST_F(Sprites, TheReturnTributeBlocksCardsFromTheJackUp)
 TEST_F(Sprites, TheTributeLeavesOnlyTheHighestCardThatIsNoWildCard)
 {
     Start();
-    theApp.table.info.nState = TABLE_STATE_TRIBUTE;
-    theApp.table.info.nCurrentLevel = 5;
-    theCardTable.SetCurrentLevel(5);
+    theApp.Table().info.nState = TABLE_STATE_TRIBUTE;
+    theApp.Table().info.nCurrentLevel = 5;
+    SetRulesLevel(5);
     scene->GetButton(BUTTON_PAY_TRIBUTE)->Show();
     struct Case {
         int code;
@@ -244,7 +244,7 @@ TEST_F(Sprites, MarkedCardsAreBlueAndDragSelectedCardsRed)
 TEST_F(Sprites, TheWildMarkSitsBelowLeftOfTheCardAndFollowsIt)
 {
     Start();
-    theCardTable.SetCurrentLevel(2);
+    SetRulesLevel(2);
     CardSprite* card = Card(70, CARD_IN_HAND, 0, 0, 1, Code(SUIT_HEARTS, 2));
     card->Update();
     const Entity* image = card->GetImage();

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(Layout, EveryElementTakesItsPlaceForTheWindow)
 {
-    theApp.table.info.nTurnChair = -1;
+    theApp.Table().info.nTurnChair = -1;
     Start(1280, 800);
     Check(1280, 800);
     for (POINT size : { POINT { 1024, 768 }, POINT { 800, 600 }, POINT { 1280, 800 } }) {
@@ -125,11 +125,11 @@ TEST_F(Layout, ALookerHasTheSeeCardsButtonWhereTheAutomaticPlayWouldBe)
 
 TEST_F(Layout, TheTurnClockGoesToTheActiveSeatsClockPoint)
 {
-    theApp.table.info.nTurnChair = 2;
+    theApp.Table().info.nTurnChair = 2;
     Start(1024, 768);
     EXPECT_EQ(scene->GetTurnClock()->GetFrame()->GetX(), 512);
     EXPECT_EQ(scene->GetTurnClock()->GetFrame()->GetY(), 150);
-    theApp.table.info.nTurnChair = 0;
+    theApp.Table().info.nTurnChair = 0;
     scene->OnLayout();
     EXPECT_EQ(scene->GetTurnClock()->GetFrame()->GetX(), 512 - 110);
     EXPECT_EQ(scene->GetTurnClock()->GetFrame()->GetY(), 768 - 180);

@@ -3,6 +3,7 @@
 // pack, the tip box, the brightmote effect and resizing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/CanvasEntity.h"
@@ -223,4 +224,126 @@ TEST_F(TableStart, ResizingKeepsTheLogicalScreenEqualToTheWindow)
     EXPECT_EQ(scene->GetButton(BUTTON_START)->GetImageEntity()->GetX(), 400);
     EXPECT_EQ(scene->GetButton(BUTTON_START)->GetImageEntity()->GetY(), 600 - 145);
     EXPECT_EQ(scene->GetSeatPanel(0)->GetNamePlate()->GetY(), 600 - 15);
+}
+
+TEST_F(TableStart, ASeatedPlayerWithoutGameDataSendsOneEnteredMessageOfThirtyTwoZeroBytes)
+{
+    theApp.Seat(0, 100, "东家");
+    Start();
+    EXPECT_EQ(theApp.connection.Count(220604), 1) << "the table information is asked for at creation";
+    const auto entered = theApp.connection.TableMessages(19840333);
+    ASSERT_EQ(entered.size(), 1u);
+    const std::vector<uint8_t>& body = entered[0].body;
+    ASSERT_EQ(body.size(), 20u + 32u);
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(&body[12]), 0) << "no reply wanted";
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(&body[16]), 32);
+    for (size_t i = 20; i < body.size(); ++i)
+        EXPECT_EQ(body[i], 0) << i;
+}
+
+TEST_F(TableStart, ALookerOrAPlayerWithGameDataSendsNoEnteredMessage)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        theApp.Clear();
+        theApp.Seat(0, 100, "东家");
+        theApp.m_bLookOn = kind == 0;
+        theApp.SetGameDataReceived(kind == 1);
+        scene = std::make_unique<TableScene>();
+        Start();
+        EXPECT_TRUE(theApp.connection.TableMessages(19840333).empty()) << kind;
+        scene->SystemShutdown();
+    }
+    started = false;
+}
+
+// The scene with the scene events it is given recorded.
+class EventRecordingScene : public TableScene {
+public:
+    int OnGameEvent(unsigned code, void* data, int target) override
+    {
+        events.push_back(code);
+        return TableScene::OnGameEvent(code, data, target);
+    }
+    std::vector<unsigned> events;
+};
+
+TEST_F(TableStart, EnteringARunningGameAsksForTheRestore30msAfterTheStart)
+{
+    for (int lookOn = 0; lookOn < 2; ++lookOn) {
+        theApp.Clear();
+        theApp.Seat(0, 100, "东家");
+        theApp.m_bLookOn = lookOn;
+        theApp.SetGameDataReceived(!lookOn);
+        theApp.Table().info.nState = 0x1;
+        auto* recording = new EventRecordingScene();
+        scene.reset(recording);
+        Start();
+        EXPECT_FALSE(scene->GetButton(BUTTON_START)->IsVisible()) << "no start button in a running game";
+        PlatformClock::Advance(29);
+        scene->FrameDue();
+        manager().RunApplies();
+        scene->DispatchEvents();
+        EXPECT_EQ(std::count(recording->events.begin(), recording->events.end(), 210094u), 0) << lookOn;
+        Frames(4);
+        EXPECT_EQ(std::count(recording->events.begin(), recording->events.end(), 210094u), 1) << lookOn;
+        EXPECT_EQ(std::count(recording->events.begin(), recording->events.end(), 210025u), 1) << "the score list";
+        scene->SystemShutdown();
+    }
+    started = false;
+}
+
+TEST_F(TableStart, TheVoiceButtonShowsOnlyInTheDialectGamesWithTheirVoicesOn)
+{
+    struct Case {
+        int gameId, fangYan;
+        bool shown;
+    };
+    for (const Case& c : { Case { 1070900, 0, true }, Case { 1071604, 0, true }, Case { 1071604, 1, false },
+             Case { 1000000, 0, false } }) {
+        theApp.m_room.nGameId = c.gameId;
+        GameSettings settings;
+        settings.nFangYan = c.fangYan;
+        theApp.SetSettings(settings);
+        if (!started)
+            Start();
+        scene->OnLayout();
+        EXPECT_EQ(scene->GetButton(BUTTON_VOICE)->IsVisible() != 0, c.shown) << c.gameId << " " << c.fangYan;
+    }
+}
+
+TEST_F(TableStart, ATableChangeCopiesBitOneOfEachChairsStatusWordIntoTheReadyMarks)
+{
+    Start();
+    theApp.scene = scene.get();
+    std::vector<uint8_t> record(68, 0);
+    const int32_t status[4] = { 0x2, 0x1, 0x3, 0x6 };
+    memcpy(&record[20], status, sizeof status);
+    theApp.OnTableChanged(record.data(), static_cast<int>(record.size()));
+    EXPECT_EQ(scene->IsReady(0), 1);
+    EXPECT_EQ(scene->IsReady(1), 0);
+    EXPECT_EQ(scene->IsReady(2), 1);
+    EXPECT_EQ(scene->IsReady(3), 1);
+    theApp.OnTableChanged(record.data(), 30);
+    EXPECT_EQ(scene->IsReady(0), 1) << "a record too short for the words changes nothing";
+    theApp.scene = nullptr;
+}
+
+TEST_F(TableStart, ANewHandForgetsALookersLeaveToSeeTheHand)
+{
+    for (int lookOn = 0; lookOn < 2; ++lookOn) {
+        theApp.Clear();
+        theApp.m_bLookOn = lookOn;
+        scene = std::make_unique<TableScene>();
+        Start();
+        theApp.GetTableData().SetLookOnShown(TRUE);
+        scene->GetCard(5)->state = CARD_IN_HAND;
+        scene->GetCard(5)->selected = 1;
+        scene->ResetForNewHand();
+        EXPECT_EQ(theApp.GetTableData().IsLookOnShown(), lookOn ? FALSE : TRUE) << lookOn;
+        EXPECT_EQ(scene->GetCard(5)->state, CARD_IN_DECK);
+        EXPECT_EQ(scene->GetCard(5)->selected, 0);
+        EXPECT_EQ(scene->GetCard(5)->position, 5);
+        scene->SystemShutdown();
+    }
+    started = false;
 }

@@ -1,8 +1,10 @@
 // The composed table without a hand, against the build's packs, saved as table-1280x800.png
-// and table-1024x768.png below the test scratch root for a person to look at whenever the
-// layout changes; checked on what matters: the deck's corners, the seat panels' plates and a
-// tip box over the hovered start button.
+// and table-1024x768.png in game/ below the test scratch root for a person to look at
+// whenever the layout changes; checked on what matters: the deck's corners, the seat panels'
+// plates and a tip box over the hovered start button.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "engine/core/CanvasEntity.h"
 #include "engine/core/ImageButton.h"
@@ -46,7 +48,9 @@ protected:
         Frames(10);
         const std::vector<uint32_t> table = Compose(w, h);
         const std::string name = "table-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-        EXPECT_TRUE(SavePng(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/" + name, table, w, h));
+        const std::string folder = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/game";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(SavePng(folder + "/" + name, table, w, h));
 
         // The same table without its cards, tip and panels: what lies under them.
         for (int i = 0; i < CARD_COUNT; ++i)

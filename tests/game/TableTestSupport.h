@@ -9,44 +9,79 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "engine/core/EngineClock.h"
 #include "engine/core/Entity.h"
 #include "engine/core/ObjectManager.h"
 #include "engine/resources/ResourceManager.h"
-#include "framework/GameApp.h"
+#include "game/CardApp.h"
+#include "game/CardConnection.h"
 #include "game/TableScene.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Settings.h"
 #include "platform/mfc/CDC.h"
 #include "rules/TableRecords.h"
 #include "tests/support/ScratchFolder.h"
 
-class CTableTestApp : public CGameApp {
+// A connection that keeps every request it is asked to send and answers each as sent.
+class CRecordingConnection : public CCardConnection {
 public:
-    CTableTestApp()
-        : CGameApp("vinq", 31181, 29, 0)
+    struct Request {
+        int code;
+        std::vector<uint8_t> body;
+    };
+    BOOL SendRequest(CString&, int nCode, int& nLength, const void* pBody, int& nReplyCode, BYTE*& pReply, BOOL) override
     {
+        const auto* bytes = static_cast<const uint8_t*>(pBody);
+        requests.push_back(Request { nCode, std::vector<uint8_t>(bytes, bytes + nLength) });
+        nReplyCode = 0;
+        pReply = nullptr;
+        return TRUE;
     }
-    BOOL InitInstance() override { return FALSE; }
-    BYTE* GetGameDataBuffer(int* pnSize) override
+    // The table messages among them (request 229510), by their code at 8.
+    std::vector<Request> TableMessages(int code) const
     {
-        *pnSize = sizeof table;
-        return reinterpret_cast<BYTE*>(&table);
+        std::vector<Request> found;
+        for (const Request& r : requests)
+            if (r.code == 229510 && r.body.size() >= 20 && *reinterpret_cast<const int32_t*>(&r.body[8]) == code)
+                found.push_back(r);
+        return found;
+    }
+    int Count(int code) const
+    {
+        int n = 0;
+        for (const Request& r : requests)
+            n += r.code == code;
+        return n;
     }
 
-    // Empty seats and room, seated at chair 0, no game data.
+    std::vector<Request> requests;
+};
+
+class CTableTestApp : public CCardApp {
+public:
+    BOOL InitInstance() override { return FALSE; }
+    CCardConnection* GetConnection() override { return &connection; }
+    // The scene a test started, in place of the application's own.
+    GameBaseSystem* GetTableScene() override { return scene ? scene : CCardApp::GetTableScene(); }
+
+    // Empty seats, table data and room, settings 0, seated at chair 0, no game data.
     void Clear()
     {
-        table = TableSnapshot {};
+        std::memset(GetTableData().GetBuffer(), 0, CCardTableData::GetBufferSize());
         for (PlayerRecord& seat : m_seats)
             seat = PlayerRecord {};
         m_room = RoomRecord {};
         m_nChairNo = 0;
         m_bLookOn = 0;
-        m_nGameId = 0;
+        SetSettings(GameSettings {});
         SetGameDataReceived(0);
+        connection.requests.clear();
+        scene = nullptr;
     }
     void Seat(int chair, int userId, const char* name, int female = 0)
     {
@@ -57,38 +92,40 @@ public:
         seat.nChairNo = chair;
         GbkCopyField(seat.szName, sizeof seat.szName, name);
     }
+    TableSnapshot& Table() { return *GetTableData().GetSnapshot(); }
 
-    TableSnapshot table {};
+    CRecordingConnection connection;
+    GameBaseSystem* scene { nullptr };
     using CGameApp::m_bLookOn;
     using CGameApp::m_nChairNo;
-    using CGameApp::m_nGameId;
     using CGameApp::m_room;
     using CGameApp::m_seats;
 };
 extern CTableTestApp theApp;
 
-// The program folder of the whole run (the engine takes it once): a scratch folder that sees
-// the build's skins, so that the engine's log stays below the scratch root.
+// The program folder of the whole run, below the scratch root and seeing the build's skins,
+// so that the engine's log stays out of the build. The engine takes the folder once, when the
+// application object is built: the path is named then (TestApp.cpp), the folder made when
+// the tests start.
 class GameProgramFolder : public testing::Environment {
 public:
+    static const std::string& Path()
+    {
+        static const std::string path = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/game-program-"
+            + std::to_string(getpid());
+        return path;
+    }
+    static std::string Skins() { return Path() + "/skins"; }
     void SetUp() override
     {
-        m_folder = std::make_unique<ScratchFolder>();
-        s_skins = *m_folder / "skins";
-        std::filesystem::create_symlink(std::string(VINQ_PROGRAM_DIR_PATH) + "/skins", s_skins);
-        PlatformSetProgramDirectory(m_folder->Path());
+        std::filesystem::create_directories(Path());
+        std::filesystem::create_symlink(std::string(VINQ_PROGRAM_DIR_PATH) + "/skins", Skins());
     }
     void TearDown() override
     {
-        PlatformSetProgramDirectory("");
-        m_folder.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(Path(), ignored);
     }
-    // The link through which the program folder sees the skins.
-    static const std::string& Skins() { return s_skins; }
-
-private:
-    std::unique_ptr<ScratchFolder> m_folder;
-    static inline std::string s_skins;
 };
 
 // The scene of a test, started headless at a size.
@@ -141,6 +178,7 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             PlatformClock::Advance(40);
+            scene->FrameDue();
             scene->GetObjectManager().RunApplies();
             scene->DispatchEvents();
         }

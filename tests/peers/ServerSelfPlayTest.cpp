@@ -180,6 +180,33 @@ TEST_F(SelfPlay, TheReferenceFindsAJournalThatBreaksARule)
     }
 }
 
+// A hand that ends as a player's leave is checked up to the leave, and the next hand from the
+// levels it starts with.
+TEST_F(SelfPlay, AHandEndedByALeaveIsCheckedUpToIt)
+{
+    ScratchFolder folder;
+    std::vector<journal::JournalHand> hands = Play(7, 2, folder.Path());
+    ASSERT_EQ(hands.size(), 2u);
+    const std::string first = folder / "hand-0001-room7001-table1.txt";
+    std::string text = folder.Read("hand-0001-room7001-table1.txt");
+    // The hand's first ten acts, then chair 1's leave.
+    size_t cut = 0;
+    for (int line = 0; line < 1 + 4 + 10; ++line)
+        cut = text.find('\n', cut) + 1;
+    std::ofstream(first, std::ios::trunc) << text.substr(0, cut) << "leave 1 | scores 5 -10 5 0\n";
+    hands = ReadHands(folder.Path());
+    ASSERT_EQ(hands.size(), 2u);
+    EXPECT_EQ(hands[0].leaver, 1);
+    EXPECT_EQ(hands[0].scores, (std::array<int, 4> { 5, -10, 5, 0 }));
+    EXPECT_EQ(hands[0].acts.size(), 10u);
+    journal::ReferenceCounts counts;
+    std::string error;
+    EXPECT_TRUE(journal::CheckJournal(hands, { false, false, true }, &counts, &error)) << error;
+    hands[0].settled = true;
+    EXPECT_FALSE(journal::CheckJournal(hands, { false, false, true }, &counts, &error));
+    EXPECT_NE(error.find("leave is settled"), std::string::npos) << error;
+}
+
 // The program's self-play mode leaves its journals, which the same reference accepts.
 TEST_F(SelfPlay, TheProgramPlaysTwentyHandsAndLeavesTheirJournals)
 {

@@ -286,6 +286,24 @@ TEST_F(UserTest, SendToAWindowWhoseThreadEndsReturns)
     CloseHandle(started);
 }
 
+TEST_F(UserTest, AThreadThatEndsTakesItsWindowsParentsAndChildren)
+{
+    // Enough of them that the thread's list names children after their parents whatever
+    // order the handles hash into.
+    std::vector<HWND> windows;
+    TestThread worker([&] {
+        for (int i = 0; i < 4; ++i) {
+            HWND parent = CreateWindowEx(0, RecordingWindow::ClassName(), "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+            windows.push_back(parent);
+            for (int j = 0; j < 4; ++j)
+                windows.push_back(CreateWindowEx(0, RecordingWindow::ClassName(), "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr));
+        }
+    });
+    worker.Join();
+    for (HWND hwnd : windows)
+        EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST_F(UserTest, CopyDataAcrossThreadsIsACopyValidDuringTheCall)
 {
     std::string got;

@@ -114,6 +114,11 @@ bool ReadLine(const std::string& line, JournalHand* hand, JournalAct* act, bool*
         *isAct = false;
         return chair >= 0 && fields.size() == 3 && Codes(fields[2], &hand->dealt[chair]);
     }
+    if (kind == "leave") {
+        *isAct = false;
+        return chair >= 0 && fields.size() == 2 && Numbers(fields[1], "scores", 4, hand->scores.data())
+            && ((hand->leaver = chair), true);
+    }
     if (kind == "places") {
         *isAct = false;
         return Numbers(fields[0], "places", 4, hand->places.data());

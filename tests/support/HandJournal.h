@@ -40,6 +40,8 @@ struct JournalHand {
     std::array<std::vector<int>, 4> dealt;
     std::vector<JournalAct> acts;
     bool settled { false };
+    // A hand that ended as a player's leave: his chair (else -1), and the scores it gave.
+    int leaver { -1 };
     std::array<int, 4> places {};
     std::array<int, 4> gains {};
     std::array<int, 4> newLevels {};

@@ -59,6 +59,12 @@ public:
                 lastWinner = c;
         const bool tributeDue = !newMatch && lastWinner >= 0;
         m_level = tributeDue ? m_levels[lastWinner] : 1;
+        // After a leave the table goes on from where the rules left it: the levels as the hand
+        // says, and its tribute step, if any, unchecked.
+        if (m_afterLeave) {
+            m_levels = hand.levels;
+            m_level = hand.level;
+        }
         if (hand.levels != m_levels)
             return Fault(1, "the hand starts with other levels than the last settlement left");
         if (hand.level != m_level)
@@ -77,8 +83,24 @@ public:
 
         size_t at = 0;
         m_leader = -1;
-        if (tributeDue && !Tribute(lastWinner, &at))
+        if (m_afterLeave) {
+            std::map<int, int> paid;
+            for (; at < m_acts.size() && m_acts[at].kind != ActKind::Play && m_acts[at].kind != ActKind::Pass; ++at) {
+                const JournalAct& act = m_acts[at];
+                if (act.kind == ActKind::Pay)
+                    paid[act.chair] = act.codes[0];
+                for (const auto& [payer, receiver] : act.payments)
+                    if (paid.count(payer) && Take(payer, paid[payer]))
+                        m_cards[receiver].insert(paid[payer]);
+                if (act.kind == ActKind::Return && act.to >= 0 && Take(act.chair, act.codes[0]))
+                    m_cards[act.to].insert(act.codes[0]);
+                if (act.kind == ActKind::Announce)
+                    m_leader = act.leader;
+            }
+            m_afterLeave = false;
+        } else if (tributeDue && !Tribute(lastWinner, &at)) {
             return false;
+        }
         if (!Tricks(at))
             return false;
         return Settle();
@@ -293,12 +315,18 @@ private:
                 return Fault(act, "the next chair is " + std::to_string(act.next) + ", not " + std::to_string(next));
             active = next;
         }
-        return over || Fault(static_cast<int>(m_acts.empty() ? 1 : m_acts.back().lineNo), "the hand never ends");
+        // A hand that ends as a leave stops wherever it was.
+        return over || m_hand->leaver >= 0 || Fault(static_cast<int>(m_acts.empty() ? 1 : m_acts.back().lineNo), "the hand never ends");
     }
 
     bool Settle()
     {
         const JournalHand& hand = *m_hand;
+        if (hand.leaver >= 0) {
+            m_afterLeave = true;
+            m_lastPlaces.fill(0);
+            return !hand.settled || Fault(1, "a hand that ended as a leave is settled too");
+        }
         if (!hand.settled)
             return Fault(1, "the hand is not settled");
         if (hand.places != m_places)
@@ -373,6 +401,7 @@ private:
     std::array<bool, 4> m_inPlay {};
     std::array<std::multiset<int>, 4> m_cards;
     int m_level { 1 };
+    bool m_afterLeave { false };
     int m_leader { -1 };
 };
 
