@@ -27,9 +27,10 @@ public:
         if (Fits(offset, fieldSize) && fieldSize > 0)
             GbkCopyField(reinterpret_cast<char*>(m_bytes.data() + offset), fieldSize, text ? text : "");
     }
+    // Nothing to copy (no bytes, or none given) leaves the field as it is.
     void Bytes(int offset, const void* bytes, int size)
     {
-        if (Fits(offset, size) && size > 0)
+        if (Fits(offset, size) && size > 0 && bytes)
             std::memcpy(m_bytes.data() + offset, bytes, size);
     }
 

@@ -6,6 +6,8 @@
 // the framework's own player list, whose refreshes read the body themselves and which never
 // holds more rows than seats and lookers. Every record's texts stay terminated.
 #include "fuzz/support/FuzzScratch.h"
+#include "fuzz/support/NotifyInput.h"
+#include "fuzz/support/PlayerRecordChecks.h"
 #include "tests/framework/NotifyRecorders.h"
 
 #include "framework/GameMessages.h"
@@ -60,18 +62,6 @@ template <class App> void SeatTheTable(App& app, int flags)
     app.m_lookers[3].nUserId = 12;
 }
 
-template <class App> void CheckRecords(const App& app)
-{
-    for (const PlayerRecord* records : { app.m_seats, app.m_lookers }) {
-        int count = records == app.m_seats ? MAX_SEATS : MAX_LOOKERS;
-        for (int i = 0; i < count; ++i) {
-            Require(std::memchr(records[i].szName, 0, sizeof records[i].szName) != nullptr);
-            Require(std::memchr(records[i].szNickName, 0, sizeof records[i].szNickName) != nullptr);
-            Require(std::memchr(records[i].szLevelName, 0, sizeof records[i].szLevelName) != nullptr);
-        }
-    }
-}
-
 struct World {
     World()
     {
@@ -88,7 +78,7 @@ struct World {
     }
     void Check(int length) const
     {
-        CheckRecords(app);
+        vinq::fuzz::RequireTerminatedRecords(app);
         // A hook handed a body gets all of it.
         for (const std::string& call : log) {
             size_t colon = call.find(':');
@@ -136,7 +126,7 @@ void RunIntoThePlayerList(World& world, int flags, int code, const BYTE* body, i
     Require(list->GetList().GetItemCount() == 4);
     world.handler.DispatchNotification(code, body, length);
     Require(list->GetList().GetItemCount() <= MAX_SEATS + MAX_LOOKERS);
-    CheckRecords(theApp);
+    vinq::fuzz::RequireTerminatedRecords(theApp);
     theApp.m_pMainWnd = nullptr;
     thread = previous;
     // The boxes a handler opened go with the input.
@@ -158,23 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)rooted;
     static World world;
-    if (size < 2)
+    const auto input = vinq::fuzz::ReadNotifyInput(data, size, kCodes);
+    if (!input)
         return 0;
-    size_t at = 2;
-    int code = kCodes[data[0] % std::size(kCodes)];
-    if (data[0] >= 240) {
-        if (size < 6)
-            return 0;
-        std::memcpy(&code, data + 2, 4);
-        at = 6;
-    }
-    std::vector<BYTE> body(data + at, data + size);
-    int length = static_cast<int>(body.size());
-    const BYTE* p = body.empty() ? nullptr : body.data();
-    world.Reset(data[1]);
-    world.handler.DispatchNotification(code, p, length);
-    world.Check(length);
-    world.Reset(data[1]);
-    RunIntoThePlayerList(world, data[1], code, p, length);
+    world.Reset(input->flags);
+    world.handler.DispatchNotification(input->code, input->Data(), input->Length());
+    world.Check(input->Length());
+    world.Reset(input->flags);
+    RunIntoThePlayerList(world, input->flags, input->code, input->Data(), input->Length());
     return 0;
 }

@@ -6,6 +6,8 @@
 // length, the records' texts stay terminated in their fields and every box the handler opens
 // is closed again. Each input gets a table of its own, whose windows go with it.
 #include "fuzz/support/FuzzScratch.h"
+#include "fuzz/support/NotifyInput.h"
+#include "fuzz/support/PlayerRecordChecks.h"
 #include "tests/game/CardRecorders.h"
 
 #include "framework/LookOnRequestDlg.h"
@@ -77,14 +79,7 @@ struct World {
     }
     void Check(int length) const
     {
-        for (const PlayerRecord* records : { app.m_seats, app.m_lookers }) {
-            int count = records == app.m_seats ? MAX_SEATS : MAX_LOOKERS;
-            for (int i = 0; i < count; ++i) {
-                Require(std::memchr(records[i].szName, 0, sizeof records[i].szName) != nullptr);
-                Require(std::memchr(records[i].szNickName, 0, sizeof records[i].szNickName) != nullptr);
-                Require(std::memchr(records[i].szLevelName, 0, sizeof records[i].szLevelName) != nullptr);
-            }
-        }
+        vinq::fuzz::RequireTerminatedRecords(app);
         Require(std::strlen(app.GetAdvertAddress()) < 256);
         for (const std::string& call : log) {
             size_t colon = call.find(':');
@@ -106,7 +101,7 @@ struct World {
 
     vinq::user::MessagePump pump;
     CallLog log;
-    CTestCardApp app;
+    CStateCardApp app;
     CRecordingCardFrame* frame;
     CRecordingChatView* chat;
     CRecordingPlayerView* player;
@@ -124,22 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)rooted;
-    if (size < 2)
+    const auto input = vinq::fuzz::ReadNotifyInput(data, size, kCodes);
+    if (!input)
         return 0;
-    size_t at = 2;
-    int code = kCodes[data[0] % std::size(kCodes)];
-    if (data[0] >= 240) {
-        if (size < 6)
-            return 0;
-        std::memcpy(&code, data + 2, 4);
-        at = 6;
-    }
-    std::vector<BYTE> body(data + at, data + size);
-    int length = static_cast<int>(body.size());
     World world;
-    world.Reset(data[1]);
-    world.app.GetNotifyHandler()->DispatchNotification(code, body.empty() ? nullptr : body.data(), length);
-    world.Check(length);
+    world.Reset(input->flags);
+    world.app.GetNotifyHandler()->DispatchNotification(input->code, input->Data(), input->Length());
+    world.Check(input->Length());
     world.CloseLeftovers();
     return 0;
 }

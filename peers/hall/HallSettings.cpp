@@ -42,7 +42,8 @@ bool ReadHall(const KeyValueFile& file, const KeyValueSection& section, HallSett
     SectionReader r(file, section);
     std::string registration = "inside";
     int webPort = 0;
-    if (!(r.Text("client", &s->client, 4096, true, error) && r.Text("description", &s->description, 4096, true, error)
+    if (!(r.Text("client", &s->client, 4096, true, error) && r.Text("client_folder", &s->clientFolder, 4096, false, error)
+            && r.Text("description", &s->description, 4096, true, error)
             && r.Text("assets", &s->assets, 4096, true, error)
             && ReadAddress(r, "server", &s->serverHost, &s->serverPort, error)
             && ReadAddress(r, "web", &s->webHost, &webPort, error)
@@ -60,7 +61,7 @@ bool ReadHall(const KeyValueFile& file, const KeyValueSection& section, HallSett
     }
     s->registration = registration == "inside" ? RegistrationAnswer::Inside : RegistrationAnswer::After;
     // Paths go to the disk as UTF-8.
-    for (std::string* path : { &s->client, &s->description, &s->assets, &s->log })
+    for (std::string* path : { &s->client, &s->clientFolder, &s->description, &s->assets, &s->log })
         *path = GbkToUtf8(*path);
     return true;
 }

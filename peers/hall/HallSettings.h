@@ -1,6 +1,8 @@
 // The stand-in hall's settings file, in the peers' key-value text (peers/common/KeyValueFile.h):
 //   [hall]
 //   client = <disk path>       the client program the hall starts
+//   client_folder = <disk path>  the clients' program folder, for their settings and logs
+//                              (the client program's own when not given)
 //   description = <disk path>  the development description of rooms, tables and users
 //   assets = <disk path>       the generator's "platform" folder: portraits and the shared sound
 //   server = <host>:<port>     the game server the clients connect to
@@ -34,6 +36,7 @@ struct HallProxy {
 
 struct HallSettings {
     std::string client;
+    std::string clientFolder;
     std::string description;
     std::string assets;
     std::string serverHost;

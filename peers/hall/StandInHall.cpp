@@ -182,10 +182,15 @@ void StandInHall::StartClient(int userId, int chair, bool lookOn, bool shown)
     client.chair = chair;
     client.lookOn = lookOn;
     std::string commandLine = CommandLineOf(client);
-    // The block replaces the environment: the hall's own, without the folder that names the
-    // hall's program, and the headless desktop for every client but the shown one.
+    // The block replaces the environment: the hall's own, with the clients' program folder in
+    // place of the one that names the hall's program, and the headless desktop for every
+    // client but the shown one.
     vinq::base::EnvironmentBlock environment = vinq::base::EnvironmentBlock::OfThisProcess();
-    environment.Remove(vinq::base::SettingRowOf(vinq::base::Setting::ProgramDir).name);
+    const char* programDir = vinq::base::SettingRowOf(vinq::base::Setting::ProgramDir).name;
+    if (m_settings.clientFolder.empty())
+        environment.Remove(programDir);
+    else
+        environment.Set(programDir, m_settings.clientFolder.c_str());
     if (!shown)
         environment.Set(vinq::base::SettingRowOf(vinq::base::Setting::Display).name, "headless");
     const char* display = environment.Find(vinq::base::SettingRowOf(vinq::base::Setting::Display).name);

@@ -128,9 +128,11 @@ protected:
     CWinThread* m_previous;
 };
 
-class CTestCardApp : private ThreadObjectKeeper, public CCardApp {
+// A game application whose state a test sets directly, with the recording connection. While it
+// lives it is the thread's object, as every application object makes itself.
+class CStateCardApp : private ThreadObjectKeeper, public CCardApp {
 public:
-    ~CTestCardApp() override
+    ~CStateCardApp() override
     {
         m_pMainWnd = nullptr;
         vinq::mfc::CurrentThreadState().thread = m_previous;

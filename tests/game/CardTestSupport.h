@@ -36,7 +36,7 @@ protected:
 
     CallLog calls;
     vinq::user::MessagePump pump;
-    CTestCardApp app;
+    CStateCardApp app;
     CRecordingCardFrame* frame { nullptr };
     CRecordingChatView* chat { nullptr };
     CRecordingPlayerView* player { nullptr };

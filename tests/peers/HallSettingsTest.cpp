@@ -18,12 +18,13 @@ namespace {
 TEST(HallSettings, ReadsTheHallAndItsProxy)
 {
     ScratchFolder folder;
-    folder.Write("hall.ini", TestHallSettings(folder, "players = 2\nlookers = 1\nshown = -1\nregistration = after\n"
+    folder.Write("hall.ini", TestHallSettings(folder, "client_folder = " + folder / "clients" + "\nplayers = 2\nlookers = 1\nshown = -1\nregistration = after\n"
                                                       "sign_delay = 100\n[proxy]\nkind = 4\nhost = 127.0.0.1\nport = 3128\n"));
     HallSettings s;
     std::string error;
     ASSERT_TRUE(ReadHallSettings(folder / "hall.ini", &s, &error)) << error;
     EXPECT_EQ(s.client, VINQ_HALL_CLIENT);
+    EXPECT_EQ(s.clientFolder, folder / "clients");
     EXPECT_EQ(s.serverHost, "127.0.0.1");
     EXPECT_EQ(s.serverPort, 31200);
     EXPECT_EQ(s.webHost, "127.0.0.1:18080");

@@ -189,7 +189,7 @@ TEST(SdlBackendDeathTest, AServerThatGoesAwayEndsTheProgramWithTheXLibrarysCode)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The display thread's next call finds the connection gone and the X library exits
-    // there with its code 1: the display loop does not wait for its own thread.
+    // there: the display loop does not wait for its own thread.
     EXPECT_EXIT(
         {
             if (!StartDisplayLoop())
@@ -198,7 +198,8 @@ TEST(SdlBackendDeathTest, AServerThatGoesAwayEndsTheProgramWithTheXLibrarysCode)
             for (;;)
                 pause();
         },
-        testing::ExitedWithCode(1), "");
+        // The library reads the cut as the end of the stream or as a reset, by how it comes.
+        testing::ExitedWithCode(1), "X connection|fatal IO error");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -47,8 +48,10 @@ protected:
             std::vector<std::string> { "--port", "0", "--log", m_folder / "web.log" });
         m_webPort = m_web->Port();
         ASSERT_GT(m_webPort, 0);
+        LinkClientAssets(client);
         m_folder.Write("hall.ini",
-            "[hall]\nclient = " + client + "\ndescription = " + m_folder / "description.txt"
+            "[hall]\nclient = " + client + "\nclient_folder = " + m_clients.Path()
+                + "\ndescription = " + m_folder / "description.txt"
                 + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:" + std::to_string(m_serverPort)
                 + "\nweb = 127.0.0.1:" + std::to_string(m_webPort) + "\nroom = 7001\ntable = 3\nplayers = "
                 + std::to_string(players) + "\nshown = -1\nlog = " + m_folder / "hall.log" + "\n");
@@ -101,7 +104,17 @@ protected:
         return IdToHandle<HWND>(static_cast<uint32_t>(std::stoul(match[1])));
     }
 
-    ScratchFolder m_folder, m_windows, m_program;
+    // The clients' program folder: what the build lays out beside the client program, linked,
+    // so that the clients' settings, logs and temporary files stay in the scratch root.
+    void LinkClientAssets(const std::string& client)
+    {
+        const std::filesystem::path built = std::filesystem::path(client).parent_path();
+        for (const char* name : { "skins", "sound", "resources", "platform", "deploy.ini" })
+            if (std::filesystem::exists(built / name))
+                std::filesystem::create_symlink(built / name, std::filesystem::path(m_clients.Path()) / name);
+    }
+
+    ScratchFolder m_folder, m_windows, m_program, m_clients;
     std::unique_ptr<PeerProgram> m_server, m_web;
     int m_serverPort { 0 }, m_webPort { 0 };
     vinq::user::SecondProcess m_hall;
