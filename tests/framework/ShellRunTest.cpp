@@ -27,13 +27,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartRun(VINQ_SHELL_CLIENT, players, speed));
         ASSERT_TRUE(WaitUntil([&] { return Entered(players); })) << ServerLog() << HallLog();
     }
-    // A probe command to the client's frame (ShellProbe.h); whether the client ran it.
+    // A probe command to the client's frame (ShellProbe.h); whether the client ran it. The
+    // client's thread runs no sent message while it waits for a reply of the server.
     static bool Probe(HWND frame, const std::string& command)
     {
         COPYDATASTRUCT copy { shell_probe::kProbeCode, static_cast<DWORD>(command.size()),
             const_cast<char*>(command.data()) };
         DWORD_PTR result = 0;
-        return frame && SendMessageTimeout(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_BLOCK, 5000, &result)
+        return frame && SendMessageTimeout(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_BLOCK, 30000, &result)
             && result;
     }
     // What a reading command ("chat", "players", ...) of the client writes; empty when it did not run.
@@ -91,8 +92,8 @@ bool ClockPassed(const std::function<std::string()>& state, long ms)
         const size_t at = text.find("tick ");
         return at == std::string::npos ? -1L : std::stol(text.substr(at + 5));
     };
-    const long start = tick();
-    return start >= 0 && WaitUntil([&] { return tick() >= start + ms; });
+    long start = -1;
+    return WaitUntil([&] { return (start = tick()) >= 0; }) && WaitUntil([&] { return tick() >= start + ms; });
 }
 
 TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
@@ -124,7 +125,8 @@ TEST_F(ShellRun, ALineTypedInOneClientShowsInBothAndAFaceOnceInEach)
     ASSERT_TRUE(WaitUntil([&] { return Shows(east, "chat", " 我说：再见") && Shows(south, "chat", " 东风说：再见"); }))
         << Read(east, "chat") << "\n---\n" << Read(south, "chat");
     for (HWND frame : { east, south }) {
-        const std::string chat = Read(frame, "chat");
+        std::string chat;
+        ASSERT_TRUE(WaitUntil([&] { return !(chat = Read(frame, "chat")).empty(); }));
         EXPECT_EQ(Count(chat, "{picture}"), 1u) << chat;
         EXPECT_EQ(Count(chat, "大家好"), 1u) << chat;
     }
@@ -158,7 +160,8 @@ TEST_F(ShellRun, TheAdvertPagesLinksOpenSignedInTheBrowserAndReachTheHall)
 
 TEST_F(ShellRun, AConnectionTheServerDropsShowsTheDisconnectBoxWhoseCountdownClosesTheClient)
 {
-    ASSERT_NO_FATAL_FAILURE(StartAndEnter(2, 10));
+    // On a clock five times faster the box stays six seconds, for the test to find it.
+    ASSERT_NO_FATAL_FAILURE(StartAndEnter(2, 5));
     HWND east = Frame(1001);
     ASSERT_NE(east, nullptr) << HallLog();
     ASSERT_TRUE(WaitUntil([&] { return Shows(east, "state", "playing 1"); })) << Read(east, "state");
@@ -177,9 +180,9 @@ TEST_F(ShellRun, AConnectionTheServerDropsShowsTheDisconnectBoxWhoseCountdownClo
     EXPECT_EQ(other.Enter(player).code, 200500);
 
     // The dropped client tells its player where to come back, 30 s of its clock.
-    EXPECT_TRUE(WaitUntil([&] { return Shows(east, "windows", "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【江苏_"); }))
-        << Read(east, "windows");
-    EXPECT_TRUE(Shows(east, "state", "connected 0")) << Read(east, "state");
+    EXPECT_TRUE(WaitUntil([&] {
+        return Shows(east, "windows", "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【江苏_") && Shows(east, "state", "connected 0");
+    })) << Read(east, "windows") << Read(east, "state");
     // Its countdown closes the client, which says goodbye as dropped during a game; the hall
     // tells the other player, who leaves too, and the hall ends.
     EXPECT_TRUE(WaitUntil([&] { return Count(HallLog(), "(goodbye, 188 bytes)") == 2; })) << HallLog();
