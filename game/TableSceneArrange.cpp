@@ -3,6 +3,8 @@
 #include "game/TableScene.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <vector>
 
 #include "engine/core/ImageButton.h"
@@ -66,6 +68,57 @@ void AppendCodes(int* list, const int* codes, int n)
     int end = TableScene::CountCards(list);
     for (int i = 0; i < n && end < HAND_SLOTS; ++i)
         list[end++] = codes[i];
+}
+
+// The best arrangement below one step of the search, counted from that step: the most bombs,
+// then the highest score, and among equals the first one met. It depends only on the hand as
+// it stands (its order picks the cards) and the heaviest kind still allowed, so each such
+// state is searched once.
+struct BombArrangement {
+    int depth { 0 };
+    int score { 0 };
+    std::array<int, HAND_SLOTS> cards;
+};
+
+using BombMemo = std::map<std::array<int, HAND_SLOTS + 1>, BombArrangement>;
+
+BombArrangement ExploreBombs(TableScene& scene, int* hand, int allowedType, BombMemo& memo)
+{
+    std::array<int, HAND_SLOTS + 1> key;
+    std::copy_n(hand, HAND_SLOTS, key.begin());
+    key[HAND_SLOTS] = allowedType;
+    if (auto known = memo.find(key); known != memo.end())
+        return known->second;
+
+    BombArrangement best;
+    best.cards.fill(-1);
+    bool any = false;
+    for (const BombKind& kind : kBombKinds) {
+        if (kind.type > allowedType)
+            continue;
+        int found[HAND_SLOTS];
+        int k = 0;
+        for (int more = scene.FindHint(hand, found, CardCombination {}, kind.type, 1); more; ++k) {
+            const CardCombination tried = scene.GetLastHint();
+            const int n = TableScene::CountCards(found);
+            RemoveCodes(hand, found, n);
+            const BombArrangement below = ExploreBombs(scene, hand, kind.type, memo);
+            AppendCodes(hand, found, n);
+            const int depth = 1 + below.depth;
+            const int score = kind.weight + k + below.score;
+            if (!any || depth > best.depth || (depth == best.depth && score > best.score)) {
+                any = true;
+                best.depth = depth;
+                best.score = score;
+                best.cards.fill(-1);
+                AppendCodes(best.cards.data(), found, n);
+                AppendCodes(best.cards.data(), below.cards.data(), TableScene::CountCards(below.cards.data()));
+            }
+            more = scene.FindHint(hand, found, tried, kind.type, 1);
+        }
+    }
+    memo.emplace(key, best);
+    return best;
 }
 
 } // namespace
@@ -215,25 +268,12 @@ void TableScene::ArrangeBombs()
 void TableScene::SearchBombs(int* hand, int* work, int allowedType, int depth, int* bestDepth, int score,
     int* bestScore, int* bestList)
 {
-    for (const BombKind& kind : kBombKinds) {
-        if (kind.type > allowedType)
-            continue;
-        int found[HAND_SLOTS];
-        int k = 0;
-        for (int more = FindHint(hand, found, CardCombination {}, kind.type, 1); more; ++k) {
-            const CardCombination tried = m_lastHint;
-            const int n = CountCards(found);
-            RemoveCodes(hand, found, n);
-            AppendCodes(work, found, n);
-            SearchBombs(hand, work, kind.type, depth + 1, bestDepth, score + kind.weight + k, bestScore, bestList);
-            RemoveCodes(work, found, n);
-            AppendCodes(hand, found, n);
-            more = FindHint(hand, found, tried, kind.type, 1);
-        }
-    }
-    if (depth > *bestDepth || (depth == *bestDepth && score > *bestScore)) {
+    BombMemo memo;
+    const BombArrangement found = ExploreBombs(*this, hand, allowedType, memo);
+    if (depth + found.depth > *bestDepth || (depth + found.depth == *bestDepth && score + found.score > *bestScore)) {
         std::copy_n(work, HAND_SLOTS, bestList);
-        *bestDepth = depth;
-        *bestScore = score;
+        AppendCodes(bestList, found.cards.data(), CountCards(found.cards.data()));
+        *bestDepth = depth + found.depth;
+        *bestScore = score + found.score;
     }
 }

@@ -12,20 +12,13 @@
 #include "engine/gfx/DrawContent.h"
 #include "game/CardSprite.h"
 #include "platform/base/Profile.h"
+#include "tests/game/HandCards.h"
 #include "tests/game/TableTestSupport.h"
 
 using namespace vinq::game;
+using namespace vinq::game::cards;
 
 namespace {
-
-constexpr int DIAMONDS = 0;
-constexpr int CLUBS = 1;
-constexpr int HEARTS = 2;
-constexpr int SPADES = 3;
-constexpr int SMALL_JOKER = 52;
-constexpr int BIG_JOKER = 53;
-
-constexpr int Card(int point, int suit, int pack = 0) { return pack * 54 + suit * 13 + point - 1; }
 
 int ImageId(const Entity* entity)
 {
@@ -195,6 +188,87 @@ TEST_F(Arrange, TwoBombsBeatOneStraightFlush)
     EXPECT_EQ(Row()[0], -2);
     for (int i = 0; i < CARD_COUNT; ++i)
         EXPECT_EQ(scene->GetCard(i)->grouped, 0);
+}
+
+namespace {
+
+// The search written plainly, step by step, to hold the scene's shortcut to its results.
+struct PlainBombSearch {
+    explicit PlainBombSearch(TableScene& s)
+        : scene(s)
+    {
+    }
+    TableScene& scene;
+    int bestDepth { 0 };
+    int bestScore { 0 };
+    std::vector<int> best;
+
+    void Search(std::vector<int>& hand, std::vector<int>& work, int allowed, int depth, int score)
+    {
+        const std::pair<int, int> kinds[] = { { 0x80000, 30 }, { 0x8000, 20 }, { 0x4000, 10 }, { 0x1000, 0 } };
+        for (const auto& [type, weight] : kinds) {
+            if (type > allowed)
+                continue;
+            int found[HAND_SLOTS];
+            int k = 0;
+            for (int more = scene.FindHint(hand.data(), found, CardCombination {}, type, 1); more; ++k) {
+                const CardCombination tried = scene.GetLastHint();
+                const int n = TableScene::CountCards(found);
+                for (int i = 0; i < n; ++i)
+                    *std::find(hand.begin(), hand.end(), found[i]) = -1;
+                TableScene::CompactAbove(hand.data(), HAND_SLOTS, -1);
+                const size_t mark = work.size();
+                work.insert(work.end(), found, found + n);
+                Search(hand, work, type, depth + 1, score + weight + k);
+                work.resize(mark);
+                std::copy(found, found + n, hand.begin() + TableScene::CountCards(hand.data()));
+                more = scene.FindHint(hand.data(), found, tried, type, 1);
+            }
+        }
+        if (depth > bestDepth || (depth == bestDepth && score > bestScore)) {
+            best = work;
+            bestDepth = depth;
+            bestScore = score;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Arrange, TheBombSearchFindsWhatThePlainSearchFinds)
+{
+    struct Case {
+        const char* name;
+        int level;
+        std::vector<int> cards;
+    };
+    std::vector<Case> cases = {
+        { "six bombs, two wild", 1, Quads({ 2, 3, 4, 5, 6, 7 }) },
+        { "four bombs, two wild, four jokers", 1, Quads({ 3, 5, 9, 11 }) },
+        { "the two bombs beside the straight flush", 1, Quads({ 4, 8 }) },
+    };
+    cases[0].cards.insert(cases[0].cards.end(), { Card(1, HEARTS), Card(1, HEARTS, 1), BIG_JOKER });
+    cases[1].cards.insert(cases[1].cards.end(),
+        { Card(1, HEARTS), Card(1, HEARTS, 1), SMALL_JOKER, BIG_JOKER, SMALL_JOKER + 54, BIG_JOKER + 54, Card(5, HEARTS, 1) });
+    cases[2].cards.insert(cases[2].cards.end(), { Card(5, HEARTS), Card(6, HEARTS), Card(7, HEARTS), Card(13, SPADES) });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theApp.Table().info.nCurrentLevel = c.level;
+        std::vector<int> hand(HAND_SLOTS, -1);
+        std::copy(c.cards.begin(), c.cards.end(), hand.begin());
+
+        PlainBombSearch plain(*scene);
+        std::vector<int> plainHand = hand;
+        std::vector<int> plainWork;
+        plain.Search(plainHand, plainWork, 0x80000, 0, 0);
+
+        const BombSearchResult found = SearchBombsFromEmpty(*scene, hand);
+        EXPECT_EQ(found.depth, plain.bestDepth);
+        EXPECT_EQ(found.score, plain.bestScore);
+        plain.best.resize(HAND_SLOTS, -1);
+        EXPECT_EQ(found.best, plain.best);
+        EXPECT_GE(found.depth, 2);
+    }
 }
 
 TEST_F(Arrange, CompactAboveClosesTheGaps)

@@ -8,30 +8,15 @@
 #include <vector>
 
 #include "game/CardSprite.h"
+#include "tests/game/HandCards.h"
 #include "tests/game/RulesLevel.h"
 #include "tests/game/RulesReading.h"
 #include "tests/game/TableTestSupport.h"
 
 using namespace vinq::game;
+using namespace vinq::game::cards;
 
 namespace {
-
-constexpr int DIAMONDS = 0;
-constexpr int CLUBS = 1;
-constexpr int HEARTS = 2;
-constexpr int SPADES = 3;
-constexpr int SMALL_JOKER = 52;
-constexpr int BIG_JOKER = 53;
-
-// A card by point (1 = "2" .. 13 = A), suit and pack.
-constexpr int Card(int point, int suit, int pack = 0) { return pack * 54 + suit * 13 + point - 1; }
-
-std::vector<int> List(std::initializer_list<int> codes)
-{
-    std::vector<int> list(HAND_SLOTS, -1);
-    std::copy(codes.begin(), codes.end(), list.begin());
-    return list;
-}
 
 std::vector<int> Sorted(const int* list)
 {
