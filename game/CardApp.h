@@ -11,6 +11,7 @@
 #include "game/CardConnection.h"
 #include "game/CardNotifyHandler.h"
 #include "game/CardTableData.h"
+#include "game/TableScene.h"
 
 class CCardTable;
 
@@ -92,8 +93,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CCardSkinManager m_skinManager;
-    // The engine system the table view hosts.
-    GameBaseSystem m_tableScene;
+    // The card table: the engine system the table view hosts.
+    TableScene m_tableScene;
     BYTE m_lastSettlement[LAST_SETTLEMENT_SIZE] {};
     GameSettings m_settings;
     CCardConnection m_connection;

@@ -198,7 +198,8 @@ TEST(SdlBackendDeathTest, AServerThatGoesAwayEndsTheProgramWithTheXLibrarysCode)
             for (;;)
                 pause();
         },
-        testing::ExitedWithCode(1), "X connection");
+        // The library reads the cut as the end of the stream or as a reset, by how it comes.
+        testing::ExitedWithCode(1), "X connection|fatal IO error");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 // The main frame, letting a test answer the modal boxes it owns.
@@ -38,6 +39,9 @@ protected:
     void SetUp() override
     {
         vinq::user::MessagePump::UseManualClock();
+        // The table scene loads its packs from the program's skins: the build's.
+        std::filesystem::create_directory_symlink(std::string(VINQ_PROGRAM_DIR_PATH) + "/skins",
+            install.Program().Path() + "/skins");
         theApp.Reset();
         SeatFourPlayers();
         frame = new CTestMainFrame;

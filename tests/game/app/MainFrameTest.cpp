@@ -10,8 +10,10 @@
 #include "game/PaneViews.h"
 #include "platform/base/Process.h"
 #include "platform/user/testing/DesktopDriver.h"
+#include "rules/TableRecords.h"
 
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -242,6 +244,21 @@ TEST_F(MainFrame, TheSettingsDialogShowsTheValuesAndOkStoresThem)
     theApp.m_room.nGameId = 1;
     answer = AnswerSettings(frame, { 0, 0, 0, 0 }, IDOK);
     EXPECT_FALSE(answer.dialectVisible) << "no dialect voices in other games";
+}
+
+TEST_F(MainFrame, TheLastSettlementReachesThePlayerListsScores)
+{
+    RoundResult result {};
+    result.nChairCount = 4;
+    for (int chair = 0; chair < 4; ++chair) {
+        result.nScoresBefore[chair] = 100;
+        result.nScoreChanges[chair] = chair % 2 ? -10 : 10;
+    }
+    static_assert(sizeof result == LAST_SETTLEMENT_SIZE);
+    std::memcpy(theApp.GetLastSettlement(), &result, sizeof result);
+    theApp.UpdatePlayerScores();
+    for (int chair = 0; chair < 4; ++chair)
+        EXPECT_EQ(theApp.GetSeat(chair)->nScore, chair % 2 ? 90 : 110) << chair;
 }
 
 } // namespace
