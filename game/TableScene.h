@@ -191,7 +191,6 @@ public:
     void ArrangeBombs();
     void SearchBombs(int* hand, int* work, int allowedType, int depth, int* bestDepth, int score, int* bestScore,
         int* bestList);
-    int GetBombArrangeMode() const { return m_bombArrangeMode; }
 
     // The pieces, for the Parts that drive them.
     CardSprite* GetCard(int i) const { return i >= 0 && i < CARD_COUNT ? m_cards[i] : nullptr; }
@@ -267,7 +266,6 @@ private:
     int m_clockAtZeroSeconds { 0 };
     int m_activePicker { 0 };
     CardCombination m_lastHint {};
-    int m_bombArrangeMode { 0 };
     SeatPanel* m_seatPanels[4] {};
     DigitClock* m_turnClock { nullptr };
     int m_ready[4] {};

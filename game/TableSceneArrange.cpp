@@ -19,7 +19,6 @@ namespace {
 
 constexpr int SORT_BY_BOMBS = 2;
 constexpr int SORT_BY_SUIT = 3;
-constexpr int BOMB_ARRANGE_ON = 2;
 constexpr int OWN_ROW_SPACING = 15;
 
 struct BombKind {
@@ -212,7 +211,6 @@ void TableScene::UpdateArrangeButtons(int show)
 
 void TableScene::ToggleSortType()
 {
-    m_bombArrangeMode = 0;
     m_prevSortType = m_sortType;
     m_sortType = m_sortType == SORT_BY_SUIT ? SORT_BY_POINT : SORT_BY_SUIT;
     if (ImageButton* sort = m_buttons[BUTTON_SUIT_SORT])
@@ -232,7 +230,6 @@ void TableScene::EndArranging()
     for (CardSprite* card : m_cards)
         if (card->owner == OwnChair() && card->state == CARD_IN_HAND)
             card->grouped = 0;
-    m_bombArrangeMode = 0;
     ArrangeHand(m_sortType);
     GetObjectManager().GetSoundPlayer().PlaySoundFile("snd_sort");
 }
