@@ -27,22 +27,14 @@ bool ReadingBeats(const int* cards, const CardCombination& last, int level)
     return t.rules.FindCombinations(cards, &list, CARDTYPE_ALL) && t.rules.KeepStrongestBeating(&last, &list);
 }
 
-CardCombination RulesTriplePair(const int* cards, const CardCombination& above, int level)
+CardCombination RulesOffer(const int* cards, const CardCombination& above, int level, int type)
 {
     LevelRules t(level);
     int counts[POINT_SLOTS] {};
     int wild = 0;
     t.rules.CountByPoint(cards, counts, &wild);
     CardCombination record = above;
-    return t.rules.FindTriplePair(cards, counts, wild, &record) ? record : CardCombination {};
-}
-
-CardCombination RulesBigBomb(const int* cards, const CardCombination& above, int level)
-{
-    LevelRules t(level);
-    int counts[POINT_SLOTS] {};
-    int wild = 0;
-    t.rules.CountByPoint(cards, counts, &wild);
-    CardCombination record = above;
-    return t.rules.FindBigBomb(cards, counts, wild, &record, 0) ? record : CardCombination {};
+    const int found = type == CARDTYPE_TRIPLE_PAIR ? t.rules.FindTriplePair(cards, counts, wild, &record)
+                                                   : t.rules.FindBigBomb(cards, counts, wild, &record, 0);
+    return found ? record : CardCombination {};
 }

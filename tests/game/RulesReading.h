@@ -8,6 +8,6 @@
 CardCombination StrongestReading(const int* cards, int level);
 // Whether some reading of the list beats the play.
 bool ReadingBeats(const int* cards, const CardCombination& last, int level);
-// What the rules' finders offer above the record, without the game's refusals.
-CardCombination RulesTriplePair(const int* cards, const CardCombination& above, int level);
-CardCombination RulesBigBomb(const int* cards, const CardCombination& above, int level);
+// What the rules' finder of the type (triple with pair, or big bomb of any size) offers above
+// the record, without the game's refusals; type 0 when nothing.
+CardCombination RulesOffer(const int* cards, const CardCombination& above, int level, int type);

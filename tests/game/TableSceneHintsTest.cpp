@@ -136,18 +136,19 @@ TEST_F(Hints, TheRefusedHintIsWhatTheRulesWouldOffer)
     // The premises of the two refusals: the rules' finders do offer these.
     const int level = 4;
     const std::vector<int> mixed = List({ Card(9, SPADES), Card(9, CLUBS), Card(9, DIAMONDS), SMALL_JOKER, Card(level, HEARTS) });
-    const CardCombination triplePair = RulesTriplePair(mixed.data(),
-        Play({ Card(3, SPADES), Card(3, CLUBS), Card(3, DIAMONDS), Card(6, SPADES), Card(6, CLUBS) }, level), level);
+    const CardCombination triplePair = RulesOffer(mixed.data(),
+        Play({ Card(3, SPADES), Card(3, CLUBS), Card(3, DIAMONDS), Card(6, SPADES), Card(6, CLUBS) }, level), level,
+        CARDTYPE_TRIPLE_PAIR);
     ASSERT_EQ(triplePair.nType, CARDTYPE_TRIPLE_PAIR);
     EXPECT_TRUE(std::count(triplePair.nCards, triplePair.nCards + 5, SMALL_JOKER));
 
     const std::vector<int> nine = List({ Card(7, SPADES), Card(7, CLUBS), Card(7, HEARTS), Card(7, DIAMONDS),
         Card(7, SPADES, 1), Card(7, CLUBS, 1), Card(7, HEARTS, 1), Card(7, DIAMONDS, 1), Card(level, HEARTS) });
-    const CardCombination bigBomb = RulesBigBomb(nine.data(),
+    const CardCombination bigBomb = RulesOffer(nine.data(),
         Play({ Card(13, SPADES), Card(13, CLUBS), Card(13, HEARTS), Card(13, DIAMONDS), Card(13, SPADES, 1),
                  Card(13, CLUBS, 1), Card(13, HEARTS, 1), Card(13, DIAMONDS, 1) },
             level),
-        level);
+        level, CARDTYPE_BIG_BOMB);
     ASSERT_EQ(bigBomb.nType, CARDTYPE_BIG_BOMB);
     EXPECT_EQ(bigBomb.nCount, 9);
 }
