@@ -163,6 +163,35 @@ public:
     // A table message without waiting for its reply: the connection's result code.
     int SendTableMessage(int code, int length, const void* data);
 
+    // The own hand: the one hint search and its card lists, the sort keys and the bomb
+    // arrangement. Card lists are 33 codes, -1 after the last; hand lists run from the
+    // rightmost card of the row.
+    int FindHint(const int* hand, int* out, CardCombination toBeat, int mask, int wildAllowed);
+    const CardCombination& GetLastHint() const { return m_lastHint; }
+    int CollectHand(int* list) const;
+    int CollectUngrouped(int* list) const;
+    int CollectSelected(int* list) const;
+    // counters[16] by CardPoint; returns the number of cards counted.
+    int CountOwnByPoint(int* counters) const;
+    static int CountPointInList(const int* list, int point);
+    static int CountWildInList(const int* list);
+    static int ReplaceByPoint(int* list, int card);
+    static int HasJoker(const int* list, int count);
+    static int ContainsWildCard(const int* list, int count, int level);
+    void ClearMarks();
+    int SortByLevelValue(int* list) const;
+    static int CountCards(const int* list);
+    // Keeps the values above the threshold at the front in their order, fills the rest with
+    // it; returns how many were kept.
+    static int CompactAbove(int* values, int count, int threshold);
+    void ArrangeHand(int sortType);
+    void UpdateArrangeButtons(int show);
+    void ToggleSortType();
+    void EndArranging();
+    void ArrangeBombs();
+    void SearchBombs(int* hand, int* work, int allowedType, int depth, int* bestDepth, int score, int* bestScore,
+        int* bestList);
+
     // The pieces, for the Parts that drive them.
     CardSprite* GetCard(int i) const { return i >= 0 && i < CARD_COUNT ? m_cards[i] : nullptr; }
     CardSprite* GetFlipCard() const { return m_flipCard; }
@@ -236,6 +265,7 @@ private:
     UINT m_turnTimerId { 0 };
     int m_clockAtZeroSeconds { 0 };
     int m_activePicker { 0 };
+    CardCombination m_lastHint {};
     SeatPanel* m_seatPanels[4] {};
     DigitClock* m_turnClock { nullptr };
     int m_ready[4] {};

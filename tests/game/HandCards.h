@@ -1,0 +1,59 @@
+// Cards of the two packs by point, suit and pack, and card lists of them, for the tests and
+// benchmarks of the own hand.
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "game/TableScene.h"
+#include "rules/CardCode.h"
+
+namespace vinq::game::cards {
+
+constexpr int DIAMONDS = 0;
+constexpr int CLUBS = 1;
+constexpr int HEARTS = 2;
+constexpr int SPADES = 3;
+constexpr int SMALL_JOKER = 52;
+constexpr int BIG_JOKER = 53;
+
+// A card by point (1 = "2" .. 13 = A), suit and pack.
+constexpr int Card(int point, int suit, int pack = 0) { return pack * 54 + suit * 13 + point - 1; }
+
+// A card list of 33 slots: the codes, then -1.
+inline std::vector<int> List(const std::vector<int>& codes)
+{
+    std::vector<int> list(HAND_SLOTS, -1);
+    std::copy_n(codes.begin(), std::min<size_t>(codes.size(), HAND_SLOTS), list.begin());
+    return list;
+}
+
+// Every card of the points, each in spades, hearts, clubs and diamonds of the pack.
+inline std::vector<int> Quads(std::initializer_list<int> points, int pack = 0)
+{
+    std::vector<int> cards;
+    for (int point : points)
+        for (int suit : { SPADES, HEARTS, CLUBS, DIAMONDS })
+            cards.push_back(Card(point, suit, pack));
+    return cards;
+}
+
+struct BombSearchResult {
+    int depth { 0 };
+    int score { 0 };
+    std::vector<int> best;
+};
+
+// The scene's bomb search over a hand list from an empty work list, every kind allowed.
+inline BombSearchResult SearchBombsFromEmpty(TableScene& scene, std::vector<int> hand)
+{
+    std::vector<int> work(HAND_SLOTS, -1);
+    BombSearchResult result;
+    result.best.assign(HAND_SLOTS, -1);
+    scene.SearchBombs(hand.data(), work.data(), CARDTYPE_FOUR_JOKERS, 0, &result.depth, 0, &result.score,
+        result.best.data());
+    return result;
+}
+
+} // namespace vinq::game::cards
