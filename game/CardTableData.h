@@ -7,16 +7,11 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "rules/TableBase.h" // the bits of the state word
 #include "rules/TableRecords.h"
 
 #include <cstddef>
 #include <cstdint>
-
-// Bits of the state word.
-constexpr int TABLE_STATE_RUNNING = 0x1;
-constexpr int TABLE_STATE_HAND = 0x100;
-constexpr int TABLE_STATE_TRIBUTE = 0x10000000;
-constexpr int TABLE_STATE_RETURN_TRIBUTE = 0x20000000;
 
 // The member switches, in the order notification 220604 carries them.
 enum MemberSwitch { MEMBER_SWITCH_DOUBLE_SCORE, MEMBER_SWITCH_REDUCED_LOSS, MEMBER_SWITCH_DAILY_POINTS, MEMBER_SWITCH_COUNT };

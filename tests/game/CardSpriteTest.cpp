@@ -7,10 +7,11 @@
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
 #include "engine/gfx/DrawContent.h"
+#include "game/CardRules.h"
 #include "game/CardSprite.h"
 #include "game/SeatPanel.h"
 #include "rules/CardCode.h"
-#include "tests/game/RulesLevel.h"
+#include "rules/CardTable.h"
 #include "tests/game/TableTestSupport.h"
 
 using namespace vinq::game;
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRulesLevel(0);
+        theCardTable.SetCurrentLevel(0);
         TableSceneTest::TearDown();
     }
     CardSprite* Card(int i, int state, int view, int position, int rowCount, int code = 0)
@@ -173,7 +174,7 @@ TEST_F(Sprites, TributePhasesTurnOtherHandsDownUnlessTheRoomShowsThem)
 TEST_F(Sprites, TheReturnTributeBlocksCardsFromTheJackUp)
 {
     Start();
-    theApp.Table().info.nState = TABLE_STATE_RETURN_TRIBUTE;
+    theApp.Table().info.nState = TABLE_STATE_RETURN;
     theApp.Table().info.nCurrentLevel = 5;
     scene->GetButton(BUTTON_RETURN_TRIBUTE)->Show();
     struct Case {
@@ -200,7 +201,7 @@ TEST_F(Sprites, TheTributeLeavesOnlyTheHighestCardThatIsNoWildCard)
     Start();
     theApp.Table().info.nState = TABLE_STATE_TRIBUTE;
     theApp.Table().info.nCurrentLevel = 5;
-    SetRulesLevel(5);
+    theCardTable.SetCurrentLevel(5);
     scene->GetButton(BUTTON_PAY_TRIBUTE)->Show();
     struct Case {
         int code;
@@ -244,7 +245,7 @@ TEST_F(Sprites, MarkedCardsAreBlueAndDragSelectedCardsRed)
 TEST_F(Sprites, TheWildMarkSitsBelowLeftOfTheCardAndFollowsIt)
 {
     Start();
-    SetRulesLevel(2);
+    theCardTable.SetCurrentLevel(2);
     CardSprite* card = Card(70, CARD_IN_HAND, 0, 0, 1, Code(SUIT_HEARTS, 2));
     card->Update();
     const Entity* image = card->GetImage();

@@ -35,7 +35,7 @@ TEST(CardTableData, StartsZeroedAndReadsTheSnapshotsNamedFields)
     put(48, 7);
     put(52, 2);
     put(56, 1);
-    put(60, TABLE_STATE_RUNNING | TABLE_STATE_HAND);
+    put(60, TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
     put(68, 90);
     put(72, 3);
     put(80, 25);

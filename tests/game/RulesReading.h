@@ -1,5 +1,5 @@
-// What the client's rules make of a card list at a level, for tests that also need the
-// game's table-data header (the two headers both name the table's state bits).
+// What the client's rules make of a card list at a level: the tests' reading of a hand,
+// independent of the scene's search.
 #pragma once
 
 #include "rules/TableRecords.h"

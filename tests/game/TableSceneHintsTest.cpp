@@ -7,9 +7,10 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/CardRules.h"
 #include "game/CardSprite.h"
+#include "rules/CardTable.h"
 #include "tests/game/HandCards.h"
-#include "tests/game/RulesLevel.h"
 #include "tests/game/RulesReading.h"
 #include "tests/game/TableTestSupport.h"
 
@@ -208,7 +209,7 @@ TEST_F(Hints, TheOwnHandIsCollectedFromTheRightmostCard)
 
 TEST_F(Hints, ListHelpers)
 {
-    SetRulesLevel(4);
+    theCardTable.SetCurrentLevel(4);
     std::vector<int> list = List({ Card(3, SPADES), Card(4, HEARTS), Card(3, CLUBS), Card(9, DIAMONDS) });
     EXPECT_EQ(TableScene::CountPointInList(list.data(), 3), 2);
     EXPECT_EQ(TableScene::CountPointInList(list.data(), 13), 0);
@@ -231,7 +232,7 @@ TEST_F(Hints, ListHelpers)
     EXPECT_EQ(TableScene::ContainsWildCard(withJoker.data(), 2, 4), 1);
     EXPECT_EQ(TableScene::ContainsWildCard(withJoker.data(), 2, 5), 0);
     EXPECT_EQ(TableScene::ContainsWildCard(jokerFree.data(), 2, 9), 0) << "a diamond is never wild";
-    SetRulesLevel(1);
+    theCardTable.SetCurrentLevel(1);
 }
 
 TEST_F(Hints, SortByLevelValuePutsTheLevelCardsUnderTheJokers)
