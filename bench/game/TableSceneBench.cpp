@@ -20,6 +20,7 @@
 #include "game/TableScene.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/CDC.h"
+#include "tests/support/BuiltAssets.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace vinq::bench;
@@ -38,7 +39,7 @@ const ScratchFolder& ProgramFolder()
 {
     static const ScratchFolder folder;
     static const bool linked = [] {
-        std::filesystem::create_symlink(std::string(VINQ_PROGRAM_DIR_PATH) + "/skins", folder / "skins");
+        LinkBuiltAssets(VINQ_PROGRAM_DIR_PATH, folder.Path(), { "skins" });
         PlatformSetProgramDirectory(folder.Path());
         return true;
     }();

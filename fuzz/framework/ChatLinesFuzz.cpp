@@ -52,11 +52,7 @@ CFuzzChatApp fuzzApp;
 struct Pane {
     Pane()
     {
-        static const bool rooted = [] {
-            PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-chat-lines"));
-            return true;
-        }();
-        (void)rooted;
+        vinq::fuzz::UseFuzzPlatformRoot("fuzz-chat-lines");
         frame.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr);
         pane = new CFuzzChatView;
         pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 220), &frame, 1);

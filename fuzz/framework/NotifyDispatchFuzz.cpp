@@ -142,11 +142,7 @@ void RunIntoThePlayerList(World& world, int flags, int code, const BYTE* body, i
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The platform root (portraits) below the scratch root.
-    static const bool rooted = [] {
-        PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-notify"));
-        return true;
-    }();
-    (void)rooted;
+    vinq::fuzz::UseFuzzPlatformRoot("fuzz-notify");
     static World world;
     const auto input = vinq::fuzz::ReadNotifyInput(data, size, kCodes);
     if (!input)

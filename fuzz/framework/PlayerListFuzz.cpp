@@ -93,11 +93,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool rooted = [] {
-        PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-player-list"));
-        return true;
-    }();
-    (void)rooted;
+    vinq::fuzz::UseFuzzPlatformRoot("fuzz-player-list");
     if (size < 1)
         return 0;
     CFuzzPane pane;

@@ -67,11 +67,7 @@ CFuzzGameApp fuzzApp;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The platform root (portraits, the platform INI) below the scratch root.
-    static const bool rooted = [] {
-        PlatformSetPlatformRoot(vinq::fuzz::FuzzScratch("fuzz-updaters"));
-        return true;
-    }();
-    (void)rooted;
+    vinq::fuzz::UseFuzzPlatformRoot("fuzz-updaters");
     if (size < 1)
         return 0;
     std::vector<BYTE> body(data + 1, data + size);

@@ -48,6 +48,14 @@ inline const std::string& FuzzScratch(const char* name)
     return folder.path;
 }
 
+// The platform's root (portraits, the platform INI) in the harness's folder, set on the first
+// input; the later ones find it set.
+inline void UseFuzzPlatformRoot(const char* name)
+{
+    static const bool rooted = (PlatformSetPlatformRoot(FuzzScratch(name)), true);
+    (void)rooted;
+}
+
 // An advert whitelist file of these hosts in the harness's folder, by its Windows path.
 inline std::string WriteFuzzWhitelist(const char* name, std::initializer_list<const char*> hosts)
 {

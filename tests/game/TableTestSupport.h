@@ -25,6 +25,7 @@
 #include "platform/base/Settings.h"
 #include "platform/mfc/CDC.h"
 #include "rules/TableRecords.h"
+#include "tests/support/BuiltAssets.h"
 #include "tests/support/ScratchFolder.h"
 
 // A connection that keeps every request it is asked to send and answers each as sent.
@@ -119,7 +120,7 @@ public:
     void SetUp() override
     {
         std::filesystem::create_directories(Path());
-        std::filesystem::create_symlink(std::string(VINQ_PROGRAM_DIR_PATH) + "/skins", Skins());
+        LinkBuiltAssets(VINQ_PROGRAM_DIR_PATH, Path(), { "skins" });
     }
     void TearDown() override
     {

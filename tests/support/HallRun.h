@@ -9,6 +9,7 @@
 #include "platform/base/Settings.h"
 #include "platform/user/User.h"
 #include "platform/user/testing/SecondProcess.h"
+#include "tests/support/BuiltAssets.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/RunPolling.h"
 #include "tests/support/ScopedSetting.h"
@@ -108,10 +109,8 @@ protected:
     // so that the clients' settings, logs and temporary files stay in the scratch root.
     void LinkClientAssets(const std::string& client)
     {
-        const std::filesystem::path built = std::filesystem::path(client).parent_path();
-        for (const char* name : { "skins", "sound", "resources", "platform", "deploy.ini" })
-            if (std::filesystem::exists(built / name))
-                std::filesystem::create_symlink(built / name, std::filesystem::path(m_clients.Path()) / name);
+        LinkBuiltAssets(std::filesystem::path(client).parent_path(), m_clients.Path(),
+            { "skins", "sound", "resources", "platform", "deploy.ini" });
     }
 
     ScratchFolder m_folder, m_windows, m_program, m_clients;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/framework/ScratchInstall.h"
+#include "tests/support/BuiltAssets.h"
 #include "tests/game/app/TestCardApp.h"
 
 #include "framework/GameMessages.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 // The main frame, letting a test answer the modal boxes it owns.
@@ -40,8 +40,7 @@ protected:
     {
         vinq::user::MessagePump::UseManualClock();
         // The table scene loads its packs from the program's skins: the build's.
-        std::filesystem::create_directory_symlink(std::string(VINQ_PROGRAM_DIR_PATH) + "/skins",
-            install.Program().Path() + "/skins");
+        LinkBuiltAssets(VINQ_PROGRAM_DIR_PATH, install.Program().Path(), { "skins" });
         theApp.Reset();
         SeatFourPlayers();
         frame = new CTestMainFrame;
