@@ -27,8 +27,12 @@ struct PlayerRecord;
 
 namespace vinq::game {
 
-// The table's control ids: the buttons and the scene events the set-up asks for.
+// The table's control ids: the buttons, the card and pointer gestures, and the delayed and
+// repeating steps the scene queues for itself. The router sends 210001-210046 to the button
+// handler, 210047-210067 to the animation handler, 210068-210075 to the table handler and
+// 210076-210114 to the timed handler.
 enum TableControlId : unsigned {
+    ID_FIRST_CONTROL = 210001,
     ID_VOICE = 210002,
     ID_START = 210003,
     ID_CHANGE_TABLE = 210004,
@@ -40,20 +44,87 @@ enum TableControlId : unsigned {
     ID_ARRANGE_START = 210010,
     ID_SUIT_SORT = 210011,
     ID_BOMB_SORT = 210012,
+    ID_SCREENSHOT = 210013,
     ID_PLAY = 210014,
     ID_PASS = 210015,
     ID_HINT = 210016,
     ID_RETURN_TRIBUTE = 210017,
     ID_PAY_TRIBUTE = 210018,
+    ID_CARD_LEFT_PRESS = 210019,
+    ID_CARD_RIGHT_PRESS = 210020,
+    ID_CARD_RIGHT_RELEASE = 210021,
     ID_RIGHT_PRESS = 210022,
+    ID_PLAY_IF_ENABLED = 210023,
     ID_SCORE_LIST = 210025,
     ID_PICK_SINGLES = 210026,
     ID_PICK_PAIRS = 210027,
     ID_PICK_TRIPLES = 210028,
     ID_PICK_BOMBS = 210029,
     ID_PICK_FLUSHES = 210030,
+    ID_QR_TOGGLE = 210031,
+    ID_QR_CLOSE = 210032,
+    ID_QR_WEB = 210033,
+    ID_MEMBER_BADGE = 210034,
+    ID_BADGE_TIP_SHOW = 210035,
+    ID_BADGE_TIP_HIDE = 210036,
+    ID_RESULT_MEMBER_BADGE = 210037,
+    ID_MEMBER_PANEL_CLOSE = 210038,
+    ID_BECOME_MEMBER = 210039,
+    ID_SIGN_IN_TOGGLE = 210040,
+    ID_SIGN_IN_CLOSE = 210041,
+    ID_SIGN_IN_CLAIM = 210042,
+    ID_SIGN_IN_FAILURE_CLOSE = 210043,
+    ID_SIGN_IN_OPENED = 210044,
+    ID_SIGN_IN_CLOSED = 210045,
+    ID_LAST_BUTTON_EVENT = 210046,
+    ID_DEAL_STEP = 210048,
+    ID_DEAL_END = 210049,
+    ID_RETURNED_CARD_ARRIVED = 210050,
+    ID_TRIBUTE_FLIGHT_START = 210052,
+    ID_RESIST_SHOWN = 210053,
+    ID_TRIBUTE_CARD_ARRIVED = 210054,
+    ID_CARD_RIGHT_DRAG = 210055,
+    ID_CARD_LEFT_DRAG = 210056,
+    ID_END_RIGHT_DRAG = 210057,
+    ID_CARD_CLICK_SELECTION = 210059,
+    ID_AUTO_PASS = 210060,
+    ID_DRAG_ANCHOR = 210061,
+    ID_CARD_NOTHING = 210062,
+    ID_CARD_TOGGLE_MARK = 210063,
+    ID_CARD_UNMARK = 210064,
+    ID_CARD_ENABLE = 210065,
+    ID_RETURNED_CARDS_DONE = 210066,
+    ID_LAST_ANIMATION_EVENT = 210067,
+    ID_FIRST_TABLE_EVENT = 210068,
+    ID_CARD_TOGGLE_SELECTED = 210069,
+    ID_HAND_SUMMARY = 210071,
+    ID_RESULT_PANEL_EVENT = 210072,
+    ID_TABLE_CHECK = 210073,
+    ID_OFFLINE_TICK = 210074,
+    ID_LAST_TABLE_EVENT = 210075,
+    ID_FIRST_TIMED_EVENT = 210076,
+    ID_OFFLINE_EXPIRED = 210077,
+    ID_OFFLINE_AUTO_ACT = 210078,
+    ID_TABLE_CHECK_UNANSWERED = 210079,
+    ID_TABLE_CHECK_AGAIN = 210080,
+    ID_BRING_TO_FRONT = 210081,
+    ID_CONTINUE_AFTER_RESULT = 210084,
+    ID_BUBBLE_TIMER_FIRST = 210085,
+    ID_BUBBLE_TIMER_LAST = 210088,
+    ID_LEAVE_FROM_RESULT = 210089,
+    ID_ENABLE_CHANGE_TABLE = 210090,
     ID_KEY_RELEASED = 210091,
+    ID_SPIN_CONTROL = 210093,
     ID_RESTORE_TABLE = 210094,
+    ID_RESULT_COUNTDOWN = 210095,
+    ID_OWN_COUNTDOWN_TICK = 210096,
+    ID_READY_COUNTDOWN_TICK = 210097,
+    ID_PLATE_BLINK_FIRST = 210098,
+    ID_PLATE_BLINK_LAST = 210101,
+    ID_MARQUEE = 210102,
+    ID_QUICK_PHRASE_FIRST = 210103,
+    ID_QUICK_PHRASE_LAST = 210113,
+    ID_LAST_CONTROL = 210114,
 };
 
 // The buttons in the order they are created.
@@ -114,6 +185,9 @@ public:
     void OnBrightmote() override;
     int OnShowTip(void* text) override;
     int OnHideTip() override;
+    // Every control id without a target reaches the scene here and is routed by range; the
+    // result is nonzero when the event is consumed (the engine then frees its data).
+    int OnGameEvent(unsigned code, void* data, int target) override;
 
     // New operations, in slot order.
     virtual void SetDualBackground(const ImageRef& first, const ImageRef& second);
@@ -191,6 +265,26 @@ public:
     void ArrangeBombs();
     void SearchBombs(int* hand, int* work, int allowedType, int depth, int* bestDepth, int score, int* bestScore,
         int* bestList);
+
+    // The four handlers of the control-event router, one per id range.
+    int OnButtonEvent(unsigned code, void* data, int target);
+    int OnAnimationEvent(unsigned code, void* data, int target);
+    int OnTableEvent(unsigned code, void* data, int target);
+    int OnTimedEvent(unsigned code, void* data, int target);
+
+    // --- Buttons, the play-button rule and the restore ---
+
+    // --- Selection, gestures and the hand row ---
+
+    // --- Table messages, turns, plays and passes, hints and pickers ---
+
+    // --- The hand's start and end, the deal, the level and result panels, the turn clock ---
+
+    // --- Tribute, speech bubbles and voices ---
+
+    // --- Member panels, sign-in and marquee ---
+
+    // --- Props ---
 
     // The pieces, for the Parts that drive them.
     CardSprite* GetCard(int i) const { return i >= 0 && i < CARD_COUNT ? m_cards[i] : nullptr; }
@@ -277,4 +371,18 @@ private:
     CanvasEntity* m_baseScoreLabel { nullptr };
     DigitClock* m_baseScoreDigits { nullptr };
     ImageButton* m_buttons[vinq::game::BUTTON_COUNT] {};
+
+    // --- Buttons, the play-button rule and the restore: members ---
+
+    // --- Selection, gestures and the hand row: members ---
+
+    // --- Table messages, turns, plays and passes, hints and pickers: members ---
+
+    // --- The hand's start and end, the deal, the level and result panels: members ---
+
+    // --- Tribute, speech bubbles and voices: members ---
+
+    // --- Member panels, sign-in and marquee: members ---
+
+    // --- Props: members ---
 };
