@@ -30,6 +30,12 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_SUIT_SORT:
         ToggleSortType();
         return 1;
+    case ID_BADGE_TIP_SHOW:
+        ShowEntity(static_cast<Entity*>(data), 1);
+        return 0;
+    case ID_BADGE_TIP_HIDE:
+        ShowEntity(static_cast<Entity*>(data), 0);
+        return 0;
     default:
         return 1;
     }
@@ -49,9 +55,15 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 
 int TableScene::OnTableEvent(unsigned code, void* data, int target)
 {
-    (void)data;
-    (void)target;
     switch (code) {
+    case ID_HAND_SUMMARY:
+        ShowHandResult();
+        return 1;
+    case ID_RESULT_PANEL_EVENT:
+        return ForwardToResultPanel(code, data, target);
+    case ID_TABLE_CHECK:
+        SendTableCheck();
+        return 1;
     default:
         return 1;
     }
@@ -62,10 +74,22 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_TABLE_CHECK_UNANSWERED:
+        SendStallFollowUp(code);
+        return 1;
+    case ID_TABLE_CHECK_AGAIN:
+        SendStallFollowUp(code);
+        return 1;
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
         return 1;
+    case ID_LEAVE_FROM_RESULT:
+        LeaveFromResult();
+        return 1;
     case ID_KEY_RELEASED:
+        return 1;
+    case ID_RESULT_COUNTDOWN:
+        CountDownResult();
         return 1;
     default:
         return 1;
