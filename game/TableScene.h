@@ -273,6 +273,20 @@ public:
     int OnTimedEvent(unsigned code, void* data, int target);
 
     // --- Buttons, the play-button rule and the restore ---
+    // Enables the play, return-tribute and pay-tribute buttons the own selection allows.
+    void UpdatePlayButton();
+    int GetSelectedCount() const { return m_selectedCount; }
+    // The buttons that belong to no other part of the table.
+    void OnStartClicked();
+    void OnChangeTableClicked();
+    void OnSeeCardsClicked();
+    void ToggleMusic();
+    // A left press on the table outside every entity unmarks the own cards.
+    void UnmarkOnTablePress(const InputState* pointer);
+    void EnableChangeTable();
+    void SpinControl(class Control* control);
+    // The cards, rows and places from the table snapshot, for entering a running game.
+    void RestoreTable();
 
     // --- Selection, gestures and the hand row ---
 

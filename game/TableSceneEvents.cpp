@@ -24,6 +24,21 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_START:
+        OnStartClicked();
+        return 1;
+    case ID_CHANGE_TABLE:
+        OnChangeTableClicked();
+        return 1;
+    case ID_MUSIC:
+        ToggleMusic();
+        return 1;
+    case ID_LEFT_PRESS:
+        UnmarkOnTablePress(static_cast<const InputState*>(data));
+        return 1;
+    case ID_SEE_CARDS:
+        OnSeeCardsClicked();
+        return 1;
     case ID_ARRANGE_END:
         EndArranging();
         return 1;
@@ -65,7 +80,16 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
         return 1;
+    case ID_ENABLE_CHANGE_TABLE:
+        EnableChangeTable();
+        return 1;
     case ID_KEY_RELEASED:
+        return 1;
+    case ID_SPIN_CONTROL:
+        SpinControl(static_cast<Control*>(data));
+        return 0;
+    case ID_RESTORE_TABLE:
+        RestoreTable();
         return 1;
     default:
         return 1;
