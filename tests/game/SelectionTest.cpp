@@ -547,3 +547,73 @@ TEST_F(Gestures, ACardAsDataIsNeverFreedWhateverItsHandlerAnswers)
         EXPECT_EQ(row[1]->code, Card(12, HEARTS));
     }
 }
+
+TEST_F(Gestures, GroupingTwoSelectedCardsPutsThemAfterTheThreeGroupedOnes)
+{
+    const std::vector<int> codes = { Card(13, SPADES), Card(12, HEARTS), Card(11, CLUBS), Card(10, DIAMONDS),
+        Card(9, SPADES), Card(8, HEARTS), Card(7, CLUBS) };
+    std::vector<CardSprite*> row = Row(codes);
+    scene->GetButton(BUTTON_SUIT_SORT)->Show();
+    // Group the 10, the 8 and the Q first, then the A and the 9.
+    for (int i : { 4, 6, 2 })
+        row[i]->selected = 1;
+    EXPECT_EQ(scene->OnButtonEvent(ID_ARRANGE_START, nullptr, 0), 1);
+    EXPECT_EQ(Positions(), (std::vector<int> { codes[2], codes[4], codes[6], -2, codes[0], codes[1], codes[3], codes[5] }));
+    row[0]->selected = 1;
+    row[5]->selected = 1;
+    scene->GroupSelected();
+    EXPECT_EQ(Positions(), (std::vector<int> { codes[2], codes[4], codes[6], codes[0], codes[5], -2, codes[1], codes[3] }));
+    EXPECT_TRUE(Raised().empty()) << "the grouped cards are lowered";
+    for (int i : { 0, 2, 4, 5, 6 })
+        EXPECT_EQ(row[i]->grouped, 1);
+    EXPECT_TRUE(scene->GetButton(BUTTON_ARRANGE_END)->IsVisible());
+    EXPECT_FALSE(scene->GetButton(BUTTON_ARRANGE_START)->IsVisible());
+
+    // The empty slot is the own row's n + 1.
+    theApp.Table().info.nState = static_cast<int>(TABLE_STATE_RUNNING);
+    scene->RefreshHandRow(0);
+    EXPECT_EQ(row[0]->rowCount, 8);
+}
+
+TEST_F(Gestures, TheBombSortGroupsTheBombsAndASecondPressReturnsToTheSortType)
+{
+    // Level 2: the two bombs beat the one straight flush of hearts 5 to 9.
+    theApp.Table().info.nCurrentLevel = 1;
+    theCardTable.SetCurrentLevel(1);
+    const std::vector<int> fives = Quads({ 4 });
+    const std::vector<int> nines = Quads({ 8 });
+    std::vector<int> codes = fives;
+    codes.insert(codes.end(), nines.begin(), nines.end());
+    codes.insert(codes.end(), { Card(5, HEARTS), Card(6, HEARTS), Card(7, HEARTS), Card(13, SPADES) });
+    std::vector<CardSprite*> row = Row(codes);
+    const std::vector<int> byPoint = Positions();
+    row[11]->selected = 1;
+
+    EXPECT_EQ(scene->OnButtonEvent(ID_BOMB_SORT, nullptr, 0), 1);
+    EXPECT_EQ(scene->GetBombSortMode(), 2);
+    EXPECT_TRUE(Raised().empty()) << "the selection is cleared first";
+    std::vector<int> grouped = Positions();
+    ASSERT_EQ(grouped.size(), 13u);
+    std::vector<int> block(grouped.begin(), grouped.begin() + 8);
+    std::sort(block.begin(), block.end());
+    std::vector<int> bombs = codes;
+    bombs.resize(8);
+    std::sort(bombs.begin(), bombs.end());
+    EXPECT_EQ(block, bombs);
+    EXPECT_EQ(grouped[8], -2);
+    EXPECT_EQ(row[8]->grouped, 0) << "the heart 6 stays outside";
+
+    scene->OnButtonEvent(ID_BOMB_SORT, nullptr, 0);
+    EXPECT_EQ(scene->GetBombSortMode(), 0);
+    EXPECT_EQ(Positions(), byPoint);
+    for (const CardSprite* card : row)
+        EXPECT_EQ(card->grouped, 0);
+
+    // The sort toggle and "理牌结束" end the bomb arrangement too.
+    scene->ToggleBombSort();
+    scene->ToggleSortType();
+    EXPECT_EQ(scene->GetBombSortMode(), 0);
+    scene->ToggleBombSort();
+    scene->EndArranging();
+    EXPECT_EQ(scene->GetBombSortMode(), 0);
+}
