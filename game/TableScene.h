@@ -345,6 +345,7 @@ public:
     void ShowLevelPanel();
     static CString PointName(int point);
     static CString CardName(int code);
+    void ShowHandButtons();
     void HideHandButtons();
 
     // The flipped card that decides a match's first leader, small on the deck until the deal.
@@ -369,6 +370,15 @@ public:
     int RaisePoint(int point);
     // The own known cards whose point the hand holds exactly n times.
     int CollectByPointCount(int* list, int n) const;
+    // Following: the lowest play of the last play's card count, without wild cards first; leading:
+    // the lead choice.
+    void AutoSelectHint();
+    // A lead or a pass sent for the chair, without waiting; the connection's result, 0 for a
+    // looker or a chair off the table.
+    int AutoAct(int chair);
+    // 210078: the chair of the offline indicator acted for, when the first chair after it
+    // still online is the own one.
+    void AutoActForOffline(const void* indicator);
 
     // --- Tribute, speech bubbles and voices ---
 

@@ -138,6 +138,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_OFFLINE_AUTO_ACT:
+        AutoActForOffline(data);
+        return 0;
     case ID_TABLE_CHECK_UNANSWERED:
         SendStallFollowUp(code);
         return 1;
@@ -146,6 +149,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
         return 1;
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
+        return 1;
+    case ID_CONTINUE_AFTER_RESULT:
+        ContinueAfterResult();
         return 1;
     case ID_LEAVE_FROM_RESULT:
         LeaveFromResult();

@@ -10,6 +10,7 @@
 #include "engine/core/ImageButton.h"
 #include "engine/resources/TextRenderer.h"
 #include "engine/resources/TextStyle.h"
+#include "game/CardApp.h"
 #include "game/CardTableData.h"
 #include "game/Chairs.h"
 
@@ -18,6 +19,8 @@ using namespace vinq::game;
 namespace {
 
 constexpr COLORREF NO_TINT = 0xFF00FF;
+// Rooms where partners see each other's cards.
+constexpr int ROOM_OPTION_PARTNER_CARDS = 0x1;
 constexpr int LEVEL_J = 10;
 constexpr int LEVEL_K = 12;
 constexpr int HEART_FRAME_OFFSET = 25;
@@ -97,6 +100,25 @@ void TableScene::ShowLevelPanel()
         text->DrawBorder(LEVEL_TEXT_BORDER);
         text->Commit();
     }
+}
+
+void TableScene::ShowHandButtons()
+{
+    const int lookingOn = IsLookingOn();
+    if ((App().GetRoomOptions() & ROOM_OPTION_PARTNER_CARDS) && !lookingOn)
+        SortRowByLevel(PartnerChair(OwnChair()));
+    if (lookingOn) {
+        if (ImageButton* autoPlay = m_buttons[BUTTON_AUTO_PLAY]) {
+            autoPlay->SetEnabled(0);
+            autoPlay->Hide();
+        }
+        if (m_buttons[BUTTON_SEE_CARDS])
+            m_buttons[BUTTON_SEE_CARDS]->Show();
+        return;
+    }
+    for (TableButton button : kHandButtons)
+        if (m_buttons[button])
+            m_buttons[button]->Show();
 }
 
 void TableScene::HideHandButtons()

@@ -11,6 +11,7 @@
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
 #include "framework/GameChatView.h"
+#include "framework/GameRecords.h"
 #include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
@@ -138,6 +139,49 @@ void TableScene::CountDownResult()
     panel->GetClock()->SetValue(static_cast<unsigned>(count - 1));
     if (count - 1 > 0)
         ApplyDelay(COUNTDOWN_STEP_MS, ID_RESULT_COUNTDOWN, nullptr, 0, 0);
+}
+
+void TableScene::ContinueAfterResult()
+{
+    if (!m_resultPanel->IsVisible())
+        return;
+    m_resultPanel->Hide();
+    ShowLevelPanel();
+    if (IsLookingOn())
+        return;
+    ResetForNewHand();
+    CCardApp& app = App();
+    TableSnapshot* table = GetTableBlock();
+    const HandResult* result = GetTableData()->GetResultData();
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
+        const CString name = vinq::framework::FieldText(app.GetSeat(chair)->szName);
+        if (SeatPanel* panel = m_seatPanels[chair])
+            panel->Reassign(chair, panel->GetPosition(), name);
+        if (name.IsEmpty())
+            ClearReady(chair);
+        table->info.nLastScores[chair] = result->round.nScoreChanges[chair];
+        table->info.nTotalScores[chair] += result->round.nScoreChanges[chair];
+    }
+    if (result->bMayLeave)
+        LayoutStartButtons();
+    else
+        OnStartClicked();
+    if (!app.IsTableRequestRoom())
+        return;
+    // A new table follows: the match starts again from the first level.
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
+        table->info.nLevels[chair] = 1;
+        if (m_seatPanels[chair])
+            m_seatPanels[chair]->GetPlaceImage()->SetFrame(0);
+        table->info.nTotalScores[chair] = 0;
+    }
+    table->info.nCurrentLevel = 1;
+    table->info.nReserved560[0] = 0;
+    for (Entity* entity : { static_cast<Entity*>(m_baseScoreLabel), static_cast<Entity*>(m_levelPanel),
+             static_cast<Entity*>(m_levelText) })
+        if (entity)
+            ShowEntity(entity, 0);
+    OnLayout();
 }
 
 void TableScene::LeaveFromResult()

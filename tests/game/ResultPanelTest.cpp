@@ -271,3 +271,34 @@ TEST_F(HandSummary, TheResetHidesThePanelAndTheTipFollowsThePointer)
     EXPECT_FALSE(Panel()->GetContinueButton()->IsVisible());
     EXPECT_EQ(Panel()->GetCountdown(), 0);
 }
+
+TEST_F(HandSummary, TheContinueCountsTheScoresAndStartsOrOffersTheStartButton)
+{
+    for (int mayLeave : { 0, 1 }) {
+        Start();
+        Places(1, 3, 2, 4);
+        Result().bMayLeave = mayLeave;
+        Result().round.nScoreChanges[0] = 40;
+        Result().round.nScoreChanges[3] = -40;
+        theApp.Table().info.nTotalScores[0] = 100;
+        theApp.m_seats[2] = PlayerRecord {};
+        scene->SetReady(2);
+        Show();
+        theApp.connection.requests.clear();
+        EXPECT_EQ(scene->OnGameEvent(ID_CONTINUE_AFTER_RESULT, nullptr, 0), 1);
+        EXPECT_FALSE(Panel()->IsVisible());
+        EXPECT_EQ(theApp.Table().info.nLastScores[0], 40);
+        EXPECT_EQ(theApp.Table().info.nLastScores[3], -40);
+        EXPECT_EQ(theApp.Table().info.nTotalScores[0], 140);
+        EXPECT_EQ(scene->IsReady(2), 0) << "an empty seat is not ready";
+        EXPECT_EQ(theApp.connection.Count(201160), mayLeave ? 0 : 1);
+        EXPECT_EQ(scene->GetButton(BUTTON_START)->IsVisible(), mayLeave == 1);
+        theApp.connection.requests.clear();
+        scene->OnGameEvent(ID_CONTINUE_AFTER_RESULT, nullptr, 0);
+        EXPECT_EQ(theApp.connection.Count(201160), 0) << "the automatic continue after a press does nothing";
+        scene->SystemShutdown();
+        started = false;
+        scene = std::make_unique<TableScene>();
+        theApp.Table().info.nTotalScores[0] = 0;
+    }
+}
