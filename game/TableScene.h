@@ -358,6 +358,8 @@ public:
 
     // The turn clock on the scene's one-second view timer, and the stall checks.
     void StartTurnTimer();
+    // A restore into a hand in play: the automatic-play button and the game clock.
+    void ResumeHandInPlay();
     void StopTurnTimer();
     int IsTurnTimerRunning() const { return m_turnTimerRunning; }
     void SendTableCheck();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/DigitClock.h"
+#include "engine/core/ImageButton.h"
 #include "framework/GameTableView.h"
 #include "game/CardSprite.h"
 #include "game/CardTableData.h"
@@ -48,6 +49,14 @@ void TableScene::StopTurnTimer()
     if (m_turnClock)
         m_turnClock->Hide();
     m_ownTimeouts = 0;
+}
+
+void TableScene::ResumeHandInPlay()
+{
+    if (ImageButton* autoPlay = m_buttons[BUTTON_AUTO_PLAY])
+        autoPlay->SetEnabled(1);
+    if (CGameTableView* view = GetTableView())
+        view->StartClock();
 }
 
 void TableScene::SendTableCheck()

@@ -11,6 +11,8 @@ END_MESSAGE_MAP()
 
 void CTableView::ArmIdleKick() { }
 
+void CTableView::OnResetTable() { StopClock(); }
+
 RECT CTableView::QuickPhraseRectFor(int cx, int cy) { return { cx - 235, cy - 600, cx - 35, cy - 278 }; }
 
 RECT CTableView::BubbleRectFor(int nBubble, int cx, int cy)

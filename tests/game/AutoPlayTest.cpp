@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ControlRecord.h"
 #include "engine/core/DigitClock.h"
+#include "engine/core/ImageButton.h"
 #include "game/CardSprite.h"
 #include "game/SeatPanel.h"
 #include "tests/game/HandCards.h"
@@ -242,4 +244,18 @@ TEST_F(AutoPlay, FollowingPicksTheLowestPlayOfTheSameCountWithoutBreakingAGroup)
     last.nCards[1] = -1;
     scene->AutoSelectHint();
     EXPECT_EQ(Selected(), Sorted({ Card(5, SPADES) }));
+}
+
+TEST_F(AutoPlay, ARestoreIntoAHandInPlayStartsTheClockAndOffersAutomaticPlay)
+{
+    theApp.Table().info.nState = static_cast<int>(TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
+    theApp.Table().info.nCurrentLevel = 5;
+    Start();
+    scene->GetButton(BUTTON_AUTO_PLAY)->SetEnabled(0);
+    scene->RestoreTable();
+    EXPECT_TRUE(scene->IsTurnTimerRunning());
+    EXPECT_TRUE(scene->GetTurnClock()->IsVisible());
+    EXPECT_TRUE(scene->GetButton(BUTTON_AUTO_PLAY)->IsVisible());
+    EXPECT_TRUE(scene->GetButton(BUTTON_AUTO_PLAY)->GetControlRecord()->enabled);
+    EXPECT_TRUE(scene->GetButton(BUTTON_PICK_BOMBS)->IsVisible());
 }
