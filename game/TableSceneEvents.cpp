@@ -30,6 +30,12 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_SUIT_SORT:
         ToggleSortType();
         return 1;
+    case ID_PLAY:
+        OnPlayClicked();
+        return 1;
+    case ID_PLAY_IF_ENABLED:
+        PlayIfFreePointer();
+        return 1;
     default:
         return 1;
     }
@@ -52,6 +58,9 @@ int TableScene::OnTableEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_OFFLINE_TICK:
+        TickOfflineCountdowns();
+        return 1;
     default:
         return 1;
     }
@@ -62,10 +71,25 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_OFFLINE_EXPIRED:
+        OnOfflineExpired();
+        return 1;
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
         return 1;
     case ID_KEY_RELEASED:
+        return 1;
+    case ID_OWN_COUNTDOWN_TICK:
+        OnOwnCountdownTick();
+        return 1;
+    case ID_READY_COUNTDOWN_TICK:
+        OnReadyCountdownTick();
+        return 1;
+    case ID_PLATE_BLINK_FIRST:
+    case ID_PLATE_BLINK_FIRST + 1:
+    case ID_PLATE_BLINK_FIRST + 2:
+    case ID_PLATE_BLINK_LAST:
+        OnPlateBlink(static_cast<int>(code - ID_PLATE_BLINK_FIRST));
         return 1;
     default:
         return 1;
