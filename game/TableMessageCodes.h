@@ -25,8 +25,10 @@ constexpr int READY_STATE_VALUES = 16;
 // A chair's record (19840324, 19840325).
 constexpr int CHAIR_RECORD_SIZE = 4;
 
-// The play record (19840338).
+// The play record (19840338): 320 bytes, of which a table message carries the first 256; a
+// record must hold at least the combination's cards.
 constexpr int PLAY_RECORD_SIZE = 320;
+constexpr int PLAY_RECORD_LEAST = 196;
 constexpr int PLAY_CHAIR = 12;
 constexpr int PLAY_NEXT_CHAIR = 20;
 constexpr int PLAY_PLACE = 24;

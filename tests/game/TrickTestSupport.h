@@ -3,6 +3,7 @@
 // of the effect sounds the scene played since the last look.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/resources/ResourceManager.h"
+#include "game/CardSprite.h"
+#include "game/Chairs.h"
 #include "platform/media/Bass.h"
 #include "tests/game/TableTestSupport.h"
 
@@ -126,6 +129,27 @@ protected:
     {
         theApp.scene = nullptr;
         TableSceneTest::TearDown();
+    }
+    int nextSprite { 0 };
+    // The next free sprites to the chair's hand, in row order; own cards are raised when
+    // their index is in selected.
+    std::vector<CardSprite*> Deal(int chair, const std::vector<int>& codes, const std::vector<int>& selected = {})
+    {
+        std::vector<CardSprite*> dealt;
+        const int own = chair == theApp.GetChairNo();
+        for (size_t i = 0; i < codes.size(); ++i) {
+            CardSprite* card = scene->GetCard(nextSprite++);
+            card->owner = chair;
+            card->view = ChairToView(chair);
+            card->state = vinq::game::CARD_IN_HAND;
+            card->code = codes[i];
+            card->position = static_cast<int>(i);
+            card->rowCount = static_cast<int>(codes.size()) + own;
+            card->selected = std::count(selected.begin(), selected.end(), static_cast<int>(i)) != 0;
+            card->Update();
+            dealt.push_back(card);
+        }
+        return dealt;
     }
     void StartWithSound()
     {
