@@ -335,6 +335,12 @@ public:
     void OnTableMessage(const BYTE* record, int length);
     // 19840324 to 19840335: the connection state of the seats.
     void OnSeatMessage(int code, const BYTE* data, int length);
+    // 19840338 to 19840345: the plays; what no handler takes is dropped.
+    void OnPlayMessage(int code, const BYTE* data, int length);
+    // 19840338: a seat's cards go to the middle and the turn moves on.
+    void OnCardsPlayed(const BYTE* data, int length);
+    // 19840339: a seat passed; the trick may be over.
+    void OnPassed(const BYTE* data, int length);
     // 210074: one second off every seat's offline countdown, again a second later while one
     // runs, unless the turn clock's timer ticks them.
     void TickOfflineCountdowns();
@@ -384,6 +390,39 @@ public:
     void PlaySelected(const int* list);
     // The "过牌提示" marker played once beside the play button.
     void ShowPassHint();
+    // The chair is the own chair's partner.
+    int IsPartner(int chair) const;
+    // The own turn's buttons when the turn is the own chair's: a lead hides the last trick; a
+    // hand that cannot follow shows the pass hint, or passes by itself when it plainly never
+    // can (210060 after 200 ms).
+    void StartOwnTurn();
+    // The own pass, waiting for the reply.
+    void Pass();
+    // 210060: the automatic pass, while the pass button can still be pressed.
+    void OnAutoPass();
+
+    // The hints and the pickers; each choice is one the play button accepts.
+    // The next combination above the last hint that beats the last play, the lowest again
+    // past the highest; nothing when leading.
+    void HintNext();
+    // 210016: the hint; with nothing to raise it passes.
+    void OnHintClicked();
+    // The lowest combination of the mask's types above the one picked before (the lowest again
+    // past the highest); selected, with the play button updated, when select is set, else only
+    // looked for. 0 when the hand holds none.
+    int PickCombination(const int* hand, int mask, int select);
+    int PickFromHand(int mask, int select);
+    // Raises every own card of known face whose point the hand holds exactly n times.
+    void SelectByPointCount(int n);
+    // The bomb-sort button enabled while the hand holds a bomb, a straight flush, a big bomb
+    // or the four jokers; the selection is left alone.
+    void UpdateBombSortButton();
+    // 210026 to 210030; a second press of the same picker only clears.
+    void OnPickerPressed(unsigned picker);
+    // The right button's release forgets the last picker.
+    void ForgetPicker() { m_activePicker = 0; }
+    const CardCombination& GetPickerMemory() const { return m_pickerMemory; }
+    int GetActivePicker() const { return m_activePicker; }
 
     // --- The hand's start and end, the deal, the level and result panels, the turn clock ---
 
@@ -498,6 +537,9 @@ private:
     void PlaceAtMarker(DigitClock* clock, int chair);
     int TickCountdown(DigitClock* clock);
     int IsButtonPressable(vinq::game::TableButton button) const;
+    // Raises the own cards of the list.
+    void SelectCards(const int* list);
+    CardCombination m_pickerMemory {};
 
     // --- The hand's start and end, the deal, the level and result panels: members ---
 

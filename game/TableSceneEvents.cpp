@@ -57,6 +57,12 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_PLAY:
         OnPlayClicked();
         return 1;
+    case ID_PASS:
+        Pass();
+        return 1;
+    case ID_HINT:
+        OnHintClicked();
+        return 1;
     case ID_CARD_LEFT_PRESS:
         OnCardLeftPress(CardOf(data));
         return 0;
@@ -72,6 +78,13 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
         return 1;
     case ID_PLAY_IF_ENABLED:
         PlayIfFreePointer();
+        return 1;
+    case ID_PICK_SINGLES:
+    case ID_PICK_PAIRS:
+    case ID_PICK_TRIPLES:
+    case ID_PICK_BOMBS:
+    case ID_PICK_FLUSHES:
+        OnPickerPressed(code);
         return 1;
     default:
         return 1;
@@ -95,6 +108,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
     case ID_CARD_CLICK_SELECTION:
         OnCardClickSelection(CardOf(data));
         return 0;
+    case ID_AUTO_PASS:
+        OnAutoPass();
+        return 1;
     case ID_DRAG_ANCHOR:
         SetDragAnchor(CardOf(data));
         return 0;

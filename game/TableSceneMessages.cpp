@@ -44,6 +44,8 @@ void TableScene::OnTableMessage(const BYTE* record, int length)
     const BYTE* data = body.At(kTableMessageHead);
     if (code >= TABLE_MSG_PLAYER_BACK && code <= TABLE_MSG_LAST_SEAT)
         OnSeatMessage(code, data, dataLength);
+    else if (code >= TABLE_MSG_PLAY && code <= TABLE_MSG_LAST_PLAY)
+        OnPlayMessage(code, data, dataLength);
 }
 
 void TableScene::OnSeatMessage(int code, const BYTE* data, int length)

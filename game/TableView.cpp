@@ -48,4 +48,9 @@ void CTableView::OnRButtonUp(UINT nFlags, CPoint point)
     if (app && app->IsLookOn())
         return;
     CZVGameTableView::OnRButtonUp(nFlags, point);
+    CCardApp* card = GetCardApp();
+    if (auto* scene = card ? dynamic_cast<TableScene*>(card->GetTableScene()) : nullptr) {
+        scene->ForgetPicker();
+        scene->UpdatePlayButton();
+    }
 }

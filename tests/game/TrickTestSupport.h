@@ -65,15 +65,16 @@ inline void Push(int code, const Bytes& data, int declaredLength = -1)
     theApp.GetNotifyHandler()->DispatchNotification(229500, body.data(), static_cast<int>(body.size()));
 }
 
-// A play record as the server broadcasts it.
+// A play record as the server broadcasts it: the first 256 of its 320 bytes, all a table
+// message carries.
 inline Bytes PlayRecord(int chair, int next, const CardCombination& combination, int place = 0, int seconds = 20)
 {
-    Bytes record(320, 0);
+    Bytes record(256, 0);
     PutInt(record, 12, chair);
     PutInt(record, 20, next);
     PutInt(record, 24, place);
     PutInt(record, 28, seconds);
-    std::memcpy(record.data() + 48, &combination, sizeof combination);
+    std::memcpy(record.data() + 48, &combination, record.size() - 48);
     return record;
 }
 
