@@ -22,6 +22,7 @@ class CGameTableView;
 class DigitClock;
 class ImageButton;
 class ImageEntity;
+class ResultPanel;
 class SeatPanel;
 struct PlayerRecord;
 
@@ -426,6 +427,54 @@ public:
 
     // --- The hand's start and end, the deal, the level and result panels, the turn clock ---
 
+    // The result of the hand (210071), its countdown (210095), the continue (210084) and the
+    // quit (210089).
+    void ShowHandResult();
+    void CountDownResult();
+    void ContinueAfterResult();
+    void LeaveFromResult();
+    ResultPanel* GetResultPanel() const { return m_resultPanel; }
+    // The panel's own events that reach the scene untargeted.
+    int ForwardToResultPanel(unsigned code, void* data, int target);
+    // The level panel and the display names of points and cards for chat lines.
+    void ShowLevelPanel();
+    static CString PointName(int point);
+    static CString CardName(int code);
+    void ShowHandButtons();
+    void HideHandButtons();
+
+    // The flipped card that decides a match's first leader, small on the deck until the deal.
+    void ShowFlipCard();
+    void HideFlipCard();
+    // The hands this user ended today, one more: [BOUTCOUNT] of the program's INI, keyed by
+    // the user and the local date.
+    int CountHandOfDay();
+    static CString BoutCountKey(int userId, const SYSTEMTIME& date);
+
+    // The turn clock on the scene's one-second view timer, and the stall checks.
+    void StartTurnTimer();
+    void StopTurnTimer();
+    int IsTurnTimerRunning() const { return m_turnTimerRunning; }
+    void SendTableCheck();
+    // A stall check's follow-up: 19840328 for 210079, 19840329 for 210080; nothing from a
+    // looker.
+    void SendStallFollowUp(unsigned eventId);
+    // The lead of automatic play: the lowest card's point, or the lowest group held n times.
+    void ChooseLead();
+    int RaiseLowestGroup(int n);
+    int RaisePoint(int point);
+    // The own known cards whose point the hand holds exactly n times.
+    int CollectByPointCount(int* list, int n) const;
+    // Following: the lowest play of the last play's card count, without wild cards first; leading:
+    // the lead choice.
+    void AutoSelectHint();
+    // A lead or a pass sent for the chair, without waiting; the connection's result, 0 for a
+    // looker or a chair off the table.
+    int AutoAct(int chair);
+    // 210078: the chair of the offline indicator acted for, when the first chair after it
+    // still online is the own one.
+    void AutoActForOffline(const void* indicator);
+
     // --- Tribute, speech bubbles and voices ---
 
     // --- Member panels, sign-in and marquee ---
@@ -542,6 +591,8 @@ private:
     CardCombination m_pickerMemory {};
 
     // --- The hand's start and end, the deal, the level and result panels: members ---
+    ResultPanel* m_resultPanel { nullptr };
+    int m_turnTimerRunning { 0 };
 
     // --- Tribute, speech bubbles and voices: members ---
 

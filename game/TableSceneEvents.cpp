@@ -86,6 +86,12 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_PICK_FLUSHES:
         OnPickerPressed(code);
         return 1;
+    case ID_BADGE_TIP_SHOW:
+        ShowEntity(static_cast<Entity*>(data), 1);
+        return 0;
+    case ID_BADGE_TIP_HIDE:
+        ShowEntity(static_cast<Entity*>(data), 0);
+        return 0;
     default:
         return 1;
     }
@@ -132,11 +138,18 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 
 int TableScene::OnTableEvent(unsigned code, void* data, int target)
 {
-    (void)target;
     switch (code) {
     case ID_CARD_TOGGLE_SELECTED:
         ToggleCardSelected(CardOf(data));
         return 0;
+    case ID_HAND_SUMMARY:
+        ShowHandResult();
+        return 1;
+    case ID_RESULT_PANEL_EVENT:
+        return ForwardToResultPanel(code, data, target);
+    case ID_TABLE_CHECK:
+        SendTableCheck();
+        return 1;
     case ID_OFFLINE_TICK:
         TickOfflineCountdowns();
         return 1;
@@ -153,8 +166,23 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_OFFLINE_EXPIRED:
         OnOfflineExpired();
         return 1;
+    case ID_OFFLINE_AUTO_ACT:
+        AutoActForOffline(data);
+        return 0;
+    case ID_TABLE_CHECK_UNANSWERED:
+        SendStallFollowUp(code);
+        return 1;
+    case ID_TABLE_CHECK_AGAIN:
+        SendStallFollowUp(code);
+        return 1;
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
+        return 1;
+    case ID_CONTINUE_AFTER_RESULT:
+        ContinueAfterResult();
+        return 1;
+    case ID_LEAVE_FROM_RESULT:
+        LeaveFromResult();
         return 1;
     case ID_ENABLE_CHANGE_TABLE:
         EnableChangeTable();
@@ -166,6 +194,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
         return 0;
     case ID_RESTORE_TABLE:
         RestoreTable();
+        return 1;
+    case ID_RESULT_COUNTDOWN:
+        CountDownResult();
         return 1;
     case ID_OWN_COUNTDOWN_TICK:
         OnOwnCountdownTick();
