@@ -54,6 +54,15 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_BOMB_SORT:
         ToggleBombSort();
         return 1;
+    case ID_PLAY:
+        OnPlayClicked();
+        return 1;
+    case ID_PASS:
+        Pass();
+        return 1;
+    case ID_HINT:
+        OnHintClicked();
+        return 1;
     case ID_CARD_LEFT_PRESS:
         OnCardLeftPress(CardOf(data));
         return 0;
@@ -66,6 +75,16 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_RIGHT_PRESS:
         // The data is the router's copy of the pointer, a looker's included: always freed.
         OnRightPress(static_cast<const InputState*>(data));
+        return 1;
+    case ID_PLAY_IF_ENABLED:
+        PlayIfFreePointer();
+        return 1;
+    case ID_PICK_SINGLES:
+    case ID_PICK_PAIRS:
+    case ID_PICK_TRIPLES:
+    case ID_PICK_BOMBS:
+    case ID_PICK_FLUSHES:
+        OnPickerPressed(code);
         return 1;
     case ID_BADGE_TIP_SHOW:
         ShowEntity(static_cast<Entity*>(data), 1);
@@ -95,6 +114,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
     case ID_CARD_CLICK_SELECTION:
         OnCardClickSelection(CardOf(data));
         return 0;
+    case ID_AUTO_PASS:
+        OnAutoPass();
+        return 1;
     case ID_DRAG_ANCHOR:
         SetDragAnchor(CardOf(data));
         return 0;
@@ -128,6 +150,9 @@ int TableScene::OnTableEvent(unsigned code, void* data, int target)
     case ID_TABLE_CHECK:
         SendTableCheck();
         return 1;
+    case ID_OFFLINE_TICK:
+        TickOfflineCountdowns();
+        return 1;
     default:
         return 1;
     }
@@ -138,6 +163,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_OFFLINE_EXPIRED:
+        OnOfflineExpired();
+        return 1;
     case ID_OFFLINE_AUTO_ACT:
         AutoActForOffline(data);
         return 0;
@@ -169,6 +197,18 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
         return 1;
     case ID_RESULT_COUNTDOWN:
         CountDownResult();
+        return 1;
+    case ID_OWN_COUNTDOWN_TICK:
+        OnOwnCountdownTick();
+        return 1;
+    case ID_READY_COUNTDOWN_TICK:
+        OnReadyCountdownTick();
+        return 1;
+    case ID_PLATE_BLINK_FIRST:
+    case ID_PLATE_BLINK_FIRST + 1:
+    case ID_PLATE_BLINK_FIRST + 2:
+    case ID_PLATE_BLINK_LAST:
+        OnPlateBlink(static_cast<int>(code - ID_PLATE_BLINK_FIRST));
         return 1;
     default:
         return 1;
