@@ -50,8 +50,8 @@ void CTableView::OnRButtonUp(UINT nFlags, CPoint point)
     if (app && app->IsLookOn())
         return;
     CZVGameTableView::OnRButtonUp(nFlags, point);
-    CCardApp* card = GetCardApp();
-    if (auto* scene = card ? dynamic_cast<TableScene*>(card->GetTableScene()) : nullptr) {
+    // Only the table this view hosts.
+    if (auto* scene = dynamic_cast<TableScene*>(GetSystem())) {
         scene->ForgetPicker();
         scene->UpdatePlayButton();
     }
