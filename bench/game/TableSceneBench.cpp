@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/StartedTable.h"
 #include "bench/support/Compare.h"
 #include "engine/core/ImageEntity.h"
 #include "engine/resources/ResourceManager.h"
@@ -28,9 +29,6 @@ using vinq::game::CARD_HEIGHT;
 using vinq::game::CARD_WIDTH;
 
 namespace {
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
 
 // The program folder of the run: a scratch folder that sees the build's skins, so the
 // engine's log stays out of the build. Made before the application object, whose engine
@@ -55,32 +53,6 @@ public:
     BOOL InitInstance() override { return FALSE; }
 };
 CBenchCardApp theApp;
-
-// A scene started as the host view starts it, without a window.
-class StartedTable {
-public:
-    StartedTable()
-    {
-        scene.InitScreenConfig();
-        scene.ConfigureScreen();
-        scene.SystemStart();
-        scene.InitScreen(dc, kWidth, kHeight);
-        scene.OnPrepareResources();
-        scene.OnLoadResources();
-        scene.OnCreateScene();
-        scene.OnSceneStarted();
-    }
-    ~StartedTable()
-    {
-        scene.SystemShutdown();
-        ::ReleaseDC(nullptr, dc->GetSafeHdc());
-        while (ResourceManager::Instance()->Release() > 0) { }
-    }
-    int Compose() { return scene.GetObjectManager().Compose(scene.GetLogicalBuffer()); }
-
-    CDC* dc { CDC::FromHandle(::GetDC(nullptr)) };
-    TableScene scene;
-};
 
 long ResidentKiB()
 {
