@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ImageRef.h"
@@ -19,9 +20,11 @@ class CardSprite;
 class CCardApp;
 class CCardTableData;
 class CGameTableView;
+class ChatBubble;
 class DigitClock;
 class ImageButton;
 class ImageEntity;
+class QuickPhrasePanel;
 class SeatPanel;
 struct PlayerRecord;
 
@@ -281,6 +284,32 @@ public:
     // --- The hand's start and end, the deal, the level and result panels, the turn clock ---
 
     // --- Tribute, speech bubbles and voices ---
+    // The quick phrases of the room's variant, filled once at the scene's creation.
+    const std::vector<const char*>& GetQuickPhrases() const { return m_quickPhrases; }
+    void ShowVoiceButton(int on);
+    void ToggleQuickPhrasePanel();
+    void HideQuickPhrasePanel();
+    void PlaceQuickPhrasePanel(int x1, int y1, int x2, int y2);
+    // Bubble d at (left, bottom) of rectangle d.
+    void PlaceChatBubbles(const RECT* rects);
+    // A quick phrase button (210103 to 210113): sent when more than a second has passed since
+    // the last one.
+    void SendQuickPhrase(int index);
+    // A line of the game's chat notification: 0 the speaker's user id, 8 the kind (only a
+    // player's line, 8, speaks), 36 the text.
+    void OnChatMessage(const BYTE* pData, int nLength);
+    void OnBubbleHideDue(int d);
+    // The dialect voice of the name, prefixed by the variant; silent without one or with the
+    // dialect voices off.
+    void PlayChatVoice(const char* name);
+    // The spoken name of a play (the 320-byte play record: 12 the chair, 48 the combination).
+    void PlayCombinationVoice(int opensTrick, const BYTE* record);
+    void PlayPassVoice(int chair);
+    QuickPhrasePanel* GetQuickPhrasePanel() const { return m_quickPhrasePanel; }
+    ChatBubble* GetChatBubble(int d) const { return d >= 0 && d < 4 ? m_chatBubbles[d] : nullptr; }
+    // Notification 19840344, the bare 140-byte selection record: only the active partner's
+    // raises exactly its cards on his row.
+    void MirrorPartnerSelection(const BYTE* pData, int nLength);
 
     // --- Member panels, sign-in and marquee ---
 
@@ -381,6 +410,15 @@ private:
     // --- The hand's start and end, the deal, the level and result panels: members ---
 
     // --- Tribute, speech bubbles and voices: members ---
+    // The table's pieces exist once the scene was created; messages before that change nothing.
+    int HasTable() const { return m_seatPanels[0] != nullptr; }
+    int IsFemaleChair(int chair) const;
+    std::vector<const char*> m_quickPhrases;
+    QuickPhrasePanel* m_quickPhrasePanel { nullptr };
+    ChatBubble* m_chatBubbles[4] {};
+    POINT m_quickPhrasePlace { vinq::game::PARKED, vinq::game::PARKED };
+    POINT m_bubblePlaces[4] {};
+    int64_t m_lastQuickPhrase { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
 

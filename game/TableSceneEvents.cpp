@@ -24,6 +24,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_VOICE:
+        ToggleQuickPhrasePanel();
+        return 1;
     case ID_ARRANGE_END:
         EndArranging();
         return 1;
@@ -65,7 +68,26 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
         return 1;
+    case ID_BUBBLE_TIMER_FIRST:
+    case ID_BUBBLE_TIMER_FIRST + 1:
+    case ID_BUBBLE_TIMER_FIRST + 2:
+    case ID_BUBBLE_TIMER_LAST:
+        OnBubbleHideDue(static_cast<int>(code - ID_BUBBLE_TIMER_FIRST));
+        return 1;
     case ID_KEY_RELEASED:
+        return 1;
+    case ID_QUICK_PHRASE_FIRST:
+    case ID_QUICK_PHRASE_FIRST + 1:
+    case ID_QUICK_PHRASE_FIRST + 2:
+    case ID_QUICK_PHRASE_FIRST + 3:
+    case ID_QUICK_PHRASE_FIRST + 4:
+    case ID_QUICK_PHRASE_FIRST + 5:
+    case ID_QUICK_PHRASE_FIRST + 6:
+    case ID_QUICK_PHRASE_FIRST + 7:
+    case ID_QUICK_PHRASE_FIRST + 8:
+    case ID_QUICK_PHRASE_FIRST + 9:
+    case ID_QUICK_PHRASE_LAST:
+        SendQuickPhrase(static_cast<int>(code - ID_QUICK_PHRASE_FIRST));
         return 1;
     default:
         return 1;
