@@ -13,23 +13,19 @@ using vinq::framework::BodyReader;
 
 namespace {
 
-// The selection record: 0 the chair, 4 the count, 8 the 33 codes.
-constexpr int SELECTION_RECORD_SIZE = 140;
-constexpr int SELECTION_CODES_OFFSET = 8;
-
 bool IsCardCode(int code) { return code >= 0 && code < CARD_COUNT; }
 
 } // namespace
 
 void TableScene::MirrorPartnerSelection(const BYTE* pData, int nLength)
 {
-    BodyReader body(pData, nLength);
-    if (!HasTable() || !body.Has(0, SELECTION_RECORD_SIZE))
+    SelectionRecord record;
+    if (!HasTable() || !BodyReader(pData, nLength).Read(0, &record))
         return;
-    const int chair = body.Int(0);
+    const int chair = record.nChair;
     if (!IsChair(chair) || chair != PartnerChair(OwnChair()) || chair != GetTableData()->GetActiveChair())
         return;
-    const int count = std::clamp(body.Int(4), 0, static_cast<int>(HAND_SLOTS));
+    const int count = std::clamp(record.nCount, 0, static_cast<int>(HAND_SLOTS));
     for (CardSprite* card : m_cards) {
         if (card->owner == chair && card->state == CARD_IN_HAND && card->selected) {
             card->selected = 0;
@@ -40,7 +36,7 @@ void TableScene::MirrorPartnerSelection(const BYTE* pData, int nLength)
     for (CardSprite* card : m_cards) {
         if (next >= count)
             break;
-        const int code = body.Int(SELECTION_CODES_OFFSET + 4 * next);
+        const int code = record.nCards[next];
         if (card->owner != chair || card->state != CARD_IN_HAND || !IsCardCode(code) || card->code != code)
             continue;
         card->selected = 1;
