@@ -107,6 +107,7 @@ int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int n
     case 220611: return OnScoreReply(pData, nLength);
     case 229550: return OnLookRequest(pData, nLength);
     case 229570: return OnLookPermission(pData, nLength);
+    case 229580: return OnShowCards(pData, nLength);
     case 19840344: return On19840344(pData, nLength);
     default: return CGameNotifyHandler::DispatchNotification(nCode, pData, nLength);
     }
@@ -259,6 +260,13 @@ int CCardNotifyHandler::OnLookPermission(const BYTE* pData, int nLength)
         return 0;
     if (body.Int(20) == 1 && body.Int(16) == app->GetUserId())
         app->GetTableData().SetLookOnShown(TRUE);
+    return 0;
+}
+
+int CCardNotifyHandler::OnShowCards(const BYTE* pData, int nLength)
+{
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->RevealHand(pData, nLength);
     return 0;
 }
 

@@ -33,6 +33,8 @@ public:
     virtual int OnLookRequest(const BYTE* pData, int nLength);
     // 229570: a player answers the own request to see his hand.
     virtual int OnLookPermission(const BYTE* pData, int nLength);
+    // 229580: a hand shown to the table.
+    virtual int OnShowCards(const BYTE* pData, int nLength);
     // 19840344: the partner's selected cards, raised on his row.
     virtual int On19840344(const BYTE* pData, int nLength);
     // 211400: the advert page.

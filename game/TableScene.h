@@ -369,6 +369,9 @@ public:
     // Notification 19840344, the bare 140-byte selection record: only the active partner's
     // raises exactly its cards on his row.
     void MirrorPartnerSelection(const BYTE* pData, int nLength);
+    // Notification 229580: the chair's cards in hand take the record's codes (4 the chair, from
+    // 12 the codes in sprite order); a looker's own seat only while he may see it.
+    void RevealHand(const BYTE* pData, int nLength);
 
     // --- Member panels, sign-in and marquee ---
 

@@ -1,9 +1,14 @@
-// The table and the people at it: the partner's mirrored selection.
+// The table and the people at it: the partner's mirrored selection and a hand shown to the table.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/core/ImageButton.h"
+#include "engine/core/ImageEntity.h"
+#include "engine/core/SoundPlayer.h"
 #include "game/CardSprite.h"
+#include "game/SeatPanel.h"
+#include "platform/media/SystemSound.h"
 #include "tests/game/CardRecorders.h"
 #include "tests/game/HandCards.h"
 #include "tests/game/TableTestSupport.h"
@@ -108,6 +113,71 @@ TEST_F(Seats, ASelectionThatIsNotTheActivePartnersOrDoesNotFitChangesNothing)
     Bytes odd = Selection(2, { 200, Card(3, SPADES) }, 1000);
     scene->MirrorPartnerSelection(odd.data(), static_cast<int>(odd.size()));
     EXPECT_TRUE(Raised(2).empty());
+}
+
+// The show-cards record of 229580: the chair at 4, the codes from 12.
+Bytes Shown(int chair, const std::vector<int>& codes)
+{
+    Bytes body(12 + 4 * codes.size(), 0);
+    PutInt(body, 4, chair);
+    for (size_t i = 0; i < codes.size(); ++i)
+        PutInt(body, 12 + 4 * i, codes[i]);
+    return body;
+}
+
+bool Played(const std::string& name)
+{
+    for (const std::string& line : vinq::media::TakeSystemSoundRecord())
+        if (line.find("[" + name + "]") != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(Seats, ALookerLetSeeTheHandSeesItFaceUpSortedAndTheSeeCardsButtonGoes)
+{
+    theApp.m_bLookOn = 1;
+    Start();
+    scene->GetObjectManager().GetSoundPlayer().DisableBass();
+    theApp.Table().info.nCurrentLevel = 1;
+    GiveCards(0, 0, { -1, -1, -1, -1 });
+    ImageButton* seeCards = scene->GetButton(BUTTON_SEE_CARDS);
+    seeCards->Show();
+    Bytes body = Shown(0, { BIG_JOKER, Card(5, CLUBS), Card(13, SPADES), Card(3, HEARTS) });
+
+    scene->RevealHand(body.data(), static_cast<int>(body.size()));
+    EXPECT_EQ(scene->GetCard(0)->code, -1) << "refused: the looker sees nothing";
+    EXPECT_TRUE(seeCards->IsVisible());
+
+    theApp.GetTableData().SetLookOnShown(TRUE);
+    vinq::media::TakeSystemSoundRecord();
+    scene->RevealHand(body.data(), static_cast<int>(body.size()));
+    // The watched seat is the own row: arranged by point behind its empty slot.
+    const int expected[4][2] = { { BIG_JOKER, 1 }, { Card(5, CLUBS), 3 }, { Card(13, SPADES), 2 }, { Card(3, HEARTS), 4 } };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(scene->GetCard(i)->code, expected[i][0]) << i;
+        EXPECT_EQ(scene->GetCard(i)->position, expected[i][1]) << i;
+    }
+    EXPECT_FALSE(seeCards->IsVisible());
+    EXPECT_TRUE(Played("Snd_ShowCard"));
+}
+
+TEST_F(Seats, APlayerShownThePartnersHandHidesHisCounterAndReadsOnlyWhatTheBodyHolds)
+{
+    Start();
+    SeatPanel* partner = scene->GetSeatPanel(2);
+    partner->SetPartnerCountFlag(1);
+    GiveCards(2, 0, { -1, -1, -1 });
+    Bytes body = Shown(2, { Card(4, CLUBS), 500, Card(9, SPADES), Card(10, SPADES) });
+    // Cut inside the third code: two codes are whole.
+    scene->RevealHand(body.data(), 12 + 4 * 2 + 2);
+    EXPECT_EQ(scene->GetCard(0)->code, Card(4, CLUBS));
+    EXPECT_EQ(scene->GetCard(1)->code, -1) << "a code outside the packs stays hidden";
+    EXPECT_EQ(scene->GetCard(2)->code, -1) << "past the body nothing is read";
+    EXPECT_EQ(partner->GetPartnerCountFlag(), 0);
+    // A chair outside the table or a record without its head: nothing.
+    for (const Bytes& bad : { Shown(5, { Card(4, CLUBS) }), Bytes(11, 0) })
+        scene->RevealHand(bad.data(), static_cast<int>(bad.size()));
+    EXPECT_EQ(scene->GetCard(0)->code, Card(4, CLUBS));
 }
 
 } // namespace
