@@ -109,6 +109,8 @@ int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int n
     case 229500: return OnTableNotify(pData, nLength);
     case 229550: return OnLookRequest(pData, nLength);
     case 229570: return OnLookPermission(pData, nLength);
+    case 229580: return OnShowCards(pData, nLength);
+    case 19840344: return On19840344(pData, nLength);
     default: return CGameNotifyHandler::DispatchNotification(nCode, pData, nLength);
     }
 }
@@ -139,6 +141,14 @@ int CCardNotifyHandler::OnGameEndByLeaver(const BYTE* pData, int nLength)
     app->ShowGameMessage(text, kLeaverBoxSeconds, GAME_MSG_STYLE_INFO);
     if (CWnd* main = ThreadMainWnd())
         main->PostMessage(WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int CCardNotifyHandler::OnChatNotify(const BYTE* pData, int nLength)
+{
+    CGameNotifyHandler::OnChatNotify(pData, nLength);
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->OnChatMessage(pData, nLength);
     return 0;
 }
 
@@ -273,6 +283,20 @@ int CCardNotifyHandler::OnLookPermission(const BYTE* pData, int nLength)
         return 0;
     if (body.Int(20) == 1 && body.Int(16) == app->GetUserId())
         app->GetTableData().SetLookOnShown(TRUE);
+    return 0;
+}
+
+int CCardNotifyHandler::OnShowCards(const BYTE* pData, int nLength)
+{
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->RevealHand(pData, nLength);
+    return 0;
+}
+
+int CCardNotifyHandler::On19840344(const BYTE* pData, int nLength)
+{
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->MirrorPartnerSelection(pData, nLength);
     return 0;
 }
 

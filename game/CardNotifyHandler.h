@@ -17,6 +17,8 @@ public:
     // 211000: the framework's end of the table, then the box that says who left and what
     // the forced exit cost, and the client closes.
     int OnGameEndByLeaver(const BYTE* pData, int nLength) override;
+    // 211200: the framework's line, then the speaker's bubble and voice.
+    int OnChatNotify(const BYTE* pData, int nLength) override;
     // 211440: the seat's member bit, then the panes.
     int OnMemberChanged(const BYTE* pData, int nLength) override;
     // 211010, in place of the framework's: the panes, the looker's or the removed player's
@@ -33,6 +35,10 @@ public:
     virtual int OnLookRequest(const BYTE* pData, int nLength);
     // 229570: a player answers the own request to see his hand.
     virtual int OnLookPermission(const BYTE* pData, int nLength);
+    // 229580: a hand shown to the table.
+    virtual int OnShowCards(const BYTE* pData, int nLength);
+    // 19840344: the partner's selected cards, raised on his row.
+    virtual int On19840344(const BYTE* pData, int nLength);
     // 211400: the advert page.
     virtual int On211400(const BYTE* pData, int nLength);
 

@@ -15,6 +15,7 @@
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
+#include "game/VoiceNames.h"
 #include "platform/user/WinUser.h"
 
 using namespace vinq::game;
@@ -100,6 +101,7 @@ void TableScene::OnCreateScene()
     sound.SetSoundDir(folder);
     App().ApplyGameSettings();
     Log("全局初始化结束!");
+    m_quickPhrases = QuickPhrasesOf(App().GetGameVariant());
 }
 
 void TableScene::OnSceneStarted()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ImageRef.h"
@@ -19,10 +20,12 @@ class CardSprite;
 class CCardApp;
 class CCardTableData;
 class CGameTableView;
+class ChatBubble;
 class DigitClock;
 class ImageButton;
 class ImageEntity;
 class ResultPanel;
+class QuickPhrasePanel;
 class SeatPanel;
 struct PlayerRecord;
 
@@ -476,6 +479,43 @@ public:
     void AutoActForOffline(const void* indicator);
 
     // --- Tribute, speech bubbles and voices ---
+    // A new hand: no returned tribute card has arrived and the tribute step is not over.
+    void ClearTributeStep()
+    {
+        m_returnedTributeCards = 0;
+        m_tributeStepDone = 0;
+    }
+    int GetReturnedTributeCards() const { return m_returnedTributeCards; }
+    int IsTributeStepDone() const { return m_tributeStepDone; }
+    // The quick phrases of the room's variant, filled once at the scene's creation.
+    const std::vector<const char*>& GetQuickPhrases() const { return m_quickPhrases; }
+    void ShowVoiceButton(int on);
+    void ToggleQuickPhrasePanel();
+    void HideQuickPhrasePanel();
+    void PlaceQuickPhrasePanel(int x1, int y1, int x2, int y2);
+    // Bubble d at (left, bottom) of rectangle d.
+    void PlaceChatBubbles(const RECT* rects);
+    // A quick phrase button (210103 to 210113): sent when more than a second has passed since
+    // the last one.
+    void SendQuickPhrase(int index);
+    // A line of the game's chat notification: 0 the speaker's user id, 8 the kind (only a
+    // player's line, 8, speaks), 36 the text.
+    void OnChatMessage(const BYTE* pData, int nLength);
+    void OnBubbleHideDue(int d);
+    // The dialect voice of the name, prefixed by the variant; silent without one or with the
+    // dialect voices off.
+    void PlayChatVoice(const char* name);
+    // The spoken name of a play (the 320-byte play record: 12 the chair, 48 the combination).
+    void PlayCombinationVoice(int opensTrick, const BYTE* record);
+    void PlayPassVoice(int chair);
+    QuickPhrasePanel* GetQuickPhrasePanel() const { return m_quickPhrasePanel; }
+    ChatBubble* GetChatBubble(int d) const { return d >= 0 && d < 4 ? m_chatBubbles[d] : nullptr; }
+    // Notification 19840344, the bare 140-byte selection record: only the active partner's
+    // raises exactly its cards on his row.
+    void MirrorPartnerSelection(const BYTE* pData, int nLength);
+    // Notification 229580: the chair's cards in hand take the record's codes (4 the chair, from
+    // 12 the codes in sprite order); a looker's own seat only while he may see it.
+    void RevealHand(const BYTE* pData, int nLength);
 
     // --- Member panels, sign-in and marquee ---
 
@@ -595,6 +635,17 @@ private:
     int m_turnTimerRunning { 0 };
 
     // --- Tribute, speech bubbles and voices: members ---
+    // The table's pieces exist once the scene was created; messages before that change nothing.
+    int HasTable() const { return m_seatPanels[0] != nullptr; }
+    int m_returnedTributeCards { 0 };
+    int m_tributeStepDone { 0 };
+    int IsFemaleChair(int chair) const;
+    std::vector<const char*> m_quickPhrases;
+    QuickPhrasePanel* m_quickPhrasePanel { nullptr };
+    ChatBubble* m_chatBubbles[4] {};
+    POINT m_quickPhrasePlace { vinq::game::PARKED, vinq::game::PARKED };
+    POINT m_bubblePlaces[4] {};
+    int64_t m_lastQuickPhrase { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
 

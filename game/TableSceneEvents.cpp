@@ -27,6 +27,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
 {
     (void)target;
     switch (code) {
+    case ID_VOICE:
+        ToggleQuickPhrasePanel();
+        return 1;
     case ID_START:
         OnStartClicked();
         return 1;
@@ -184,6 +187,12 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_LEAVE_FROM_RESULT:
         LeaveFromResult();
         return 1;
+    case ID_BUBBLE_TIMER_FIRST:
+    case ID_BUBBLE_TIMER_FIRST + 1:
+    case ID_BUBBLE_TIMER_FIRST + 2:
+    case ID_BUBBLE_TIMER_LAST:
+        OnBubbleHideDue(static_cast<int>(code - ID_BUBBLE_TIMER_FIRST));
+        return 1;
     case ID_ENABLE_CHANGE_TABLE:
         EnableChangeTable();
         return 1;
@@ -209,6 +218,19 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_PLATE_BLINK_FIRST + 2:
     case ID_PLATE_BLINK_LAST:
         OnPlateBlink(static_cast<int>(code - ID_PLATE_BLINK_FIRST));
+        return 1;
+    case ID_QUICK_PHRASE_FIRST:
+    case ID_QUICK_PHRASE_FIRST + 1:
+    case ID_QUICK_PHRASE_FIRST + 2:
+    case ID_QUICK_PHRASE_FIRST + 3:
+    case ID_QUICK_PHRASE_FIRST + 4:
+    case ID_QUICK_PHRASE_FIRST + 5:
+    case ID_QUICK_PHRASE_FIRST + 6:
+    case ID_QUICK_PHRASE_FIRST + 7:
+    case ID_QUICK_PHRASE_FIRST + 8:
+    case ID_QUICK_PHRASE_FIRST + 9:
+    case ID_QUICK_PHRASE_LAST:
+        SendQuickPhrase(static_cast<int>(code - ID_QUICK_PHRASE_FIRST));
         return 1;
     default:
         return 1;
