@@ -6,6 +6,7 @@
 #include "game/CardApp.h"
 #include "game/GameSetDlg.h"
 #include "game/PaneViews.h"
+#include "game/PropsView.h"
 #include "game/TableView.h"
 #include "net/DeploymentConfig.h"
 #include "platform/skin/zvSkin.h"

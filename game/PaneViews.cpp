@@ -5,7 +5,6 @@
 
 IMPLEMENT_DYNCREATE(COperateView2, CGameFormView)
 IMPLEMENT_DYNCREATE(CPlayerView, CGamePlayerView)
-IMPLEMENT_DYNCREATE(CPropsView, CGameFormView)
 IMPLEMENT_DYNCREATE(CChatView, CGameChatView)
 
 BEGIN_MESSAGE_MAP(COperateView2, CGameFormView)

@@ -1,7 +1,6 @@
 // The right column's panes on their forms: the operations bar (form 280), whose buttons run
-// the main frame's commands of the same numbers, the player list (form 144), the props bar
-// (form 298) and the chat pane (form 147). Each is the framework's pane of its kind. UI
-// thread only.
+// the main frame's commands of the same numbers, the player list (form 144) and the chat pane
+// (form 147). Each is the framework's pane of its kind. UI thread only.
 #pragma once
 
 #include "framework/GameChatView.h"
@@ -10,7 +9,6 @@
 
 #define IDD_OPERATE_VIEW 280
 #define IDD_PLAYER_VIEW 144
-#define IDD_PROPS_VIEW 298
 #define IDD_CHAT_VIEW 147
 #define IDI_CHAT_FACE 152
 
@@ -42,12 +40,6 @@ class CPlayerView : public CGamePlayerView {
     DECLARE_DYNCREATE(CPlayerView)
 public:
     CPlayerView() : CGamePlayerView(IDD_PLAYER_VIEW) { }
-};
-
-class CPropsView : public CGameFormView {
-    DECLARE_DYNCREATE(CPropsView)
-public:
-    CPropsView() : CGameFormView(IDD_PROPS_VIEW) { }
 };
 
 class CChatView : public CGameChatView {
