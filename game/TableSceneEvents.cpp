@@ -30,6 +30,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_SUIT_SORT:
         ToggleSortType();
         return 1;
+    case ID_SCREENSHOT:
+        SaveScreenshot();
+        return 1;
     default:
         return 1;
     }
