@@ -519,6 +519,11 @@ public:
 
     // --- Member panels, sign-in and marquee ---
 
+    // --- Panes: the scene's calls into the main window ---
+    // Saves the desktop as a JPEG in "temp\" beside the program and, once it is written,
+    // names the file in the chat.
+    void SaveScreenshot();
+
     // --- Props ---
 
     // The pieces, for the Parts that drive them.

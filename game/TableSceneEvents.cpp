@@ -57,6 +57,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_BOMB_SORT:
         ToggleBombSort();
         return 1;
+    case ID_SCREENSHOT:
+        SaveScreenshot();
+        return 1;
     case ID_PLAY:
         OnPlayClicked();
         return 1;
