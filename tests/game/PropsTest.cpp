@@ -4,6 +4,12 @@
 #include "tests/game/CardTestSupport.h"
 
 #include "framework/GameRequests.h"
+#include "framework/HallRecords.h"
+#include "game/PropsBoughtDialog.h"
+#include "game/PropsDrawing.h"
+#include "game/PropsRecommendDialog.h"
+#include "net/DeploymentConfig.h"
+#include "net/HallEnvelope.h"
 #include "framework/ProtectPwdDlg.h"
 #include "game/BuyPropsDlg.h"
 #include "game/BuyResultDlg.h"
@@ -12,12 +18,16 @@
 #include "platform/base/Gbk.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/testing/RecordingWindow.h"
+#include "tests/support/ScratchDeployment.h"
 
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+// The pages the props features open lie below the deployment's web root.
+testing::Environment* const deployment = testing::AddGlobalTestEnvironment(new ScratchDeployment);
 
 namespace {
 
@@ -74,6 +84,44 @@ protected:
         }
         return CBuyPropsDlg::WindowProc(message, wParam, lParam);
     }
+};
+
+// A hall window that keeps the addresses it is asked to open.
+class FakeHall {
+public:
+    FakeHall()
+    {
+        m_window.SetHandler([this](HWND, UINT message, WPARAM, LPARAM lParam, bool* handled) -> LRESULT {
+            const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            if (message != WM_COPYDATA || copy->dwData != HALL_DATA_OPEN_URL)
+                return 0;
+            HallUrlRecord record {};
+            if (copy->cbData == sizeof record
+                && DecodeHallData(sizeof record, static_cast<const BYTE*>(copy->lpData), reinterpret_cast<BYTE*>(&record)))
+                pages.push_back(std::string(record.szUrl) + (record.nFlag == 1 ? "" : " unflagged"));
+            *handled = true;
+            return 1;
+        });
+    }
+    HWND Hwnd() const { return m_window.Hwnd(); }
+    // The pages below the web root.
+    std::vector<std::string> Pages() const
+    {
+        const std::string root = vinq::net::TheDeploymentConfig().webRoot;
+        std::vector<std::string> found;
+        for (const std::string& page : pages)
+            found.push_back(page.rfind(root, 0) == 0 ? page.substr(root.size()) : "elsewhere " + page);
+        return found;
+    }
+    std::vector<std::string> pages;
+
+private:
+    vinq::user::RecordingWindow m_window;
+};
+
+// The hall window of an application.
+struct HallOf : CStateCardApp {
+    static HWND& Of(CStateCardApp& app) { return app.*(&HallOf::m_hHallWnd); }
 };
 
 // The keypad with its typed digits in view.
@@ -410,6 +458,138 @@ TEST_F(PropsPurchaseTest, WithoutTheKeypadTemplateDialog174AsksForThePassword)
     const auto purchases = Purchases();
     ASSERT_EQ(purchases.size(), 1u);
     EXPECT_EQ(IntAt(purchases[0].body, 28), 4702);
+}
+
+TEST_F(PropsPurchaseTest, TheResultShowsTheButtonsOfItsStateAndOpensThePagesThroughTheHall)
+{
+    FakeHall hall;
+    HallOf::Of(app) = hall.Hwnd();
+    const struct {
+        const char* text;
+        int silver;
+        bool recharge;
+        bool link;
+        int press;
+        std::vector<std::string> pages;
+        bool stays;
+    } cases[] = {
+        { "银子不够。", 10000, true, false, IDC_RESULT_RECHARGE, { "game/?cm=19" }, true },
+        { "银子不够。", -1, false, false, IDC_RESULT_CONFIRM, {}, false },
+        { "保护密码不能为空！", -1, false, true, IDC_RESULT_FORGOT_PASSWORD, { "securepwd_modify.html" }, true },
+        { "扣除支付金额失败，请重试！", -1, false, false, IDC_RESULT_CONFIRM, { "securepwd_modify.html" }, false },
+        { "其他", -1, false, false, IDC_RESULT_CLOSE, {}, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        hall.pages.clear();
+        PropsPurchaseRecord record {};
+        record.nPropsId = PROPS_CLEAR_NEGATIVE;
+        GbkCopyField(record.szResult, sizeof record.szResult, c.text);
+        result.ShowBuyResult(&record, c.silver);
+        ASSERT_TRUE(result.IsWindowVisible());
+        EXPECT_EQ(!!result.GetDlgItem(IDC_RESULT_RECHARGE)->IsWindowVisible(), c.recharge);
+        EXPECT_EQ(!!result.GetDlgItem(IDC_RESULT_CONFIRM)->IsWindowVisible(), !c.recharge);
+        EXPECT_EQ(!!result.GetDlgItem(IDC_RESULT_FORGOT_PASSWORD)->IsWindowVisible(), c.link);
+        if (c.press == IDC_RESULT_FORGOT_PASSWORD)
+            result.SendMessage(WM_COMMAND, MAKEWPARAM(c.press, STN_CLICKED),
+                reinterpret_cast<LPARAM>(result.GetDlgItem(c.press)->GetSafeHwnd()));
+        else
+            result.SendMessage(WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED));
+        EXPECT_EQ(hall.Pages(), c.pages);
+        EXPECT_EQ(result.GetSafeHwnd() != nullptr, c.stays);
+    }
+    // A later answer creates the window again and replaces what was shown.
+    PropsPurchaseRecord success {};
+    success.nPropsId = PROPS_LIFT_TO_30;
+    success.bSuccess = 1;
+    result.ShowBuyResult(&success, -1);
+    EXPECT_TRUE(result.IsWindowVisible());
+    EXPECT_EQ(result.GetState(), PROPS_RESULT_SUCCESS);
+    result.ShowBuyResult(nullptr, -1);
+    EXPECT_EQ(result.GetState(), PROPS_RESULT_SUCCESS);
+    HallOf::Of(app) = nullptr;
+}
+
+TEST_F(PropsPurchaseTest, TheRecommendationBuysWithItsOwnSourceAndButton)
+{
+    ScriptSafeBox(60000, 10, 40000);
+    app.m_seats[kOwnChair].nFlags = 1;
+    PropsRecommendDialog offer;
+    offer.SetPropsId(PROPS_LIFT_TO_30);
+    offer.ShowOffer(&result);
+    ASSERT_TRUE(offer.IsWindowVisible());
+    EXPECT_EQ(::GetWindow(offer.GetSafeHwnd(), GW_OWNER), frame->GetSafeHwnd()) << "a popup of the main window";
+    offer.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECOMMEND_BUY, BN_CLICKED));
+    const auto purchases = Purchases();
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases[0].body, Expected(PROPS_LIFT_TO_30, -1, 1, PROPS_SOURCE_RECOMMEND));
+    EXPECT_TRUE(offer.IsWaiting());
+    EXPECT_FALSE(offer.GetDlgItem(IDC_RECOMMEND_BUY)->IsWindowEnabled());
+    offer.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECOMMEND_CLOSE, BN_CLICKED));
+    EXPECT_FALSE(offer.IsWaiting());
+    EXPECT_EQ(offer.GetSafeHwnd(), nullptr);
+    // Shown again, it is made again.
+    offer.ShowOffer(&result);
+    EXPECT_TRUE(offer.IsWindowVisible());
+    EXPECT_TRUE(offer.GetDlgItem(IDC_RECOMMEND_BUY)->IsWindowEnabled());
+    app.m_seats[kOwnChair].nFlags = 0;
+}
+
+TEST_F(PropsPurchaseTest, EachPopupSitsAtTheMainWindowsCornerAndDragsByItsTopStripOnly)
+{
+    CRect main;
+    frame->GetWindowRect(&main);
+    CTestBuyDlg buy("负分清零");
+    Open(buy, PROPS_CLEAR_NEGATIVE);
+    PropsPurchaseRecord record {};
+    record.nPropsId = PROPS_CLEAR_NEGATIVE;
+    result.ShowBuyResult(&record, -1);
+    PropsRecommendDialog offer;
+    offer.SetPropsId(PROPS_CLEAR_NEGATIVE);
+    offer.ShowOffer(&result);
+    PropsBoughtDialog bought;
+    bought.SetPropsId(PROPS_CLEAR_NEGATIVE);
+    bought.ShowSuccess(frame);
+    const struct {
+        const char* name;
+        CWnd* popup;
+        CRect place;
+        int strip;
+    } popups[] = {
+        { "buy", &buy, CRect(main.right - 388, main.bottom - 196, main.right - 10, main.bottom - 10), 28 },
+        { "result", &result, CRect(main.right - 388, main.bottom - 196, main.right - 10, main.bottom - 10), 28 },
+        { "offer", &offer, CRect(main.right - 236, main.bottom - 145, main.right - 10, main.bottom - 10), 26 },
+        { "bought", &bought, CRect(main.right - 236, main.bottom - 145, main.right - 10, main.bottom - 10), 26 },
+    };
+    for (const auto& p : popups) {
+        SCOPED_TRACE(p.name);
+        CRect place;
+        p.popup->GetWindowRect(&place);
+        EXPECT_EQ(place, p.place);
+        EXPECT_TRUE(p.popup->GetExStyle() & WS_EX_LAYERED);
+        auto hit = [&](int x, int y) {
+            return p.popup->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(place.left + x, place.top + y));
+        };
+        EXPECT_EQ(hit(100, 0), HTCAPTION);
+        EXPECT_EQ(hit(100, p.strip - 1), HTCAPTION);
+        EXPECT_EQ(hit(100, p.strip), HTCLIENT);
+        EXPECT_EQ(hit(5, 100), HTCLIENT);
+    }
+}
+
+TEST(PropsRecords, ThePricesTheRecommendationShows)
+{
+    const struct {
+        int propsId;
+        const char* normal;
+        const char* member;
+    } cases[] = { { PROPS_CLEAR_NEGATIVE, "1.8", "1.44" }, { PROPS_LIFT_TO_30, "3.8", "3.04" } };
+    for (const auto& c : cases) {
+        const PropsInfo* props = FindProps(c.propsId);
+        ASSERT_NE(props, nullptr);
+        EXPECT_STREQ(props->lpszShortPrice, c.normal);
+        EXPECT_STREQ(props->lpszShortMemberPrice, c.member);
+    }
 }
 
 TEST(PropsResult, StatesByTheExactTextAndTheKnownSilver)
