@@ -45,6 +45,8 @@ void StretchPropsBitmap(CDC* pDC, HBITMAP bitmap, const CRect& rect)
 
 void CreatePropsFont(CFont& font, int nHeight, int nWeight, BOOL bUnderline)
 {
+    if (font.GetSafeHandle())
+        return;
     font.CreateFont(nHeight, 0, 0, 0, nWeight, 0, static_cast<BYTE>(bUnderline), 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
 }

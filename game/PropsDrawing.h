@@ -31,7 +31,7 @@ HBITMAP LoadPropsBitmap(LPCSTR lpszFile);
 void FreePropsBitmaps(std::initializer_list<HBITMAP*> bitmaps);
 // The bitmap stretched over the rectangle; nothing for a null bitmap.
 void StretchPropsBitmap(CDC* pDC, HBITMAP bitmap, const CRect& rect);
-// A "宋体" font of that pixel height.
+// A "宋体" font of that pixel height; a font made already stays.
 void CreatePropsFont(CFont& font, int nHeight, int nWeight = FW_NORMAL, BOOL bUnderline = FALSE);
 // The text at (x, y), transparent; returns its size.
 CSize DrawPropsText(CDC* pDC, int x, int y, LPCSTR lpszText, CFont* pFont, COLORREF color);

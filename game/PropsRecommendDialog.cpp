@@ -13,12 +13,10 @@ BEGIN_MESSAGE_MAP(PropsRecommendDialog, CPropsPurchaseDlg)
     ON_COMMAND(IDC_RECOMMEND_CLOSE, OnClosePopup)
 END_MESSAGE_MAP()
 
-PropsRecommendDialog::PropsRecommendDialog()
+PropsRecommendDialog::PropsRecommendDialog(int nPropsId)
     : CPropsPurchaseDlg(IDD_PROPS_RECOMMEND, nullptr, IDC_RECOMMEND_BUY, PROPS_SOURCE_RECOMMEND, PROPS_SMALL_CAPTION)
 {
-    CreatePropsFont(m_titleFont, 13);
-    CreatePropsFont(m_priceFont, 13, FW_BOLD);
-    CreatePropsFont(m_textFont, 13);
+    SetPropsId(nPropsId);
 }
 
 PropsRecommendDialog::~PropsRecommendDialog()
@@ -45,6 +43,10 @@ void PropsRecommendDialog::DoDataExchange(CDataExchange* pDX)
 BOOL PropsRecommendDialog::OnInitDialog()
 {
     CPropsPurchaseDlg::OnInitDialog();
+    // The table scene builds this dialog with the application, before any font can be made.
+    CreatePropsFont(m_titleFont, 13);
+    CreatePropsFont(m_priceFont, 13, FW_BOLD);
+    CreatePropsFont(m_textFont, 13);
     MoveToMainWindowCorner(this, PROPS_SMALL_RIGHT_GAP, PROPS_SMALL_BOTTOM_GAP, PROPS_SMALL_WIDTH, PROPS_SMALL_HEIGHT);
     MakeColorKeyed(this);
     LoadSmallPopupImages(m_background, m_pictures);

@@ -15,7 +15,7 @@ constexpr int IDC_RECOMMEND_BUY = 165;
 class PropsRecommendDialog : public CPropsPurchaseDlg {
     DECLARE_DYNAMIC(PropsRecommendDialog)
 public:
-    PropsRecommendDialog();
+    explicit PropsRecommendDialog(int nPropsId = 0);
     ~PropsRecommendDialog() override;
 
     // Created with the main window as parent when it has no window, then shown.
