@@ -102,12 +102,14 @@ void StoreSeatScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, int 
 int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int nLength)
 {
     switch (nCode) {
+    case 201160: return OnPlayerStarted(pData, nLength);
     case 211040: return On211040(pData, nLength);
     case 211080: return OnHandResult(pData, nLength);
     case 211090: return 0;
     case 211400: return On211400(pData, nLength);
     case 220604: return OnTableInfo(pData, nLength);
     case 220611: return OnScoreReply(pData, nLength);
+    case 229500: return OnTableNotify(pData, nLength);
     case 229550: return OnLookRequest(pData, nLength);
     case 229570: return OnLookPermission(pData, nLength);
     default: return CGameNotifyHandler::DispatchNotification(nCode, pData, nLength);
@@ -215,6 +217,19 @@ int CCardNotifyHandler::OnRandomTableExtra(const BYTE* pData, int nLength)
     return On211040(pData, nLength);
 }
 
+int CCardNotifyHandler::OnPlayerStarted(const BYTE* pData, int nLength)
+{
+    // 0 user id, 12 chair.
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    const int chair = body.Int(12);
+    if (!app || !body.Has(0, 16) || !vinq::game::IsChair(chair))
+        return 0;
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->SetReady(chair);
+    return 0;
+}
+
 int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
 {
     BodyReader body(pData, nLength);
@@ -223,6 +238,14 @@ int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
     if (!app || !body.Read(0, &info))
         return 0;
     app->GetTableData().SetStartData(&info);
+    return 0;
+}
+
+int CCardNotifyHandler::OnTableNotify(const BYTE* pData, int nLength)
+{
+    CCardApp* app = ThreadCardApp();
+    if (auto* scene = app ? dynamic_cast<TableScene*>(app->GetTableScene()) : nullptr)
+        scene->OnTableMessage(pData, nLength);
     return 0;
 }
 

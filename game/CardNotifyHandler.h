@@ -32,6 +32,8 @@ public:
     // The start record after the players of 211028.
     int OnRandomTableExtra(const BYTE* pData, int nLength) override;
 
+    // 201160: a player pressed start; his seat's ready mark.
+    virtual int OnPlayerStarted(const BYTE* pData, int nLength);
     // 211040: a hand starts.
     virtual int On211040(const BYTE* pData, int nLength);
     // 229550: a looker asks to see the own hand.
@@ -41,6 +43,8 @@ public:
     // 211400: the advert page.
     virtual int On211400(const BYTE* pData, int nLength);
 
+    // 229500: a table message for the scene.
+    int OnTableNotify(const BYTE* pData, int nLength);
     // 211080: a hand ended.
     int OnHandResult(const BYTE* pData, int nLength);
     // 220604: the member switches of the table.

@@ -105,6 +105,7 @@ void TableScene::OnCreateScene()
 void TableScene::OnSceneStarted()
 {
     Log("游戏开始!...");
+    m_sceneStarted = 1;
     CCardApp& app = App();
     for (int chair = 0; chair < CHAIR_COUNT; ++chair)
         if (app.IsSeatTaken(chair) && IsReady(chair))
@@ -121,6 +122,7 @@ void TableScene::OnSceneStarted()
             ShowWaitMarker(1);
         } else {
             LayoutStartButtons();
+            StartReadyCountdown();
         }
     }
     BringMainWindowToFront();

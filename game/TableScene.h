@@ -328,6 +328,101 @@ public:
     CardSprite* CardOf(void* data) const;
 
     // --- Table messages, turns, plays and passes, hints and pickers ---
+    // A server's table message (the table-message layout: code at 8, data length at 16, data
+    // at 20), pushed in notification 229500 or the reply of a waiting send; nothing until the
+    // scene has started. Every record is checked against its length first, and a message for a
+    // chair outside 0..3 is dropped.
+    void OnTableMessage(const BYTE* record, int length);
+    // 19840324 to 19840335: the connection state of the seats.
+    void OnSeatMessage(int code, const BYTE* data, int length);
+    // 19840338 to 19840345: the plays; what no handler takes is dropped.
+    void OnPlayMessage(int code, const BYTE* data, int length);
+    // 19840338: a seat's cards go to the middle and the turn moves on.
+    void OnCardsPlayed(const BYTE* data, int length);
+    // 19840339: a seat passed; the trick may be over.
+    void OnPassed(const BYTE* data, int length);
+    // 210074: one second off every seat's offline countdown, again a second later while one
+    // runs, unless the turn clock's timer ticks them.
+    void TickOfflineCountdowns();
+    // 210077: the wait for an offline seat ran out.
+    void OnOfflineExpired();
+
+    // The start countdowns, only in rooms where the server seats the players and lets them
+    // change tables: 20 seconds for the own player, 10 over the one seated chair not ready.
+    // 0 outside such rooms.
+    int ArmStartCountdowns();
+    void StartOwnCountdown();
+    void StopOwnCountdown();
+    void StartReadyCountdown();
+    void StopReadyCountdown();
+    // The one seated chair not ready while the three others are; -1 otherwise.
+    int FindOnlyUnready() const;
+    // 210096 and 210097.
+    void OnOwnCountdownTick();
+    void OnReadyCountdownTick();
+    // The turn clock to the chair's seat (the middle when centred or without a chair) with
+    // seconds when not -1; the chair becomes the active chair, and the played cards of every
+    // chair passed on the way there are hidden. -1 keeps the active chair.
+    void SetTurn(int chair, int seconds, int centred);
+    // Played cards of the chair, of every chair with -1, turned into hidden ones.
+    void HidePlayedCards(int chair);
+
+    // A table message; with wait the reply is awaited (the UI thread blocks up to the
+    // request's time-out) and a reply that carries a message is handled before the return.
+    // The reply code, or the connection's result without wait.
+    int SendTableMessage(int code, int length, const void* data, int wait);
+    // The card's point is the level and it is no joker.
+    int IsLevelCard(int code) const;
+    // The first count cards of the list (at most 33) are level cards.
+    int AreAllLevelCards(int count, const int* list) const;
+    // The effect sound of a play of the type and card count.
+    void PlayBombSound(int type, int count);
+    // 210098 to 210101: one step of the chair's cards-left plate blinking.
+    void OnPlateBlink(int chair);
+    // The own turn's buttons hidden and the tribute choices dropped.
+    void EndOwnTurn();
+    // The play button: the selected own cards of known face, in sprite order, played.
+    void OnPlayClicked();
+    // 210023: the play, when the button can be pressed and no control lies under the pointer.
+    void PlayIfFreePointer();
+    // The strongest reading of the list (the strongest that beats the last play when
+    // following) sent as the own play, waiting for the reply; nothing when it is no play.
+    void PlaySelected(const int* list);
+    // The "过牌提示" marker played once beside the play button.
+    void ShowPassHint();
+    // The chair is the own chair's partner.
+    int IsPartner(int chair) const;
+    // The own turn's buttons when the turn is the own chair's: a lead hides the last trick; a
+    // hand that cannot follow shows the pass hint, or passes by itself when it plainly never
+    // can (210060 after 200 ms).
+    void StartOwnTurn();
+    // The own pass, waiting for the reply.
+    void Pass();
+    // 210060: the automatic pass, while the pass button can still be pressed.
+    void OnAutoPass();
+
+    // The hints and the pickers; each choice is one the play button accepts.
+    // The next combination above the last hint that beats the last play, the lowest again
+    // past the highest; nothing when leading.
+    void HintNext();
+    // 210016: the hint; with nothing to raise it passes.
+    void OnHintClicked();
+    // The lowest combination of the mask's types above the one picked before (the lowest again
+    // past the highest); selected, with the play button updated, when select is set, else only
+    // looked for. 0 when the hand holds none.
+    int PickCombination(const int* hand, int mask, int select);
+    int PickFromHand(int mask, int select);
+    // Raises every own card of known face whose point the hand holds exactly n times.
+    void SelectByPointCount(int n);
+    // The bomb-sort button enabled while the hand holds a bomb, a straight flush, a big bomb
+    // or the four jokers; the selection is left alone.
+    void UpdateBombSortButton();
+    // 210026 to 210030; a second press of the same picker only clears.
+    void OnPickerPressed(unsigned picker);
+    // The right button's release forgets the last picker.
+    void ForgetPicker() { m_activePicker = 0; }
+    const CardCombination& GetPickerMemory() const { return m_pickerMemory; }
+    int GetActivePicker() const { return m_activePicker; }
 
     // --- The hand's start and end, the deal, the level and result panels, the turn clock ---
 
@@ -433,6 +528,18 @@ private:
     int m_bombSortMode { 0 };
 
     // --- Table messages, turns, plays and passes, hints and pickers: members ---
+    int m_sceneStarted { 0 };
+    int m_readyCountdownValue { 0 };
+    int m_ownCountdownValue { 0 };
+    unsigned m_readyRepeatId { 0 };
+    unsigned m_ownRepeatId { 0 };
+    // The clock at the chair's seat marker.
+    void PlaceAtMarker(DigitClock* clock, int chair);
+    int TickCountdown(DigitClock* clock);
+    int IsButtonPressable(vinq::game::TableButton button) const;
+    // Raises the own cards of the list.
+    void SelectCards(const int* list);
+    CardCombination m_pickerMemory {};
 
     // --- The hand's start and end, the deal, the level and result panels: members ---
 

@@ -88,6 +88,8 @@ DigitClock* TableScene::NewCountdownClock(int value)
     clock->UpdateThreshold(10, GetImageFrame("时钟数字", 0));
     clock->SetValue(static_cast<unsigned>(value));
     clock->SetLayer(CLOCK_Z);
+    // Each tick is one second less, down to 0.
+    clock->SetStep(-1);
     return clock;
 }
 

@@ -54,6 +54,15 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_BOMB_SORT:
         ToggleBombSort();
         return 1;
+    case ID_PLAY:
+        OnPlayClicked();
+        return 1;
+    case ID_PASS:
+        Pass();
+        return 1;
+    case ID_HINT:
+        OnHintClicked();
+        return 1;
     case ID_CARD_LEFT_PRESS:
         OnCardLeftPress(CardOf(data));
         return 0;
@@ -66,6 +75,16 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_RIGHT_PRESS:
         // The data is the router's copy of the pointer, a looker's included: always freed.
         OnRightPress(static_cast<const InputState*>(data));
+        return 1;
+    case ID_PLAY_IF_ENABLED:
+        PlayIfFreePointer();
+        return 1;
+    case ID_PICK_SINGLES:
+    case ID_PICK_PAIRS:
+    case ID_PICK_TRIPLES:
+    case ID_PICK_BOMBS:
+    case ID_PICK_FLUSHES:
+        OnPickerPressed(code);
         return 1;
     default:
         return 1;
@@ -89,6 +108,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
     case ID_CARD_CLICK_SELECTION:
         OnCardClickSelection(CardOf(data));
         return 0;
+    case ID_AUTO_PASS:
+        OnAutoPass();
+        return 1;
     case ID_DRAG_ANCHOR:
         SetDragAnchor(CardOf(data));
         return 0;
@@ -115,6 +137,9 @@ int TableScene::OnTableEvent(unsigned code, void* data, int target)
     case ID_CARD_TOGGLE_SELECTED:
         ToggleCardSelected(CardOf(data));
         return 0;
+    case ID_OFFLINE_TICK:
+        TickOfflineCountdowns();
+        return 1;
     default:
         return 1;
     }
@@ -125,6 +150,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_OFFLINE_EXPIRED:
+        OnOfflineExpired();
+        return 1;
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
         return 1;
@@ -138,6 +166,18 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
         return 0;
     case ID_RESTORE_TABLE:
         RestoreTable();
+        return 1;
+    case ID_OWN_COUNTDOWN_TICK:
+        OnOwnCountdownTick();
+        return 1;
+    case ID_READY_COUNTDOWN_TICK:
+        OnReadyCountdownTick();
+        return 1;
+    case ID_PLATE_BLINK_FIRST:
+    case ID_PLATE_BLINK_FIRST + 1:
+    case ID_PLATE_BLINK_FIRST + 2:
+    case ID_PLATE_BLINK_LAST:
+        OnPlateBlink(static_cast<int>(code - ID_PLATE_BLINK_FIRST));
         return 1;
     default:
         return 1;

@@ -75,6 +75,9 @@ void TableScene::SetReady(int chair)
         panel->DrawName();
         panel->ShowReady();
     }
+    // Before the first hand, or when the last result asks everyone to press start again.
+    if (GetTableData()->GetResultData()->bMayLeave || GetTableData()->GetBoutNumber() == 0)
+        StartReadyCountdown();
 }
 
 void TableScene::ClearReady(int chair)

@@ -1,6 +1,7 @@
 #include "game/TableView.h"
 
 #include "framework/GameApp.h"
+#include "game/CardApp.h"
 
 IMPLEMENT_DYNCREATE(CTableView, CZVGameTableView)
 
@@ -9,7 +10,12 @@ BEGIN_MESSAGE_MAP(CTableView, CZVGameTableView)
     ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
-void CTableView::ArmIdleKick() { }
+void CTableView::ArmIdleKick()
+{
+    CCardApp* app = GetCardApp();
+    if (auto* scene = app ? dynamic_cast<TableScene*>(app->GetTableScene()) : nullptr)
+        scene->ArmStartCountdowns();
+}
 
 RECT CTableView::QuickPhraseRectFor(int cx, int cy) { return { cx - 235, cy - 600, cx - 35, cy - 278 }; }
 
@@ -42,4 +48,9 @@ void CTableView::OnRButtonUp(UINT nFlags, CPoint point)
     if (app && app->IsLookOn())
         return;
     CZVGameTableView::OnRButtonUp(nFlags, point);
+    CCardApp* card = GetCardApp();
+    if (auto* scene = card ? dynamic_cast<TableScene*>(card->GetTableScene()) : nullptr) {
+        scene->ForgetPicker();
+        scene->UpdatePlayButton();
+    }
 }
