@@ -72,13 +72,18 @@ void ShowModelessBox(LPCSTR lpszText, int nSeconds)
     GameMessageBoxModeless(lpszText, "确定", "取消", nSeconds, GAME_MSG_STYLE_INFO);
 }
 
-// The level, level name and score of a seat record, and the player list's row of the user.
 void StoreScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, const BodyReader& body)
 {
-    seat.nScore = body.Int(16);
-    seat.nLevel = body.Int(36);
-    CString levelName = body.Text(20, kLevelNameField);
-    GbkCopyField(seat.szLevelName, sizeof seat.szLevelName, levelName);
+    StoreSeatScore(view, seat, nUserId, body.Int(16), body.Int(36), body.Text(20, kLevelNameField));
+}
+
+} // namespace
+
+void StoreSeatScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, int nScore, int nLevel, LPCSTR lpszLevelName)
+{
+    seat.nScore = nScore;
+    seat.nLevel = nLevel;
+    GbkCopyField(seat.szLevelName, sizeof seat.szLevelName, lpszLevelName);
     CSortListCtrl& list = view.GetList();
     const int row = list.FindItemByData(static_cast<DWORD>(nUserId));
     if (row < 0)
@@ -93,8 +98,6 @@ void StoreScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, const Bo
         list.SetItemText(row, scoreColumn, score);
     }
 }
-
-} // namespace
 
 int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int nLength)
 {

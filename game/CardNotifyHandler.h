@@ -9,6 +9,13 @@
 
 #include "framework/GameNotifyHandler.h"
 
+class CGamePlayerView;
+struct PlayerRecord;
+
+// The level, level name (cut to the record's field) and score of a seat record, and the
+// "级别" and "积分" cells of the user's row in the player list when it has one.
+void StoreSeatScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, int nScore, int nLevel, LPCSTR lpszLevelName);
+
 class CCardNotifyHandler : public CGameNotifyHandler {
 public:
     ~CCardNotifyHandler() override = default;
