@@ -294,6 +294,9 @@ int CCardNotifyHandler::OnTableInfo(const BYTE* pData, int nLength)
     if (!app || !body.Has(32, 12))
         return 0;
     app->GetTableData().SetMemberSwitches(body.Int(32), body.Int(36), body.Int(40));
+    // The answer may come after the sign-in query's.
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->UpdateRewardButton();
     return 0;
 }
 

@@ -75,6 +75,7 @@ void TableScene::OnCreateScene()
     CreateSeatPanels();
     CreateClock();
     CreateExtraEntities();
+    CreateCheckInPanel();
     SetMouseState(vinq::core::INPUT_KEY_UP, ID_KEY_RELEASED, 0);
     SetMouseState(vinq::core::INPUT_RIGHT_DOWN, ID_RIGHT_PRESS, 0);
     SetMouseState(vinq::core::INPUT_LEFT_DOWN, ID_LEFT_PRESS, 0);
@@ -134,6 +135,7 @@ void TableScene::OnSceneStarted()
 
 void TableScene::OnShutdown()
 {
+    m_checkInWorker.Stop();
     if (App().GetSettings().nMusic)
         GetObjectManager().GetSoundPlayer().CloseMusic();
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ImageRef.h"
+#include "game/CheckInWorker.h"
 #include "platform/base/WinTypes.h"
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
@@ -18,6 +19,7 @@ class CanvasEntity;
 class CardSprite;
 class CCardApp;
 class CCardTableData;
+class CheckInDayCell;
 class CGameTableView;
 class DigitClock;
 class ImageButton;
@@ -283,6 +285,36 @@ public:
     // --- Tribute, speech bubbles and voices ---
 
     // --- Member panels, sign-in and marquee ---
+    // The sign-in panel and its reward button; then the worker and the first query.
+    void CreateCheckInPanel();
+    // The request address of CHECKIN_QUERY or CHECKIN_SIGN; empty without a valid base address.
+    CString BuildCheckInUrl(int type);
+    // The request with its address on the worker's queue. A claim while one is pending is
+    // ignored; a query once the panel was filled only updates the reward button.
+    void QueueCheckInRequest(int code);
+    // A worker's reply, applied on the UI thread.
+    void OnCheckInReply(const CheckInReply& reply);
+    void UpdateRewardButton();
+    void FillCheckInPanel();
+    void CloseCheckInPanel();
+    void ShowCheckInFailure();
+    void LayoutCheckInPanel();
+    // Events 210040, 210041, 210043, 210044 and 210045.
+    void OnRewardButton();
+    void OnCheckInPanelClose();
+    void OnCheckInFailureClose();
+    void OnCheckInOpened();
+    void OnCheckInClosed();
+    CheckInState& GetCheckInState() { return m_checkIn; }
+    CheckInWorker& GetCheckInWorker() { return m_checkInWorker; }
+    int IsSignInPending() const { return m_signInPending; }
+    ImageButton* GetRewardButton() const { return m_rewardButton; }
+    ImageEntity* GetRewardShine() const { return m_rewardShine; }
+    CanvasEntity* GetCheckInPanel() const { return m_checkInPanel; }
+    ImageEntity* GetCheckInOpening() const { return m_checkInOpening; }
+    ImageEntity* GetCheckInClosing() const { return m_checkInClosing; }
+    CheckInDayCell* GetDayCell(int i) const { return i >= 0 && i < 5 ? m_dayCells[i] : nullptr; }
+    CanvasEntity* GetCheckInFailureBox() const { return m_checkInFailure; }
 
     // --- Props ---
 
@@ -383,6 +415,24 @@ private:
     // --- Tribute, speech bubbles and voices: members ---
 
     // --- Member panels, sign-in and marquee: members ---
+    void DrawCheckInPanel(const char* tip);
+    // The opening or closing animation played once, then the event 30 ms later.
+    void PlayCheckInAnimation(ImageEntity* animation, unsigned code);
+
+    CheckInState m_checkIn;
+    CheckInWorker m_checkInWorker;
+    CString m_checkInBaseUrl;
+    int m_signInPending { 0 };
+    int m_rewardPressed { 0 };
+    ImageButton* m_rewardButton { nullptr };
+    ImageEntity* m_rewardShine { nullptr };
+    CanvasEntity* m_checkInPanel { nullptr };
+    ImageButton* m_checkInCloseButton { nullptr };
+    ImageButton* m_checkInMemberButton { nullptr };
+    ImageEntity* m_checkInOpening { nullptr };
+    ImageEntity* m_checkInClosing { nullptr };
+    CheckInDayCell* m_dayCells[5] {};
+    CanvasEntity* m_checkInFailure { nullptr };
 
     // --- Props: members ---
 };

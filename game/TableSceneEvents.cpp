@@ -30,6 +30,24 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_SUIT_SORT:
         ToggleSortType();
         return 1;
+    case ID_SIGN_IN_TOGGLE:
+        OnRewardButton();
+        return 1;
+    case ID_SIGN_IN_CLOSE:
+        OnCheckInPanelClose();
+        return 1;
+    case ID_SIGN_IN_CLAIM:
+        QueueCheckInRequest(CHECKIN_SIGN);
+        return 1;
+    case ID_SIGN_IN_FAILURE_CLOSE:
+        OnCheckInFailureClose();
+        return 1;
+    case ID_SIGN_IN_OPENED:
+        OnCheckInOpened();
+        return 1;
+    case ID_SIGN_IN_CLOSED:
+        OnCheckInClosed();
+        return 1;
     default:
         return 1;
     }
