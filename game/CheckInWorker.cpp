@@ -46,7 +46,7 @@ std::unique_ptr<CheckInReply> RunRequest(const QueuedRequest& request)
             CheckInState::ParseQueryReply(text, reply.get());
         else
             CheckInState::ParseSignReply(text, reply.get());
-    } catch (const std::exception&) {
+    } catch (...) {
         NetLogPrint("SoapThread");
         *reply = CheckInReply();
         reply->code = request.code;

@@ -11,6 +11,7 @@
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ImageRef.h"
 #include "game/CheckInWorker.h"
+#include "game/MemberRecords.h"
 #include "platform/base/WinTypes.h"
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
@@ -298,7 +299,8 @@ public:
     void FillCheckInPanel();
     void CloseCheckInPanel();
     void ShowCheckInFailure();
-    void LayoutCheckInPanel();
+    // The layout's places of the QR button, the marquee bar and the sign-in panel.
+    void LayoutMemberFeatures();
     // Events 210040, 210041, 210043, 210044 and 210045.
     void OnRewardButton();
     void OnCheckInPanelClose();
@@ -315,6 +317,43 @@ public:
     ImageEntity* GetCheckInClosing() const { return m_checkInClosing; }
     CheckInDayCell* GetDayCell(int i) const { return i >= 0 && i < 5 ? m_dayCells[i] : nullptr; }
     CanvasEntity* GetCheckInFailureBox() const { return m_checkInFailure; }
+
+    // The QR panel of 211920: made on the first offer and reused for later ones.
+    void CreateQrPanel(const QrOffer& offer);
+    // The code of the text as a 24-bit BMP registered as "QRCode_Image"; its resource id, or
+    // 0 when the text cannot be encoded or the image does not decode to its size.
+    int BuildQrImage(const char* text);
+    // Events 210031, 210032, 210033.
+    void ToggleQrPanel();
+    void HideQrPanel();
+    void OpenQrSite();
+    // The privileges the room switched on, beside the badge's seat (210034); 210038 hides it.
+    void ShowMemberPanel(int chair);
+    // 210034's data is the badge's live seat panel: 0, so that the engine keeps it.
+    int OnMemberBadge(void* data);
+    void HideMemberPanel();
+    ImageButton* GetQrButton() const { return m_qrButton; }
+    CanvasEntity* GetQrPanel() const { return m_qrPanel; }
+    ImageEntity* GetQrImage() const { return m_qrImage; }
+    const CString& GetQrSite() const { return m_qrSite; }
+    CanvasEntity* GetMemberPanel() const { return m_memberPanel; }
+
+    // Member notices (220603) wait for the marquee's next run; 211440's part of the table.
+    void OnMemberNotice(const MemberNotice& notice);
+    void OnSeatMemberChanged(int userId, int chair);
+    void CreateMarquee();
+    // Event 210102, every 40000 ms: the waiting notice scrolls through the bar, which then fades.
+    void RunMarquee();
+    // The text scrolling from the canvas's right edge by speed pixels every interval ms until
+    // it moved limit pixels; chain 0 first cancels the canvas's applies. The apply's id, or 0.
+    unsigned ScrollText(CanvasEntity* canvas, unsigned chainId, int limit, const char* text, int speed, int interval,
+        unsigned code, void* data, int target);
+    static int MarqueeScrollStep(Entity* target, ApplyDesc* apply, ObjectManager* manager, unsigned now);
+    ImageEntity* GetMarqueeBar() const { return m_marqueeBar; }
+    CanvasEntity* GetMarqueeText() const { return m_marqueeText; }
+    ImageButton* GetMarqueeButton() const { return m_marqueeButton; }
+    const CString& GetNoticeText() const { return m_noticeText; }
+    int IsNoticePending() const { return m_noticePending; }
 
     // --- Props ---
 
@@ -433,6 +472,18 @@ private:
     ImageEntity* m_checkInClosing { nullptr };
     CheckInDayCell* m_dayCells[5] {};
     CanvasEntity* m_checkInFailure { nullptr };
+    ImageButton* m_qrButton { nullptr };
+    CanvasEntity* m_qrPanel { nullptr };
+    ImageEntity* m_qrImage { nullptr };
+    CString m_qrSite;
+    CanvasEntity* m_memberPanel { nullptr };
+    CString m_noticeText;
+    int m_noticePending { 0 };
+    int m_ownNoticePending { 0 };
+    MemberNotice m_lastNotice {};
+    ImageEntity* m_marqueeBar { nullptr };
+    CanvasEntity* m_marqueeText { nullptr };
+    ImageButton* m_marqueeButton { nullptr };
 
     // --- Props: members ---
 };

@@ -239,12 +239,22 @@ void TableScene::ShowCheckInFailure()
     m_checkInFailure->Commit();
 }
 
-void TableScene::LayoutCheckInPanel()
+void TableScene::LayoutMemberFeatures()
 {
-    if (!m_checkInPanel)
-        return;
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();
+    if (m_qrButton) {
+        m_qrButton->Show();
+        m_qrButton->MoveTo(w - 50, h - 80);
+        m_qrPanel->MoveTo(w - 50 - 115, h - 80 - 140);
+        m_qrPanel->Commit();
+    }
+    if (m_marqueeBar) {
+        m_marqueeBar->MoveTo(w - 220, 15);
+        m_marqueeBar->Commit();
+    }
+    if (!m_checkInPanel)
+        return;
     m_rewardButton->MoveTo(w - 50, 70);
     m_rewardShine->MoveTo(w - 50, 70);
     m_rewardShine->Commit();

@@ -30,6 +30,20 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_SUIT_SORT:
         ToggleSortType();
         return 1;
+    case ID_QR_TOGGLE:
+        ToggleQrPanel();
+        return 1;
+    case ID_QR_CLOSE:
+        HideQrPanel();
+        return 1;
+    case ID_QR_WEB:
+        OpenQrSite();
+        return 1;
+    case ID_MEMBER_BADGE:
+        return OnMemberBadge(data);
+    case ID_MEMBER_PANEL_CLOSE:
+        HideMemberPanel();
+        return 1;
     case ID_SIGN_IN_TOGGLE:
         OnRewardButton();
         return 1;
@@ -84,6 +98,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
         BringMainWindowToFront();
         return 1;
     case ID_KEY_RELEASED:
+        return 1;
+    case ID_MARQUEE:
+        RunMarquee();
         return 1;
     default:
         return 1;
