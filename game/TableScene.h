@@ -276,8 +276,59 @@ public:
     int OnTimedEvent(unsigned code, void* data, int target);
 
     // --- Buttons, the play-button rule and the restore ---
+    // Enables the play, return-tribute and pay-tribute buttons the own selection allows.
+    void UpdatePlayButton();
+    int GetSelectedCount() const { return m_selectedCount; }
+    // The buttons that belong to no other part of the table.
+    void OnStartClicked();
+    void OnChangeTableClicked();
+    void OnSeeCardsClicked();
+    void ToggleMusic();
+    // A left press on the table outside every entity unmarks the own cards.
+    void UnmarkOnTablePress(const InputState* pointer);
+    void EnableChangeTable();
+    void SpinControl(class Control* control);
+    // The cards, rows and places from the table snapshot, for entering a running game.
+    void RestoreTable();
 
     // --- Selection, gestures and the hand row ---
+
+    // The own selection as the partner's client mirrors it (table message 19840344).
+    struct SelectionRecord {
+        int32_t nChair;
+        int32_t nCount;
+        int32_t nCards[HAND_SLOTS];
+    };
+    // Lowers the row the player acts on (the partner's once the own player is out) and, where
+    // the partner watches it, tells him the selection is empty.
+    void ClearSelection();
+    // The chair's sprite of the code in any state, else its first card in hand, else null.
+    CardSprite* FindSprite(int chair, int code) const;
+    int IsLevelHeart(int code) const;
+    void SendSelection();
+    void RefreshHandRow(int chair);
+    void SortRowByLevel(int chair);
+    void ApplyClickSelection();
+    void RaiseSamePoint(int code);
+    int DragCards(const InputState* pointer);
+    void EndRightDrag();
+    void GroupSelected();
+    void ToggleBombSort();
+    int GetBombSortMode() const { return m_bombSortMode; }
+    // The card gestures of the router; each takes the event's data as it came.
+    void OnCardLeftPress(CardSprite* card);
+    void OnCardRightPress(CardSprite* card);
+    void OnCardRightRelease(CardSprite* card);
+    void OnRightPress(const InputState* pointer);
+    void DragSelect(const InputState* pointer);
+    void OnCardClickSelection(CardSprite* card);
+    void SetDragAnchor(CardSprite* card);
+    void ToggleCardMark(CardSprite* card);
+    void UnmarkCard(CardSprite* card);
+    void EnableCard(CardSprite* card);
+    void ToggleCardSelected(CardSprite* card);
+    // The table's card sprite the event data names, or null for anything else.
+    CardSprite* CardOf(void* data) const;
 
     // --- Table messages, turns, plays and passes, hints and pickers ---
 
@@ -446,6 +497,11 @@ private:
     // --- Buttons, the play-button rule and the restore: members ---
 
     // --- Selection, gestures and the hand row: members ---
+    int IsOwnHandCard(const CardSprite* card) const;
+    // Every own card in hand that is marked loses the mark.
+    void UnmarkOwnCards();
+    int m_soundSelectedCount { 0 };
+    int m_bombSortMode { 0 };
 
     // --- Table messages, turns, plays and passes, hints and pickers: members ---
 

@@ -4,31 +4,68 @@
 // control returns 0. Ids a handler does not list return 1 and do nothing.
 #include "game/TableScene.h"
 
+#include "engine/core/InputRouter.h"
+
 using namespace vinq::game;
 
 int TableScene::OnGameEvent(unsigned code, void* data, int target)
 {
+    int result = 1;
     if (code >= ID_FIRST_CONTROL && code <= ID_LAST_BUTTON_EVENT)
-        return OnButtonEvent(code, data, target);
-    if (code > ID_LAST_BUTTON_EVENT && code <= ID_LAST_ANIMATION_EVENT)
-        return OnAnimationEvent(code, data, target);
-    if (code >= ID_FIRST_TABLE_EVENT && code <= ID_LAST_TABLE_EVENT)
-        return OnTableEvent(code, data, target);
-    if (code >= ID_FIRST_TIMED_EVENT && code <= ID_LAST_CONTROL)
-        return OnTimedEvent(code, data, target);
-    return 1;
+        result = OnButtonEvent(code, data, target);
+    else if (code > ID_LAST_BUTTON_EVENT && code <= ID_LAST_ANIMATION_EVENT)
+        result = OnAnimationEvent(code, data, target);
+    else if (code >= ID_FIRST_TABLE_EVENT && code <= ID_LAST_TABLE_EVENT)
+        result = OnTableEvent(code, data, target);
+    else if (code >= ID_FIRST_TIMED_EVENT && code <= ID_LAST_CONTROL)
+        result = OnTimedEvent(code, data, target);
+    // A card is never the engine's to free, whatever its handler answered.
+    return result && CardOf(data) ? 0 : result;
 }
 
 int TableScene::OnButtonEvent(unsigned code, void* data, int target)
 {
-    (void)data;
     (void)target;
     switch (code) {
+    case ID_START:
+        OnStartClicked();
+        return 1;
+    case ID_CHANGE_TABLE:
+        OnChangeTableClicked();
+        return 1;
+    case ID_MUSIC:
+        ToggleMusic();
+        return 1;
+    case ID_LEFT_PRESS:
+        UnmarkOnTablePress(static_cast<const InputState*>(data));
+        return 1;
+    case ID_SEE_CARDS:
+        OnSeeCardsClicked();
+        return 1;
     case ID_ARRANGE_END:
         EndArranging();
         return 1;
+    case ID_ARRANGE_START:
+        GroupSelected();
+        return 1;
     case ID_SUIT_SORT:
         ToggleSortType();
+        return 1;
+    case ID_BOMB_SORT:
+        ToggleBombSort();
+        return 1;
+    case ID_CARD_LEFT_PRESS:
+        OnCardLeftPress(CardOf(data));
+        return 0;
+    case ID_CARD_RIGHT_PRESS:
+        OnCardRightPress(CardOf(data));
+        return 0;
+    case ID_CARD_RIGHT_RELEASE:
+        OnCardRightRelease(CardOf(data));
+        return 0;
+    case ID_RIGHT_PRESS:
+        // The data is the router's copy of the pointer, a looker's included: always freed.
+        OnRightPress(static_cast<const InputState*>(data));
         return 1;
     case ID_QR_TOGGLE:
         ToggleQrPanel();
@@ -69,11 +106,35 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
 
 int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 {
-    (void)data;
     (void)target;
     switch (code) {
+    case ID_CARD_RIGHT_DRAG:
+        if (const auto* pointer = static_cast<const InputState*>(data); pointer && (pointer->flags & vinq::core::POINTER_RIGHT_HELD))
+            DragCards(pointer);
+        return 1;
+    case ID_CARD_LEFT_DRAG:
+        DragSelect(static_cast<const InputState*>(data));
+        return 1;
+    case ID_END_RIGHT_DRAG:
+        EndRightDrag();
+        return 1;
+    case ID_CARD_CLICK_SELECTION:
+        OnCardClickSelection(CardOf(data));
+        return 0;
+    case ID_DRAG_ANCHOR:
+        SetDragAnchor(CardOf(data));
+        return 0;
     case ID_CARD_NOTHING:
         return 0;
+    case ID_CARD_TOGGLE_MARK:
+        ToggleCardMark(CardOf(data));
+        return 0;
+    case ID_CARD_UNMARK:
+        UnmarkCard(CardOf(data));
+        return 1;
+    case ID_CARD_ENABLE:
+        EnableCard(CardOf(data));
+        return 1;
     default:
         return 1;
     }
@@ -81,9 +142,11 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 
 int TableScene::OnTableEvent(unsigned code, void* data, int target)
 {
-    (void)data;
     (void)target;
     switch (code) {
+    case ID_CARD_TOGGLE_SELECTED:
+        ToggleCardSelected(CardOf(data));
+        return 0;
     default:
         return 1;
     }
@@ -97,7 +160,16 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
         return 1;
+    case ID_ENABLE_CHANGE_TABLE:
+        EnableChangeTable();
+        return 1;
     case ID_KEY_RELEASED:
+        return 1;
+    case ID_SPIN_CONTROL:
+        SpinControl(static_cast<Control*>(data));
+        return 0;
+    case ID_RESTORE_TABLE:
+        RestoreTable();
         return 1;
     case ID_MARQUEE:
         RunMarquee();

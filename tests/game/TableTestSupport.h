@@ -35,12 +35,16 @@ public:
         int code;
         std::vector<uint8_t> body;
     };
-    BOOL SendRequest(CString&, int nCode, int& nLength, const void* pBody, int& nReplyCode, BYTE*& pReply, BOOL) override
+    BOOL SendRequest(CString& strError, int nCode, int& nLength, const void* pBody, int& nReplyCode, BYTE*& pReply, BOOL) override
     {
         const auto* bytes = static_cast<const uint8_t*>(pBody);
         requests.push_back(Request { nCode, std::vector<uint8_t>(bytes, bytes + nLength) });
-        nReplyCode = 0;
+        nReplyCode = replyCode;
         pReply = nullptr;
+        if (nCode == failingCode) {
+            strError = failingText;
+            return FALSE;
+        }
         return TRUE;
     }
     // The table messages among them (request 229510), by their code at 8.
@@ -61,6 +65,10 @@ public:
     }
 
     std::vector<Request> requests;
+    // The reply code of every request; a request of the failing code is not sent, with the text.
+    int replyCode { 0 };
+    int failingCode { 0 };
+    CString failingText;
 };
 
 class CTableTestApp : public CCardApp {
@@ -82,6 +90,8 @@ public:
         SetSettings(GameSettings {});
         SetGameDataReceived(0);
         connection.requests.clear();
+        connection.replyCode = 0;
+        connection.failingCode = 0;
         scene = nullptr;
     }
     void Seat(int chair, int userId, const char* name, int female = 0)
