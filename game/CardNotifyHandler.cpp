@@ -14,6 +14,7 @@
 #include "platform/base/Gbk.h"
 #include "platform/mfc/WinThread.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -107,6 +108,8 @@ int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int n
     case 211080: return OnHandResult(pData, nLength);
     case 211090: return 0;
     case 211400: return On211400(pData, nLength);
+    case 211920: return OnQrCode(pData, nLength);
+    case 220603: return OnMemberNotice(pData, nLength);
     case 220604: return OnTableInfo(pData, nLength);
     case 220611: return OnScoreReply(pData, nLength);
     case 229500: return OnTableNotify(pData, nLength);
@@ -170,6 +173,8 @@ int CCardNotifyHandler::OnMemberChanged(const BYTE* pData, int nLength)
         seat->nFlags &= ~PLAYER_FLAG_MEMBER;
     vinq::framework::TellPanes(pData, nLength, &CGameTableView::OnMemberChanged, &CGamePlayerView::OnMemberChanged,
         &CGameChatView::OnMemberChanged);
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnSeatMemberChanged(body.Int(0), chair);
     return 0;
 }
 
@@ -344,6 +349,9 @@ int CCardNotifyHandler::OnTableInfo(const BYTE* pData, int nLength)
     if (!app || !body.Has(32, 12))
         return 0;
     app->GetTableData().SetMemberSwitches(body.Int(32), body.Int(36), body.Int(40));
+    // The answer may come after the sign-in query's.
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->UpdateRewardButton();
     return 0;
 }
 
@@ -366,5 +374,34 @@ int CCardNotifyHandler::OnScoreReply(const BYTE* pData, int nLength)
     const int ownChair = app->GetChairNo();
     if (IsSeatChair(ownChair))
         StoreScore(*panes.player, *app->GetSeat(ownChair), app->GetUserId(), body);
+    return 0;
+}
+
+int CCardNotifyHandler::OnMemberNotice(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    MemberNotice notice {};
+    if (!app || !body.Read(0, &notice))
+        return 0;
+    GbkCopyField(notice.szName, sizeof notice.szName, body.Text(offsetof(MemberNotice, szName), sizeof notice.szName));
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnMemberNotice(notice);
+    return 0;
+}
+
+int CCardNotifyHandler::OnQrCode(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    if (!app || !body.Has(0, QR_SITE_FLAG_OFFSET + 4))
+        return 0;
+    QrOffer offer;
+    offer.offered = body.Int(0) > 0;
+    offer.text = body.Text(QR_TEXT_OFFSET, QR_TEXT_FIELD);
+    offer.hasSite = body.Int(QR_SITE_FLAG_OFFSET) > 0;
+    offer.site = body.Text(QR_SITE_OFFSET, QR_SITE_FIELD);
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->CreateQrPanel(offer);
     return 0;
 }

@@ -76,6 +76,9 @@ void TableScene::OnCreateScene()
     CreateSeatPanels();
     CreateClock();
     CreateExtraEntities();
+    CreateMarquee();
+    CreateCheckInPanel();
+    RunMarquee();
     SetMouseState(vinq::core::INPUT_KEY_UP, ID_KEY_RELEASED, 0);
     SetMouseState(vinq::core::INPUT_RIGHT_DOWN, ID_RIGHT_PRESS, 0);
     SetMouseState(vinq::core::INPUT_LEFT_DOWN, ID_LEFT_PRESS, 0);
@@ -138,6 +141,7 @@ void TableScene::OnSceneStarted()
 
 void TableScene::OnShutdown()
 {
+    m_checkInWorker.Stop();
     if (App().GetSettings().nMusic)
         GetObjectManager().GetSoundPlayer().CloseMusic();
 }

@@ -11,6 +11,8 @@
 
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ImageRef.h"
+#include "game/CheckInWorker.h"
+#include "game/MemberRecords.h"
 #include "platform/base/WinTypes.h"
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
@@ -19,6 +21,7 @@ class CanvasEntity;
 class CardSprite;
 class CCardApp;
 class CCardTableData;
+class CheckInDayCell;
 class CGameTableView;
 class ChatBubble;
 class DigitClock;
@@ -518,6 +521,74 @@ public:
     void RevealHand(const BYTE* pData, int nLength);
 
     // --- Member panels, sign-in and marquee ---
+    // The sign-in panel and its reward button; then the worker and the first query.
+    void CreateCheckInPanel();
+    // The request address of CHECKIN_QUERY or CHECKIN_SIGN; empty without a valid base address.
+    CString BuildCheckInUrl(int type);
+    // The request with its address on the worker's queue. A claim while one is pending is
+    // ignored; a query once the panel was filled only updates the reward button.
+    void QueueCheckInRequest(int code);
+    // A worker's reply, applied on the UI thread.
+    void OnCheckInReply(const CheckInReply& reply);
+    void UpdateRewardButton();
+    void FillCheckInPanel();
+    void CloseCheckInPanel();
+    void ShowCheckInFailure();
+    // The layout's places of the QR button, the marquee bar and the sign-in panel.
+    void LayoutMemberFeatures();
+    // Events 210040, 210041, 210043, 210044 and 210045.
+    void OnRewardButton();
+    void OnCheckInPanelClose();
+    void OnCheckInFailureClose();
+    void OnCheckInOpened();
+    void OnCheckInClosed();
+    CheckInState& GetCheckInState() { return m_checkIn; }
+    CheckInWorker& GetCheckInWorker() { return m_checkInWorker; }
+    int IsSignInPending() const { return m_signInPending; }
+    ImageButton* GetRewardButton() const { return m_rewardButton; }
+    ImageEntity* GetRewardShine() const { return m_rewardShine; }
+    CanvasEntity* GetCheckInPanel() const { return m_checkInPanel; }
+    ImageEntity* GetCheckInOpening() const { return m_checkInOpening; }
+    ImageEntity* GetCheckInClosing() const { return m_checkInClosing; }
+    CheckInDayCell* GetDayCell(int i) const { return i >= 0 && i < 5 ? m_dayCells[i] : nullptr; }
+    CanvasEntity* GetCheckInFailureBox() const { return m_checkInFailure; }
+
+    // The QR panel of 211920: made on the first offer and reused for later ones.
+    void CreateQrPanel(const QrOffer& offer);
+    // The code of the text as a 24-bit BMP registered as "QRCode_Image"; its resource id, or
+    // 0 when the text cannot be encoded or the image does not decode to its size.
+    int BuildQrImage(const char* text);
+    // Events 210031, 210032, 210033.
+    void ToggleQrPanel();
+    void HideQrPanel();
+    void OpenQrSite();
+    // The privileges the room switched on, beside the badge's seat (210034); 210038 hides it.
+    void ShowMemberPanel(int chair);
+    // 210034's data is the badge's live seat panel: 0, so that the engine keeps it.
+    int OnMemberBadge(void* data);
+    void HideMemberPanel();
+    ImageButton* GetQrButton() const { return m_qrButton; }
+    CanvasEntity* GetQrPanel() const { return m_qrPanel; }
+    ImageEntity* GetQrImage() const { return m_qrImage; }
+    const CString& GetQrSite() const { return m_qrSite; }
+    CanvasEntity* GetMemberPanel() const { return m_memberPanel; }
+
+    // Member notices (220603) wait for the marquee's next run; 211440's part of the table.
+    void OnMemberNotice(const MemberNotice& notice);
+    void OnSeatMemberChanged(int userId, int chair);
+    void CreateMarquee();
+    // Event 210102, every 40000 ms: the waiting notice scrolls through the bar, which then fades.
+    void RunMarquee();
+    // The text scrolling from the canvas's right edge by speed pixels every interval ms until
+    // it moved limit pixels; chain 0 first cancels the canvas's applies. The apply's id, or 0.
+    unsigned ScrollText(CanvasEntity* canvas, unsigned chainId, int limit, const char* text, int speed, int interval,
+        unsigned code, void* data, int target);
+    static int MarqueeScrollStep(Entity* target, ApplyDesc* apply, ObjectManager* manager, unsigned now);
+    ImageEntity* GetMarqueeBar() const { return m_marqueeBar; }
+    CanvasEntity* GetMarqueeText() const { return m_marqueeText; }
+    ImageButton* GetMarqueeButton() const { return m_marqueeButton; }
+    const CString& GetNoticeText() const { return m_noticeText; }
+    int IsNoticePending() const { return m_noticePending; }
 
     // --- Panes: the scene's calls into the main window ---
     // Saves the desktop as a JPEG in "temp\" beside the program and, once it is written,
@@ -653,6 +724,36 @@ private:
     int64_t m_lastQuickPhrase { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
+    void DrawCheckInPanel(const char* tip);
+    // The opening or closing animation played once, then the event 30 ms later.
+    void PlayCheckInAnimation(ImageEntity* animation, unsigned code);
+
+    CheckInState m_checkIn;
+    CheckInWorker m_checkInWorker;
+    CString m_checkInBaseUrl;
+    int m_signInPending { 0 };
+    int m_rewardPressed { 0 };
+    ImageButton* m_rewardButton { nullptr };
+    ImageEntity* m_rewardShine { nullptr };
+    CanvasEntity* m_checkInPanel { nullptr };
+    ImageButton* m_checkInCloseButton { nullptr };
+    ImageButton* m_checkInMemberButton { nullptr };
+    ImageEntity* m_checkInOpening { nullptr };
+    ImageEntity* m_checkInClosing { nullptr };
+    CheckInDayCell* m_dayCells[5] {};
+    CanvasEntity* m_checkInFailure { nullptr };
+    ImageButton* m_qrButton { nullptr };
+    CanvasEntity* m_qrPanel { nullptr };
+    ImageEntity* m_qrImage { nullptr };
+    CString m_qrSite;
+    CanvasEntity* m_memberPanel { nullptr };
+    CString m_noticeText;
+    int m_noticePending { 0 };
+    int m_ownNoticePending { 0 };
+    MemberNotice m_lastNotice {};
+    ImageEntity* m_marqueeBar { nullptr };
+    CanvasEntity* m_marqueeText { nullptr };
+    ImageButton* m_marqueeButton { nullptr };
 
     // --- Props: members ---
 };

@@ -98,6 +98,38 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_BADGE_TIP_HIDE:
         ShowEntity(static_cast<Entity*>(data), 0);
         return 0;
+    case ID_QR_TOGGLE:
+        ToggleQrPanel();
+        return 1;
+    case ID_QR_CLOSE:
+        HideQrPanel();
+        return 1;
+    case ID_QR_WEB:
+        OpenQrSite();
+        return 1;
+    case ID_MEMBER_BADGE:
+        return OnMemberBadge(data);
+    case ID_MEMBER_PANEL_CLOSE:
+        HideMemberPanel();
+        return 1;
+    case ID_SIGN_IN_TOGGLE:
+        OnRewardButton();
+        return 1;
+    case ID_SIGN_IN_CLOSE:
+        OnCheckInPanelClose();
+        return 1;
+    case ID_SIGN_IN_CLAIM:
+        QueueCheckInRequest(CHECKIN_SIGN);
+        return 1;
+    case ID_SIGN_IN_FAILURE_CLOSE:
+        OnCheckInFailureClose();
+        return 1;
+    case ID_SIGN_IN_OPENED:
+        OnCheckInOpened();
+        return 1;
+    case ID_SIGN_IN_CLOSED:
+        OnCheckInClosed();
+        return 1;
     default:
         return 1;
     }
@@ -234,6 +266,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_QUICK_PHRASE_FIRST + 9:
     case ID_QUICK_PHRASE_LAST:
         SendQuickPhrase(static_cast<int>(code - ID_QUICK_PHRASE_FIRST));
+        return 1;
+    case ID_MARQUEE:
+        RunMarquee();
         return 1;
     default:
         return 1;
