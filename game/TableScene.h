@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
 
+class AutoPlayer;
 class CanvasEntity;
 class CardSprite;
 class CCardApp;
@@ -440,6 +442,7 @@ public:
     void ContinueAfterResult();
     void LeaveFromResult();
     ResultPanel* GetResultPanel() const { return m_resultPanel; }
+    AutoPlayer* GetAutoPlayer() const { return m_autoPlayer.get(); }
     // The panel's own events that reach the scene untargeted.
     int ForwardToResultPanel(unsigned code, void* data, int target);
     // The level panel and the display names of points and cards for chat lines.
@@ -756,4 +759,7 @@ private:
     ImageButton* m_marqueeButton { nullptr };
 
     // --- Props: members ---
+
+    // The automatic player of a run or a test, when the settings ask for it.
+    std::unique_ptr<AutoPlayer> m_autoPlayer;
 };
