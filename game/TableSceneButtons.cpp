@@ -87,13 +87,13 @@ void TableScene::UpdatePlayButton()
         return;
     }
 
-    if (!IsButtonVisible(BUTTON_PAY_TRIBUTE) || n != 1 || ContainsWildCard(selected, 1, level))
+    if (!IsButtonVisible(BUTTON_PAY_TRIBUTE) || n != 1 || IsLevelHeart(selected[0]))
         return;
     const int value = CardLevelValue(selected[0], level);
     for (const CardSprite* card : m_cards) {
         if (card->owner != OwnChair() || card->state != CARD_IN_HAND || !KnownCode(card->code))
             continue;
-        if (!ContainsWildCard(&card->code, 1, level) && CardLevelValue(card->code, level) > value)
+        if (!IsLevelHeart(card->code) && CardLevelValue(card->code, level) > value)
             return;
     }
     pay->SetEnabled(1);
