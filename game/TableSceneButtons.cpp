@@ -101,6 +101,8 @@ void TableScene::UpdatePlayButton()
 
 void TableScene::OnStartClicked()
 {
+    StopOwnCountdown();
+    StopReadyCountdown();
     if (IsLookingOn())
         return;
     for (SeatPanel* panel : m_seatPanels)
