@@ -39,7 +39,8 @@ constexpr int SEE_CARDS_LINE_COLOUR = 2906200;
 
 void TableScene::UpdatePlayButton()
 {
-    if (IsLookingOn())
+    // The window's mouse reaches here before the scene has made its cards.
+    if (IsLookingOn() || !HasTable())
         return;
     int selected[HAND_SLOTS];
     FillMinusOne(selected, HAND_SLOTS);
