@@ -348,6 +348,10 @@ void TableScene::OnCardRightPress(CardSprite* card)
 {
     if (!card || IsLookingOn())
         return;
+    if (IsButtonPressable(BUTTON_PLAY)) {
+        OnPlayClicked();
+        return;
+    }
     if (!KnownFace(card) || GetObjectManager().IsEntityAnimating(card->GetEntityId()))
         return;
     card->markTaken = !card->marked;
