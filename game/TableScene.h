@@ -399,6 +399,8 @@ public:
     void PlaySelected(const int* list);
     // The "过牌提示" marker played once beside the play button.
     void ShowPassHint();
+    // The raised own cards of known face, in sprite order; their number.
+    int CollectSelectedInCardOrder(int* list) const;
     // The chair is the own chair's partner.
     int IsPartner(int chair) const;
     // The own turn's buttons when the turn is the own chair's: a lead hides the last trick; a

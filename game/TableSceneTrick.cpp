@@ -140,13 +140,18 @@ void TableScene::EndOwnTurn()
         if (!IsButtonVisible(button))
             continue;
         m_buttons[button]->Hide();
-        for (CardSprite* card : m_cards) {
-            if (card->owner != OwnChair() || card->state != CARD_IN_HAND || !card->marked)
-                continue;
-            card->marked = 0;
-            card->Update();
-        }
+        UnmarkOwnCards();
     }
+}
+
+int TableScene::CollectSelectedInCardOrder(int* list) const
+{
+    FillMinusOne(list, HAND_SLOTS);
+    int n = 0;
+    for (const CardSprite* card : m_cards)
+        if (n < HAND_SLOTS && IsOwnHandCard(card) && card->selected && card->code >= 0 && card->code < CARD_COUNT)
+            list[n++] = card->code;
+    return n;
 }
 
 void TableScene::OnPlayClicked()
@@ -154,21 +159,10 @@ void TableScene::OnPlayClicked()
     if (IsLookingOn() || !IsButtonPressable(BUTTON_PLAY))
         return;
     int list[HAND_SLOTS];
-    FillMinusOne(list, HAND_SLOTS);
-    int n = 0;
-    for (const CardSprite* card : m_cards)
-        if (n < HAND_SLOTS && card->owner == OwnChair() && card->state == CARD_IN_HAND && card->selected
-            && card->code != -1)
-            list[n++] = card->code;
-    if (n == 0)
+    if (CollectSelectedInCardOrder(list) == 0)
         return;
     PlaySelected(list);
-    for (CardSprite* card : m_cards) {
-        if (card->owner != OwnChair() || card->state != CARD_IN_HAND || !card->marked)
-            continue;
-        card->marked = 0;
-        card->Update();
-    }
+    UnmarkOwnCards();
 }
 
 void TableScene::PlayIfFreePointer()
