@@ -253,6 +253,11 @@ int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
     if (!app || !body.Read(0, &info))
         return 0;
     app->GetTableData().SetStartData(&info);
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnHandStart();
+    NotifyPanes panes;
+    if (panes.table)
+        panes.table->StartClock();
     return 0;
 }
 
@@ -338,6 +343,11 @@ int CCardNotifyHandler::OnHandResult(const BYTE* pData, int nLength)
     body.Read(0, &result);
     app->GetTableData().SetResultData(&result);
     std::memcpy(app->GetLastSettlement(), pData, LAST_SETTLEMENT_SIZE);
+    NotifyPanes panes;
+    if (panes.table)
+        panes.table->StopClock();
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnHandEnd();
     return 0;
 }
 

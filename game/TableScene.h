@@ -454,6 +454,15 @@ public:
     void ShowHandButtons();
     void HideHandButtons();
 
+    // Notification 211040 opens a hand, 211080 closes it; the table data holds their records.
+    void OnHandStart();
+    void OnHandEnd();
+    int IsHandRunning() const { return m_handRunning; }
+    // One step of the deal: four cards, one per chair; 210048 queues the next.
+    void DealStep();
+    int GetDealStep() const { return m_dealStep; }
+    // The standings on the advert pane's page, when the server named one.
+    void RefreshStandings();
     // The flipped card that decides a match's first leader, small on the deck until the deal.
     void ShowFlipCard();
     void HideFlipCard();
@@ -464,6 +473,8 @@ public:
 
     // The turn clock on the scene's one-second view timer, and the stall checks.
     void StartTurnTimer();
+    // A restore into a hand in play: the automatic-play button and the game clock.
+    void ResumeHandInPlay();
     void StopTurnTimer();
     int IsTurnTimerRunning() const { return m_turnTimerRunning; }
     void SendTableCheck();
@@ -476,6 +487,20 @@ public:
     int RaisePoint(int point);
     // The own known cards whose point the hand holds exactly n times.
     int CollectByPointCount(int* list, int n) const;
+    // The timer hook: the scene's own timer ticks the turn clock and the offline countdowns.
+    void OnTimer(UINT_PTR id) override;
+    // Plays the own turn when the clock shows the turn time less two.
+    void CheckAutoPlay();
+    void PlayOwnTurnAutomatically();
+    // The automatic-play button: only while a hand is in play; the server hears of at most 20
+    // switches a hand.
+    void ToggleAutoPlay();
+    // 210007: a press on the table switches automatic play off while its marker shows.
+    void SwitchOffAutoPlayOnPress(const InputState* pointer);
+    // The chat's hidden command: the switch alone, without the marker or the server.
+    void ToggleSilentAutoPlay();
+    int IsAutoPlayOn() const { return m_autoPlay; }
+    int GetOwnTimeouts() const { return m_ownTimeouts; }
     // Following: the lowest play of the last play's card count, without wild cards first; leading:
     // the lead choice.
     void AutoSelectHint();
@@ -714,6 +739,7 @@ private:
     // --- The hand's start and end, the deal, the level and result panels: members ---
     ResultPanel* m_resultPanel { nullptr };
     int m_turnTimerRunning { 0 };
+    int m_handRunning { 0 };
 
     // --- Tribute, speech bubbles and voices: members ---
     // The table's pieces exist once the scene was created; messages before that change nothing.

@@ -39,8 +39,12 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_MUSIC:
         ToggleMusic();
         return 1;
+    case ID_AUTO_PLAY:
+        ToggleAutoPlay();
+        return 1;
     case ID_LEFT_PRESS:
         UnmarkOnTablePress(static_cast<const InputState*>(data));
+        SwitchOffAutoPlayOnPress(static_cast<const InputState*>(data));
         return 1;
     case ID_SEE_CARDS:
         OnSeeCardsClicked();
@@ -139,6 +143,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 {
     (void)target;
     switch (code) {
+    case ID_DEAL_STEP:
+        DealStep();
+        return 1;
     case ID_CARD_RIGHT_DRAG:
         if (const auto* pointer = static_cast<const InputState*>(data); pointer && (pointer->flags & vinq::core::POINTER_RIGHT_HELD))
             DragCards(pointer);

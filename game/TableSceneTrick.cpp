@@ -43,8 +43,6 @@ constexpr int CARDS_LEFT_SHOWN = 10;
 constexpr int SMALL_HAND = 3;
 constexpr unsigned AUTO_PASS_MS = 200;
 
-void PutInt(BYTE* record, int offset, int value) { std::memcpy(record + offset, &value, sizeof value); }
-
 // A combination from the server as the table may use it: card codes outside the two packs
 // are hidden cards, and the count stays within the cards a record holds.
 void SanitiseCombination(CardCombination* combination)
