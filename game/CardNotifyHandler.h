@@ -9,6 +9,13 @@
 
 #include "framework/GameNotifyHandler.h"
 
+class CGamePlayerView;
+struct PlayerRecord;
+
+// The level, level name (cut to the record's field) and score of a seat record, and the
+// "级别" and "积分" cells of the user's row in the player list when it has one.
+void StoreSeatScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, int nScore, int nLevel, LPCSTR lpszLevelName);
+
 class CCardNotifyHandler : public CGameNotifyHandler {
 public:
     ~CCardNotifyHandler() override = default;
@@ -27,6 +34,8 @@ public:
     // The start record after the players of 211028.
     int OnRandomTableExtra(const BYTE* pData, int nLength) override;
 
+    // 201160: a player pressed start; his seat's ready mark.
+    virtual int OnPlayerStarted(const BYTE* pData, int nLength);
     // 211040: a hand starts.
     virtual int On211040(const BYTE* pData, int nLength);
     // 229550: a looker asks to see the own hand.
@@ -40,10 +49,16 @@ public:
     // 211400: the advert page.
     virtual int On211400(const BYTE* pData, int nLength);
 
+    // 229500: a table message for the scene.
+    int OnTableNotify(const BYTE* pData, int nLength);
     // 211080: a hand ended.
     int OnHandResult(const BYTE* pData, int nLength);
     // 220604: the member switches of the table.
     int OnTableInfo(const BYTE* pData, int nLength);
     // 220611: a seat's level and score.
     int OnScoreReply(const BYTE* pData, int nLength);
+    // 220603: a member's doubled win or cancelled loss, for the table's marquee.
+    int OnMemberNotice(const BYTE* pData, int nLength);
+    // 211920: the QR code of a phone address and the site address.
+    int OnQrCode(const BYTE* pData, int nLength);
 };

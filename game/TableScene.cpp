@@ -76,6 +76,9 @@ void TableScene::OnCreateScene()
     CreateSeatPanels();
     CreateClock();
     CreateExtraEntities();
+    CreateMarquee();
+    CreateCheckInPanel();
+    RunMarquee();
     SetMouseState(vinq::core::INPUT_KEY_UP, ID_KEY_RELEASED, 0);
     SetMouseState(vinq::core::INPUT_RIGHT_DOWN, ID_RIGHT_PRESS, 0);
     SetMouseState(vinq::core::INPUT_LEFT_DOWN, ID_LEFT_PRESS, 0);
@@ -107,6 +110,7 @@ void TableScene::OnCreateScene()
 void TableScene::OnSceneStarted()
 {
     Log("游戏开始!...");
+    m_sceneStarted = 1;
     CCardApp& app = App();
     for (int chair = 0; chair < CHAIR_COUNT; ++chair)
         if (app.IsSeatTaken(chair) && IsReady(chair))
@@ -123,6 +127,7 @@ void TableScene::OnSceneStarted()
             ShowWaitMarker(1);
         } else {
             LayoutStartButtons();
+            StartReadyCountdown();
         }
     }
     BringMainWindowToFront();
@@ -136,6 +141,7 @@ void TableScene::OnSceneStarted()
 
 void TableScene::OnShutdown()
 {
+    m_checkInWorker.Stop();
     if (App().GetSettings().nMusic)
         GetObjectManager().GetSoundPlayer().CloseMusic();
 }

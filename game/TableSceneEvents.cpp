@@ -57,6 +57,18 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_BOMB_SORT:
         ToggleBombSort();
         return 1;
+    case ID_SCREENSHOT:
+        SaveScreenshot();
+        return 1;
+    case ID_PLAY:
+        OnPlayClicked();
+        return 1;
+    case ID_PASS:
+        Pass();
+        return 1;
+    case ID_HINT:
+        OnHintClicked();
+        return 1;
     case ID_RETURN_TRIBUTE:
         ReturnTribute();
         return 1;
@@ -72,6 +84,54 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_RIGHT_PRESS:
         // The data is the router's copy of the pointer, a looker's included: always freed.
         OnRightPress(static_cast<const InputState*>(data));
+        return 1;
+    case ID_PLAY_IF_ENABLED:
+        PlayIfFreePointer();
+        return 1;
+    case ID_PICK_SINGLES:
+    case ID_PICK_PAIRS:
+    case ID_PICK_TRIPLES:
+    case ID_PICK_BOMBS:
+    case ID_PICK_FLUSHES:
+        OnPickerPressed(code);
+        return 1;
+    case ID_BADGE_TIP_SHOW:
+        ShowEntity(static_cast<Entity*>(data), 1);
+        return 0;
+    case ID_BADGE_TIP_HIDE:
+        ShowEntity(static_cast<Entity*>(data), 0);
+        return 0;
+    case ID_QR_TOGGLE:
+        ToggleQrPanel();
+        return 1;
+    case ID_QR_CLOSE:
+        HideQrPanel();
+        return 1;
+    case ID_QR_WEB:
+        OpenQrSite();
+        return 1;
+    case ID_MEMBER_BADGE:
+        return OnMemberBadge(data);
+    case ID_MEMBER_PANEL_CLOSE:
+        HideMemberPanel();
+        return 1;
+    case ID_SIGN_IN_TOGGLE:
+        OnRewardButton();
+        return 1;
+    case ID_SIGN_IN_CLOSE:
+        OnCheckInPanelClose();
+        return 1;
+    case ID_SIGN_IN_CLAIM:
+        QueueCheckInRequest(CHECKIN_SIGN);
+        return 1;
+    case ID_SIGN_IN_FAILURE_CLOSE:
+        OnCheckInFailureClose();
+        return 1;
+    case ID_SIGN_IN_OPENED:
+        OnCheckInOpened();
+        return 1;
+    case ID_SIGN_IN_CLOSED:
+        OnCheckInClosed();
         return 1;
     default:
         return 1;
@@ -98,6 +158,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
     case ID_CARD_CLICK_SELECTION:
         OnCardClickSelection(CardOf(data));
         return 0;
+    case ID_AUTO_PASS:
+        OnAutoPass();
+        return 1;
     case ID_DRAG_ANCHOR:
         SetDragAnchor(CardOf(data));
         return 0;
@@ -122,11 +185,21 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 
 int TableScene::OnTableEvent(unsigned code, void* data, int target)
 {
-    (void)target;
     switch (code) {
     case ID_CARD_TOGGLE_SELECTED:
         ToggleCardSelected(CardOf(data));
         return 0;
+    case ID_HAND_SUMMARY:
+        ShowHandResult();
+        return 1;
+    case ID_RESULT_PANEL_EVENT:
+        return ForwardToResultPanel(code, data, target);
+    case ID_TABLE_CHECK:
+        SendTableCheck();
+        return 1;
+    case ID_OFFLINE_TICK:
+        TickOfflineCountdowns();
+        return 1;
     default:
         return 1;
     }
@@ -137,8 +210,26 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_OFFLINE_EXPIRED:
+        OnOfflineExpired();
+        return 1;
+    case ID_OFFLINE_AUTO_ACT:
+        AutoActForOffline(data);
+        return 0;
+    case ID_TABLE_CHECK_UNANSWERED:
+        SendStallFollowUp(code);
+        return 1;
+    case ID_TABLE_CHECK_AGAIN:
+        SendStallFollowUp(code);
+        return 1;
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
+        return 1;
+    case ID_CONTINUE_AFTER_RESULT:
+        ContinueAfterResult();
+        return 1;
+    case ID_LEAVE_FROM_RESULT:
+        LeaveFromResult();
         return 1;
     case ID_BUBBLE_TIMER_FIRST:
     case ID_BUBBLE_TIMER_FIRST + 1:
@@ -157,6 +248,21 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_RESTORE_TABLE:
         RestoreTable();
         return 1;
+    case ID_RESULT_COUNTDOWN:
+        CountDownResult();
+        return 1;
+    case ID_OWN_COUNTDOWN_TICK:
+        OnOwnCountdownTick();
+        return 1;
+    case ID_READY_COUNTDOWN_TICK:
+        OnReadyCountdownTick();
+        return 1;
+    case ID_PLATE_BLINK_FIRST:
+    case ID_PLATE_BLINK_FIRST + 1:
+    case ID_PLATE_BLINK_FIRST + 2:
+    case ID_PLATE_BLINK_LAST:
+        OnPlateBlink(static_cast<int>(code - ID_PLATE_BLINK_FIRST));
+        return 1;
     case ID_QUICK_PHRASE_FIRST:
     case ID_QUICK_PHRASE_FIRST + 1:
     case ID_QUICK_PHRASE_FIRST + 2:
@@ -169,6 +275,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_QUICK_PHRASE_FIRST + 9:
     case ID_QUICK_PHRASE_LAST:
         SendQuickPhrase(static_cast<int>(code - ID_QUICK_PHRASE_FIRST));
+        return 1;
+    case ID_MARQUEE:
+        RunMarquee();
         return 1;
     default:
         return 1;

@@ -11,7 +11,12 @@ BEGIN_MESSAGE_MAP(CTableView, CZVGameTableView)
     ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
-void CTableView::ArmIdleKick() { }
+void CTableView::ArmIdleKick()
+{
+    CCardApp* app = GetCardApp();
+    if (auto* scene = app ? dynamic_cast<TableScene*>(app->GetTableScene()) : nullptr)
+        scene->ArmStartCountdowns();
+}
 
 RECT CTableView::QuickPhraseRectFor(int cx, int cy) { return { cx - 235, cy - 600, cx - 35, cy - 278 }; }
 
@@ -56,4 +61,9 @@ void CTableView::OnRButtonUp(UINT nFlags, CPoint point)
     if (app && app->IsLookOn())
         return;
     CZVGameTableView::OnRButtonUp(nFlags, point);
+    CCardApp* card = GetCardApp();
+    if (auto* scene = card ? dynamic_cast<TableScene*>(card->GetTableScene()) : nullptr) {
+        scene->ForgetPicker();
+        scene->UpdatePlayButton();
+    }
 }
