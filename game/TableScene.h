@@ -520,6 +520,21 @@ public:
     }
     int GetReturnedTributeCards() const { return m_returnedTributeCards; }
     int IsTributeStepDone() const { return m_tributeStepDone; }
+    // The own player is no looker, or a looker let see the hand.
+    int CanSeeOwnCards() const;
+    // The pay and return buttons: sent only with exactly one selected card in the step's phase.
+    void ReturnTribute();
+    // The highest card that is no level heart, the first of equal ones in sprite order.
+    void AutoSelectTributeCard();
+    // The lowest card of level value 9 or less, the rightmost of equal ones; none when every
+    // card is higher.
+    void AutoSelectReturnCard();
+    // The server took the chair's tribute card (19840341): it lies before the payer.
+    void OnTributePaid(int chair, int code);
+    // 210052: a flight starts; its marker goes.
+    void HideTributeMarker(Entity* marker);
+    // 210066: the end of the returns, once for every chair, unless the step is over already.
+    void ReportReturnedCardsDone();
     // The quick phrases of the room's variant, filled once at the scene's creation.
     const std::vector<const char*>& GetQuickPhrases() const { return m_quickPhrases; }
     void ShowVoiceButton(int on);
@@ -746,6 +761,11 @@ private:
     int HasTable() const { return m_seatPanels[0] != nullptr; }
     int m_returnedTributeCards { 0 };
     int m_tributeStepDone { 0 };
+    // The frames of the tribute markers.
+    enum TributeMarkerFrame : int { TRIBUTE_MARKER_PAY, TRIBUTE_MARKER_RETURN, TRIBUTE_MARKER_RESIST };
+    void ShowTributeMarker(int chair, int frame);
+    // The one selected own card of known face; -1 for none or more than one.
+    int SelectedTributeCard() const;
     int IsFemaleChair(int chair) const;
     std::vector<const char*> m_quickPhrases;
     QuickPhrasePanel* m_quickPhrasePanel { nullptr };

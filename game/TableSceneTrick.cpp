@@ -243,6 +243,7 @@ void TableScene::OnCardsPlayed(const BYTE* data, int length)
     m_cardsClickable = 1;
     const int before = CountOpponentCards(p);
     TableSnapshot* table = GetTableBlock();
+    const int opensTrick = table->nLastPlayChair == -1;
     table->nLastPlayChair = p;
     table->lastPlay = played;
     EndOwnTurn();
@@ -277,6 +278,7 @@ void TableScene::OnCardsPlayed(const BYTE* data, int length)
     } else {
         PlayBombSound(played.nType, played.nCount);
     }
+    PlayCombinationVoice(opensTrick, data);
 
     if (SeatPanel* panel = m_seatPanels[p]) {
         SeatPanel* own = m_seatPanels[OwnChair()];
@@ -320,9 +322,7 @@ void TableScene::OnPassed(const BYTE* data, int length)
     if (!IsChair(next))
         next = -1;
     const int seconds = body.Int(PASS_SECONDS);
-    // The dialect games speak their own pass.
-    if (!App().GetGameVariant() || App().GetSettings().nFangYan == 1)
-        GetObjectManager().GetSoundPlayer().PlaySoundFile("Snd_Pass");
+    PlayPassVoice(p);
     EndOwnTurn();
     if (body.Int(PASS_TRICK_OVER)) {
         *GetLastPlay() = -1;
