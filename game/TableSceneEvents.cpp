@@ -33,6 +33,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_SCREENSHOT:
         SaveScreenshot();
         return 1;
+    case ID_SCORE_LIST:
+        NotifyMainWnd();
+        return 1;
     default:
         return 1;
     }
