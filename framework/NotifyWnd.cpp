@@ -19,6 +19,11 @@ bool TakeOnce(bool& pending) { return std::exchange(pending, false); }
 
 int CNotifyWnd::s_nOpen = 0;
 
+void CNotifyWnd::RearmOneShotHooks()
+{
+    g_bSinkTwoThirdsPending = g_bRiseHalfPending = g_bSinkHalfPending = true;
+}
+
 IMPLEMENT_DYNAMIC(CNotifyWnd, CDialog)
 
 BEGIN_MESSAGE_MAP(CNotifyWnd, CDialog)

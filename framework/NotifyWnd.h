@@ -41,6 +41,10 @@ public:
     static constexpr UINT kStepMs = 20;
     static constexpr int kStep = 5;
 
+    // The hooks that run once per program wait for the next window again (a test starts each
+    // case as a program of its own).
+    static void RearmOneShotHooks();
+
     virtual void OnSinkTwoThirds() { }
     virtual void OnRiseHalf() { }
     virtual void OnRiseDone() { }

@@ -211,6 +211,7 @@ void TableScene::UpdateArrangeButtons(int show)
 
 void TableScene::ToggleSortType()
 {
+    m_bombSortMode = 0;
     m_prevSortType = m_sortType;
     m_sortType = m_sortType == SORT_BY_SUIT ? SORT_BY_POINT : SORT_BY_SUIT;
     if (ImageButton* sort = m_buttons[BUTTON_SUIT_SORT])
@@ -230,6 +231,7 @@ void TableScene::EndArranging()
     for (CardSprite* card : m_cards)
         if (card->owner == OwnChair() && card->state == CARD_IN_HAND)
             card->grouped = 0;
+    m_bombSortMode = 0;
     ArrangeHand(m_sortType);
     GetObjectManager().GetSoundPlayer().PlaySoundFile("snd_sort");
 }

@@ -116,7 +116,11 @@ private:
 
 class NotifyWndTest : public ::testing::Test {
 protected:
-    void SetUp() override { MessagePump::UseManualClock(); }
+    void SetUp() override
+    {
+        MessagePump::UseManualClock();
+        CNotifyWnd::RearmOneShotHooks();
+    }
     void TearDown() override
     {
         pump.AdvanceInSteps(40000, 20);

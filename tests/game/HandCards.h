@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/CardSprite.h"
+#include "game/Chairs.h"
 #include "game/TableScene.h"
 #include "rules/CardCode.h"
 
@@ -54,6 +56,41 @@ inline BombSearchResult SearchBombsFromEmpty(TableScene& scene, std::vector<int>
     scene.SearchBombs(hand.data(), work.data(), CARDTYPE_FOUR_JOKERS, 0, &result.depth, 0, &result.score,
         result.best.data());
     return result;
+}
+
+// Deals the codes to the chair in the given row order, from sprite `first` on; each card is
+// drawn. Returns the sprites.
+inline std::vector<CardSprite*> DealTo(TableScene& scene, int chair, const std::vector<int>& codes, int first = 0)
+{
+    std::vector<CardSprite*> dealt;
+    const int own = ChairToView(chair) == 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        CardSprite* card = scene.GetCard(first + static_cast<int>(i));
+        card->code = codes[i];
+        card->owner = chair;
+        card->view = ChairToView(chair);
+        card->state = CARD_IN_HAND;
+        card->position = static_cast<int>(i);
+        card->rowCount = static_cast<int>(codes.size()) + own;
+        card->Update();
+        dealt.push_back(card);
+    }
+    return dealt;
+}
+
+// The chair's row in hand by position, -2 for an empty slot.
+inline std::vector<int> RowOf(const TableScene& scene, int chair = 0)
+{
+    std::vector<int> row;
+    for (int i = 0; i < CARD_COUNT; ++i) {
+        const CardSprite* card = scene.GetCard(i);
+        if (card->owner != chair || card->state != CARD_IN_HAND || card->position < 0)
+            continue;
+        if (row.size() <= static_cast<size_t>(card->position))
+            row.resize(card->position + 1, -2);
+        row[card->position] = card->code;
+    }
+    return row;
 }
 
 } // namespace vinq::game::cards

@@ -35,12 +35,16 @@ public:
         int code;
         std::vector<uint8_t> body;
     };
-    BOOL SendRequest(CString&, int nCode, int& nLength, const void* pBody, int& nReplyCode, BYTE*& pReply, BOOL) override
+    BOOL SendRequest(CString& strError, int nCode, int& nLength, const void* pBody, int& nReplyCode, BYTE*& pReply, BOOL) override
     {
         const auto* bytes = static_cast<const uint8_t*>(pBody);
         requests.push_back(Request { nCode, std::vector<uint8_t>(bytes, bytes + nLength) });
-        nReplyCode = 0;
+        nReplyCode = replyCode;
         pReply = nullptr;
+        if (nCode == failingCode) {
+            strError = failingText;
+            return FALSE;
+        }
         return TRUE;
     }
     // The table messages among them (request 229510), by their code at 8.
@@ -61,6 +65,10 @@ public:
     }
 
     std::vector<Request> requests;
+    // The reply code of every request; a request of the failing code is not sent, with the text.
+    int replyCode { 0 };
+    int failingCode { 0 };
+    CString failingText;
 };
 
 class CTableTestApp : public CCardApp {
@@ -82,6 +90,8 @@ public:
         SetSettings(GameSettings {});
         SetGameDataReceived(0);
         connection.requests.clear();
+        connection.replyCode = 0;
+        connection.failingCode = 0;
         scene = nullptr;
     }
     void Seat(int chair, int userId, const char* name, int female = 0)
@@ -192,3 +202,27 @@ protected:
     bool started { false };
     static inline std::vector<std::string> resourceBoxes;
 };
+
+#include "platform/gdi/Gdi.h"
+
+// The table as the next frame would show it, without the colour bits' top byte: w x h pixels.
+inline std::vector<uint32_t> ComposeTable(TableScene& scene, int w, int h)
+{
+    scene.RedrawAll();
+    CDC* buffer = scene.GetLogicalBuffer();
+    scene.GetObjectManager().Compose(buffer);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(buffer->GetSafeHdc(), OBJ_BITMAP));
+    GetBitmapBits(bitmap, static_cast<LONG>(px.size() * 4), px.data());
+    for (uint32_t& p : px)
+        p &= 0xFFFFFF;
+    return px;
+}
+
+// The folder of the game's screenshots below the test scratch root, made when missing.
+inline std::string GameShotFolder()
+{
+    const std::string folder = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/game";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
