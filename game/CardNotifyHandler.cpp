@@ -9,6 +9,7 @@
 #include "framework/GamePlayerView.h"
 #include "framework/GameTableView.h"
 #include "framework/LookOnRequestDlg.h"
+#include "game/AdvertView2.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "platform/base/Gbk.h"
@@ -324,6 +325,9 @@ int CCardNotifyHandler::On211400(const BYTE* pData, int nLength)
     CAdvertView* advert = FindAdvertView(ThreadMainWnd());
     if (!advert)
         return 0;
+    // The score pane shows this page again on its next enter message.
+    if (advert->IsKindOf(RUNTIME_CLASS(CAdvertView2)))
+        static_cast<CAdvertView2*>(advert)->SetPageAddress(address);
     const int length = address.GetLength();
     auto copy = std::make_unique<char[]>(length + 1);
     std::memcpy(copy.get(), static_cast<LPCSTR>(address), length + 1);

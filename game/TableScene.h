@@ -636,6 +636,9 @@ public:
     int IsNoticePending() const { return m_noticePending; }
 
     // --- Panes: the scene's calls into the main window ---
+    // The advert pane takes the snapshot's last-hand and total scores and rebuilds its score
+    // list; nothing without a main window or that pane.
+    void NotifyMainWnd();
     // Saves the desktop as a JPEG in "temp\" beside the program and, once it is written,
     // names the file in the chat.
     void SaveScreenshot();

@@ -92,6 +92,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_PLAY_IF_ENABLED:
         PlayIfFreePointer();
         return 1;
+    case ID_SCORE_LIST:
+        NotifyMainWnd();
+        return 1;
     case ID_PICK_SINGLES:
     case ID_PICK_PAIRS:
     case ID_PICK_TRIPLES:
