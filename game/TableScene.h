@@ -13,6 +13,7 @@
 #include "engine/core/ImageRef.h"
 #include "game/CheckInWorker.h"
 #include "game/MemberRecords.h"
+#include "game/PropsRecommendDialog.h"
 #include "platform/base/WinTypes.h"
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
@@ -596,6 +597,12 @@ public:
     void SaveScreenshot();
 
     // --- Props ---
+    // The recommendation of props 1 or 2; null for any other id.
+    PropsRecommendDialog* GetRecommendDialog(int nPropsId);
+    // After the n-th hand of the day: on the 6th with an own score below 30 props 2 is
+    // offered, on the 12th with a negative one props 1; a dialog is made on first use and
+    // shown again later.
+    void OfferPropsAfterHand(int nHandOfDay);
 
     // The pieces, for the Parts that drive them.
     CardSprite* GetCard(int i) const { return i >= 0 && i < CARD_COUNT ? m_cards[i] : nullptr; }
@@ -756,4 +763,5 @@ private:
     ImageButton* m_marqueeButton { nullptr };
 
     // --- Props: members ---
+    PropsRecommendDialog m_propsOffers[2] { PropsRecommendDialog { PROPS_CLEAR_NEGATIVE }, PropsRecommendDialog { PROPS_LIFT_TO_30 } };
 };
