@@ -327,3 +327,16 @@ TEST_F(PropsAnswerTest, AnAnswerAfterTheWaitAndATextWithoutItsNulAreStillShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PropsAnswerTest, TheRouteTakesAWholeRecordAndIgnoresOneByteLess)
+{
+    Bytes body = Answer(UserOf(3), 3, PROPS_LIFT_TO_30, PROPS_SOURCE_BAR, 1, "", 30, "高手", 5);
+    Dispatch(220612, Bytes(body.begin(), body.end() - 1));
+    EXPECT_EQ(app.m_seats[3].nScore, 0);
+    Dispatch(220612, body);
+    EXPECT_EQ(app.m_seats[3].nScore, 30);
+}
+
+} // namespace
