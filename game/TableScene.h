@@ -14,6 +14,7 @@
 #include "engine/core/ImageRef.h"
 #include "game/CheckInWorker.h"
 #include "game/MemberRecords.h"
+#include "game/PropsRecommendDialog.h"
 #include "platform/base/WinTypes.h"
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
@@ -644,6 +645,12 @@ public:
     void SaveScreenshot();
 
     // --- Props ---
+    // The recommendation of props 1 or 2; null for any other id.
+    PropsRecommendDialog* GetRecommendDialog(int nPropsId);
+    // After the n-th hand of the day: on the 6th with an own score below 30 props 2 is
+    // offered, on the 12th with a negative one props 1; a dialog is made on first use and
+    // shown again later.
+    void OfferPropsAfterHand(int nHandOfDay);
 
     // The pieces, for the Parts that drive them.
     CardSprite* GetCard(int i) const { return i >= 0 && i < CARD_COUNT ? m_cards[i] : nullptr; }
@@ -810,6 +817,7 @@ private:
     ImageButton* m_marqueeButton { nullptr };
 
     // --- Props: members ---
+    PropsRecommendDialog m_propsOffers[2] { PropsRecommendDialog { PROPS_CLEAR_NEGATIVE }, PropsRecommendDialog { PROPS_LIFT_TO_30 } };
 
     // The automatic player of a run or a test, when the settings ask for it.
     std::unique_ptr<AutoPlayer> m_autoPlayer;
