@@ -82,7 +82,8 @@ int TableScene::BuildQrImage(const char* text)
 
 void TableScene::CreateQrPanel(const QrOffer& offer)
 {
-    if (offer.offered) {
+    // Before the scene has its screen there is nothing to build the panel on.
+    if (offer.offered && IsScreenReady()) {
         if (!m_qrPanel) {
             m_qrButton = CreateButton("手机二维码_按钮", ID_QR_TOGGLE, "", BUTTON_DRAW_FLAGS);
             m_qrPanel = CreateCanvas(4, 0, 0, QR_PANEL_WIDTH, QR_PANEL_HEIGHT, NO_TINT);
