@@ -12,9 +12,11 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptEngine.h"
 #include "framework/GameFrameWnd.h"
+#include "game/AutoPlayer.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
+#include "game/VoiceNames.h"
 #include "platform/user/WinUser.h"
 
 using namespace vinq::game;
@@ -75,6 +77,9 @@ void TableScene::OnCreateScene()
     CreateSeatPanels();
     CreateClock();
     CreateExtraEntities();
+    CreateMarquee();
+    CreateCheckInPanel();
+    RunMarquee();
     SetMouseState(vinq::core::INPUT_KEY_UP, ID_KEY_RELEASED, 0);
     SetMouseState(vinq::core::INPUT_RIGHT_DOWN, ID_RIGHT_PRESS, 0);
     SetMouseState(vinq::core::INPUT_LEFT_DOWN, ID_LEFT_PRESS, 0);
@@ -100,6 +105,7 @@ void TableScene::OnCreateScene()
     sound.SetSoundDir(folder);
     App().ApplyGameSettings();
     Log("全局初始化结束!");
+    m_quickPhrases = QuickPhrasesOf(App().GetGameVariant());
 }
 
 void TableScene::OnSceneStarted()
@@ -132,10 +138,18 @@ void TableScene::OnSceneStarted()
         SendTableMessage(TABLE_MSG_ENTERED, sizeof entered, entered);
     }
     ApplyDelay(START_EVENT_DELAY, ID_SCORE_LIST, nullptr, 0, 0);
+    if (AutoPlayer::IsWanted() && !m_autoPlayer) {
+        m_autoPlayer = std::make_unique<AutoPlayer>(*this, [this](unsigned code) { PostEvent(code, nullptr, 0, 0); });
+        m_autoPlayer->ReadSettings();
+        m_autoPlayer->StartTicking();
+    }
 }
 
 void TableScene::OnShutdown()
 {
+    if (m_autoPlayer)
+        m_autoPlayer->StopTicking();
+    m_checkInWorker.Stop();
     if (App().GetSettings().nMusic)
         GetObjectManager().GetSoundPlayer().CloseMusic();
 }

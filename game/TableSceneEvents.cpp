@@ -27,6 +27,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
 {
     (void)target;
     switch (code) {
+    case ID_VOICE:
+        ToggleQuickPhrasePanel();
+        return 1;
     case ID_START:
         OnStartClicked();
         return 1;
@@ -58,6 +61,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_BOMB_SORT:
         ToggleBombSort();
         return 1;
+    case ID_SCREENSHOT:
+        SaveScreenshot();
+        return 1;
     case ID_PLAY:
         OnPlayClicked();
         return 1;
@@ -66,6 +72,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
         return 1;
     case ID_HINT:
         OnHintClicked();
+        return 1;
+    case ID_RETURN_TRIBUTE:
+        ReturnTribute();
         return 1;
     case ID_CARD_LEFT_PRESS:
         OnCardLeftPress(CardOf(data));
@@ -83,6 +92,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_PLAY_IF_ENABLED:
         PlayIfFreePointer();
         return 1;
+    case ID_SCORE_LIST:
+        NotifyMainWnd();
+        return 1;
     case ID_PICK_SINGLES:
     case ID_PICK_PAIRS:
     case ID_PICK_TRIPLES:
@@ -96,6 +108,38 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_BADGE_TIP_HIDE:
         ShowEntity(static_cast<Entity*>(data), 0);
         return 0;
+    case ID_QR_TOGGLE:
+        ToggleQrPanel();
+        return 1;
+    case ID_QR_CLOSE:
+        HideQrPanel();
+        return 1;
+    case ID_QR_WEB:
+        OpenQrSite();
+        return 1;
+    case ID_MEMBER_BADGE:
+        return OnMemberBadge(data);
+    case ID_MEMBER_PANEL_CLOSE:
+        HideMemberPanel();
+        return 1;
+    case ID_SIGN_IN_TOGGLE:
+        OnRewardButton();
+        return 1;
+    case ID_SIGN_IN_CLOSE:
+        OnCheckInPanelClose();
+        return 1;
+    case ID_SIGN_IN_CLAIM:
+        QueueCheckInRequest(CHECKIN_SIGN);
+        return 1;
+    case ID_SIGN_IN_FAILURE_CLOSE:
+        OnCheckInFailureClose();
+        return 1;
+    case ID_SIGN_IN_OPENED:
+        OnCheckInOpened();
+        return 1;
+    case ID_SIGN_IN_CLOSED:
+        OnCheckInClosed();
+        return 1;
     default:
         return 1;
     }
@@ -108,6 +152,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
     case ID_DEAL_STEP:
         DealStep();
         return 1;
+    case ID_TRIBUTE_FLIGHT_START:
+        HideTributeMarker(static_cast<Entity*>(data));
+        return 0;
     case ID_CARD_RIGHT_DRAG:
         if (const auto* pointer = static_cast<const InputState*>(data); pointer && (pointer->flags & vinq::core::POINTER_RIGHT_HELD))
             DragCards(pointer);
@@ -137,6 +184,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
         return 1;
     case ID_CARD_ENABLE:
         EnableCard(CardOf(data));
+        return 1;
+    case ID_RETURNED_CARDS_DONE:
+        ReportReturnedCardsDone();
         return 1;
     default:
         return 1;
@@ -191,6 +241,12 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_LEAVE_FROM_RESULT:
         LeaveFromResult();
         return 1;
+    case ID_BUBBLE_TIMER_FIRST:
+    case ID_BUBBLE_TIMER_FIRST + 1:
+    case ID_BUBBLE_TIMER_FIRST + 2:
+    case ID_BUBBLE_TIMER_LAST:
+        OnBubbleHideDue(static_cast<int>(code - ID_BUBBLE_TIMER_FIRST));
+        return 1;
     case ID_ENABLE_CHANGE_TABLE:
         EnableChangeTable();
         return 1;
@@ -216,6 +272,22 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_PLATE_BLINK_FIRST + 2:
     case ID_PLATE_BLINK_LAST:
         OnPlateBlink(static_cast<int>(code - ID_PLATE_BLINK_FIRST));
+        return 1;
+    case ID_QUICK_PHRASE_FIRST:
+    case ID_QUICK_PHRASE_FIRST + 1:
+    case ID_QUICK_PHRASE_FIRST + 2:
+    case ID_QUICK_PHRASE_FIRST + 3:
+    case ID_QUICK_PHRASE_FIRST + 4:
+    case ID_QUICK_PHRASE_FIRST + 5:
+    case ID_QUICK_PHRASE_FIRST + 6:
+    case ID_QUICK_PHRASE_FIRST + 7:
+    case ID_QUICK_PHRASE_FIRST + 8:
+    case ID_QUICK_PHRASE_FIRST + 9:
+    case ID_QUICK_PHRASE_LAST:
+        SendQuickPhrase(static_cast<int>(code - ID_QUICK_PHRASE_FIRST));
+        return 1;
+    case ID_MARQUEE:
+        RunMarquee();
         return 1;
     default:
         return 1;

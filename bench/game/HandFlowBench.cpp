@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "bench/game/StartedTable.h"
+#include "bench/game/BenchTable.h"
 #include "bench/support/Compare.h"
 #include "engine/core/DigitClock.h"
 #include "game/CardApp.h"
@@ -14,6 +14,7 @@
 #include "game/SeatPanel.h"
 
 using namespace vinq::bench;
+using namespace vinq::bench::game;
 
 namespace {
 
