@@ -5,7 +5,6 @@
 // climbs, scores and countdown (result-panel.png). Each is checked on what it must show.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,6 @@
 #include "engine/core/ImageEntity.h"
 #include "game/CardSprite.h"
 #include "game/ResultPanel.h"
-#include "platform/base/Settings.h"
-#include "platform/gdi/Gdi.h"
 #include "rules/TableBase.h"
 #include "tests/game/TableTestSupport.h"
 #include "tests/support/SavePng.h"
@@ -54,17 +51,8 @@ protected:
     }
     std::vector<uint32_t> Shot(const char* name)
     {
-        scene->RedrawAll();
-        CDC* buffer = scene->GetLogicalBuffer();
-        manager().Compose(buffer);
-        std::vector<uint32_t> px(static_cast<size_t>(kShotWidth) * kShotHeight);
-        HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(buffer->GetSafeHdc(), OBJ_BITMAP));
-        GetBitmapBits(bitmap, static_cast<LONG>(px.size() * 4), px.data());
-        for (uint32_t& p : px)
-            p &= 0xFFFFFF;
-        const std::string folder = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/game";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(SavePng(folder + "/" + name, px, kShotWidth, kShotHeight));
+        const std::vector<uint32_t> px = ComposeTable(*scene, kShotWidth, kShotHeight);
+        EXPECT_TRUE(SavePng(GameShotFolder() + "/" + name, px, kShotWidth, kShotHeight));
         return px;
     }
     void DealTo(int step)
