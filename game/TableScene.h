@@ -474,7 +474,8 @@ public:
 
     // The turn clock on the scene's one-second view timer, and the stall checks.
     void StartTurnTimer();
-    // A restore into a hand in play: the automatic-play button and the game clock.
+    // A restore into a hand in play: the automatic-play button, the turn clock at the active
+    // chair with the seconds left, the own turn and the game clock.
     void ResumeHandInPlay();
     void StopTurnTimer();
     int IsTurnTimerRunning() const { return m_turnTimerRunning; }

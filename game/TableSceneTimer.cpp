@@ -59,6 +59,12 @@ void TableScene::ResumeHandInPlay()
 {
     if (ImageButton* autoPlay = m_buttons[BUTTON_AUTO_PLAY])
         autoPlay->SetEnabled(1);
+    CCardTableData* data = GetTableData();
+    // The seconds already used come from the server: the clock never starts above the turn
+    // time or below 0.
+    const int used = std::clamp(static_cast<int>(GetTableBlock()->info.nTurnSeconds), 0, data->GetTurnTime());
+    SetTurn(data->GetActiveChair(), std::max(data->GetTurnTime() - used, 0), 0);
+    StartOwnTurn();
     if (CGameTableView* view = GetTableView())
         view->StartClock();
 }

@@ -243,9 +243,16 @@ TEST_F(AutoPlay, ARestoreIntoAHandInPlayStartsTheClockAndOffersAutomaticPlay)
 {
     theApp.Table().info.nState = static_cast<int>(TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
     theApp.Table().info.nCurrentLevel = 5;
+    theApp.Table().info.nFirstThrowTime = 25;
+    theApp.Table().info.nTurnSeconds = 7;
+    theApp.Table().info.nTurnChair = 2;
     Start();
     scene->GetButton(BUTTON_AUTO_PLAY)->SetEnabled(0);
     scene->RestoreTable();
+    EXPECT_EQ(scene->GetTurnClock()->GetValue(), 18u) << "the seconds left";
+    theApp.Table().info.nTurnSeconds = 900;
+    scene->RestoreTable();
+    EXPECT_EQ(scene->GetTurnClock()->GetValue(), 0u) << "never below 0";
     EXPECT_TRUE(scene->IsTurnTimerRunning());
     EXPECT_TRUE(scene->GetTurnClock()->IsVisible());
     EXPECT_TRUE(scene->GetButton(BUTTON_AUTO_PLAY)->IsVisible());

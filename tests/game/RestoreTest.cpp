@@ -156,6 +156,8 @@ TEST_F(Restore, RecordsNoSeatCouldHoldAreCheckedBeforeUse)
     };
     for (const Bad& b : bad)
         table.cards[b.index] = b.record;
+    // Another chair's turn: the own lead would clear the played cards this test reads.
+    table.info.nTurnChair = 1;
     scene->RestoreTable();
 
     EXPECT_EQ(table.info.nCurrentLevel, 1);
