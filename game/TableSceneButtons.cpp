@@ -43,12 +43,7 @@ void TableScene::UpdatePlayButton()
     if (IsLookingOn() || !HasTable())
         return;
     int selected[HAND_SLOTS];
-    FillMinusOne(selected, HAND_SLOTS);
-    int n = 0;
-    for (const CardSprite* card : m_cards)
-        if (n < HAND_SLOTS && card->owner == OwnChair() && card->state == CARD_IN_HAND && card->selected
-            && KnownCode(card->code))
-            selected[n++] = card->code;
+    const int n = CollectSelectedInCardOrder(selected);
     m_selectedCount = n;
 
     ImageButton* play = m_buttons[BUTTON_PLAY];

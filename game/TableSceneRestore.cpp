@@ -65,6 +65,8 @@ void TableScene::RestoreTable()
     for (int chair = 0; chair < CHAIR_COUNT; ++chair)
         RefreshHandRow(chair);
     ArrangeHand(SORT_BY_POINT);
+    ShowLevelPanel();
+    ShowHandButtons();
 
     const bool placesValid = info.nTributePending != 0;
     for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
@@ -76,6 +78,10 @@ void TableScene::RestoreTable()
         if (ImageEntity* image = panel->GetPlaceImage())
             image->SetFrame(InRange(place, 1, LAST_PLACE) ? place : 0);
     }
+
+    StartTurnTimer();
+    if (info.nState & TABLE_STATE_PLAY)
+        ResumeHandInPlay();
 
     OnLayout();
 }
