@@ -14,6 +14,7 @@
 #include "platform/base/Gbk.h"
 #include "platform/mfc/WinThread.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -72,13 +73,18 @@ void ShowModelessBox(LPCSTR lpszText, int nSeconds)
     GameMessageBoxModeless(lpszText, "确定", "取消", nSeconds, GAME_MSG_STYLE_INFO);
 }
 
-// The level, level name and score of a seat record, and the player list's row of the user.
 void StoreScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, const BodyReader& body)
 {
-    seat.nScore = body.Int(16);
-    seat.nLevel = body.Int(36);
-    CString levelName = body.Text(20, kLevelNameField);
-    GbkCopyField(seat.szLevelName, sizeof seat.szLevelName, levelName);
+    StoreSeatScore(view, seat, nUserId, body.Int(16), body.Int(36), body.Text(20, kLevelNameField));
+}
+
+} // namespace
+
+void StoreSeatScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, int nScore, int nLevel, LPCSTR lpszLevelName)
+{
+    seat.nScore = nScore;
+    seat.nLevel = nLevel;
+    GbkCopyField(seat.szLevelName, sizeof seat.szLevelName, lpszLevelName);
     CSortListCtrl& list = view.GetList();
     const int row = list.FindItemByData(static_cast<DWORD>(nUserId));
     if (row < 0)
@@ -94,8 +100,6 @@ void StoreScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, const Bo
     }
 }
 
-} // namespace
-
 int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int nLength)
 {
     switch (nCode) {
@@ -104,11 +108,15 @@ int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int n
     case 211080: return OnHandResult(pData, nLength);
     case 211090: return 0;
     case 211400: return On211400(pData, nLength);
+    case 211920: return OnQrCode(pData, nLength);
+    case 220603: return OnMemberNotice(pData, nLength);
     case 220604: return OnTableInfo(pData, nLength);
     case 220611: return OnScoreReply(pData, nLength);
     case 229500: return OnTableNotify(pData, nLength);
     case 229550: return OnLookRequest(pData, nLength);
     case 229570: return OnLookPermission(pData, nLength);
+    case 229580: return OnShowCards(pData, nLength);
+    case 19840344: return On19840344(pData, nLength);
     default: return CGameNotifyHandler::DispatchNotification(nCode, pData, nLength);
     }
 }
@@ -142,6 +150,14 @@ int CCardNotifyHandler::OnGameEndByLeaver(const BYTE* pData, int nLength)
     return 0;
 }
 
+int CCardNotifyHandler::OnChatNotify(const BYTE* pData, int nLength)
+{
+    CGameNotifyHandler::OnChatNotify(pData, nLength);
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->OnChatMessage(pData, nLength);
+    return 0;
+}
+
 int CCardNotifyHandler::OnMemberChanged(const BYTE* pData, int nLength)
 {
     // 0 user id, 4 chair (a seat, 0 to 7), 8 member flag.
@@ -157,6 +173,8 @@ int CCardNotifyHandler::OnMemberChanged(const BYTE* pData, int nLength)
         seat->nFlags &= ~PLAYER_FLAG_MEMBER;
     vinq::framework::TellPanes(pData, nLength, &CGameTableView::OnMemberChanged, &CGamePlayerView::OnMemberChanged,
         &CGameChatView::OnMemberChanged);
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnSeatMemberChanged(body.Int(0), chair);
     return 0;
 }
 
@@ -276,6 +294,20 @@ int CCardNotifyHandler::OnLookPermission(const BYTE* pData, int nLength)
     return 0;
 }
 
+int CCardNotifyHandler::OnShowCards(const BYTE* pData, int nLength)
+{
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->RevealHand(pData, nLength);
+    return 0;
+}
+
+int CCardNotifyHandler::On19840344(const BYTE* pData, int nLength)
+{
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->MirrorPartnerSelection(pData, nLength);
+    return 0;
+}
+
 int CCardNotifyHandler::On211400(const BYTE* pData, int nLength)
 {
     BodyReader body(pData, nLength);
@@ -317,6 +349,9 @@ int CCardNotifyHandler::OnTableInfo(const BYTE* pData, int nLength)
     if (!app || !body.Has(32, 12))
         return 0;
     app->GetTableData().SetMemberSwitches(body.Int(32), body.Int(36), body.Int(40));
+    // The answer may come after the sign-in query's.
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->UpdateRewardButton();
     return 0;
 }
 
@@ -339,5 +374,34 @@ int CCardNotifyHandler::OnScoreReply(const BYTE* pData, int nLength)
     const int ownChair = app->GetChairNo();
     if (IsSeatChair(ownChair))
         StoreScore(*panes.player, *app->GetSeat(ownChair), app->GetUserId(), body);
+    return 0;
+}
+
+int CCardNotifyHandler::OnMemberNotice(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    MemberNotice notice {};
+    if (!app || !body.Read(0, &notice))
+        return 0;
+    GbkCopyField(notice.szName, sizeof notice.szName, body.Text(offsetof(MemberNotice, szName), sizeof notice.szName));
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnMemberNotice(notice);
+    return 0;
+}
+
+int CCardNotifyHandler::OnQrCode(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    if (!app || !body.Has(0, QR_SITE_FLAG_OFFSET + 4))
+        return 0;
+    QrOffer offer;
+    offer.offered = body.Int(0) > 0;
+    offer.text = body.Text(QR_TEXT_OFFSET, QR_TEXT_FIELD);
+    offer.hasSite = body.Int(QR_SITE_FLAG_OFFSET) > 0;
+    offer.site = body.Text(QR_SITE_OFFSET, QR_SITE_FIELD);
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->CreateQrPanel(offer);
     return 0;
 }

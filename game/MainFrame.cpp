@@ -5,7 +5,9 @@
 #include "framework/GameMessages.h"
 #include "game/CardApp.h"
 #include "game/GameSetDlg.h"
+#include "game/OperateView2.h"
 #include "game/PaneViews.h"
+#include "game/PropsView.h"
 #include "game/TableView.h"
 #include "net/DeploymentConfig.h"
 #include "platform/skin/zvSkin.h"
@@ -124,6 +126,8 @@ void CMainFrame::OnSkinChanged()
         splitter->SetDrawMode(2);
         splitter->SetBarBitmaps(vertical, horizontal);
     }
+    if (m_pOperateView)
+        m_pOperateView->LoadSkin();
 }
 
 void CMainFrame::OnRules()

@@ -15,6 +15,7 @@
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
+#include "game/VoiceNames.h"
 #include "platform/user/WinUser.h"
 
 using namespace vinq::game;
@@ -75,6 +76,9 @@ void TableScene::OnCreateScene()
     CreateSeatPanels();
     CreateClock();
     CreateExtraEntities();
+    CreateMarquee();
+    CreateCheckInPanel();
+    RunMarquee();
     SetMouseState(vinq::core::INPUT_KEY_UP, ID_KEY_RELEASED, 0);
     SetMouseState(vinq::core::INPUT_RIGHT_DOWN, ID_RIGHT_PRESS, 0);
     SetMouseState(vinq::core::INPUT_LEFT_DOWN, ID_LEFT_PRESS, 0);
@@ -100,6 +104,7 @@ void TableScene::OnCreateScene()
     sound.SetSoundDir(folder);
     App().ApplyGameSettings();
     Log("全局初始化结束!");
+    m_quickPhrases = QuickPhrasesOf(App().GetGameVariant());
 }
 
 void TableScene::OnSceneStarted()
@@ -136,6 +141,7 @@ void TableScene::OnSceneStarted()
 
 void TableScene::OnShutdown()
 {
+    m_checkInWorker.Stop();
     if (App().GetSettings().nMusic)
         GetObjectManager().GetSoundPlayer().CloseMusic();
 }

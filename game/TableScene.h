@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ImageRef.h"
+#include "game/CheckInWorker.h"
+#include "game/MemberRecords.h"
 #include "platform/base/WinTypes.h"
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
@@ -18,10 +21,14 @@ class CanvasEntity;
 class CardSprite;
 class CCardApp;
 class CCardTableData;
+class CheckInDayCell;
 class CGameTableView;
+class ChatBubble;
 class DigitClock;
 class ImageButton;
 class ImageEntity;
+class ResultPanel;
+class QuickPhrasePanel;
 class SeatPanel;
 struct PlayerRecord;
 
@@ -428,9 +435,167 @@ public:
 
     // --- The hand's start and end, the deal, the level and result panels, the turn clock ---
 
+    // The result of the hand (210071), its countdown (210095), the continue (210084) and the
+    // quit (210089).
+    void ShowHandResult();
+    void CountDownResult();
+    void ContinueAfterResult();
+    void LeaveFromResult();
+    ResultPanel* GetResultPanel() const { return m_resultPanel; }
+    // The panel's own events that reach the scene untargeted.
+    int ForwardToResultPanel(unsigned code, void* data, int target);
+    // The level panel and the display names of points and cards for chat lines.
+    void ShowLevelPanel();
+    static CString PointName(int point);
+    static CString CardName(int code);
+    void ShowHandButtons();
+    void HideHandButtons();
+
+    // The flipped card that decides a match's first leader, small on the deck until the deal.
+    void ShowFlipCard();
+    void HideFlipCard();
+    // The hands this user ended today, one more: [BOUTCOUNT] of the program's INI, keyed by
+    // the user and the local date.
+    int CountHandOfDay();
+    static CString BoutCountKey(int userId, const SYSTEMTIME& date);
+
+    // The turn clock on the scene's one-second view timer, and the stall checks.
+    void StartTurnTimer();
+    void StopTurnTimer();
+    int IsTurnTimerRunning() const { return m_turnTimerRunning; }
+    void SendTableCheck();
+    // A stall check's follow-up: 19840328 for 210079, 19840329 for 210080; nothing from a
+    // looker.
+    void SendStallFollowUp(unsigned eventId);
+    // The lead of automatic play: the lowest card's point, or the lowest group held n times.
+    void ChooseLead();
+    int RaiseLowestGroup(int n);
+    int RaisePoint(int point);
+    // The own known cards whose point the hand holds exactly n times.
+    int CollectByPointCount(int* list, int n) const;
+    // Following: the lowest play of the last play's card count, without wild cards first; leading:
+    // the lead choice.
+    void AutoSelectHint();
+    // A lead or a pass sent for the chair, without waiting; the connection's result, 0 for a
+    // looker or a chair off the table.
+    int AutoAct(int chair);
+    // 210078: the chair of the offline indicator acted for, when the first chair after it
+    // still online is the own one.
+    void AutoActForOffline(const void* indicator);
+
     // --- Tribute, speech bubbles and voices ---
+    // A new hand: no returned tribute card has arrived and the tribute step is not over.
+    void ClearTributeStep()
+    {
+        m_returnedTributeCards = 0;
+        m_tributeStepDone = 0;
+    }
+    int GetReturnedTributeCards() const { return m_returnedTributeCards; }
+    int IsTributeStepDone() const { return m_tributeStepDone; }
+    // The quick phrases of the room's variant, filled once at the scene's creation.
+    const std::vector<const char*>& GetQuickPhrases() const { return m_quickPhrases; }
+    void ShowVoiceButton(int on);
+    void ToggleQuickPhrasePanel();
+    void HideQuickPhrasePanel();
+    void PlaceQuickPhrasePanel(int x1, int y1, int x2, int y2);
+    // Bubble d at (left, bottom) of rectangle d.
+    void PlaceChatBubbles(const RECT* rects);
+    // A quick phrase button (210103 to 210113): sent when more than a second has passed since
+    // the last one.
+    void SendQuickPhrase(int index);
+    // A line of the game's chat notification: 0 the speaker's user id, 8 the kind (only a
+    // player's line, 8, speaks), 36 the text.
+    void OnChatMessage(const BYTE* pData, int nLength);
+    void OnBubbleHideDue(int d);
+    // The dialect voice of the name, prefixed by the variant; silent without one or with the
+    // dialect voices off.
+    void PlayChatVoice(const char* name);
+    // The spoken name of a play (the 320-byte play record: 12 the chair, 48 the combination).
+    void PlayCombinationVoice(int opensTrick, const BYTE* record);
+    void PlayPassVoice(int chair);
+    QuickPhrasePanel* GetQuickPhrasePanel() const { return m_quickPhrasePanel; }
+    ChatBubble* GetChatBubble(int d) const { return d >= 0 && d < 4 ? m_chatBubbles[d] : nullptr; }
+    // Notification 19840344, the bare 140-byte selection record: only the active partner's
+    // raises exactly its cards on his row.
+    void MirrorPartnerSelection(const BYTE* pData, int nLength);
+    // Notification 229580: the chair's cards in hand take the record's codes (4 the chair, from
+    // 12 the codes in sprite order); a looker's own seat only while he may see it.
+    void RevealHand(const BYTE* pData, int nLength);
 
     // --- Member panels, sign-in and marquee ---
+    // The sign-in panel and its reward button; then the worker and the first query.
+    void CreateCheckInPanel();
+    // The request address of CHECKIN_QUERY or CHECKIN_SIGN; empty without a valid base address.
+    CString BuildCheckInUrl(int type);
+    // The request with its address on the worker's queue. A claim while one is pending is
+    // ignored; a query once the panel was filled only updates the reward button.
+    void QueueCheckInRequest(int code);
+    // A worker's reply, applied on the UI thread.
+    void OnCheckInReply(const CheckInReply& reply);
+    void UpdateRewardButton();
+    void FillCheckInPanel();
+    void CloseCheckInPanel();
+    void ShowCheckInFailure();
+    // The layout's places of the QR button, the marquee bar and the sign-in panel.
+    void LayoutMemberFeatures();
+    // Events 210040, 210041, 210043, 210044 and 210045.
+    void OnRewardButton();
+    void OnCheckInPanelClose();
+    void OnCheckInFailureClose();
+    void OnCheckInOpened();
+    void OnCheckInClosed();
+    CheckInState& GetCheckInState() { return m_checkIn; }
+    CheckInWorker& GetCheckInWorker() { return m_checkInWorker; }
+    int IsSignInPending() const { return m_signInPending; }
+    ImageButton* GetRewardButton() const { return m_rewardButton; }
+    ImageEntity* GetRewardShine() const { return m_rewardShine; }
+    CanvasEntity* GetCheckInPanel() const { return m_checkInPanel; }
+    ImageEntity* GetCheckInOpening() const { return m_checkInOpening; }
+    ImageEntity* GetCheckInClosing() const { return m_checkInClosing; }
+    CheckInDayCell* GetDayCell(int i) const { return i >= 0 && i < 5 ? m_dayCells[i] : nullptr; }
+    CanvasEntity* GetCheckInFailureBox() const { return m_checkInFailure; }
+
+    // The QR panel of 211920: made on the first offer and reused for later ones.
+    void CreateQrPanel(const QrOffer& offer);
+    // The code of the text as a 24-bit BMP registered as "QRCode_Image"; its resource id, or
+    // 0 when the text cannot be encoded or the image does not decode to its size.
+    int BuildQrImage(const char* text);
+    // Events 210031, 210032, 210033.
+    void ToggleQrPanel();
+    void HideQrPanel();
+    void OpenQrSite();
+    // The privileges the room switched on, beside the badge's seat (210034); 210038 hides it.
+    void ShowMemberPanel(int chair);
+    // 210034's data is the badge's live seat panel: 0, so that the engine keeps it.
+    int OnMemberBadge(void* data);
+    void HideMemberPanel();
+    ImageButton* GetQrButton() const { return m_qrButton; }
+    CanvasEntity* GetQrPanel() const { return m_qrPanel; }
+    ImageEntity* GetQrImage() const { return m_qrImage; }
+    const CString& GetQrSite() const { return m_qrSite; }
+    CanvasEntity* GetMemberPanel() const { return m_memberPanel; }
+
+    // Member notices (220603) wait for the marquee's next run; 211440's part of the table.
+    void OnMemberNotice(const MemberNotice& notice);
+    void OnSeatMemberChanged(int userId, int chair);
+    void CreateMarquee();
+    // Event 210102, every 40000 ms: the waiting notice scrolls through the bar, which then fades.
+    void RunMarquee();
+    // The text scrolling from the canvas's right edge by speed pixels every interval ms until
+    // it moved limit pixels; chain 0 first cancels the canvas's applies. The apply's id, or 0.
+    unsigned ScrollText(CanvasEntity* canvas, unsigned chainId, int limit, const char* text, int speed, int interval,
+        unsigned code, void* data, int target);
+    static int MarqueeScrollStep(Entity* target, ApplyDesc* apply, ObjectManager* manager, unsigned now);
+    ImageEntity* GetMarqueeBar() const { return m_marqueeBar; }
+    CanvasEntity* GetMarqueeText() const { return m_marqueeText; }
+    ImageButton* GetMarqueeButton() const { return m_marqueeButton; }
+    const CString& GetNoticeText() const { return m_noticeText; }
+    int IsNoticePending() const { return m_noticePending; }
+
+    // --- Panes: the scene's calls into the main window ---
+    // Saves the desktop as a JPEG in "temp\" beside the program and, once it is written,
+    // names the file in the chat.
+    void SaveScreenshot();
 
     // --- Props ---
 
@@ -544,10 +709,53 @@ private:
     CardCombination m_pickerMemory {};
 
     // --- The hand's start and end, the deal, the level and result panels: members ---
+    ResultPanel* m_resultPanel { nullptr };
+    int m_turnTimerRunning { 0 };
 
     // --- Tribute, speech bubbles and voices: members ---
+    // The table's pieces exist once the scene was created; messages before that change nothing.
+    int HasTable() const { return m_seatPanels[0] != nullptr; }
+    int m_returnedTributeCards { 0 };
+    int m_tributeStepDone { 0 };
+    int IsFemaleChair(int chair) const;
+    std::vector<const char*> m_quickPhrases;
+    QuickPhrasePanel* m_quickPhrasePanel { nullptr };
+    ChatBubble* m_chatBubbles[4] {};
+    POINT m_quickPhrasePlace { vinq::game::PARKED, vinq::game::PARKED };
+    POINT m_bubblePlaces[4] {};
+    int64_t m_lastQuickPhrase { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
+    void DrawCheckInPanel(const char* tip);
+    // The opening or closing animation played once, then the event 30 ms later.
+    void PlayCheckInAnimation(ImageEntity* animation, unsigned code);
+
+    CheckInState m_checkIn;
+    CheckInWorker m_checkInWorker;
+    CString m_checkInBaseUrl;
+    int m_signInPending { 0 };
+    int m_rewardPressed { 0 };
+    ImageButton* m_rewardButton { nullptr };
+    ImageEntity* m_rewardShine { nullptr };
+    CanvasEntity* m_checkInPanel { nullptr };
+    ImageButton* m_checkInCloseButton { nullptr };
+    ImageButton* m_checkInMemberButton { nullptr };
+    ImageEntity* m_checkInOpening { nullptr };
+    ImageEntity* m_checkInClosing { nullptr };
+    CheckInDayCell* m_dayCells[5] {};
+    CanvasEntity* m_checkInFailure { nullptr };
+    ImageButton* m_qrButton { nullptr };
+    CanvasEntity* m_qrPanel { nullptr };
+    ImageEntity* m_qrImage { nullptr };
+    CString m_qrSite;
+    CanvasEntity* m_memberPanel { nullptr };
+    CString m_noticeText;
+    int m_noticePending { 0 };
+    int m_ownNoticePending { 0 };
+    MemberNotice m_lastNotice {};
+    ImageEntity* m_marqueeBar { nullptr };
+    CanvasEntity* m_marqueeText { nullptr };
+    ImageButton* m_marqueeButton { nullptr };
 
     // --- Props: members ---
 };

@@ -39,7 +39,8 @@ constexpr int SEE_CARDS_LINE_COLOUR = 2906200;
 
 void TableScene::UpdatePlayButton()
 {
-    if (IsLookingOn())
+    // The table view asks on every right-button release, the scene's cards made or not.
+    if (IsLookingOn() || !m_cards[0])
         return;
     int selected[HAND_SLOTS];
     const int n = CollectSelectedInCardOrder(selected);

@@ -17,6 +17,7 @@
 #include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
+#include "game/ResultPanel.h"
 #include "game/SeatPanel.h"
 
 using namespace vinq::game;
@@ -132,6 +133,8 @@ void TableScene::CreateCards()
     m_levelText->Commit();
     m_waitReturnTribute = ParkedImage("等待玩家还贡");
     m_waitTribute = ParkedImage("等待玩家进贡");
+    m_resultPanel = new ResultPanel(this);
+    GetObjectManager().AddOwnedObject(m_resultPanel);
 }
 
 void TableScene::CreateButtons()

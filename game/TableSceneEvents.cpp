@@ -27,6 +27,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
 {
     (void)target;
     switch (code) {
+    case ID_VOICE:
+        ToggleQuickPhrasePanel();
+        return 1;
     case ID_START:
         OnStartClicked();
         return 1;
@@ -53,6 +56,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
         return 1;
     case ID_BOMB_SORT:
         ToggleBombSort();
+        return 1;
+    case ID_SCREENSHOT:
+        SaveScreenshot();
         return 1;
     case ID_PLAY:
         OnPlayClicked();
@@ -85,6 +91,44 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_PICK_BOMBS:
     case ID_PICK_FLUSHES:
         OnPickerPressed(code);
+        return 1;
+    case ID_BADGE_TIP_SHOW:
+        ShowEntity(static_cast<Entity*>(data), 1);
+        return 0;
+    case ID_BADGE_TIP_HIDE:
+        ShowEntity(static_cast<Entity*>(data), 0);
+        return 0;
+    case ID_QR_TOGGLE:
+        ToggleQrPanel();
+        return 1;
+    case ID_QR_CLOSE:
+        HideQrPanel();
+        return 1;
+    case ID_QR_WEB:
+        OpenQrSite();
+        return 1;
+    case ID_MEMBER_BADGE:
+        return OnMemberBadge(data);
+    case ID_MEMBER_PANEL_CLOSE:
+        HideMemberPanel();
+        return 1;
+    case ID_SIGN_IN_TOGGLE:
+        OnRewardButton();
+        return 1;
+    case ID_SIGN_IN_CLOSE:
+        OnCheckInPanelClose();
+        return 1;
+    case ID_SIGN_IN_CLAIM:
+        QueueCheckInRequest(CHECKIN_SIGN);
+        return 1;
+    case ID_SIGN_IN_FAILURE_CLOSE:
+        OnCheckInFailureClose();
+        return 1;
+    case ID_SIGN_IN_OPENED:
+        OnCheckInOpened();
+        return 1;
+    case ID_SIGN_IN_CLOSED:
+        OnCheckInClosed();
         return 1;
     default:
         return 1;
@@ -132,11 +176,18 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 
 int TableScene::OnTableEvent(unsigned code, void* data, int target)
 {
-    (void)target;
     switch (code) {
     case ID_CARD_TOGGLE_SELECTED:
         ToggleCardSelected(CardOf(data));
         return 0;
+    case ID_HAND_SUMMARY:
+        ShowHandResult();
+        return 1;
+    case ID_RESULT_PANEL_EVENT:
+        return ForwardToResultPanel(code, data, target);
+    case ID_TABLE_CHECK:
+        SendTableCheck();
+        return 1;
     case ID_OFFLINE_TICK:
         TickOfflineCountdowns();
         return 1;
@@ -153,8 +204,29 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_OFFLINE_EXPIRED:
         OnOfflineExpired();
         return 1;
+    case ID_OFFLINE_AUTO_ACT:
+        AutoActForOffline(data);
+        return 0;
+    case ID_TABLE_CHECK_UNANSWERED:
+        SendStallFollowUp(code);
+        return 1;
+    case ID_TABLE_CHECK_AGAIN:
+        SendStallFollowUp(code);
+        return 1;
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
+        return 1;
+    case ID_CONTINUE_AFTER_RESULT:
+        ContinueAfterResult();
+        return 1;
+    case ID_LEAVE_FROM_RESULT:
+        LeaveFromResult();
+        return 1;
+    case ID_BUBBLE_TIMER_FIRST:
+    case ID_BUBBLE_TIMER_FIRST + 1:
+    case ID_BUBBLE_TIMER_FIRST + 2:
+    case ID_BUBBLE_TIMER_LAST:
+        OnBubbleHideDue(static_cast<int>(code - ID_BUBBLE_TIMER_FIRST));
         return 1;
     case ID_ENABLE_CHANGE_TABLE:
         EnableChangeTable();
@@ -167,6 +239,9 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_RESTORE_TABLE:
         RestoreTable();
         return 1;
+    case ID_RESULT_COUNTDOWN:
+        CountDownResult();
+        return 1;
     case ID_OWN_COUNTDOWN_TICK:
         OnOwnCountdownTick();
         return 1;
@@ -178,6 +253,22 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     case ID_PLATE_BLINK_FIRST + 2:
     case ID_PLATE_BLINK_LAST:
         OnPlateBlink(static_cast<int>(code - ID_PLATE_BLINK_FIRST));
+        return 1;
+    case ID_QUICK_PHRASE_FIRST:
+    case ID_QUICK_PHRASE_FIRST + 1:
+    case ID_QUICK_PHRASE_FIRST + 2:
+    case ID_QUICK_PHRASE_FIRST + 3:
+    case ID_QUICK_PHRASE_FIRST + 4:
+    case ID_QUICK_PHRASE_FIRST + 5:
+    case ID_QUICK_PHRASE_FIRST + 6:
+    case ID_QUICK_PHRASE_FIRST + 7:
+    case ID_QUICK_PHRASE_FIRST + 8:
+    case ID_QUICK_PHRASE_FIRST + 9:
+    case ID_QUICK_PHRASE_LAST:
+        SendQuickPhrase(static_cast<int>(code - ID_QUICK_PHRASE_FIRST));
+        return 1;
+    case ID_MARQUEE:
+        RunMarquee();
         return 1;
     default:
         return 1;

@@ -106,6 +106,7 @@ void TableScene::LayoutTable()
         PlaceAt(m_tributeMarkers[view], markers[view].x, markers[view].y);
     PlaceAt(m_autoPlayMarker, w / 2, h / 2);
     PlaceAt(m_baseScoreLabel, 38, 12);
+    LayoutMemberFeatures();
     if (m_levelText) {
         m_levelText->MoveTo(40, 65);
         m_levelText->Show();

@@ -7,6 +7,7 @@ IMPLEMENT_DYNCREATE(CTableView, CZVGameTableView)
 
 BEGIN_MESSAGE_MAP(CTableView, CZVGameTableView)
     ON_WM_SIZE()
+    ON_WM_LBUTTONUP()
     ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
@@ -40,6 +41,18 @@ void CTableView::OnSize(UINT nType, int cx, int cy)
     m_quickPhraseRect = QuickPhraseRectFor(cx, cy);
     for (int bubble = 0; bubble < TABLE_BUBBLE_COUNT; ++bubble)
         m_bubbleRects[bubble] = BubbleRectFor(bubble, cx, cy);
+    if (TableScene* scene = TableSceneOf(GetCardApp())) {
+        scene->PlaceQuickPhrasePanel(
+            m_quickPhraseRect.left, m_quickPhraseRect.top, m_quickPhraseRect.right, m_quickPhraseRect.bottom);
+        scene->PlaceChatBubbles(m_bubbleRects);
+    }
+}
+
+void CTableView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    CZVGameTableView::OnLButtonUp(nFlags, point);
+    if (TableScene* scene = TableSceneOf(GetCardApp()))
+        scene->HideQuickPhrasePanel();
 }
 
 void CTableView::OnRButtonUp(UINT nFlags, CPoint point)

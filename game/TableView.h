@@ -28,6 +28,8 @@ public:
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // Then the quick-phrase panel closes.
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     // Nothing while looking on.
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()

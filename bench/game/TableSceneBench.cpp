@@ -19,6 +19,7 @@
 #include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/TableScene.h"
+#include "game/TableView.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/CDC.h"
 #include "tests/support/BuiltAssets.h"
@@ -102,5 +103,49 @@ void ComposedTableOneCardMoved(benchmark::State& state)
         "one card moved, beside a memcpy of two card rectangles");
 }
 BENCHMARK(ComposedTableOneCardMoved);
+
+void ComposedTableWithBubblesAndPhrasePanel(benchmark::State& state)
+{
+    theApp.m_room.nGameId = GAME_VARIANT_WH;
+    for (int chair = 0; chair < 4; ++chair) {
+        theApp.m_seats[chair].nUserId = 100 + chair;
+        theApp.m_seats[chair].nChairNo = chair;
+    }
+    {
+        StartedTable table;
+        RECT bubbles[TABLE_BUBBLE_COUNT];
+        for (int d = 0; d < TABLE_BUBBLE_COUNT; ++d)
+            bubbles[d] = CTableView::BubbleRectFor(d, kWidth, kHeight);
+        table.scene.PlaceChatBubbles(bubbles);
+        const RECT panel = CTableView::QuickPhraseRectFor(kWidth, kHeight);
+        table.scene.PlaceQuickPhrasePanel(panel.left, panel.top, panel.right, panel.bottom);
+        for (int chair = 0; chair < 4; ++chair) {
+            std::vector<uint8_t> line(36, 0);
+            const int32_t userId = 100 + chair, kind = 8;
+            memcpy(&line[0], &userId, 4);
+            memcpy(&line[8], &kind, 4);
+            const std::string text = table.scene.GetQuickPhrases()[chair];
+            line.insert(line.end(), text.begin(), text.end());
+            table.scene.OnChatMessage(line.data(), static_cast<int>(line.size()));
+        }
+        table.scene.OnGameEvent(vinq::game::ID_VOICE, nullptr, 0);
+        std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x204020), to(from.size());
+        Compare(
+            state, Goal::None, 0, 4,
+            [&] {
+                table.scene.RedrawAll();
+                benchmark::DoNotOptimize(table.Compose());
+            },
+            [&] {
+                memcpy(to.data(), from.data(), to.size() * 4);
+                benchmark::ClobberMemory();
+            },
+            "the whole frame with four speech bubbles and the open phrase panel, beside a memcpy of its bytes");
+    }
+    theApp.m_room = RoomRecord {};
+    for (PlayerRecord& seat : theApp.m_seats)
+        seat = PlayerRecord {};
+}
+BENCHMARK(ComposedTableWithBubblesAndPhrasePanel);
 
 } // namespace

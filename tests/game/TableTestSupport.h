@@ -202,3 +202,27 @@ protected:
     bool started { false };
     static inline std::vector<std::string> resourceBoxes;
 };
+
+#include "platform/gdi/Gdi.h"
+
+// The table as the next frame would show it, without the colour bits' top byte: w x h pixels.
+inline std::vector<uint32_t> ComposeTable(TableScene& scene, int w, int h)
+{
+    scene.RedrawAll();
+    CDC* buffer = scene.GetLogicalBuffer();
+    scene.GetObjectManager().Compose(buffer);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(buffer->GetSafeHdc(), OBJ_BITMAP));
+    GetBitmapBits(bitmap, static_cast<LONG>(px.size() * 4), px.data());
+    for (uint32_t& p : px)
+        p &= 0xFFFFFF;
+    return px;
+}
+
+// The folder of the game's screenshots below the test scratch root, made when missing.
+inline std::string GameShotFolder()
+{
+    const std::string folder = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/game";
+    std::filesystem::create_directories(folder);
+    return folder;
+}

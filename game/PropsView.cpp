@@ -1,0 +1,3 @@
+#include "game/PropsView.h"
+
+IMPLEMENT_DYNCREATE(CPropsView, CGameFormView)
