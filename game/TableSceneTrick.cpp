@@ -43,8 +43,6 @@ constexpr int CARDS_LEFT_SHOWN = 10;
 constexpr int SMALL_HAND = 3;
 constexpr unsigned AUTO_PASS_MS = 200;
 
-void PutInt(BYTE* record, int offset, int value) { std::memcpy(record + offset, &value, sizeof value); }
-
 // A combination from the server as the table may use it: card codes outside the two packs
 // are hidden cards, and the count stays within the cards a record holds.
 void SanitiseCombination(CardCombination* combination)
@@ -245,6 +243,7 @@ void TableScene::OnCardsPlayed(const BYTE* data, int length)
     m_cardsClickable = 1;
     const int before = CountOpponentCards(p);
     TableSnapshot* table = GetTableBlock();
+    const int opensTrick = table->nLastPlayChair == -1;
     table->nLastPlayChair = p;
     table->lastPlay = played;
     EndOwnTurn();
@@ -279,6 +278,7 @@ void TableScene::OnCardsPlayed(const BYTE* data, int length)
     } else {
         PlayBombSound(played.nType, played.nCount);
     }
+    PlayCombinationVoice(opensTrick, data);
 
     if (SeatPanel* panel = m_seatPanels[p]) {
         SeatPanel* own = m_seatPanels[OwnChair()];
@@ -322,9 +322,7 @@ void TableScene::OnPassed(const BYTE* data, int length)
     if (!IsChair(next))
         next = -1;
     const int seconds = body.Int(PASS_SECONDS);
-    // The dialect games speak their own pass.
-    if (!App().GetGameVariant() || App().GetSettings().nFangYan == 1)
-        GetObjectManager().GetSoundPlayer().PlaySoundFile("Snd_Pass");
+    PlayPassVoice(p);
     EndOwnTurn();
     if (body.Int(PASS_TRICK_OVER)) {
         *GetLastPlay() = -1;

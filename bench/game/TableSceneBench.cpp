@@ -32,6 +32,7 @@ using vinq::game::CARD_WIDTH;
 
 // The folder before the application object.
 const ScratchFolder& programFolder = ProgramFolder();
+
 CBenchCardApp theApp;
 
 namespace {
