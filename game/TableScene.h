@@ -352,7 +352,7 @@ public:
     // 19840339: a seat passed; the trick may be over.
     void OnPassed(const BYTE* data, int length);
     // 210074: one second off every seat's offline countdown, again a second later while one
-    // runs, unless the turn clock's timer ticks them.
+    // runs, unless the turn timer ticks them.
     void TickOfflineCountdowns();
     // 210077: the wait for an offline seat ran out.
     void OnOfflineExpired();
