@@ -39,8 +39,12 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_MUSIC:
         ToggleMusic();
         return 1;
+    case ID_AUTO_PLAY:
+        ToggleAutoPlay();
+        return 1;
     case ID_LEFT_PRESS:
         UnmarkOnTablePress(static_cast<const InputState*>(data));
+        SwitchOffAutoPlayOnPress(static_cast<const InputState*>(data));
         return 1;
     case ID_SEE_CARDS:
         OnSeeCardsClicked();
@@ -90,6 +94,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
         return 1;
     case ID_PLAY_IF_ENABLED:
         PlayIfFreePointer();
+        return 1;
+    case ID_SCORE_LIST:
+        NotifyMainWnd();
         return 1;
     case ID_PICK_SINGLES:
     case ID_PICK_PAIRS:
@@ -145,6 +152,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 {
     (void)target;
     switch (code) {
+    case ID_DEAL_STEP:
+        DealStep();
+        return 1;
     case ID_DEAL_END:
         StartTributeStep();
         return 1;
