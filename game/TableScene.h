@@ -553,6 +553,9 @@ public:
     void StartTributeStep();
     // 19840343 from the server: the first chair leads.
     void OnTributeStepDone();
+    // A restore in the tribute or the return phase: the clock in the middle with the time left,
+    // the phase's sign, and the button only for the payer or a receiver.
+    void RestoreTributePhase();
     // 210052: a flight starts; its marker goes.
     void HideTributeMarker(Entity* marker);
     // 210066: the end of the returns, once for every chair, unless the step is over already.

@@ -41,6 +41,7 @@ void TableScene::OnHandStart()
     if (ImageButton* change = m_buttons[BUTTON_CHANGE_TABLE])
         change->Hide();
     m_cardsClickable = 0;
+    ClearTributeStep();
     m_handRunning = 1;
     for (SeatPanel* panel : m_seatPanels) {
         if (!panel)

@@ -505,3 +505,23 @@ void TableScene::OnTributeStepDone()
     }
     table->SetState(STATE_IN_PLAY);
 }
+
+void TableScene::RestoreTributePhase()
+{
+    CCardTableData* table = GetTableData();
+    const StartInfo& info = GetTableBlock()->info;
+    const int state = table->GetState();
+    const int own = OwnChair();
+    if (state & TABLE_STATE_RETURN) {
+        SetTurn(-1, std::max(0, table->GetReturnTributeTime() - info.nTurnSeconds), 1);
+        ShowEntity(m_waitReturnTribute, 1);
+        for (const TributeRecord& record : info.tributes)
+            if (record.bOwes && record.nReserved1 == own && !IsLookingOn() && m_buttons[BUTTON_RETURN_TRIBUTE])
+                m_buttons[BUTTON_RETURN_TRIBUTE]->Show();
+    } else if (state & TABLE_STATE_TRIBUTE) {
+        SetTurn(-1, std::max(0, table->GetTributeTime() - info.nTurnSeconds), 1);
+        ShowEntity(m_waitTribute, 1);
+        if (IsChair(own) && info.tributes[own].bOwes && !IsLookingOn() && m_buttons[BUTTON_PAY_TRIBUTE])
+            m_buttons[BUTTON_PAY_TRIBUTE]->Show();
+    }
+}

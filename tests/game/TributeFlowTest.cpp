@@ -282,3 +282,45 @@ TEST_F(TributeFlow, OneBigJokerOnEachPayersSideResistsForThreeSecondsEach)
     EXPECT_EQ(theApp.GetTableData().GetActiveChair(), 2);
     EXPECT_EQ(scene->GetTurnClock()->GetValue(), 25u);
 }
+
+TEST_F(TributeFlow, ARestoreInATributePhaseShowsTheClockLeftAndTheButtonOnlyToWhomItConcerns)
+{
+    struct Case {
+        const char* what;
+        int state;
+        int ownChair;
+        int lookOn;
+        unsigned clock;
+        bool payShown, returnShown;
+    };
+    const Case cases[] = {
+        { "returns, a receiver", TABLE_STATE_RUNNING | TABLE_STATE_RETURN, 0, 0, 15 - 4, false, true },
+        { "returns, a payer", TABLE_STATE_RUNNING | TABLE_STATE_RETURN, 1, 0, 15 - 4, false, false },
+        { "returns, a looker at a receiver", TABLE_STATE_RUNNING | TABLE_STATE_RETURN, 2, 1, 15 - 4, false, false },
+        { "payments, a payer", PAYING, 3, 0, 12 - 4, true, false },
+        { "payments, a receiver", PAYING, 2, 0, 12 - 4, false, false },
+    };
+    for (const Case& c : cases) {
+        theApp.Clear();
+        theApp.scene = scene.get();
+        theApp.m_nChairNo = c.ownChair;
+        theApp.m_bLookOn = c.lookOn;
+        scene = std::make_unique<TableScene>();
+        theApp.scene = scene.get();
+        Start();
+        SetTributes(BIG_JOKER, Card(13, SPADES));
+        theApp.Table().info.nState = c.state;
+        theApp.Table().info.nTurnSeconds = 4;
+        // No seat acts while tribute is paid or returned.
+        theApp.Table().info.nTurnChair = -1;
+        scene->RestoreTable();
+        EXPECT_EQ(scene->GetTurnClock()->GetValue(), c.clock) << c.what;
+        EXPECT_EQ(scene->GetTurnClock()->GetFrame()->GetX(), scene->GetScreenWidth() / 2 - 10) << c.what;
+        EXPECT_EQ(scene->GetButton(BUTTON_PAY_TRIBUTE)->IsVisible() != 0, c.payShown) << c.what;
+        EXPECT_EQ(scene->GetButton(BUTTON_RETURN_TRIBUTE)->IsVisible() != 0, c.returnShown) << c.what;
+        EXPECT_TRUE((c.state & TABLE_STATE_RETURN ? scene->GetWaitReturnTribute() : scene->GetWaitTribute())->IsVisible())
+            << c.what;
+        scene->SystemShutdown();
+    }
+    started = false;
+}
