@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/GameFrameWnd.h"
+#include "game/InnerWebDlg.h"
 #include "game/LockSplitterWnd.h"
 #include "platform/mfc/DialogBar.h"
 
@@ -49,6 +50,11 @@ public:
     virtual CCardConnection* GetConnection();
     // Every pane hears that the game was entered.
     virtual void BroadcastEntered();
+    // The member shop in the inner web dialog, or closed when it is open.
+    void ToggleMemberShop();
+    CInnerWebDlg& GetMemberShop() { return m_dlgMemberShop; }
+    // The white pane stands in the chat's place.
+    BOOL UsesReplacementChat() const { return m_bReplacementChat; }
 
     CTableView* GetCardTableView() const { return m_pTableView; }
     CAdvertView* GetAdvertView() const { return m_pAdvertView; }
@@ -66,6 +72,8 @@ public:
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    // The chat row's pane; CChatView2 takes its place when it cannot be made.
+    virtual CRuntimeClass* GetChatPaneClass();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnRules();
@@ -77,6 +85,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CInnerWebDlg m_dlgMemberShop;
     CAdvertView* m_pAdvertView { nullptr };
     CTableView* m_pTableView { nullptr };
     CAdvertView2* m_pAdvertView2 { nullptr };
@@ -87,4 +96,5 @@ private:
     CSkinSplitterWnd m_wndSplitter;
     CPaneSplitterWnd m_wndPaneSplitter;
     CPropsView* m_pPropsView { nullptr };
+    BOOL m_bReplacementChat { FALSE };
 };
