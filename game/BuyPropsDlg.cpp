@@ -81,9 +81,17 @@ void CBuyPropsDlg::LoadImages()
     m_background = LoadPropsBitmap("buyprops_bk.bmp");
     m_frame = LoadPropsBitmap("PropsBottom.bmp");
     m_memberMark = LoadPropsBitmap("toolzuan.bmp");
+    for (int id : { PROPS_CLEAR_NEGATIVE, PROPS_LIFT_TO_30 })
+        LoadPropsPicture(m_propsPictures[id - 1], FindProps(id)->lpszPicture);
+    LoadPropsPicture(m_discountBadge, "zhe.png");
 }
 
-void CBuyPropsDlg::FreeImages() { FreePropsBitmaps({ &m_background, &m_frame, &m_memberMark }); }
+void CBuyPropsDlg::FreeImages()
+{
+    FreePropsBitmaps({ &m_background, &m_frame, &m_memberMark });
+    for (CxImage* image : { &m_propsPictures[0], &m_propsPictures[1], &m_discountBadge })
+        image->Destroy();
+}
 
 void CBuyPropsDlg::OnPaint()
 {
@@ -97,6 +105,7 @@ void CBuyPropsDlg::OnPaint()
     DrawPropsText(&dc, 10, 6, m_strTitle, &m_titleFont, kBlack);
     const CRect& box = kPictureBox;
     StretchPropsBitmap(&dc, m_frame, box);
+    m_propsPictures[m_nPropsId - 1].Draw(dc.GetSafeHdc(), box);
     const CSize note = DrawPropsText(&dc, box.left + 2, box.bottom + 3, "购买成功后，自动", &m_smallFont, kGrey);
     DrawPropsText(&dc, box.left + 2, box.bottom + 6 + note.cy, "在当前游戏中使用", &m_smallFont, kGrey);
 
@@ -110,8 +119,8 @@ void CBuyPropsDlg::OnPaint()
     label = DrawPropsText(&dc, priceX, memberY, "会员价格：", &m_textFont, kBlack);
     DrawPropsText(&dc, priceX + label.cx, memberY, props->lpszMemberPriceText, &m_boldTextFont, kRed);
 
-    // The member mark stands right of the discount badge.
     const CRect badge(box.right + 146, memberY - 4, box.right + 166, memberY + 16);
+    m_discountBadge.Draw(dc.GetSafeHdc(), badge);
     if (CWnd* link = GetDlgItem(IDC_BUY_PROPS_MEMBER))
         link->MoveWindow(priceX + 113, memberY, 55, 16);
     StretchPropsBitmap(&dc, m_memberMark, CRect(badge.right + 10, badge.top + 4, badge.right + 25, badge.top + 16));

@@ -6,6 +6,7 @@
 // UI thread only.
 #pragma once
 
+#include "game/CxImage.h"
 #include "game/PropsPurchaseDlg.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/GdiObject.h"
@@ -44,6 +45,8 @@ private:
     HBITMAP m_background { nullptr };
     HBITMAP m_frame { nullptr };
     HBITMAP m_memberMark { nullptr };
+    CxImage m_propsPictures[2];
+    CxImage m_discountBadge;
     CFont m_titleFont;
     CFont m_boldFont;
     CFont m_textFont;

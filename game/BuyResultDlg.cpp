@@ -124,9 +124,18 @@ void CBuyResultDlg::LoadImages()
     FreeImages();
     m_background = LoadPropsBitmap("buyprops_bk.bmp");
     m_frame = LoadPropsBitmap("PropsBottom.bmp");
+    for (int id : { PROPS_CLEAR_NEGATIVE, PROPS_LIFT_TO_30 })
+        LoadPropsPicture(m_propsPictures[id - 1], FindProps(id)->lpszPicture);
+    LoadPropsPicture(m_smile, "smile.png");
+    LoadPropsPicture(m_cry, "cry.png");
 }
 
-void CBuyResultDlg::FreeImages() { FreePropsBitmaps({ &m_background, &m_frame }); }
+void CBuyResultDlg::FreeImages()
+{
+    FreePropsBitmaps({ &m_background, &m_frame });
+    for (CxImage* image : { &m_propsPictures[0], &m_propsPictures[1], &m_smile, &m_cry })
+        image->Destroy();
+}
 
 void CBuyResultDlg::ShowStateButtons()
 {
@@ -151,7 +160,10 @@ void CBuyResultDlg::OnPaint()
     StretchPropsBitmap(&dc, m_background, client);
     DrawPropsText(&dc, 10, 6, m_strTitle, &m_titleFont, RGB(0, 0, 0));
     StretchPropsBitmap(&dc, m_frame, kPictureBox);
+    m_propsPictures[m_nPropsId - 1].Draw(dc.GetSafeHdc(), kPictureBox);
     const BOOL success = m_nState == PROPS_RESULT_SUCCESS;
+    const CRect face(kPictureBox.right + 20, kPictureBox.top + 20, kPictureBox.right + 44, kPictureBox.top + 44);
+    (success ? m_smile : m_cry).Draw(dc.GetSafeHdc(), face);
     const CSize headline = DrawPropsText(&dc, kPictureBox.right + 46, kPictureBox.top + 22,
         success ? "恭喜您，购买成功！" : "很遗憾，购买失败！", &m_headlineFont, RGB(0, 0, 0));
     CString message;

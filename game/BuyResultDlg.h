@@ -5,6 +5,7 @@
 // ShowBuyResult. UI thread only.
 #pragma once
 
+#include "game/CxImage.h"
 #include "game/PropsRecords.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -80,6 +81,9 @@ private:
     char m_szMessage[256] {};
     HBITMAP m_background { nullptr };
     HBITMAP m_frame { nullptr };
+    CxImage m_propsPictures[2];
+    CxImage m_smile;
+    CxImage m_cry;
     CFont m_headlineFont;
     CFont m_titleFont;
     CFont m_messageFont;

@@ -13,6 +13,7 @@
 #include "game/ChatView.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
+#include "game/PropsView.h"
 #include "platform/base/Gbk.h"
 #include "platform/mfc/WinThread.h"
 
@@ -57,24 +58,28 @@ CChatView* ThreadChatView()
     return frame ? dynamic_cast<CChatView*>(frame->GetChatView()) : nullptr;
 }
 
-// The frame's advert pane, wherever the layout put it.
-CAdvertView* FindAdvertView(CWnd* frame)
+// The frame's pane of that class, wherever the layout put it.
+CWnd* FindPane(CWnd* frame, CRuntimeClass* pClass)
 {
     if (!frame || !frame->GetSafeHwnd())
         return nullptr;
-    CAdvertView* found = nullptr;
+    struct Search {
+        CRuntimeClass* pClass;
+        CWnd* found;
+    } search { pClass, nullptr };
     ::EnumChildWindows(
         frame->GetSafeHwnd(),
         [](HWND hwnd, LPARAM lParam) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(lParam);
             CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-            if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CAdvertView))) {
-                *reinterpret_cast<CAdvertView**>(lParam) = static_cast<CAdvertView*>(wnd);
+            if (wnd && wnd->IsKindOf(search->pClass)) {
+                search->found = wnd;
                 return FALSE;
             }
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 void ShowModelessBox(LPCSTR lpszText, int nSeconds)
@@ -121,6 +126,7 @@ int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int n
     case 220603: return OnMemberNotice(pData, nLength);
     case 220604: return OnTableInfo(pData, nLength);
     case 220611: return OnScoreReply(pData, nLength);
+    case 220612: return OnPropsBuyResult(pData, nLength);
     case 229500: return OnTableNotify(pData, nLength);
     case 229550: return OnLookRequest(pData, nLength);
     case 229570: return OnLookPermission(pData, nLength);
@@ -264,6 +270,11 @@ int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
     if (!app || !body.Read(0, &info))
         return 0;
     app->GetTableData().SetStartData(&info);
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnHandStart();
+    NotifyPanes panes;
+    if (panes.table)
+        panes.table->StartClock();
     return 0;
 }
 
@@ -329,7 +340,7 @@ int CCardNotifyHandler::On211400(const BYTE* pData, int nLength)
         return 0;
     const CString address = body.Text(kAdvertAddressOffset, kAdvertAddressMax);
     app->SetAdvertAddress(address);
-    CAdvertView* advert = FindAdvertView(ThreadMainWnd());
+    CAdvertView* advert = static_cast<CAdvertView*>(FindPane(ThreadMainWnd(), RUNTIME_CLASS(CAdvertView)));
     if (!advert)
         return 0;
     // The score pane shows this page again on its next enter message.
@@ -354,6 +365,11 @@ int CCardNotifyHandler::OnHandResult(const BYTE* pData, int nLength)
     body.Read(0, &result);
     app->GetTableData().SetResultData(&result);
     std::memcpy(app->GetLastSettlement(), pData, LAST_SETTLEMENT_SIZE);
+    NotifyPanes panes;
+    if (panes.table)
+        panes.table->StopClock();
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnHandEnd();
     return 0;
 }
 
@@ -419,5 +435,16 @@ int CCardNotifyHandler::OnQrCode(const BYTE* pData, int nLength)
     offer.site = body.Text(QR_SITE_OFFSET, QR_SITE_FIELD);
     if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
         scene->CreateQrPanel(offer);
+    return 0;
+}
+
+int CCardNotifyHandler::OnPropsBuyResult(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CPropsView* props = static_cast<CPropsView*>(FindPane(ThreadMainWnd(), RUNTIME_CLASS(CPropsView)));
+    if (!props || !body.Has(0, sizeof(PropsPurchaseRecord)))
+        return 0;
+    const PropsPurchaseRecord record = ReadPropsAnswer(pData, nLength);
+    props->OnBuyResult(&record);
     return 0;
 }

@@ -57,6 +57,8 @@ public:
     int OnTableInfo(const BYTE* pData, int nLength);
     // 220611: a seat's level and score.
     int OnScoreReply(const BYTE* pData, int nLength);
+    // 220612: the answer to a props purchase, for the props bar.
+    int OnPropsBuyResult(const BYTE* pData, int nLength);
     // 220603: a member's doubled win or cancelled loss, for the table's marquee.
     int OnMemberNotice(const BYTE* pData, int nLength);
     // 211920: the QR code of a phone address and the site address.

@@ -137,6 +137,8 @@ void CMainFrame::OnSkinChanged()
     }
     if (m_pOperateView)
         m_pOperateView->LoadSkin();
+    if (m_pPropsView)
+        m_pPropsView->LoadSkin();
 }
 
 void CMainFrame::OnRules()

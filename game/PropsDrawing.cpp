@@ -1,6 +1,7 @@
 #include "game/PropsDrawing.h"
 
 #include "game/CardApp.h"
+#include "game/CxImage.h"
 #include "game/PropsRecords.h"
 #include "net/DeploymentConfig.h"
 #include "platform/mfc/WinApp.h"
@@ -16,6 +17,8 @@ CString PropsSkinFile(LPCSTR lpszFile)
     path.Format("%sskins\\skin1\\%s", app ? static_cast<LPCSTR>(app->GetExeDir()) : "", lpszFile);
     return path;
 }
+
+void LoadPropsPicture(CxImage& image, LPCSTR lpszFile) { image.Load(PropsSkinFile(lpszFile), CXIMAGE_FORMAT_PNG); }
 
 HBITMAP LoadPropsBitmap(LPCSTR lpszFile)
 {

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 class CCardApp;
+class CxImage;
 
 // The game's application of the calling UI thread, whose purchase this is.
 CCardApp* PropsApp();
@@ -25,6 +26,8 @@ inline constexpr char PROPS_PAGE_PROTECT_PASSWORD[] = "securepwd_modify.html";
 
 // The full path of a file under "skins\skin1\" of the program folder.
 CString PropsSkinFile(LPCSTR lpszFile);
+// The PNG picture of that file; an empty image when it cannot be read.
+void LoadPropsPicture(CxImage& image, LPCSTR lpszFile);
 // The bitmap of that file; null when it cannot be read.
 HBITMAP LoadPropsBitmap(LPCSTR lpszFile);
 // Deletes the bitmaps and nulls their handles.

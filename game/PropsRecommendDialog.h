@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/PropsPurchaseDlg.h"
+#include "game/PropsRecords.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/GdiObject.h"
 
