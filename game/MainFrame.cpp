@@ -4,14 +4,19 @@
 #include "framework/GameMessages.h"
 #include "game/AdvertView2.h"
 #include "game/CardApp.h"
+#include "game/ChatView.h"
 #include "game/GameSetDlg.h"
 #include "game/OperateView2.h"
-#include "game/ChatView.h"
-#include "game/PaneViews.h"
+#include "game/PlayerInfoDlg.h"
+#include "game/PlayerView.h"
 #include "game/PropsView.h"
 #include "game/TableView.h"
 #include "net/DeploymentConfig.h"
+#include "platform/base/Gbk.h"
 #include "platform/skin/zvSkin.h"
+
+#include <cstring>
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CGameFrameWnd)
 
@@ -22,6 +27,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CGameFrameWnd)
     ON_COMMAND(ID_GAME_NOTHING, OnNothing)
     ON_COMMAND(ID_GAME_CLOSE, OnCloseGame)
     ON_MESSAGE(WM_PANE_ENTER_GAME, OnPaneEnterGame)
+    ON_MESSAGE(WM_FRAME_HALL_DATA7, OnHallPlayerInfo)
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -186,6 +192,32 @@ LRESULT CMainFrame::OnPaneEnterGame(WPARAM, LPARAM)
     }
     if (m_wndDialogBar.m_hWnd)
         m_wndDialogBar.PostMessage(WM_PANE_ENTER_GAME);
+    return 0;
+}
+
+LRESULT CMainFrame::OnHallPlayerInfo(WPARAM wParam, LPARAM lParam)
+{
+    // The hall's record is used only whole.
+    const auto* data = reinterpret_cast<const BYTE*>(wParam);
+    CGameApp* app = GetApp();
+    if (!data || lParam < static_cast<LPARAM>(sizeof(PlayerRecord)) || !app)
+        return 0;
+    PlayerRecord record;
+    std::memcpy(&record, data, sizeof record);
+    if (record.bLookOn && record.nChairNo >= 0 && record.nChairNo < 4) {
+        char* watched = reinterpret_cast<char*>(&record) + PLAYER_WATCHED_NAME_OFFSET;
+        GbkCopyField(watched, PLAYER_WATCHED_NAME_SIZE, app->GetSeatName(record.nChairNo));
+    }
+    if (!m_pPlayerInfoDlg) {
+        auto dialog = std::make_unique<CPlayerInfoDlg>();
+        if (!dialog->Create(IDD_PLAYER_INFO, this))
+            return 0;
+        m_pPlayerInfoDlg = dialog.release();
+    }
+    m_pPlayerInfoDlg->ShowPlayer(&record);
+    m_pPlayerInfoDlg->Invalidate();
+    m_pPlayerInfoDlg->UpdateWindow();
+    m_pPlayerInfoDlg->ShowWindow(SW_SHOW);
     return 0;
 }
 

@@ -17,6 +17,7 @@ class CCardNotifyHandler;
 class CCardSkinManager;
 class CChatView;
 class COperateView2;
+class CPlayerInfoDlg;
 class CPlayerView;
 class CPropsView;
 class CTableView;
@@ -53,6 +54,8 @@ public:
     // The member shop in the inner web dialog, or closed when it is open.
     void ToggleMemberShop();
     CInnerWebDlg& GetMemberShop() { return m_dlgMemberShop; }
+    // Null until the hall first sent a player's details.
+    CPlayerInfoDlg* GetPlayerInfoDlg() const { return m_pPlayerInfoDlg; }
     // The white pane stands in the chat's place.
     BOOL UsesReplacementChat() const { return m_bReplacementChat; }
 
@@ -81,11 +84,15 @@ protected:
     afx_msg void OnNothing() { }
     afx_msg void OnCloseGame();
     afx_msg LRESULT OnPaneEnterGame(WPARAM wParam, LPARAM lParam);
+    // wParam the hall's player record, lParam its length: the player's details.
+    afx_msg LRESULT OnHallPlayerInfo(WPARAM wParam, LPARAM lParam);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     DECLARE_MESSAGE_MAP()
 
 private:
     CInnerWebDlg m_dlgMemberShop;
+    // Deletes itself with its window.
+    CPlayerInfoDlg* m_pPlayerInfoDlg { nullptr };
     CAdvertView* m_pAdvertView { nullptr };
     CTableView* m_pTableView { nullptr };
     CAdvertView2* m_pAdvertView2 { nullptr };

@@ -1,3 +1,0 @@
-#include "game/PaneViews.h"
-
-IMPLEMENT_DYNCREATE(CPlayerView, CGamePlayerView)
