@@ -664,6 +664,8 @@ public:
     // The advert pane takes the snapshot's last-hand and total scores and rebuilds its score
     // list; nothing without a main window or that pane.
     void NotifyMainWnd();
+    // 210037: the member shop in the main frame's inner web dialog, or closed when open.
+    void ToggleMemberShop();
     // Saves the desktop as a JPEG in "temp\" beside the program and, once it is written,
     // names the file in the chat.
     void SaveScreenshot();
