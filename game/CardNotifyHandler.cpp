@@ -9,6 +9,7 @@
 #include "framework/GamePlayerView.h"
 #include "framework/GameTableView.h"
 #include "framework/LookOnRequestDlg.h"
+#include "game/AdvertView2.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/PropsView.h"
@@ -259,6 +260,11 @@ int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
     if (!app || !body.Read(0, &info))
         return 0;
     app->GetTableData().SetStartData(&info);
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnHandStart();
+    NotifyPanes panes;
+    if (panes.table)
+        panes.table->StartClock();
     return 0;
 }
 
@@ -325,6 +331,9 @@ int CCardNotifyHandler::On211400(const BYTE* pData, int nLength)
     CAdvertView* advert = static_cast<CAdvertView*>(FindPane(ThreadMainWnd(), RUNTIME_CLASS(CAdvertView)));
     if (!advert)
         return 0;
+    // The score pane shows this page again on its next enter message.
+    if (advert->IsKindOf(RUNTIME_CLASS(CAdvertView2)))
+        static_cast<CAdvertView2*>(advert)->SetPageAddress(address);
     const int length = address.GetLength();
     auto copy = std::make_unique<char[]>(length + 1);
     std::memcpy(copy.get(), static_cast<LPCSTR>(address), length + 1);
@@ -344,6 +353,11 @@ int CCardNotifyHandler::OnHandResult(const BYTE* pData, int nLength)
     body.Read(0, &result);
     app->GetTableData().SetResultData(&result);
     std::memcpy(app->GetLastSettlement(), pData, LAST_SETTLEMENT_SIZE);
+    NotifyPanes panes;
+    if (panes.table)
+        panes.table->StopClock();
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnHandEnd();
     return 0;
 }
 

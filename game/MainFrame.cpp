@@ -1,8 +1,8 @@
 #include "game/MainFrame.h"
 
-#include "framework/AdvertView.h"
 #include "framework/GameHelpers.h"
 #include "framework/GameMessages.h"
+#include "game/AdvertView2.h"
 #include "game/CardApp.h"
 #include "game/GameSetDlg.h"
 #include "game/OperateView2.h"
@@ -93,7 +93,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     };
     const PaneRow rows[PANE_ROW_COUNT] = {
         { RUNTIME_CLASS(COperateView2), PANE_HEIGHT_OPERATE },
-        { RUNTIME_CLASS(CAdvertView), PANE_HEIGHT_ADVERT },
+        { RUNTIME_CLASS(CAdvertView2), PANE_HEIGHT_ADVERT },
         { RUNTIME_CLASS(CPlayerView), small ? PANE_HEIGHT_PLAYERS_SMALL : PANE_HEIGHT_PLAYERS },
         { RUNTIME_CLASS(CPropsView), PANE_HEIGHT_PROPS },
         { RUNTIME_CLASS(CChatView), 0 },
@@ -108,6 +108,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     m_pTableView = static_cast<CTableView*>(m_wndSplitter.GetPane(0, 0));
     m_pOperateView = static_cast<COperateView2*>(m_wndPaneSplitter.GetPane(PANE_ROW_OPERATE, 0));
     m_pAdvertView = static_cast<CAdvertView*>(m_wndPaneSplitter.GetPane(PANE_ROW_ADVERT, 0));
+    m_pAdvertView2 = static_cast<CAdvertView2*>(m_pAdvertView);
     m_pPlayerView = static_cast<CPlayerView*>(m_wndPaneSplitter.GetPane(PANE_ROW_PLAYERS, 0));
     m_pPropsView = static_cast<CPropsView*>(m_wndPaneSplitter.GetPane(PANE_ROW_PROPS, 0));
     m_pChatView = static_cast<CChatView*>(m_wndPaneSplitter.GetPane(PANE_ROW_CHAT, 0));
@@ -169,6 +170,7 @@ LRESULT CMainFrame::OnPaneEnterGame(WPARAM, LPARAM)
     }
     CGameApp* app = GetApp();
     if (m_pAdvertView && app) {
+        m_pAdvertView2->SetPageAddress(app->GetAdvertUrl());
         // The pane frees the copy; a copy that could not be posted is freed here.
         char* address = NewTextCopy(app->GetAdvertUrl());
         if (!m_pAdvertView->PostMessage(WM_PANE_ENTER_GAME, reinterpret_cast<WPARAM>(address)))

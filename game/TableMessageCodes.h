@@ -2,6 +2,10 @@
 // (the data after the table message's head; little-endian ints, offsets in bytes).
 #pragma once
 
+#include <cstring>
+
+#include "platform/base/WinTypes.h"
+
 namespace vinq::game {
 
 enum TableMessageCode : int {
@@ -9,9 +13,13 @@ enum TableMessageCode : int {
     TABLE_MSG_PLAYER_OFFLINE = 19840325,
     TABLE_MSG_OFFLINE_EXPIRED = 19840326, // c->s; s->c: this client is cut off
     TABLE_MSG_TABLE_CHECK = 19840327,
+    TABLE_MSG_TABLE_CHECK_UNANSWERED = 19840328,
+    TABLE_MSG_TABLE_CHECK_AGAIN = 19840329,
     TABLE_MSG_TABLE_CHECK_ANSWER = 19840330,
+    TABLE_MSG_ACT_FOR_CHAIR = 19840331,
     TABLE_MSG_REFETCH = 19840332,
     TABLE_MSG_READY_STATE = 19840333,
+    TABLE_MSG_AUTO_PLAY = 19840334,
     TABLE_MSG_LAST_SEAT = 19840335,
     TABLE_MSG_PLAY = 19840338,
     TABLE_MSG_PASS = 19840339,
@@ -41,5 +49,8 @@ constexpr int PASS_CHAIR = 8;
 constexpr int PASS_LAST_OR_NEXT_CHAIR = 16; // c->s the last play's chair, s->c the next chair
 constexpr int PASS_TRICK_OVER = 20;
 constexpr int PASS_SECONDS = 32;
+
+// An int of a record the scene builds.
+inline void PutInt(BYTE* record, int offset, int value) { std::memcpy(record + offset, &value, sizeof value); }
 
 } // namespace vinq::game

@@ -12,6 +12,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptEngine.h"
 #include "framework/GameFrameWnd.h"
+#include "game/AutoPlayer.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
@@ -137,10 +138,17 @@ void TableScene::OnSceneStarted()
         SendTableMessage(TABLE_MSG_ENTERED, sizeof entered, entered);
     }
     ApplyDelay(START_EVENT_DELAY, ID_SCORE_LIST, nullptr, 0, 0);
+    if (AutoPlayer::IsWanted() && !m_autoPlayer) {
+        m_autoPlayer = std::make_unique<AutoPlayer>(*this, [this](unsigned code) { PostEvent(code, nullptr, 0, 0); });
+        m_autoPlayer->ReadSettings();
+        m_autoPlayer->StartTicking();
+    }
 }
 
 void TableScene::OnShutdown()
 {
+    if (m_autoPlayer)
+        m_autoPlayer->StopTicking();
     m_checkInWorker.Stop();
     if (App().GetSettings().nMusic)
         GetObjectManager().GetSoundPlayer().CloseMusic();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
 
+class AutoPlayer;
 class CanvasEntity;
 class CardSprite;
 class CCardApp;
@@ -398,6 +400,8 @@ public:
     void PlaySelected(const int* list);
     // The "过牌提示" marker played once beside the play button.
     void ShowPassHint();
+    // The raised own cards of known face, in sprite order; their number.
+    int CollectSelectedInCardOrder(int* list) const;
     // The chair is the own chair's partner.
     int IsPartner(int chair) const;
     // The own turn's buttons when the turn is the own chair's: a lead hides the last trick; a
@@ -441,6 +445,7 @@ public:
     void ContinueAfterResult();
     void LeaveFromResult();
     ResultPanel* GetResultPanel() const { return m_resultPanel; }
+    AutoPlayer* GetAutoPlayer() const { return m_autoPlayer.get(); }
     // The panel's own events that reach the scene untargeted.
     int ForwardToResultPanel(unsigned code, void* data, int target);
     // The level panel and the display names of points and cards for chat lines.
@@ -450,6 +455,15 @@ public:
     void ShowHandButtons();
     void HideHandButtons();
 
+    // Notification 211040 opens a hand, 211080 closes it; the table data holds their records.
+    void OnHandStart();
+    void OnHandEnd();
+    int IsHandRunning() const { return m_handRunning; }
+    // One step of the deal: four cards, one per chair; 210048 queues the next.
+    void DealStep();
+    int GetDealStep() const { return m_dealStep; }
+    // The standings on the advert pane's page, when the server named one.
+    void RefreshStandings();
     // The flipped card that decides a match's first leader, small on the deck until the deal.
     void ShowFlipCard();
     void HideFlipCard();
@@ -460,6 +474,8 @@ public:
 
     // The turn clock on the scene's one-second view timer, and the stall checks.
     void StartTurnTimer();
+    // A restore into a hand in play: the automatic-play button and the game clock.
+    void ResumeHandInPlay();
     void StopTurnTimer();
     int IsTurnTimerRunning() const { return m_turnTimerRunning; }
     void SendTableCheck();
@@ -472,6 +488,20 @@ public:
     int RaisePoint(int point);
     // The own known cards whose point the hand holds exactly n times.
     int CollectByPointCount(int* list, int n) const;
+    // The timer hook: the scene's own timer ticks the turn clock and the offline countdowns.
+    void OnTimer(UINT_PTR id) override;
+    // Plays the own turn when the clock shows the turn time less two.
+    void CheckAutoPlay();
+    void PlayOwnTurnAutomatically();
+    // The automatic-play button: only while a hand is in play; the server hears of at most 20
+    // switches a hand.
+    void ToggleAutoPlay();
+    // 210007: a press on the table switches automatic play off while its marker shows.
+    void SwitchOffAutoPlayOnPress(const InputState* pointer);
+    // The chat's hidden command: the switch alone, without the marker or the server.
+    void ToggleSilentAutoPlay();
+    int IsAutoPlayOn() const { return m_autoPlay; }
+    int GetOwnTimeouts() const { return m_ownTimeouts; }
     // Following: the lowest play of the last play's card count, without wild cards first; leading:
     // the lead choice.
     void AutoSelectHint();
@@ -491,6 +521,21 @@ public:
     }
     int GetReturnedTributeCards() const { return m_returnedTributeCards; }
     int IsTributeStepDone() const { return m_tributeStepDone; }
+    // The own player is no looker, or a looker let see the hand.
+    int CanSeeOwnCards() const;
+    // The pay and return buttons: sent only with exactly one selected card in the step's phase.
+    void ReturnTribute();
+    // The highest card that is no level heart, the first of equal ones in sprite order.
+    void AutoSelectTributeCard();
+    // The lowest card of level value 9 or less, the rightmost of equal ones; none when every
+    // card is higher.
+    void AutoSelectReturnCard();
+    // The server took the chair's tribute card (19840341): it lies before the payer.
+    void OnTributePaid(int chair, int code);
+    // 210052: a flight starts; its marker goes.
+    void HideTributeMarker(Entity* marker);
+    // 210066: the end of the returns, once for every chair, unless the step is over already.
+    void ReportReturnedCardsDone();
     // The quick phrases of the room's variant, filled once at the scene's creation.
     const std::vector<const char*>& GetQuickPhrases() const { return m_quickPhrases; }
     void ShowVoiceButton(int on);
@@ -592,6 +637,9 @@ public:
     int IsNoticePending() const { return m_noticePending; }
 
     // --- Panes: the scene's calls into the main window ---
+    // The advert pane takes the snapshot's last-hand and total scores and rebuilds its score
+    // list; nothing without a main window or that pane.
+    void NotifyMainWnd();
     // Saves the desktop as a JPEG in "temp\" beside the program and, once it is written,
     // names the file in the chat.
     void SaveScreenshot();
@@ -716,12 +764,18 @@ private:
     // --- The hand's start and end, the deal, the level and result panels: members ---
     ResultPanel* m_resultPanel { nullptr };
     int m_turnTimerRunning { 0 };
+    int m_handRunning { 0 };
 
     // --- Tribute, speech bubbles and voices: members ---
     // The table's pieces exist once the scene was created; messages before that change nothing.
     int HasTable() const { return m_seatPanels[0] != nullptr; }
     int m_returnedTributeCards { 0 };
     int m_tributeStepDone { 0 };
+    // The frames of the tribute markers.
+    enum TributeMarkerFrame : int { TRIBUTE_MARKER_PAY, TRIBUTE_MARKER_RETURN, TRIBUTE_MARKER_RESIST };
+    void ShowTributeMarker(int chair, int frame);
+    // The one selected own card of known face; -1 for none or more than one.
+    int SelectedTributeCard() const;
     int IsFemaleChair(int chair) const;
     std::vector<const char*> m_quickPhrases;
     QuickPhrasePanel* m_quickPhrasePanel { nullptr };
@@ -764,4 +818,7 @@ private:
 
     // --- Props: members ---
     PropsRecommendDialog m_propsOffers[2] { PropsRecommendDialog { PROPS_CLEAR_NEGATIVE }, PropsRecommendDialog { PROPS_LIFT_TO_30 } };
+
+    // The automatic player of a run or a test, when the settings ask for it.
+    std::unique_ptr<AutoPlayer> m_autoPlayer;
 };

@@ -39,8 +39,12 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_MUSIC:
         ToggleMusic();
         return 1;
+    case ID_AUTO_PLAY:
+        ToggleAutoPlay();
+        return 1;
     case ID_LEFT_PRESS:
         UnmarkOnTablePress(static_cast<const InputState*>(data));
+        SwitchOffAutoPlayOnPress(static_cast<const InputState*>(data));
         return 1;
     case ID_SEE_CARDS:
         OnSeeCardsClicked();
@@ -69,6 +73,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_HINT:
         OnHintClicked();
         return 1;
+    case ID_RETURN_TRIBUTE:
+        ReturnTribute();
+        return 1;
     case ID_CARD_LEFT_PRESS:
         OnCardLeftPress(CardOf(data));
         return 0;
@@ -84,6 +91,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
         return 1;
     case ID_PLAY_IF_ENABLED:
         PlayIfFreePointer();
+        return 1;
+    case ID_SCORE_LIST:
+        NotifyMainWnd();
         return 1;
     case ID_PICK_SINGLES:
     case ID_PICK_PAIRS:
@@ -139,6 +149,12 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 {
     (void)target;
     switch (code) {
+    case ID_DEAL_STEP:
+        DealStep();
+        return 1;
+    case ID_TRIBUTE_FLIGHT_START:
+        HideTributeMarker(static_cast<Entity*>(data));
+        return 0;
     case ID_CARD_RIGHT_DRAG:
         if (const auto* pointer = static_cast<const InputState*>(data); pointer && (pointer->flags & vinq::core::POINTER_RIGHT_HELD))
             DragCards(pointer);
@@ -168,6 +184,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
         return 1;
     case ID_CARD_ENABLE:
         EnableCard(CardOf(data));
+        return 1;
+    case ID_RETURNED_CARDS_DONE:
+        ReportReturnedCardsDone();
         return 1;
     default:
         return 1;

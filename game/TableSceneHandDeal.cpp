@@ -1,5 +1,5 @@
-// The table scene's level panel, the per-hand buttons and the display names of points and
-// cards for the chat.
+// The table scene's deal, the level panel, the per-hand buttons and the display names of points
+// and cards for the chat.
 #include "game/TableScene.h"
 
 #include <cstdio>
@@ -12,7 +12,9 @@
 #include "engine/resources/TextStyle.h"
 #include "game/CardApp.h"
 #include "game/CardTableData.h"
+#include "game/CardSprite.h"
 #include "game/Chairs.h"
+#include "game/SeatPanel.h"
 
 using namespace vinq::game;
 
@@ -28,6 +30,16 @@ constexpr int LEVEL_TEXT_SIZE = 14;
 constexpr COLORREF LEVEL_TEXT_COLOUR = 255;
 constexpr COLORREF LEVEL_TEXT_BACK = 0xFFFFFF;
 constexpr COLORREF LEVEL_TEXT_BORDER = 0xC0C0C0;
+constexpr int DEAL_STEPS = 27;
+constexpr unsigned DEAL_STEP_MS = 40;
+constexpr unsigned TRIBUTE_STEP_DELAY = 1000;
+// The flip card goes to the first chair once half the packs are out, and off the table with the
+// last step.
+constexpr int FLIP_HANDED_AFTER_CARD = 54;
+constexpr int FLIP_HIDDEN_AFTER_CARD = 107;
+
+// A code of the server's start record, -1 when it is none of the packs'.
+int DealtCode(int code) { return code >= 0 && code < CARD_COUNT ? code : -1; }
 
 const TableButton kHandButtons[] = { BUTTON_BOMB_SORT, BUTTON_SUIT_SORT, BUTTON_AUTO_PLAY, BUTTON_PICK_SINGLES,
     BUTTON_PICK_PAIRS, BUTTON_PICK_TRIPLES, BUTTON_PICK_BOMBS, BUTTON_PICK_FLUSHES };
@@ -44,6 +56,69 @@ void DrawHeavyText(CanvasEntity* canvas, int left, int width, const char* text)
 }
 
 } // namespace
+
+void TableScene::DealStep()
+{
+    const int s = m_dealStep;
+    if (s < 0 || s >= DEAL_STEPS)
+        return;
+    m_cardsClickable = 0;
+    if (s % 2 == 0)
+        GetObjectManager().GetSoundPlayer().PlaySoundFile("Snd_DealCard");
+    const StartInfo& info = GetTableBlock()->info;
+    const int own = OwnChair();
+    const int lookingOn = IsLookingOn();
+    const int partnerSeen = (App().GetRoomOptions() & ROOM_OPTION_PARTNER_CARDS) && info.nBout == 1;
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
+        CardSprite* card = m_cards[4 * s + chair];
+        card->owner = chair;
+        card->view = ChairToView(chair);
+        card->state = CARD_IN_HAND;
+        card->position = s;
+        card->code = -1;
+        if (chair == own && !lookingOn)
+            card->code = DealtCode(info.nOwnCards[s]);
+        else if (partnerSeen && chair == PartnerChair(own))
+            card->code = DealtCode(info.nPartnerCards[s]);
+        RefreshHandRow(chair);
+    }
+    const int dealt = 4 * (s + 1);
+    if (info.nFirstCard != -1 && m_flipCard) {
+        if (dealt >= FLIP_HIDDEN_AFTER_CARD) {
+            HideFlipCard();
+        } else if (dealt - 4 < FLIP_HANDED_AFTER_CARD && dealt >= FLIP_HANDED_AFTER_CARD && IsChair(info.nStartChair)) {
+            m_flipCard->smallFace = 0;
+            m_flipCard->owner = info.nStartChair;
+            m_flipCard->view = ChairToView(info.nStartChair);
+            m_flipCard->Update();
+        }
+    }
+    ArrangeHand(SORT_BY_POINT);
+    m_dealStep = s + 1;
+    if (m_dealStep < DEAL_STEPS) {
+        ApplyDelay(DEAL_STEP_MS, ID_DEAL_STEP, nullptr, 0, 0);
+        return;
+    }
+
+    m_cardsClickable = 1;
+    UpdateBombSortButton();
+    ShowHandButtons();
+    UpdateArrangeButtons(1);
+    if (m_deckShadow)
+        ShowEntity(m_deckShadow, 0);
+    HideFlipCard();
+    for (SeatPanel* panel : m_seatPanels)
+        if (panel)
+            panel->HideCardsLeft();
+    if (info.nBout != 1 && !info.bNewMatch) {
+        ApplyDelay(TRIBUTE_STEP_DELAY, ID_DEAL_END, nullptr, 0, 0);
+        return;
+    }
+    GetObjectManager().GetSoundPlayer().PlaySoundFile("Snd_GameStart");
+    StartTurnTimer();
+    SetTurn(info.nStartChair, GetTableData()->GetTurnTime(), 0);
+    StartOwnTurn();
+}
 
 CString TableScene::PointName(int point)
 {

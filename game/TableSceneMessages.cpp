@@ -100,6 +100,10 @@ void TableScene::OnSeatMessage(int code, const BYTE* data, int length)
     case TABLE_MSG_TABLE_CHECK:
         SendTableMessage(TABLE_MSG_TABLE_CHECK_ANSWER, 0, nullptr);
         return;
+    case TABLE_MSG_ACT_FOR_CHAIR:
+        if (body.Has(0, CHAIR_RECORD_SIZE))
+            AutoAct(body.Int(0));
+        return;
     case TABLE_MSG_REFETCH:
         app.CheckNetwork();
         return;

@@ -3,9 +3,13 @@
 #include "game/TableScene.h"
 
 #include "framework/GameChatView.h"
+#include "game/AdvertView2.h"
 #include "game/CardApp.h"
+#include "game/MainFrame.h"
 #include "game/ScreenJpeg.h"
+#include "framework/GameMessages.h"
 #include "platform/base/Clock.h"
+#include "platform/mfc/WinApp.h"
 
 void TableScene::SaveScreenshot()
 {
@@ -21,4 +25,15 @@ void TableScene::SaveScreenshot()
     CString line;
     line.Format("<c=255>[系统]：<c=%d>游戏截图已保存到%s\r\n", 0xFF0000, static_cast<LPCSTR>(path));
     AppendChatLine(line);
+}
+
+void TableScene::NotifyMainWnd()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CAdvertView2* pane = frame ? frame->GetScoreView() : nullptr;
+    if (!pane || !pane->GetSafeHwnd())
+        return;
+    const StartInfo& info = GetTableBlock()->info;
+    pane->SetScores(info.nLastScores, info.nTotalScores);
+    pane->PostMessage(WM_PANE_ENTER_GAME);
 }

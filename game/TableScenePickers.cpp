@@ -95,7 +95,7 @@ void TableScene::SelectByPointCount(int n)
     int counters[POINT_SLOTS];
     CountOwnByPoint(counters);
     for (CardSprite* card : m_cards) {
-        if (card->owner != OwnChair() || card->state != CARD_IN_HAND || card->code == -1)
+        if (!IsOwnHandCard(card) || card->code == -1)
             continue;
         const int point = CardPoint(card->code);
         if (point <= 0 || point >= POINT_SLOTS || counters[point] != n)

@@ -3,31 +3,36 @@
 #include "game/TableScene.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/core/DigitClock.h"
+#include "engine/core/ImageButton.h"
 #include "framework/GameTableView.h"
 #include "game/CardSprite.h"
 #include "game/CardTableData.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
+#include "game/TableMessageCodes.h"
 
 using namespace vinq::game;
 
 namespace {
 
 constexpr UINT TURN_TICK_MS = 1000;
-constexpr int TABLE_MSG_STALL_CHECK = 19840327;
-constexpr int TABLE_MSG_STALL_UNANSWERED = 19840328;
-constexpr int TABLE_MSG_STALL_AGAIN = 19840329;
 constexpr unsigned STALL_FOLLOW_UP_MS = 3000;
 // The largest group automatic play leads from when the lowest point is held four times or more.
 constexpr int LARGEST_LEAD_GROUP = 8;
-constexpr int TABLE_MSG_PLAY = 19840338;
-constexpr int TABLE_MSG_PASS = 19840339;
-constexpr int PLAY_RECORD_SIZE = 320;
-constexpr int PASS_RECORD_SIZE = 56;
+// The lead record's flag word: a lead.
+constexpr int PLAY_LEADS = 16;
+constexpr int LAST_SOUNDED_SECOND = 5;
+// The clock shows the turn time less this when the switch plays the turn.
+constexpr int AUTO_PLAY_DELAY = 2;
+constexpr int TIMEOUTS_TO_SWITCH_ON = 2;
+constexpr int REPORTED_SWITCHES = 20;
+constexpr int AUTO_PLAY_RECORD_SIZE = 8;
 
 } // namespace
 
@@ -50,11 +55,19 @@ void TableScene::StopTurnTimer()
     m_ownTimeouts = 0;
 }
 
+void TableScene::ResumeHandInPlay()
+{
+    if (ImageButton* autoPlay = m_buttons[BUTTON_AUTO_PLAY])
+        autoPlay->SetEnabled(1);
+    if (CGameTableView* view = GetTableView())
+        view->StartClock();
+}
+
 void TableScene::SendTableCheck()
 {
     if (IsLookingOn())
         return;
-    SendTableMessage(TABLE_MSG_STALL_CHECK, 0, nullptr);
+    SendTableMessage(TABLE_MSG_TABLE_CHECK, 0, nullptr);
     ApplyDelay(STALL_FOLLOW_UP_MS, ID_TABLE_CHECK_AGAIN, nullptr, 0, 0);
 }
 
@@ -62,8 +75,8 @@ void TableScene::SendStallFollowUp(unsigned eventId)
 {
     if (IsLookingOn())
         return;
-    SendTableMessage(eventId == ID_TABLE_CHECK_UNANSWERED ? TABLE_MSG_STALL_UNANSWERED : TABLE_MSG_STALL_AGAIN, 0,
-        nullptr);
+    SendTableMessage(
+        eventId == ID_TABLE_CHECK_UNANSWERED ? TABLE_MSG_TABLE_CHECK_UNANSWERED : TABLE_MSG_TABLE_CHECK_AGAIN, 0, nullptr);
 }
 
 int TableScene::RaisePoint(int point)
@@ -165,16 +178,18 @@ int TableScene::AutoAct(int chair)
     ClearSelection();
     const int32_t lastChair = *GetLastPlay();
     if (lastChair == -1) {
-        uint8_t record[PLAY_RECORD_SIZE] {};
-        const int32_t fields[] = { chair, 1, lastChair };
-        std::memcpy(record + 12, fields, sizeof fields);
-        std::memset(record + 64, 0xFF, PLAY_RECORD_SIZE - 64);
+        // A lead with no cards: the combination stays empty, its card slots -1.
+        BYTE record[PLAY_RECORD_SIZE] {};
+        PutInt(record, PLAY_CHAIR, chair);
+        PutInt(record, PLAY_LEADS, 1);
+        PutInt(record, PLAY_NEXT_CHAIR, lastChair);
+        const int cards = PLAY_COMBINATION + static_cast<int>(offsetof(CardCombination, nCards));
+        std::memset(record + cards, 0xFF, PLAY_RECORD_SIZE - cards);
         return SendTableMessage(TABLE_MSG_PLAY, PLAY_RECORD_SIZE, record);
     }
-    uint8_t record[PASS_RECORD_SIZE] {};
-    const int32_t acted = chair;
-    std::memcpy(record + 8, &acted, sizeof acted);
-    std::memcpy(record + 16, &lastChair, sizeof lastChair);
+    BYTE record[PASS_RECORD_SIZE] {};
+    PutInt(record, PASS_CHAIR, chair);
+    PutInt(record, PASS_LAST_OR_NEXT_CHAIR, lastChair);
     return SendTableMessage(TABLE_MSG_PASS, PASS_RECORD_SIZE, record);
 }
 
@@ -193,3 +208,109 @@ void TableScene::AutoActForOffline(const void* indicator)
     if (chair == OwnChair() && !IsLookingOn())
         AutoAct(offline);
 }
+
+void TableScene::OnTimer(UINT_PTR id)
+{
+    // One source for the seconds of every seat's clock: the framework's game clock and any other
+    // timer of the view tick nothing here.
+    if (id != m_turnTimerId)
+        return;
+    for (SeatPanel* panel : m_seatPanels)
+        if (panel)
+            panel->TickOffline();
+    if (!m_turnClock || GetObjectManager().IsEntityAnimating(m_turnClock->GetEntityId()))
+        return;
+    const int lookingOn = IsLookingOn();
+    CCardTableData* data = GetTableData();
+    if (m_turnClock->IsVisible() && m_turnClock->GetValue() > 0) {
+        m_clockAtZeroSeconds = 0;
+        m_turnClock->Tick();
+        const int value = static_cast<int>(m_turnClock->GetValue());
+        if (value <= LAST_SOUNDED_SECOND) {
+            char sound[16];
+            snprintf(sound, sizeof sound, "Snd_%d", value);
+            GetObjectManager().GetSoundPlayer().PlaySoundFile(sound);
+        } else if (!lookingOn && m_autoPlay) {
+            CheckAutoPlay();
+        }
+        if (value != 0 || lookingOn)
+            return;
+        if (data->GetActiveChair() == OwnChair())
+            ++m_ownTimeouts;
+        // The second time-out switches automatic play on; when the silent switch is on already
+        // the turn is played all the same.
+        if (m_ownTimeouts == TIMEOUTS_TO_SWITCH_ON && !m_autoPlayMarker->IsVisible() && !m_autoPlay)
+            ToggleAutoPlay();
+        else
+            PlayOwnTurnAutomatically();
+        return;
+    }
+    if (m_turnClock->GetValue() != 0 || !IsGameRunning() || lookingOn)
+        return;
+    ++m_clockAtZeroSeconds;
+    if (m_clockAtZeroSeconds > 1 && m_clockAtZeroSeconds < data->GetOfflineWaitTime()
+        && m_clockAtZeroSeconds == data->GetStallCheckDelay()) {
+        SendTableMessage(TABLE_MSG_TABLE_CHECK, 0, nullptr);
+        ApplyDelay(STALL_FOLLOW_UP_MS, ID_TABLE_CHECK_UNANSWERED, nullptr, 0, 0);
+    }
+}
+
+void TableScene::CheckAutoPlay()
+{
+    if (GetTableData()->GetTurnTime() == static_cast<int>(m_turnClock->GetValue()) + AUTO_PLAY_DELAY)
+        PlayOwnTurnAutomatically();
+}
+
+void TableScene::PlayOwnTurnAutomatically()
+{
+    if (IsLookingOn() || !IsButtonVisible(BUTTON_PLAY))
+        return;
+    const int lastChair = *GetLastPlay();
+    ClearSelection();
+    if (lastChair == -1) {
+        AutoSelectHint();
+        UpdatePlayButton();
+        OnPlayClicked();
+        return;
+    }
+    m_lastHint = CardCombination {};
+    AutoSelectHint();
+    int list[HAND_SLOTS];
+    const int selected = CollectSelected(list);
+    // Following the partner, a choice that does not empty the hand lets his trick stand.
+    if (selected == 0 || (CollectHand(list) > selected && IsPartner(lastChair)))
+        Pass();
+    else
+        OnPlayClicked();
+}
+
+void TableScene::ToggleAutoPlay()
+{
+    if (!(GetTableState() & TABLE_STATE_PLAY))
+        return;
+    ++m_autoPlaySwitches;
+    m_autoPlay = !m_autoPlay;
+    if (m_autoPlay) {
+        PlayOwnTurnAutomatically();
+        ShowEntity(m_autoPlayMarker, 1);
+    } else {
+        m_ownTimeouts = 0;
+        ShowEntity(m_autoPlayMarker, 0);
+    }
+    if (m_autoPlaySwitches > REPORTED_SWITCHES)
+        return;
+    BYTE record[AUTO_PLAY_RECORD_SIZE] {};
+    PutInt(record, 0, OwnChair());
+    PutInt(record, 4, m_autoPlay);
+    SendTableMessage(TABLE_MSG_AUTO_PLAY, AUTO_PLAY_RECORD_SIZE, record);
+}
+
+void TableScene::SwitchOffAutoPlayOnPress(const InputState* pointer)
+{
+    const ImageButton* button = m_buttons[BUTTON_AUTO_PLAY];
+    if (!m_autoPlayMarker->IsVisible() || (pointer && button && pointer->hoveredControlId == button->GetControlId()))
+        return;
+    ToggleAutoPlay();
+}
+
+void TableScene::ToggleSilentAutoPlay() { m_autoPlay = !m_autoPlay; }

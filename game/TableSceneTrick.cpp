@@ -43,8 +43,6 @@ constexpr int CARDS_LEFT_SHOWN = 10;
 constexpr int SMALL_HAND = 3;
 constexpr unsigned AUTO_PASS_MS = 200;
 
-void PutInt(BYTE* record, int offset, int value) { std::memcpy(record + offset, &value, sizeof value); }
-
 // A combination from the server as the table may use it: card codes outside the two packs
 // are hidden cards, and the count stays within the cards a record holds.
 void SanitiseCombination(CardCombination* combination)
@@ -140,13 +138,18 @@ void TableScene::EndOwnTurn()
         if (!IsButtonVisible(button))
             continue;
         m_buttons[button]->Hide();
-        for (CardSprite* card : m_cards) {
-            if (card->owner != OwnChair() || card->state != CARD_IN_HAND || !card->marked)
-                continue;
-            card->marked = 0;
-            card->Update();
-        }
+        UnmarkOwnCards();
     }
+}
+
+int TableScene::CollectSelectedInCardOrder(int* list) const
+{
+    FillMinusOne(list, HAND_SLOTS);
+    int n = 0;
+    for (const CardSprite* card : m_cards)
+        if (n < HAND_SLOTS && IsOwnHandCard(card) && card->selected && card->code >= 0 && card->code < CARD_COUNT)
+            list[n++] = card->code;
+    return n;
 }
 
 void TableScene::OnPlayClicked()
@@ -154,21 +157,10 @@ void TableScene::OnPlayClicked()
     if (IsLookingOn() || !IsButtonPressable(BUTTON_PLAY))
         return;
     int list[HAND_SLOTS];
-    FillMinusOne(list, HAND_SLOTS);
-    int n = 0;
-    for (const CardSprite* card : m_cards)
-        if (n < HAND_SLOTS && card->owner == OwnChair() && card->state == CARD_IN_HAND && card->selected
-            && card->code != -1)
-            list[n++] = card->code;
-    if (n == 0)
+    if (CollectSelectedInCardOrder(list) == 0)
         return;
     PlaySelected(list);
-    for (CardSprite* card : m_cards) {
-        if (card->owner != OwnChair() || card->state != CARD_IN_HAND || !card->marked)
-            continue;
-        card->marked = 0;
-        card->Update();
-    }
+    UnmarkOwnCards();
 }
 
 void TableScene::PlayIfFreePointer()
@@ -251,6 +243,7 @@ void TableScene::OnCardsPlayed(const BYTE* data, int length)
     m_cardsClickable = 1;
     const int before = CountOpponentCards(p);
     TableSnapshot* table = GetTableBlock();
+    const int opensTrick = table->nLastPlayChair == -1;
     table->nLastPlayChair = p;
     table->lastPlay = played;
     EndOwnTurn();
@@ -285,6 +278,7 @@ void TableScene::OnCardsPlayed(const BYTE* data, int length)
     } else {
         PlayBombSound(played.nType, played.nCount);
     }
+    PlayCombinationVoice(opensTrick, data);
 
     if (SeatPanel* panel = m_seatPanels[p]) {
         SeatPanel* own = m_seatPanels[OwnChair()];
@@ -328,9 +322,7 @@ void TableScene::OnPassed(const BYTE* data, int length)
     if (!IsChair(next))
         next = -1;
     const int seconds = body.Int(PASS_SECONDS);
-    // The dialect games speak their own pass.
-    if (!App().GetGameVariant() || App().GetSettings().nFangYan == 1)
-        GetObjectManager().GetSoundPlayer().PlaySoundFile("Snd_Pass");
+    PlayPassVoice(p);
     EndOwnTurn();
     if (body.Int(PASS_TRICK_OVER)) {
         *GetLastPlay() = -1;

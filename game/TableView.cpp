@@ -18,6 +18,8 @@ void CTableView::ArmIdleKick()
         scene->ArmStartCountdowns();
 }
 
+void CTableView::OnResetTable() { StopClock(); }
+
 RECT CTableView::QuickPhraseRectFor(int cx, int cy) { return { cx - 235, cy - 600, cx - 35, cy - 278 }; }
 
 RECT CTableView::BubbleRectFor(int nBubble, int cx, int cy)

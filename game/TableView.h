@@ -18,6 +18,8 @@ public:
 
     // The table's own countdowns take the framework's idle kick's place: no frame timer.
     void ArmIdleKick() override;
+    // The game clock stops with the table.
+    void OnResetTable() override;
 
     // Of the last size change.
     const RECT& GetQuickPhraseRect() const { return m_quickPhraseRect; }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/BenchTable.h"
 #include "bench/support/Compare.h"
 #include "engine/core/ImageEntity.h"
 #include "engine/resources/ResourceManager.h"
@@ -25,65 +26,16 @@
 #include "tests/support/ScratchFolder.h"
 
 using namespace vinq::bench;
+using namespace vinq::bench::game;
 using vinq::game::CARD_HEIGHT;
 using vinq::game::CARD_WIDTH;
 
-namespace {
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
-
-// The program folder of the run: a scratch folder that sees the build's skins, so the
-// engine's log stays out of the build. Made before the application object, whose engine
-// system takes the folder at once.
-const ScratchFolder& ProgramFolder()
-{
-    static const ScratchFolder folder;
-    static const bool linked = [] {
-        LinkBuiltAssets(VINQ_PROGRAM_DIR_PATH, folder.Path(), { "skins" });
-        PlatformSetProgramDirectory(folder.Path());
-        return true;
-    }();
-    (void)linked;
-    return folder;
-}
+// The folder before the application object.
 const ScratchFolder& programFolder = ProgramFolder();
 
-// The application the scene asks for its seats, room, settings and table data: an empty
-// table, seated at no chair, whose requests go nowhere.
-class CBenchCardApp : public CCardApp {
-public:
-    BOOL InitInstance() override { return FALSE; }
-    using CGameApp::m_room;
-    using CGameApp::m_seats;
-};
 CBenchCardApp theApp;
 
-// A scene started as the host view starts it, without a window.
-class StartedTable {
-public:
-    StartedTable()
-    {
-        scene.InitScreenConfig();
-        scene.ConfigureScreen();
-        scene.SystemStart();
-        scene.InitScreen(dc, kWidth, kHeight);
-        scene.OnPrepareResources();
-        scene.OnLoadResources();
-        scene.OnCreateScene();
-        scene.OnSceneStarted();
-    }
-    ~StartedTable()
-    {
-        scene.SystemShutdown();
-        ::ReleaseDC(nullptr, dc->GetSafeHdc());
-        while (ResourceManager::Instance()->Release() > 0) { }
-    }
-    int Compose() { return scene.GetObjectManager().Compose(scene.GetLogicalBuffer()); }
-
-    CDC* dc { CDC::FromHandle(::GetDC(nullptr)) };
-    TableScene scene;
-};
+namespace {
 
 long ResidentKiB()
 {

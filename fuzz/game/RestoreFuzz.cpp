@@ -2,7 +2,9 @@
 // table data from its start for at most the block's size (a short reply leaves the rest
 // zero), then the headless table scene restores from it. Afterwards every card must be in a
 // state the sprites can draw: a known state, a code of the two packs or hidden, a seat or
-// none, and a place in a row. The scene is started once, against the build's packs.
+// none, and a place in a row. The scene is started once, against the build's packs. The
+// corpus grew from the blocks `vinq-snapshots` writes (a hand in each phase, for each kind of
+// viewer), minimised with afl-cmin.
 #include "fuzz/support/FuzzScratch.h"
 #include "tests/game/CardRecorders.h"
 #include "tests/support/BuiltAssets.h"
@@ -63,9 +65,14 @@ struct Table {
             Require(card->owner >= -1 && card->owner < 4);
             Require(card->view == (card->owner < 0 ? -1 : (card->owner - app->GetChairNo() + 4) % 4));
             Require(card->position >= 0 && card->position <= CARD_COUNT);
-            Require(card->rowCount >= 0 && card->rowCount <= HAND_SLOTS);
+            // The own row has one place more than cards.
+            Require(card->rowCount >= 0 && card->rowCount <= HAND_SLOTS + 1);
             Require(card->owner >= 0 || card->state == CARD_IN_DECK);
         }
+        int inHand[4] {};
+        for (int i = 0; i < CARD_COUNT; ++i)
+            if (scene->GetCard(i)->state == CARD_IN_HAND)
+                Require(++inHand[scene->GetCard(i)->owner] <= HAND_SLOTS);
         const int level = scene->GetCurrentLevel();
         Require(level >= 1 && level <= 13);
     }

@@ -7,9 +7,15 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ControlRecord.h"
 #include "engine/core/DigitClock.h"
+#include "engine/core/EngineEvents.h"
+#include "engine/core/ImageButton.h"
+#include "engine/core/ImageEntity.h"
+#include "framework/GameTableView.h"
 #include "game/CardSprite.h"
 #include "game/SeatPanel.h"
+#include "rules/TableBase.h"
 #include "tests/game/HandCards.h"
 #include "tests/game/TableTestSupport.h"
 
@@ -242,4 +248,227 @@ TEST_F(AutoPlay, FollowingPicksTheLowestPlayOfTheSameCountWithoutBreakingAGroup)
     last.nCards[1] = -1;
     scene->AutoSelectHint();
     EXPECT_EQ(Selected(), Sorted({ Card(5, SPADES) }));
+}
+
+TEST_F(AutoPlay, ARestoreIntoAHandInPlayStartsTheClockAndOffersAutomaticPlay)
+{
+    theApp.Table().info.nState = static_cast<int>(TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
+    theApp.Table().info.nCurrentLevel = 5;
+    Start();
+    scene->GetButton(BUTTON_AUTO_PLAY)->SetEnabled(0);
+    scene->RestoreTable();
+    EXPECT_TRUE(scene->IsTurnTimerRunning());
+    EXPECT_TRUE(scene->GetTurnClock()->IsVisible());
+    EXPECT_TRUE(scene->GetButton(BUTTON_AUTO_PLAY)->IsVisible());
+    EXPECT_TRUE(scene->GetButton(BUTTON_AUTO_PLAY)->GetControlRecord()->enabled);
+    EXPECT_TRUE(scene->GetButton(BUTTON_PICK_BOMBS)->IsVisible());
+}
+
+namespace {
+
+class TurnClock : public AutoPlay {
+protected:
+    // The own chair's turn to lead with a small hand, the clock at the seconds.
+    void OwnTurn(int seconds, int turnTime)
+    {
+        theApp.Table().info.nState = static_cast<int>(TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
+        theApp.Table().info.nFirstThrowTime = turnTime;
+        theApp.Table().info.nCheckSeconds = 3;
+        theApp.Table().info.nWaitSeconds = 90;
+        *scene->GetLastPlay() = -1;
+        scene->StartTurnTimer();
+        scene->SetTurn(0, seconds, 0);
+        scene->StartOwnTurn();
+    }
+    void Tick(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            scene->OnTimer(scene->GetTurnTimerId());
+    }
+    size_t Plays() { return Sent(19840338); }
+};
+
+} // namespace
+
+TEST_F(TurnClock, WithTheSwitchATwentySecondTurnIsPlayedAtEighteen)
+{
+    Start();
+    Deal(2, { Card(3, SPADES), Card(9, HEARTS), Card(12, CLUBS) });
+    OwnTurn(20, 20);
+    scene->ToggleSilentAutoPlay();
+    theApp.connection.requests.clear();
+    Tick(1);
+    EXPECT_EQ(Plays(), 0u);
+    Tick(1);
+    EXPECT_EQ(Plays(), 1u);
+    EXPECT_EQ(Sent(19840334), 0u) << "the hidden switch tells the server nothing";
+}
+
+TEST_F(TurnClock, WithTheSwitchASevenSecondTurnIsPlayedOnlyWhenItRunsOut)
+{
+    Start();
+    Deal(2, { Card(3, SPADES), Card(9, HEARTS), Card(12, CLUBS) });
+    OwnTurn(7, 7);
+    scene->ToggleSilentAutoPlay();
+    theApp.connection.requests.clear();
+    Tick(6);
+    EXPECT_EQ(Plays(), 0u);
+    Tick(1);
+    EXPECT_EQ(Plays(), 1u);
+}
+
+TEST_F(TurnClock, TheSecondOwnTimeOutSwitchesAutomaticPlayOnOnceAndAfterThatOnlyPlays)
+{
+    Start();
+    Deal(2, { Card(3, SPADES), Card(9, HEARTS), Card(12, CLUBS) });
+    theApp.connection.requests.clear();
+    for (int turn = 1; turn <= 3; ++turn) {
+        OwnTurn(3, 30);
+        Tick(3);
+        EXPECT_EQ(Plays(), static_cast<size_t>(turn)) << "every run-out plays the turn";
+        EXPECT_EQ(scene->GetOwnTimeouts(), turn);
+        EXPECT_EQ(scene->IsAutoPlayOn(), turn >= 2 ? 1 : 0);
+    }
+    const auto switches = theApp.connection.TableMessages(19840334);
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].body[20 + 4], 1);
+    EXPECT_TRUE(scene->GetAutoPlayMarker()->IsVisible());
+}
+
+TEST_F(TurnClock, WithTheMarkerShownTheSecondTimeOutOnlyPlays)
+{
+    Start();
+    Deal(2, { Card(3, SPADES), Card(9, HEARTS), Card(12, CLUBS) });
+    OwnTurn(3, 30);
+    scene->OnGameEvent(ID_AUTO_PLAY, nullptr, 0);
+    ASSERT_TRUE(scene->GetAutoPlayMarker()->IsVisible());
+    theApp.connection.requests.clear();
+    for (int turn = 1; turn <= 2; ++turn) {
+        OwnTurn(3, 30);
+        Tick(3);
+    }
+    EXPECT_EQ(Plays(), 2u);
+    EXPECT_EQ(Sent(19840334), 0u);
+    EXPECT_EQ(scene->IsAutoPlayOn(), 1);
+}
+
+TEST_F(TurnClock, AClockStandingAtZeroSendsOneTableCheckAndTheFollowUpThreeSecondsLater)
+{
+    Start();
+    OwnTurn(1, 30);
+    *scene->GetLastPlay() = 2;
+    scene->GetButton(BUTTON_PLAY)->Hide();
+    Tick(1);
+    theApp.connection.requests.clear();
+    Tick(2);
+    EXPECT_EQ(Sent(19840327), 0u);
+    Tick(1);
+    EXPECT_EQ(Sent(19840327), 1u) << "at the stall delay";
+    Run(2900);
+    EXPECT_EQ(Sent(19840328), 0u);
+    Run(200);
+    EXPECT_EQ(Sent(19840328), 1u);
+    Tick(10);
+    EXPECT_EQ(Sent(19840327), 1u) << "once";
+}
+
+TEST_F(TurnClock, OfflineCountdownsTickOnlyOnTheScenesOwnTimer)
+{
+    Start();
+    scene->GetSeatPanel(1)->ShowOffline(90);
+    const DigitClock* countdown = scene->GetSeatPanel(1)->GetOfflineIndicator()->GetCountdown();
+    scene->OnTimer(GAME_CLOCK_TIMER);
+    scene->OnTimer(scene->GetTurnTimerId() + 1);
+    EXPECT_EQ(countdown->GetValue(), 90u);
+    scene->OnTimer(scene->GetTurnTimerId());
+    EXPECT_EQ(countdown->GetValue(), 89u);
+}
+
+TEST_F(TurnClock, ALookersClockCountsButSendsNothing)
+{
+    theApp.m_bLookOn = 1;
+    Start();
+    Deal(2, { Card(3, SPADES) });
+    OwnTurn(3, 30);
+    scene->ToggleSilentAutoPlay();
+    theApp.connection.requests.clear();
+    Tick(2);
+    EXPECT_EQ(scene->GetTurnClock()->GetValue(), 1u);
+    Tick(8);
+    EXPECT_EQ(scene->GetTurnClock()->GetValue(), 0u);
+    EXPECT_EQ(theApp.connection.Count(229510), 0);
+}
+
+TEST_F(TurnClock, TwentyOneSwitchesTellTheServerTwentyTimesAndNoneOutsideAHand)
+{
+    Start();
+    Deal(2, { Card(3, SPADES) });
+    theApp.connection.requests.clear();
+    scene->ToggleAutoPlay();
+    EXPECT_EQ(scene->IsAutoPlayOn(), 0) << "no hand in play";
+    EXPECT_EQ(Sent(19840334), 0u);
+    theApp.Table().info.nState = static_cast<int>(TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
+    for (int i = 0; i < 21; ++i)
+        scene->OnGameEvent(ID_AUTO_PLAY, nullptr, 0);
+    EXPECT_EQ(Sent(19840334), 20u);
+    EXPECT_EQ(scene->IsAutoPlayOn(), 1);
+    EXPECT_TRUE(scene->GetAutoPlayMarker()->IsVisible());
+}
+
+TEST_F(TurnClock, APressOnTheTableWhileTheMarkerShowsSwitchesAutomaticPlayOff)
+{
+    Start();
+    theApp.Table().info.nState = static_cast<int>(TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
+    scene->ToggleAutoPlay();
+    InputState onButton {};
+    onButton.hoveredControlId = scene->GetButton(BUTTON_AUTO_PLAY)->GetControlId();
+    scene->OnGameEvent(ID_LEFT_PRESS, &onButton, 0);
+    EXPECT_EQ(scene->IsAutoPlayOn(), 1) << "the button handles its own press";
+    InputState onTable {};
+    scene->OnGameEvent(ID_LEFT_PRESS, &onTable, 0);
+    EXPECT_EQ(scene->IsAutoPlayOn(), 0);
+    EXPECT_FALSE(scene->GetAutoPlayMarker()->IsVisible());
+    EXPECT_EQ(scene->GetOwnTimeouts(), 0);
+}
+
+TEST_F(TurnClock, FollowingThePartnerWithAChoiceThatKeepsCardsPasses)
+{
+    Start();
+    Deal(2, { Card(5, SPADES), Card(9, HEARTS) });
+    OwnTurn(3, 30);
+    *scene->GetLastPlay() = 2;
+    CardCombination& last = theApp.Table().lastPlay;
+    last = CardCombination {};
+    last.nType = CARDTYPE_SINGLE;
+    last.nCount = 1;
+    last.nValue = 4;
+    last.nCards[0] = Card(4, SPADES);
+    scene->StartOwnTurn();
+    theApp.connection.requests.clear();
+    scene->PlayOwnTurnAutomatically();
+    EXPECT_EQ(Sent(19840339), 1u);
+    EXPECT_EQ(Plays(), 0u);
+    *scene->GetLastPlay() = 1;
+    scene->StartOwnTurn();
+    theApp.connection.requests.clear();
+    scene->PlayOwnTurnAutomatically();
+    EXPECT_EQ(Plays(), 1u) << "an opponent's play is beaten";
+}
+
+TEST_F(TurnClock, TheServersRequestActsForTheChairInItsRecord)
+{
+    Start();
+    theApp.connection.requests.clear();
+    *scene->GetLastPlay() = -1;
+    uint8_t message[24] {};
+    const int32_t head[] = { 0, 0, 19840331, 0, 4, 3 };
+    std::memcpy(message, head, sizeof head);
+    scene->OnTableMessage(message, sizeof message);
+    const auto leads = theApp.connection.TableMessages(19840338);
+    ASSERT_EQ(leads.size(), 1u);
+    EXPECT_EQ(leads[0].body[20 + 12], 3);
+    const int32_t offTable[] = { 0, 0, 19840331, 0, 4, 9 };
+    std::memcpy(message, offTable, sizeof offTable);
+    scene->OnTableMessage(message, sizeof message);
+    EXPECT_EQ(Sent(19840338), 1u) << "a chair off the table is dropped";
 }

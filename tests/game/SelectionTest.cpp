@@ -297,6 +297,28 @@ TEST_F(Gestures, ARightClickMarksAndASecondOneUnmarks)
     EXPECT_EQ(row[2]->marked, 0);
 }
 
+TEST_F(Gestures, ALeftPressChoosesOneCardOnlyInATributeStep)
+{
+    std::vector<CardSprite*> row = Row({ Card(13, SPADES), Card(12, HEARTS), Card(11, CLUBS) });
+    for (int state : { 0x10000001, 0x20000001 }) {
+        SCOPED_TRACE(state);
+        theApp.Table().info.nState = state;
+        Send(ID_CARD_LEFT_PRESS, row[0]);
+        Send(ID_CARD_LEFT_PRESS, row[1]);
+        EXPECT_EQ(Raised(), (std::vector<int> { Card(12, HEARTS) }));
+        Send(ID_CARD_LEFT_PRESS, row[1]);
+        EXPECT_TRUE(Raised().empty()) << "a second press lowers it";
+    }
+    theApp.Table().info.nState = 0x101;
+    Send(ID_CARD_LEFT_PRESS, row[0]);
+    Send(ID_CARD_LEFT_PRESS, row[1]);
+    EXPECT_EQ(Raised().size(), 2u) << "in play any number";
+    // Nothing while the cards are not clickable.
+    scene->SetCardsClickable(0);
+    Send(ID_CARD_LEFT_PRESS, row[2]);
+    EXPECT_EQ(row[2]->selected, 0);
+}
+
 TEST_F(Gestures, RightDraggingToTheLeftEndGroupsTheMarkedCardsAndElsewhereUngroups)
 {
     const std::vector<int> codes = { Card(13, SPADES), Card(12, HEARTS), Card(11, CLUBS), Card(10, DIAMONDS),
