@@ -33,17 +33,6 @@ namespace {
 
 using Outcome = CFakeCardConnection::Outcome;
 
-Bytes Ints(std::initializer_list<int> values)
-{
-    Bytes bytes(values.size() * 4);
-    size_t at = 0;
-    for (int v : values) {
-        PutInt(bytes, at, v);
-        at += 4;
-    }
-    return bytes;
-}
-
 std::string Label(HWND dialog, int id)
 {
     char text[64] = "";

@@ -78,17 +78,6 @@ protected:
         vinq::user::MessagePump::UseManualClock();
         ASSERT_TRUE(dialog.IsWaiting());
     }
-    static Bytes Ints(std::initializer_list<int> values)
-    {
-        Bytes bytes(values.size() * 4);
-        size_t at = 0;
-        for (int v : values) {
-            PutInt(bytes, at, v);
-            at += 4;
-        }
-        return bytes;
-    }
-
     CPropsView* props { nullptr };
 };
 
