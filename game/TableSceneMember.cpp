@@ -3,6 +3,8 @@
 // seat's member flag of 211440.
 #include "game/TableScene.h"
 
+#include <algorithm>
+
 #include "engine/core/ApplyKinds.h"
 #include "engine/core/CanvasEntity.h"
 #include "engine/core/EngineMemory.h"
@@ -11,6 +13,7 @@
 #include "engine/resources/EngineUtil.h"
 #include "engine/resources/ImageData.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/resources/TextRenderer.h"
 #include "engine/resources/image/ImageDecoder.h"
 #include "framework/GameRecords.h"
 #include "framework/WebAddress.h"
@@ -82,7 +85,8 @@ int TableScene::BuildQrImage(const char* text)
 
 void TableScene::CreateQrPanel(const QrOffer& offer)
 {
-    if (offer.offered) {
+    // Before the scene has its screen there is nothing to build the panel on.
+    if (offer.offered && IsScreenReady()) {
         if (!m_qrPanel) {
             m_qrButton = CreateButton("手机二维码_按钮", ID_QR_TOGGLE, "", BUTTON_DRAW_FLAGS);
             m_qrPanel = CreateCanvas(4, 0, 0, QR_PANEL_WIDTH, QR_PANEL_HEIGHT, NO_TINT);
@@ -284,7 +288,12 @@ int TableScene::MarqueeScrollStep(Entity* target, ApplyDesc* apply, ObjectManage
     position += apply->Word(WORD_SCROLL_SPEED) / 100;
     auto* canvas = static_cast<CanvasEntity*>(target);
     canvas->Clear();
-    canvas->DrawText(POINT { canvas->GetWidth() - position, canvas->GetHeight() / 2 }, static_cast<const char*>(apply->data));
+    // The line is centred on the canvas's middle: a line whose top stood there would not fit
+    // a bar as low as the font is high twice, and would show nothing.
+    const TextStyle* style = canvas->GetTextStyle();
+    const int size = style ? style->size : 0;
+    const int top = std::max(0, (canvas->GetHeight() - size) / 2);
+    canvas->DrawText(POINT { canvas->GetWidth() - position, top }, static_cast<const char*>(apply->data));
     return 0;
 }
 

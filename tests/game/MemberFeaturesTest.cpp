@@ -2,6 +2,8 @@
 // panel, the member notices and the marquee, and the notification routes that reach them.
 #include "tests/game/TableTestSupport.h"
 
+#include "tests/game/CheckInTestSupport.h"
+
 #include "engine/core/Apply.h"
 #include "engine/core/EngineMemory.h"
 #include "engine/core/ImageButton.h"
@@ -147,13 +149,7 @@ protected:
         TableSceneTest::TearDown();
         SetUserId(0);
     }
-    static void SetUserId(int userId)
-    {
-        struct Access : CGameApp {
-            static void Set(CGameApp& app, int id) { app.*(&Access::m_nUserId) = id; }
-        };
-        Access::Set(theApp, userId);
-    }
+    static void SetUserId(int userId) { UserIdAccess::Set(theApp, userId); }
     void Dispatch(int code, const std::vector<uint8_t>& body)
     {
         theApp.GetNotifyHandler()->DispatchNotification(code, body.data(), static_cast<int>(body.size()));
