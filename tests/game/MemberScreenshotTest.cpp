@@ -54,18 +54,7 @@ protected:
         WritePrivateProfileString(CHECKIN_SECTION, CHECKIN_BASE_KEY, web.BaseUrl().c_str(), theApp.GetIniPath());
         Start(kW, kH);
     }
-    std::vector<uint32_t> Compose()
-    {
-        scene->RedrawAll();
-        CDC* buffer = scene->GetLogicalBuffer();
-        manager().Compose(buffer);
-        std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
-        HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(buffer->GetSafeHdc(), OBJ_BITMAP));
-        GetBitmapBits(bitmap, static_cast<LONG>(px.size() * 4), px.data());
-        for (uint32_t& p : px)
-            p &= 0xFFFFFF;
-        return px;
-    }
+    std::vector<uint32_t> Compose() { return ComposeScene(*scene, kW, kH); }
     // Saves the frame; the share of pixels inside the entity's rectangle that differ from the
     // table composed without it.
     double Shot(const char* name, Entity* entity)

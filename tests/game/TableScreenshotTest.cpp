@@ -22,18 +22,7 @@ namespace {
 
 class TableScreenshot : public TableSceneTest {
 protected:
-    std::vector<uint32_t> Compose(int w, int h)
-    {
-        scene->RedrawAll();
-        CDC* buffer = scene->GetLogicalBuffer();
-        manager().Compose(buffer);
-        std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-        HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(buffer->GetSafeHdc(), OBJ_BITMAP));
-        GetBitmapBits(bitmap, static_cast<LONG>(px.size() * 4), px.data());
-        for (uint32_t& p : px)
-            p &= 0xFFFFFF;
-        return px;
-    }
+    std::vector<uint32_t> Compose(int w, int h) { return ComposeScene(*scene, w, h); }
     static uint32_t At(const std::vector<uint32_t>& px, int w, int x, int y) { return px[static_cast<size_t>(y) * w + x]; }
 
     void ShotAndCheck(int w, int h)

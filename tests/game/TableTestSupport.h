@@ -202,3 +202,17 @@ protected:
     bool started { false };
     static inline std::vector<std::string> resourceBoxes;
 };
+
+// The scene's whole frame composed anew, as 0x00RRGGBB pixels row by row.
+inline std::vector<uint32_t> ComposeScene(TableScene& scene, int w, int h)
+{
+    scene.RedrawAll();
+    CDC* buffer = scene.GetLogicalBuffer();
+    scene.GetObjectManager().Compose(buffer);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(buffer->GetSafeHdc(), OBJ_BITMAP));
+    GetBitmapBits(bitmap, static_cast<LONG>(px.size() * 4), px.data());
+    for (uint32_t& p : px)
+        p &= 0xFFFFFF;
+    return px;
+}
