@@ -6,6 +6,7 @@
 
 #include "framework/GameFormView.h"
 #include "framework/LinkHtmlCtrl.h"
+#include "platform/tabctrl/CustomTab.h"
 
 #define IDD_ADVERT_VIEW 132
 #define IDC_ADVERT_HTML 135
@@ -17,7 +18,8 @@ public:
     CLinkHtmlCtrl& GetHtmlCtrl() { return m_wndHtml; }
 
 protected:
-    CAdvertView() : CGameFormView(IDD_ADVERT_VIEW) { }
+    // The form holds the tab control, so its class must be known before the form is made.
+    CAdvertView() : CGameFormView(IDD_ADVERT_VIEW) { vinq::tabctrl::RegisterCustomTabClass(); }
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnSize(UINT nType, int cx, int cy);

@@ -13,6 +13,10 @@ namespace {
 constexpr int kButtonSize = 34;
 constexpr int kWindowWidth = 200;
 constexpr int kWindowHeight = 220;
+// The ids after the first button's.
+constexpr int kBackspaceOffset = IDC_KEYPAD_BACKSPACE - IDC_KEYPAD_FIRST_DIGIT;
+constexpr int kConfirmOffset = IDC_KEYPAD_CONFIRM - IDC_KEYPAD_FIRST_DIGIT;
+constexpr int kDisplayOffset = IDC_KEYPAD_DISPLAY - IDC_KEYPAD_FIRST_DIGIT;
 
 std::mt19937& KeypadRandom()
 {
@@ -51,7 +55,13 @@ BEGIN_MESSAGE_MAP(CPwdKeypadDlg, CDialog)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CPwdKeypadDlg::CPwdKeypadDlg(CWnd* pParent, UINT nIDTemplate) : CDialog(nIDTemplate, pParent)
+CPwdKeypadDlg::CPwdKeypadDlg(CWnd* pParent, UINT nIDTemplate) : CPwdKeypadDlg(pParent, nIDTemplate, IDC_KEYPAD_FIRST_DIGIT)
+{
+}
+
+CPwdKeypadDlg::CPwdKeypadDlg(CWnd* pParent, UINT nIDTemplate, int nFirstButtonId)
+    : CDialog(nIDTemplate, pParent)
+    , m_nFirstId(nFirstButtonId)
 {
     m_whiteBrush.CreateSolidBrush(RGB(255, 255, 255));
 }
@@ -69,7 +79,7 @@ BOOL CPwdKeypadDlg::OnInitDialog()
     CRect client;
     GetClientRect(&client);
     const int w = client.Width(), h = client.Height();
-    if (CWnd* display = GetDlgItem(IDC_KEYPAD_DISPLAY)) {
+    if (CWnd* display = GetDlgItem(m_nFirstId + kDisplayOffset)) {
         display->MoveWindow(14, 12, w - 28, 32);
         // The text stands in the middle of the display's height.
         CRect text;
@@ -83,14 +93,14 @@ BOOL CPwdKeypadDlg::OnInitDialog()
         display->SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&text));
     }
     for (int j = 0; j < 12; ++j) {
-        m_buttons[static_cast<size_t>(j)].SubclassDlgItem(static_cast<UINT>(IDC_KEYPAD_FIRST_DIGIT + j), this);
+        m_buttons[static_cast<size_t>(j)].SubclassDlgItem(static_cast<UINT>(m_nFirstId + j), this);
         int x = (j % 4) * ((w - 164) / 3 + kButtonSize) + 14;
         int y = (j / 4) * ((h - 170) / 2 + kButtonSize) + 56;
         m_buttons[static_cast<size_t>(j)].MoveWindow(x, y, kButtonSize, kButtonSize);
     }
     ShuffleInts(m_order.data(), static_cast<int>(m_order.size()));
     for (int k = 0; k < 10; ++k)
-        SetDlgItemText(IDC_KEYPAD_FIRST_DIGIT + k, IntToString(m_order[static_cast<size_t>(k)]));
+        SetDlgItemText(m_nFirstId + k, IntToString(m_order[static_cast<size_t>(k)]));
     RefreshDisplay();
     return TRUE;
 }
@@ -99,18 +109,18 @@ BOOL CPwdKeypadDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     int id = LOWORD(wParam);
     int code = HIWORD(wParam);
-    if (id < IDC_KEYPAD_FIRST_DIGIT || id > IDC_KEYPAD_CONFIRM || (code != BN_CLICKED && code != BN_DOUBLECLICKED))
+    if (id < m_nFirstId || id > m_nFirstId + kConfirmOffset || (code != BN_CLICKED && code != BN_DOUBLECLICKED))
         return CDialog::OnCommand(wParam, lParam);
     size_t typed = std::strlen(m_szTyped);
-    if (id == IDC_KEYPAD_CONFIRM) {
+    if (id == m_nFirstId + kConfirmOffset) {
         OnOK();
-    } else if (id == IDC_KEYPAD_BACKSPACE) {
+    } else if (id == m_nFirstId + kBackspaceOffset) {
         if (typed > 0)
             m_szTyped[typed - 1] = '\0';
         RefreshDisplay();
     } else {
         if (typed < static_cast<size_t>(kMaxDigits))
-            m_szTyped[typed] = static_cast<char>('0' + m_order[static_cast<size_t>(id - IDC_KEYPAD_FIRST_DIGIT)]);
+            m_szTyped[typed] = static_cast<char>('0' + m_order[static_cast<size_t>(id - m_nFirstId)]);
         RefreshDisplay();
     }
     return TRUE;
@@ -120,20 +130,22 @@ void CPwdKeypadDlg::RefreshDisplay()
 {
     char stars[kMaxDigits + 1] = {};
     std::memset(stars, '*', std::strlen(m_szTyped));
-    SetDlgItemText(IDC_KEYPAD_DISPLAY, stars);
+    SetDlgItemText(m_nFirstId + kDisplayOffset, stars);
 }
 
 HBRUSH CPwdKeypadDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    if (nCtlColor != CTLCOLOR_STATIC || !pWnd || pWnd->GetDlgCtrlID() != IDC_KEYPAD_DISPLAY)
+    if (nCtlColor != CTLCOLOR_STATIC || !pWnd || pWnd->GetDlgCtrlID() != m_nFirstId + kDisplayOffset)
         return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     pDC->SetBkColor(RGB(255, 255, 255));
     return static_cast<HBRUSH>(m_whiteBrush.GetSafeHandle());
 }
 
+void CPwdKeypadDlg::TakeDigits(const char* lpszDigits) { m_nAnswer = ComputeAnswer(lpszDigits, m_nCheckCode); }
+
 void CPwdKeypadDlg::OnOK()
 {
-    m_nAnswer = ComputeAnswer(m_szTyped, m_nCheckCode);
+    TakeDigits(m_szTyped);
     WipeSecret(m_szTyped, sizeof m_szTyped);
     EndDialog(IDOK);
 }

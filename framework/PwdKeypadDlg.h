@@ -34,6 +34,12 @@ public:
     static int ComputeAnswer(const char* lpszDigits, int nCheckCode);
 
 protected:
+    // A keypad of another template whose twelve buttons and display have the ids from
+    // nFirstButtonId on, in the order of this one's.
+    CPwdKeypadDlg(CWnd* pParent, UINT nIDTemplate, int nFirstButtonId);
+    // The typed digits to the result, before OnOK wipes them: the challenge's answer here.
+    virtual void TakeDigits(const char* lpszDigits);
+
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -43,6 +49,7 @@ protected:
     void RefreshDisplay();
 
     std::array<CButton, 12> m_buttons;
+    int m_nFirstId { IDC_KEYPAD_FIRST_DIGIT };
     int m_nCheckCode { 0 };
     int m_nAnswer { 0 };
     std::array<int, 10> m_order { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };

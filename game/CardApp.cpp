@@ -122,6 +122,8 @@ void CCardApp::ApplyGameSettings()
 {
     SoundPlayer& sounds = m_tableScene.GetObjectManager().GetSoundPlayer();
     sounds.SetMute(m_settings.nSoundEffect == 0);
+    if (TableScene* scene = TableSceneOf(this))
+        scene->ShowVoiceButton(m_settings.nFangYan == 0);
     const bool playing = sounds.IsMusicPlaying() != 0;
     if ((m_settings.nMusic == 1) != playing)
         m_tableScene.ApplyPostEvent(kMusicToggleDelay, static_cast<int>(kMusicToggleEvent), nullptr, 0);
@@ -181,6 +183,11 @@ CCardApp* GetCardApp()
 {
     CWinApp* app = AfxGetApp();
     return app && app->IsKindOf(RUNTIME_CLASS(CCardApp)) ? static_cast<CCardApp*>(app) : nullptr;
+}
+
+TableScene* TableSceneOf(CCardApp* app)
+{
+    return app ? dynamic_cast<TableScene*>(app->GetTableScene()) : nullptr;
 }
 
 int GameVariant(int nRoomGameId)

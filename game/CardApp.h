@@ -104,6 +104,8 @@ protected:
 
 // The application object, when it is the game's.
 CCardApp* GetCardApp();
+// The application's table scene; null without an application.
+TableScene* TableSceneOf(CCardApp* app);
 
 // The game ids with dialect voices.
 inline constexpr int GAME_VARIANT_WH = 1070900;

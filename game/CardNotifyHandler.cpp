@@ -9,8 +9,10 @@
 #include "framework/GamePlayerView.h"
 #include "framework/GameTableView.h"
 #include "framework/LookOnRequestDlg.h"
+#include "game/AdvertView2.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
+#include "game/PropsView.h"
 #include "platform/base/Gbk.h"
 #include "platform/mfc/WinThread.h"
 
@@ -48,24 +50,28 @@ CWnd* ThreadMainWnd()
 
 bool IsSeatChair(int nChair) { return nChair >= 0 && nChair < MAX_SEATS; }
 
-// The frame's advert pane, wherever the layout put it.
-CAdvertView* FindAdvertView(CWnd* frame)
+// The frame's pane of that class, wherever the layout put it.
+CWnd* FindPane(CWnd* frame, CRuntimeClass* pClass)
 {
     if (!frame || !frame->GetSafeHwnd())
         return nullptr;
-    CAdvertView* found = nullptr;
+    struct Search {
+        CRuntimeClass* pClass;
+        CWnd* found;
+    } search { pClass, nullptr };
     ::EnumChildWindows(
         frame->GetSafeHwnd(),
         [](HWND hwnd, LPARAM lParam) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(lParam);
             CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-            if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CAdvertView))) {
-                *reinterpret_cast<CAdvertView**>(lParam) = static_cast<CAdvertView*>(wnd);
+            if (wnd && wnd->IsKindOf(search->pClass)) {
+                search->found = wnd;
                 return FALSE;
             }
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 void ShowModelessBox(LPCSTR lpszText, int nSeconds)
@@ -73,13 +79,18 @@ void ShowModelessBox(LPCSTR lpszText, int nSeconds)
     GameMessageBoxModeless(lpszText, "确定", "取消", nSeconds, GAME_MSG_STYLE_INFO);
 }
 
-// The level, level name and score of a seat record, and the player list's row of the user.
 void StoreScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, const BodyReader& body)
 {
-    seat.nScore = body.Int(16);
-    seat.nLevel = body.Int(36);
-    CString levelName = body.Text(20, kLevelNameField);
-    GbkCopyField(seat.szLevelName, sizeof seat.szLevelName, levelName);
+    StoreSeatScore(view, seat, nUserId, body.Int(16), body.Int(36), body.Text(20, kLevelNameField));
+}
+
+} // namespace
+
+void StoreSeatScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, int nScore, int nLevel, LPCSTR lpszLevelName)
+{
+    seat.nScore = nScore;
+    seat.nLevel = nLevel;
+    GbkCopyField(seat.szLevelName, sizeof seat.szLevelName, lpszLevelName);
     CSortListCtrl& list = view.GetList();
     const int row = list.FindItemByData(static_cast<DWORD>(nUserId));
     if (row < 0)
@@ -95,11 +106,10 @@ void StoreScore(CGamePlayerView& view, PlayerRecord& seat, int nUserId, const Bo
     }
 }
 
-} // namespace
-
 int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int nLength)
 {
     switch (nCode) {
+    case 201160: return OnPlayerStarted(pData, nLength);
     case 211040: return On211040(pData, nLength);
     case 211080: return OnHandResult(pData, nLength);
     case 211090: return 0;
@@ -108,8 +118,12 @@ int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int n
     case 220603: return OnMemberNotice(pData, nLength);
     case 220604: return OnTableInfo(pData, nLength);
     case 220611: return OnScoreReply(pData, nLength);
+    case 220612: return OnPropsBuyResult(pData, nLength);
+    case 229500: return OnTableNotify(pData, nLength);
     case 229550: return OnLookRequest(pData, nLength);
     case 229570: return OnLookPermission(pData, nLength);
+    case 229580: return OnShowCards(pData, nLength);
+    case 19840344: return On19840344(pData, nLength);
     default: return CGameNotifyHandler::DispatchNotification(nCode, pData, nLength);
     }
 }
@@ -140,6 +154,14 @@ int CCardNotifyHandler::OnGameEndByLeaver(const BYTE* pData, int nLength)
     app->ShowGameMessage(text, kLeaverBoxSeconds, GAME_MSG_STYLE_INFO);
     if (CWnd* main = ThreadMainWnd())
         main->PostMessage(WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int CCardNotifyHandler::OnChatNotify(const BYTE* pData, int nLength)
+{
+    CGameNotifyHandler::OnChatNotify(pData, nLength);
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->OnChatMessage(pData, nLength);
     return 0;
 }
 
@@ -217,6 +239,19 @@ int CCardNotifyHandler::OnRandomTableExtra(const BYTE* pData, int nLength)
     return On211040(pData, nLength);
 }
 
+int CCardNotifyHandler::OnPlayerStarted(const BYTE* pData, int nLength)
+{
+    // 0 user id, 12 chair.
+    BodyReader body(pData, nLength);
+    CCardApp* app = ThreadCardApp();
+    const int chair = body.Int(12);
+    if (!app || !body.Has(0, 16) || !vinq::game::IsChair(chair))
+        return 0;
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->SetReady(chair);
+    return 0;
+}
+
 int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
 {
     BodyReader body(pData, nLength);
@@ -225,6 +260,19 @@ int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
     if (!app || !body.Read(0, &info))
         return 0;
     app->GetTableData().SetStartData(&info);
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnHandStart();
+    NotifyPanes panes;
+    if (panes.table)
+        panes.table->StartClock();
+    return 0;
+}
+
+int CCardNotifyHandler::OnTableNotify(const BYTE* pData, int nLength)
+{
+    CCardApp* app = ThreadCardApp();
+    if (auto* scene = app ? dynamic_cast<TableScene*>(app->GetTableScene()) : nullptr)
+        scene->OnTableMessage(pData, nLength);
     return 0;
 }
 
@@ -258,6 +306,20 @@ int CCardNotifyHandler::OnLookPermission(const BYTE* pData, int nLength)
     return 0;
 }
 
+int CCardNotifyHandler::OnShowCards(const BYTE* pData, int nLength)
+{
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->RevealHand(pData, nLength);
+    return 0;
+}
+
+int CCardNotifyHandler::On19840344(const BYTE* pData, int nLength)
+{
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->MirrorPartnerSelection(pData, nLength);
+    return 0;
+}
+
 int CCardNotifyHandler::On211400(const BYTE* pData, int nLength)
 {
     BodyReader body(pData, nLength);
@@ -266,9 +328,12 @@ int CCardNotifyHandler::On211400(const BYTE* pData, int nLength)
         return 0;
     const CString address = body.Text(kAdvertAddressOffset, kAdvertAddressMax);
     app->SetAdvertAddress(address);
-    CAdvertView* advert = FindAdvertView(ThreadMainWnd());
+    CAdvertView* advert = static_cast<CAdvertView*>(FindPane(ThreadMainWnd(), RUNTIME_CLASS(CAdvertView)));
     if (!advert)
         return 0;
+    // The score pane shows this page again on its next enter message.
+    if (advert->IsKindOf(RUNTIME_CLASS(CAdvertView2)))
+        static_cast<CAdvertView2*>(advert)->SetPageAddress(address);
     const int length = address.GetLength();
     auto copy = std::make_unique<char[]>(length + 1);
     std::memcpy(copy.get(), static_cast<LPCSTR>(address), length + 1);
@@ -288,6 +353,11 @@ int CCardNotifyHandler::OnHandResult(const BYTE* pData, int nLength)
     body.Read(0, &result);
     app->GetTableData().SetResultData(&result);
     std::memcpy(app->GetLastSettlement(), pData, LAST_SETTLEMENT_SIZE);
+    NotifyPanes panes;
+    if (panes.table)
+        panes.table->StopClock();
+    if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
+        scene->OnHandEnd();
     return 0;
 }
 
@@ -353,5 +423,16 @@ int CCardNotifyHandler::OnQrCode(const BYTE* pData, int nLength)
     offer.site = body.Text(QR_SITE_OFFSET, QR_SITE_FIELD);
     if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
         scene->CreateQrPanel(offer);
+    return 0;
+}
+
+int CCardNotifyHandler::OnPropsBuyResult(const BYTE* pData, int nLength)
+{
+    BodyReader body(pData, nLength);
+    CPropsView* props = static_cast<CPropsView*>(FindPane(ThreadMainWnd(), RUNTIME_CLASS(CPropsView)));
+    if (!props || !body.Has(0, sizeof(PropsPurchaseRecord)))
+        return 0;
+    const PropsPurchaseRecord record = ReadPropsAnswer(pData, nLength);
+    props->OnBuyResult(&record);
     return 0;
 }

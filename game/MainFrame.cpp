@@ -1,11 +1,13 @@
 #include "game/MainFrame.h"
 
-#include "framework/AdvertView.h"
 #include "framework/GameHelpers.h"
 #include "framework/GameMessages.h"
+#include "game/AdvertView2.h"
 #include "game/CardApp.h"
 #include "game/GameSetDlg.h"
+#include "game/OperateView2.h"
 #include "game/PaneViews.h"
+#include "game/PropsView.h"
 #include "game/TableView.h"
 #include "net/DeploymentConfig.h"
 #include "platform/skin/zvSkin.h"
@@ -91,7 +93,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     };
     const PaneRow rows[PANE_ROW_COUNT] = {
         { RUNTIME_CLASS(COperateView2), PANE_HEIGHT_OPERATE },
-        { RUNTIME_CLASS(CAdvertView), PANE_HEIGHT_ADVERT },
+        { RUNTIME_CLASS(CAdvertView2), PANE_HEIGHT_ADVERT },
         { RUNTIME_CLASS(CPlayerView), small ? PANE_HEIGHT_PLAYERS_SMALL : PANE_HEIGHT_PLAYERS },
         { RUNTIME_CLASS(CPropsView), PANE_HEIGHT_PROPS },
         { RUNTIME_CLASS(CChatView), 0 },
@@ -106,6 +108,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     m_pTableView = static_cast<CTableView*>(m_wndSplitter.GetPane(0, 0));
     m_pOperateView = static_cast<COperateView2*>(m_wndPaneSplitter.GetPane(PANE_ROW_OPERATE, 0));
     m_pAdvertView = static_cast<CAdvertView*>(m_wndPaneSplitter.GetPane(PANE_ROW_ADVERT, 0));
+    m_pAdvertView2 = static_cast<CAdvertView2*>(m_pAdvertView);
     m_pPlayerView = static_cast<CPlayerView*>(m_wndPaneSplitter.GetPane(PANE_ROW_PLAYERS, 0));
     m_pPropsView = static_cast<CPropsView*>(m_wndPaneSplitter.GetPane(PANE_ROW_PROPS, 0));
     m_pChatView = static_cast<CChatView*>(m_wndPaneSplitter.GetPane(PANE_ROW_CHAT, 0));
@@ -124,6 +127,10 @@ void CMainFrame::OnSkinChanged()
         splitter->SetDrawMode(2);
         splitter->SetBarBitmaps(vertical, horizontal);
     }
+    if (m_pOperateView)
+        m_pOperateView->LoadSkin();
+    if (m_pPropsView)
+        m_pPropsView->LoadSkin();
 }
 
 void CMainFrame::OnRules()
@@ -163,6 +170,7 @@ LRESULT CMainFrame::OnPaneEnterGame(WPARAM, LPARAM)
     }
     CGameApp* app = GetApp();
     if (m_pAdvertView && app) {
+        m_pAdvertView2->SetPageAddress(app->GetAdvertUrl());
         // The pane frees the copy; a copy that could not be posted is freed here.
         char* address = NewTextCopy(app->GetAdvertUrl());
         if (!m_pAdvertView->PostMessage(WM_PANE_ENTER_GAME, reinterpret_cast<WPARAM>(address)))

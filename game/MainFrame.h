@@ -10,6 +10,7 @@
 #include "platform/mfc/DialogBar.h"
 
 class CAdvertView;
+class CAdvertView2;
 class CCardConnection;
 class CCardNotifyHandler;
 class CCardSkinManager;
@@ -51,6 +52,8 @@ public:
 
     CTableView* GetCardTableView() const { return m_pTableView; }
     CAdvertView* GetAdvertView() const { return m_pAdvertView; }
+    // The same pane, for its score list and page address.
+    CAdvertView2* GetScoreView() const { return m_pAdvertView2; }
     COperateView2* GetOperateView() const { return m_pOperateView; }
     CPropsView* GetPropsView() const { return m_pPropsView; }
     CDialogBar& GetDialogBar() { return m_wndDialogBar; }
@@ -76,6 +79,7 @@ protected:
 private:
     CAdvertView* m_pAdvertView { nullptr };
     CTableView* m_pTableView { nullptr };
+    CAdvertView2* m_pAdvertView2 { nullptr };
     CPlayerView* m_pPlayerView { nullptr };
     CChatView* m_pChatView { nullptr };
     COperateView2* m_pOperateView { nullptr };

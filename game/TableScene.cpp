@@ -12,9 +12,11 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/script/ScriptEngine.h"
 #include "framework/GameFrameWnd.h"
+#include "game/AutoPlayer.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
+#include "game/VoiceNames.h"
 #include "platform/user/WinUser.h"
 
 using namespace vinq::game;
@@ -103,11 +105,13 @@ void TableScene::OnCreateScene()
     sound.SetSoundDir(folder);
     App().ApplyGameSettings();
     Log("全局初始化结束!");
+    m_quickPhrases = QuickPhrasesOf(App().GetGameVariant());
 }
 
 void TableScene::OnSceneStarted()
 {
     Log("游戏开始!...");
+    m_sceneStarted = 1;
     CCardApp& app = App();
     for (int chair = 0; chair < CHAIR_COUNT; ++chair)
         if (app.IsSeatTaken(chair) && IsReady(chair))
@@ -124,6 +128,7 @@ void TableScene::OnSceneStarted()
             ShowWaitMarker(1);
         } else {
             LayoutStartButtons();
+            StartReadyCountdown();
         }
     }
     BringMainWindowToFront();
@@ -133,10 +138,17 @@ void TableScene::OnSceneStarted()
         SendTableMessage(TABLE_MSG_ENTERED, sizeof entered, entered);
     }
     ApplyDelay(START_EVENT_DELAY, ID_SCORE_LIST, nullptr, 0, 0);
+    if (AutoPlayer::IsWanted() && !m_autoPlayer) {
+        m_autoPlayer = std::make_unique<AutoPlayer>(*this, [this](unsigned code) { PostEvent(code, nullptr, 0, 0); });
+        m_autoPlayer->ReadSettings();
+        m_autoPlayer->StartTicking();
+    }
 }
 
 void TableScene::OnShutdown()
 {
+    if (m_autoPlayer)
+        m_autoPlayer->StopTicking();
     m_checkInWorker.Stop();
     if (App().GetSettings().nMusic)
         GetObjectManager().GetSoundPlayer().CloseMusic();

@@ -6,25 +6,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameBaseSystem.h"
 #include "engine/core/ImageRef.h"
 #include "game/CheckInWorker.h"
 #include "game/MemberRecords.h"
+#include "game/PropsRecommendDialog.h"
 #include "platform/base/WinTypes.h"
 #include "rules/CardCode.h"
 #include "rules/TableRecords.h"
 
+class AutoPlayer;
 class CanvasEntity;
 class CardSprite;
 class CCardApp;
 class CCardTableData;
 class CheckInDayCell;
 class CGameTableView;
+class ChatBubble;
 class DigitClock;
 class ImageButton;
 class ImageEntity;
+class ResultPanel;
+class QuickPhrasePanel;
 class SeatPanel;
 struct PlayerRecord;
 
@@ -331,10 +338,233 @@ public:
     CardSprite* CardOf(void* data) const;
 
     // --- Table messages, turns, plays and passes, hints and pickers ---
+    // A server's table message (the table-message layout: code at 8, data length at 16, data
+    // at 20), pushed in notification 229500 or the reply of a waiting send; nothing until the
+    // scene has started. Every record is checked against its length first, and a message for a
+    // chair outside 0..3 is dropped.
+    void OnTableMessage(const BYTE* record, int length);
+    // 19840324 to 19840335: the connection state of the seats.
+    void OnSeatMessage(int code, const BYTE* data, int length);
+    // 19840338 to 19840345: the plays; what no handler takes is dropped.
+    void OnPlayMessage(int code, const BYTE* data, int length);
+    // 19840338: a seat's cards go to the middle and the turn moves on.
+    void OnCardsPlayed(const BYTE* data, int length);
+    // 19840339: a seat passed; the trick may be over.
+    void OnPassed(const BYTE* data, int length);
+    // 210074: one second off every seat's offline countdown, again a second later while one
+    // runs, unless the turn clock's timer ticks them.
+    void TickOfflineCountdowns();
+    // 210077: the wait for an offline seat ran out.
+    void OnOfflineExpired();
+
+    // The start countdowns, only in rooms where the server seats the players and lets them
+    // change tables: 20 seconds for the own player, 10 over the one seated chair not ready.
+    // 0 outside such rooms.
+    int ArmStartCountdowns();
+    void StartOwnCountdown();
+    void StopOwnCountdown();
+    void StartReadyCountdown();
+    void StopReadyCountdown();
+    // The one seated chair not ready while the three others are; -1 otherwise.
+    int FindOnlyUnready() const;
+    // 210096 and 210097.
+    void OnOwnCountdownTick();
+    void OnReadyCountdownTick();
+    // The turn clock to the chair's seat (the middle when centred or without a chair) with
+    // seconds when not -1; the chair becomes the active chair, and the played cards of every
+    // chair passed on the way there are hidden. -1 keeps the active chair.
+    void SetTurn(int chair, int seconds, int centred);
+    // Played cards of the chair, of every chair with -1, turned into hidden ones.
+    void HidePlayedCards(int chair);
+
+    // A table message; with wait the reply is awaited (the UI thread blocks up to the
+    // request's time-out) and a reply that carries a message is handled before the return.
+    // The reply code, or the connection's result without wait.
+    int SendTableMessage(int code, int length, const void* data, int wait);
+    // The card's point is the level and it is no joker.
+    int IsLevelCard(int code) const;
+    // The first count cards of the list (at most 33) are level cards.
+    int AreAllLevelCards(int count, const int* list) const;
+    // The effect sound of a play of the type and card count.
+    void PlayBombSound(int type, int count);
+    // 210098 to 210101: one step of the chair's cards-left plate blinking.
+    void OnPlateBlink(int chair);
+    // The own turn's buttons hidden and the tribute choices dropped.
+    void EndOwnTurn();
+    // The play button: the selected own cards of known face, in sprite order, played.
+    void OnPlayClicked();
+    // 210023: the play, when the button can be pressed and no control lies under the pointer.
+    void PlayIfFreePointer();
+    // The strongest reading of the list (the strongest that beats the last play when
+    // following) sent as the own play, waiting for the reply; nothing when it is no play.
+    void PlaySelected(const int* list);
+    // The "过牌提示" marker played once beside the play button.
+    void ShowPassHint();
+    // The raised own cards of known face, in sprite order; their number.
+    int CollectSelectedInCardOrder(int* list) const;
+    // The chair is the own chair's partner.
+    int IsPartner(int chair) const;
+    // The own turn's buttons when the turn is the own chair's: a lead hides the last trick; a
+    // hand that cannot follow shows the pass hint, or passes by itself when it plainly never
+    // can (210060 after 200 ms).
+    void StartOwnTurn();
+    // The own pass, waiting for the reply.
+    void Pass();
+    // 210060: the automatic pass, while the pass button can still be pressed.
+    void OnAutoPass();
+
+    // The hints and the pickers; each choice is one the play button accepts.
+    // The next combination above the last hint that beats the last play, the lowest again
+    // past the highest; nothing when leading.
+    void HintNext();
+    // 210016: the hint; with nothing to raise it passes.
+    void OnHintClicked();
+    // The lowest combination of the mask's types above the one picked before (the lowest again
+    // past the highest); selected, with the play button updated, when select is set, else only
+    // looked for. 0 when the hand holds none.
+    int PickCombination(const int* hand, int mask, int select);
+    int PickFromHand(int mask, int select);
+    // Raises every own card of known face whose point the hand holds exactly n times.
+    void SelectByPointCount(int n);
+    // The bomb-sort button enabled while the hand holds a bomb, a straight flush, a big bomb
+    // or the four jokers; the selection is left alone.
+    void UpdateBombSortButton();
+    // 210026 to 210030; a second press of the same picker only clears.
+    void OnPickerPressed(unsigned picker);
+    // The right button's release forgets the last picker.
+    void ForgetPicker() { m_activePicker = 0; }
+    const CardCombination& GetPickerMemory() const { return m_pickerMemory; }
+    int GetActivePicker() const { return m_activePicker; }
 
     // --- The hand's start and end, the deal, the level and result panels, the turn clock ---
 
+    // The result of the hand (210071), its countdown (210095), the continue (210084) and the
+    // quit (210089).
+    void ShowHandResult();
+    void CountDownResult();
+    void ContinueAfterResult();
+    void LeaveFromResult();
+    ResultPanel* GetResultPanel() const { return m_resultPanel; }
+    AutoPlayer* GetAutoPlayer() const { return m_autoPlayer.get(); }
+    // The panel's own events that reach the scene untargeted.
+    int ForwardToResultPanel(unsigned code, void* data, int target);
+    // The level panel and the display names of points and cards for chat lines.
+    void ShowLevelPanel();
+    static CString PointName(int point);
+    static CString CardName(int code);
+    void ShowHandButtons();
+    void HideHandButtons();
+
+    // Notification 211040 opens a hand, 211080 closes it; the table data holds their records.
+    void OnHandStart();
+    void OnHandEnd();
+    int IsHandRunning() const { return m_handRunning; }
+    // One step of the deal: four cards, one per chair; 210048 queues the next.
+    void DealStep();
+    int GetDealStep() const { return m_dealStep; }
+    // The standings on the advert pane's page, when the server named one.
+    void RefreshStandings();
+    // The flipped card that decides a match's first leader, small on the deck until the deal.
+    void ShowFlipCard();
+    void HideFlipCard();
+    // The hands this user ended today, one more: [BOUTCOUNT] of the program's INI, keyed by
+    // the user and the local date.
+    int CountHandOfDay();
+    static CString BoutCountKey(int userId, const SYSTEMTIME& date);
+
+    // The turn clock on the scene's one-second view timer, and the stall checks.
+    void StartTurnTimer();
+    // A restore into a hand in play: the automatic-play button and the game clock.
+    void ResumeHandInPlay();
+    void StopTurnTimer();
+    int IsTurnTimerRunning() const { return m_turnTimerRunning; }
+    void SendTableCheck();
+    // A stall check's follow-up: 19840328 for 210079, 19840329 for 210080; nothing from a
+    // looker.
+    void SendStallFollowUp(unsigned eventId);
+    // The lead of automatic play: the lowest card's point, or the lowest group held n times.
+    void ChooseLead();
+    int RaiseLowestGroup(int n);
+    int RaisePoint(int point);
+    // The own known cards whose point the hand holds exactly n times.
+    int CollectByPointCount(int* list, int n) const;
+    // The timer hook: the scene's own timer ticks the turn clock and the offline countdowns.
+    void OnTimer(UINT_PTR id) override;
+    // Plays the own turn when the clock shows the turn time less two.
+    void CheckAutoPlay();
+    void PlayOwnTurnAutomatically();
+    // The automatic-play button: only while a hand is in play; the server hears of at most 20
+    // switches a hand.
+    void ToggleAutoPlay();
+    // 210007: a press on the table switches automatic play off while its marker shows.
+    void SwitchOffAutoPlayOnPress(const InputState* pointer);
+    // The chat's hidden command: the switch alone, without the marker or the server.
+    void ToggleSilentAutoPlay();
+    int IsAutoPlayOn() const { return m_autoPlay; }
+    int GetOwnTimeouts() const { return m_ownTimeouts; }
+    // Following: the lowest play of the last play's card count, without wild cards first; leading:
+    // the lead choice.
+    void AutoSelectHint();
+    // A lead or a pass sent for the chair, without waiting; the connection's result, 0 for a
+    // looker or a chair off the table.
+    int AutoAct(int chair);
+    // 210078: the chair of the offline indicator acted for, when the first chair after it
+    // still online is the own one.
+    void AutoActForOffline(const void* indicator);
+
     // --- Tribute, speech bubbles and voices ---
+    // A new hand: no returned tribute card has arrived and the tribute step is not over.
+    void ClearTributeStep()
+    {
+        m_returnedTributeCards = 0;
+        m_tributeStepDone = 0;
+    }
+    int GetReturnedTributeCards() const { return m_returnedTributeCards; }
+    int IsTributeStepDone() const { return m_tributeStepDone; }
+    // The own player is no looker, or a looker let see the hand.
+    int CanSeeOwnCards() const;
+    // The pay and return buttons: sent only with exactly one selected card in the step's phase.
+    void ReturnTribute();
+    // The highest card that is no level heart, the first of equal ones in sprite order.
+    void AutoSelectTributeCard();
+    // The lowest card of level value 9 or less, the rightmost of equal ones; none when every
+    // card is higher.
+    void AutoSelectReturnCard();
+    // The server took the chair's tribute card (19840341): it lies before the payer.
+    void OnTributePaid(int chair, int code);
+    // 210052: a flight starts; its marker goes.
+    void HideTributeMarker(Entity* marker);
+    // 210066: the end of the returns, once for every chair, unless the step is over already.
+    void ReportReturnedCardsDone();
+    // The quick phrases of the room's variant, filled once at the scene's creation.
+    const std::vector<const char*>& GetQuickPhrases() const { return m_quickPhrases; }
+    void ShowVoiceButton(int on);
+    void ToggleQuickPhrasePanel();
+    void HideQuickPhrasePanel();
+    void PlaceQuickPhrasePanel(int x1, int y1, int x2, int y2);
+    // Bubble d at (left, bottom) of rectangle d.
+    void PlaceChatBubbles(const RECT* rects);
+    // A quick phrase button (210103 to 210113): sent when more than a second has passed since
+    // the last one.
+    void SendQuickPhrase(int index);
+    // A line of the game's chat notification: 0 the speaker's user id, 8 the kind (only a
+    // player's line, 8, speaks), 36 the text.
+    void OnChatMessage(const BYTE* pData, int nLength);
+    void OnBubbleHideDue(int d);
+    // The dialect voice of the name, prefixed by the variant; silent without one or with the
+    // dialect voices off.
+    void PlayChatVoice(const char* name);
+    // The spoken name of a play (the 320-byte play record: 12 the chair, 48 the combination).
+    void PlayCombinationVoice(int opensTrick, const BYTE* record);
+    void PlayPassVoice(int chair);
+    QuickPhrasePanel* GetQuickPhrasePanel() const { return m_quickPhrasePanel; }
+    ChatBubble* GetChatBubble(int d) const { return d >= 0 && d < 4 ? m_chatBubbles[d] : nullptr; }
+    // Notification 19840344, the bare 140-byte selection record: only the active partner's
+    // raises exactly its cards on his row.
+    void MirrorPartnerSelection(const BYTE* pData, int nLength);
+    // Notification 229580: the chair's cards in hand take the record's codes (4 the chair, from
+    // 12 the codes in sprite order); a looker's own seat only while he may see it.
+    void RevealHand(const BYTE* pData, int nLength);
 
     // --- Member panels, sign-in and marquee ---
     // The sign-in panel and its reward button; then the worker and the first query.
@@ -406,7 +636,21 @@ public:
     const CString& GetNoticeText() const { return m_noticeText; }
     int IsNoticePending() const { return m_noticePending; }
 
+    // --- Panes: the scene's calls into the main window ---
+    // The advert pane takes the snapshot's last-hand and total scores and rebuilds its score
+    // list; nothing without a main window or that pane.
+    void NotifyMainWnd();
+    // Saves the desktop as a JPEG in "temp\" beside the program and, once it is written,
+    // names the file in the chat.
+    void SaveScreenshot();
+
     // --- Props ---
+    // The recommendation of props 1 or 2; null for any other id.
+    PropsRecommendDialog* GetRecommendDialog(int nPropsId);
+    // After the n-th hand of the day: on the 6th with an own score below 30 props 2 is
+    // offered, on the 12th with a negative one props 1; a dialog is made on first use and
+    // shown again later.
+    void OfferPropsAfterHand(int nHandOfDay);
 
     // The pieces, for the Parts that drive them.
     CardSprite* GetCard(int i) const { return i >= 0 && i < CARD_COUNT ? m_cards[i] : nullptr; }
@@ -504,10 +748,41 @@ private:
     int m_bombSortMode { 0 };
 
     // --- Table messages, turns, plays and passes, hints and pickers: members ---
+    int m_sceneStarted { 0 };
+    int m_readyCountdownValue { 0 };
+    int m_ownCountdownValue { 0 };
+    unsigned m_readyRepeatId { 0 };
+    unsigned m_ownRepeatId { 0 };
+    // The clock at the chair's seat marker.
+    void PlaceAtMarker(DigitClock* clock, int chair);
+    int TickCountdown(DigitClock* clock);
+    int IsButtonPressable(vinq::game::TableButton button) const;
+    // Raises the own cards of the list.
+    void SelectCards(const int* list);
+    CardCombination m_pickerMemory {};
 
     // --- The hand's start and end, the deal, the level and result panels: members ---
+    ResultPanel* m_resultPanel { nullptr };
+    int m_turnTimerRunning { 0 };
+    int m_handRunning { 0 };
 
     // --- Tribute, speech bubbles and voices: members ---
+    // The table's pieces exist once the scene was created; messages before that change nothing.
+    int HasTable() const { return m_seatPanels[0] != nullptr; }
+    int m_returnedTributeCards { 0 };
+    int m_tributeStepDone { 0 };
+    // The frames of the tribute markers.
+    enum TributeMarkerFrame : int { TRIBUTE_MARKER_PAY, TRIBUTE_MARKER_RETURN, TRIBUTE_MARKER_RESIST };
+    void ShowTributeMarker(int chair, int frame);
+    // The one selected own card of known face; -1 for none or more than one.
+    int SelectedTributeCard() const;
+    int IsFemaleChair(int chair) const;
+    std::vector<const char*> m_quickPhrases;
+    QuickPhrasePanel* m_quickPhrasePanel { nullptr };
+    ChatBubble* m_chatBubbles[4] {};
+    POINT m_quickPhrasePlace { vinq::game::PARKED, vinq::game::PARKED };
+    POINT m_bubblePlaces[4] {};
+    int64_t m_lastQuickPhrase { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
     void DrawCheckInPanel(const char* tip);
@@ -542,4 +817,8 @@ private:
     ImageButton* m_marqueeButton { nullptr };
 
     // --- Props: members ---
+    PropsRecommendDialog m_propsOffers[2] { PropsRecommendDialog { PROPS_CLEAR_NEGATIVE }, PropsRecommendDialog { PROPS_LIFT_TO_30 } };
+
+    // The automatic player of a run or a test, when the settings ask for it.
+    std::unique_ptr<AutoPlayer> m_autoPlayer;
 };

@@ -39,15 +39,11 @@ constexpr int SEE_CARDS_LINE_COLOUR = 2906200;
 
 void TableScene::UpdatePlayButton()
 {
-    if (IsLookingOn())
+    // The window's mouse reaches here before the scene has made its cards.
+    if (IsLookingOn() || !HasTable())
         return;
     int selected[HAND_SLOTS];
-    FillMinusOne(selected, HAND_SLOTS);
-    int n = 0;
-    for (const CardSprite* card : m_cards)
-        if (n < HAND_SLOTS && card->owner == OwnChair() && card->state == CARD_IN_HAND && card->selected
-            && KnownCode(card->code))
-            selected[n++] = card->code;
+    const int n = CollectSelectedInCardOrder(selected);
     m_selectedCount = n;
 
     ImageButton* play = m_buttons[BUTTON_PLAY];
@@ -87,13 +83,13 @@ void TableScene::UpdatePlayButton()
         return;
     }
 
-    if (!IsButtonVisible(BUTTON_PAY_TRIBUTE) || n != 1 || ContainsWildCard(selected, 1, level))
+    if (!IsButtonVisible(BUTTON_PAY_TRIBUTE) || n != 1 || IsLevelHeart(selected[0]))
         return;
     const int value = CardLevelValue(selected[0], level);
     for (const CardSprite* card : m_cards) {
         if (card->owner != OwnChair() || card->state != CARD_IN_HAND || !KnownCode(card->code))
             continue;
-        if (!ContainsWildCard(&card->code, 1, level) && CardLevelValue(card->code, level) > value)
+        if (!IsLevelHeart(card->code) && CardLevelValue(card->code, level) > value)
             return;
     }
     pay->SetEnabled(1);
@@ -101,6 +97,8 @@ void TableScene::UpdatePlayButton()
 
 void TableScene::OnStartClicked()
 {
+    StopOwnCountdown();
+    StopReadyCountdown();
     if (IsLookingOn())
         return;
     for (SeatPanel* panel : m_seatPanels)

@@ -17,6 +17,7 @@
 #include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
+#include "game/ResultPanel.h"
 #include "game/SeatPanel.h"
 
 using namespace vinq::game;
@@ -88,6 +89,8 @@ DigitClock* TableScene::NewCountdownClock(int value)
     clock->UpdateThreshold(10, GetImageFrame("时钟数字", 0));
     clock->SetValue(static_cast<unsigned>(value));
     clock->SetLayer(CLOCK_Z);
+    // Each tick is one second less, down to 0.
+    clock->SetStep(-1);
     return clock;
 }
 
@@ -130,6 +133,8 @@ void TableScene::CreateCards()
     m_levelText->Commit();
     m_waitReturnTribute = ParkedImage("等待玩家还贡");
     m_waitTribute = ParkedImage("等待玩家进贡");
+    m_resultPanel = new ResultPanel(this);
+    GetObjectManager().AddOwnedObject(m_resultPanel);
 }
 
 void TableScene::CreateButtons()

@@ -27,6 +27,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
 {
     (void)target;
     switch (code) {
+    case ID_VOICE:
+        ToggleQuickPhrasePanel();
+        return 1;
     case ID_START:
         OnStartClicked();
         return 1;
@@ -36,8 +39,12 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_MUSIC:
         ToggleMusic();
         return 1;
+    case ID_AUTO_PLAY:
+        ToggleAutoPlay();
+        return 1;
     case ID_LEFT_PRESS:
         UnmarkOnTablePress(static_cast<const InputState*>(data));
+        SwitchOffAutoPlayOnPress(static_cast<const InputState*>(data));
         return 1;
     case ID_SEE_CARDS:
         OnSeeCardsClicked();
@@ -54,6 +61,21 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_BOMB_SORT:
         ToggleBombSort();
         return 1;
+    case ID_SCREENSHOT:
+        SaveScreenshot();
+        return 1;
+    case ID_PLAY:
+        OnPlayClicked();
+        return 1;
+    case ID_PASS:
+        Pass();
+        return 1;
+    case ID_HINT:
+        OnHintClicked();
+        return 1;
+    case ID_RETURN_TRIBUTE:
+        ReturnTribute();
+        return 1;
     case ID_CARD_LEFT_PRESS:
         OnCardLeftPress(CardOf(data));
         return 0;
@@ -67,6 +89,25 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
         // The data is the router's copy of the pointer, a looker's included: always freed.
         OnRightPress(static_cast<const InputState*>(data));
         return 1;
+    case ID_PLAY_IF_ENABLED:
+        PlayIfFreePointer();
+        return 1;
+    case ID_SCORE_LIST:
+        NotifyMainWnd();
+        return 1;
+    case ID_PICK_SINGLES:
+    case ID_PICK_PAIRS:
+    case ID_PICK_TRIPLES:
+    case ID_PICK_BOMBS:
+    case ID_PICK_FLUSHES:
+        OnPickerPressed(code);
+        return 1;
+    case ID_BADGE_TIP_SHOW:
+        ShowEntity(static_cast<Entity*>(data), 1);
+        return 0;
+    case ID_BADGE_TIP_HIDE:
+        ShowEntity(static_cast<Entity*>(data), 0);
+        return 0;
     case ID_QR_TOGGLE:
         ToggleQrPanel();
         return 1;
@@ -108,6 +149,12 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 {
     (void)target;
     switch (code) {
+    case ID_DEAL_STEP:
+        DealStep();
+        return 1;
+    case ID_TRIBUTE_FLIGHT_START:
+        HideTributeMarker(static_cast<Entity*>(data));
+        return 0;
     case ID_CARD_RIGHT_DRAG:
         if (const auto* pointer = static_cast<const InputState*>(data); pointer && (pointer->flags & vinq::core::POINTER_RIGHT_HELD))
             DragCards(pointer);
@@ -121,6 +168,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
     case ID_CARD_CLICK_SELECTION:
         OnCardClickSelection(CardOf(data));
         return 0;
+    case ID_AUTO_PASS:
+        OnAutoPass();
+        return 1;
     case ID_DRAG_ANCHOR:
         SetDragAnchor(CardOf(data));
         return 0;
@@ -135,6 +185,9 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
     case ID_CARD_ENABLE:
         EnableCard(CardOf(data));
         return 1;
+    case ID_RETURNED_CARDS_DONE:
+        ReportReturnedCardsDone();
+        return 1;
     default:
         return 1;
     }
@@ -142,11 +195,21 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
 
 int TableScene::OnTableEvent(unsigned code, void* data, int target)
 {
-    (void)target;
     switch (code) {
     case ID_CARD_TOGGLE_SELECTED:
         ToggleCardSelected(CardOf(data));
         return 0;
+    case ID_HAND_SUMMARY:
+        ShowHandResult();
+        return 1;
+    case ID_RESULT_PANEL_EVENT:
+        return ForwardToResultPanel(code, data, target);
+    case ID_TABLE_CHECK:
+        SendTableCheck();
+        return 1;
+    case ID_OFFLINE_TICK:
+        TickOfflineCountdowns();
+        return 1;
     default:
         return 1;
     }
@@ -157,8 +220,32 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
     (void)data;
     (void)target;
     switch (code) {
+    case ID_OFFLINE_EXPIRED:
+        OnOfflineExpired();
+        return 1;
+    case ID_OFFLINE_AUTO_ACT:
+        AutoActForOffline(data);
+        return 0;
+    case ID_TABLE_CHECK_UNANSWERED:
+        SendStallFollowUp(code);
+        return 1;
+    case ID_TABLE_CHECK_AGAIN:
+        SendStallFollowUp(code);
+        return 1;
     case ID_BRING_TO_FRONT:
         BringMainWindowToFront();
+        return 1;
+    case ID_CONTINUE_AFTER_RESULT:
+        ContinueAfterResult();
+        return 1;
+    case ID_LEAVE_FROM_RESULT:
+        LeaveFromResult();
+        return 1;
+    case ID_BUBBLE_TIMER_FIRST:
+    case ID_BUBBLE_TIMER_FIRST + 1:
+    case ID_BUBBLE_TIMER_FIRST + 2:
+    case ID_BUBBLE_TIMER_LAST:
+        OnBubbleHideDue(static_cast<int>(code - ID_BUBBLE_TIMER_FIRST));
         return 1;
     case ID_ENABLE_CHANGE_TABLE:
         EnableChangeTable();
@@ -170,6 +257,34 @@ int TableScene::OnTimedEvent(unsigned code, void* data, int target)
         return 0;
     case ID_RESTORE_TABLE:
         RestoreTable();
+        return 1;
+    case ID_RESULT_COUNTDOWN:
+        CountDownResult();
+        return 1;
+    case ID_OWN_COUNTDOWN_TICK:
+        OnOwnCountdownTick();
+        return 1;
+    case ID_READY_COUNTDOWN_TICK:
+        OnReadyCountdownTick();
+        return 1;
+    case ID_PLATE_BLINK_FIRST:
+    case ID_PLATE_BLINK_FIRST + 1:
+    case ID_PLATE_BLINK_FIRST + 2:
+    case ID_PLATE_BLINK_LAST:
+        OnPlateBlink(static_cast<int>(code - ID_PLATE_BLINK_FIRST));
+        return 1;
+    case ID_QUICK_PHRASE_FIRST:
+    case ID_QUICK_PHRASE_FIRST + 1:
+    case ID_QUICK_PHRASE_FIRST + 2:
+    case ID_QUICK_PHRASE_FIRST + 3:
+    case ID_QUICK_PHRASE_FIRST + 4:
+    case ID_QUICK_PHRASE_FIRST + 5:
+    case ID_QUICK_PHRASE_FIRST + 6:
+    case ID_QUICK_PHRASE_FIRST + 7:
+    case ID_QUICK_PHRASE_FIRST + 8:
+    case ID_QUICK_PHRASE_FIRST + 9:
+    case ID_QUICK_PHRASE_LAST:
+        SendQuickPhrase(static_cast<int>(code - ID_QUICK_PHRASE_FIRST));
         return 1;
     case ID_MARQUEE:
         RunMarquee();

@@ -8,6 +8,7 @@
 #include "game/CardSprite.h"
 #include "game/CardTableData.h"
 #include "game/Chairs.h"
+#include "game/ResultPanel.h"
 #include "game/SeatPanel.h"
 
 using namespace vinq::game;
@@ -44,6 +45,8 @@ void TableScene::ResetForNewHand()
         if (m_seatCounters[chair])
             m_seatCounters[chair]->Hide();
     }
+    if (m_resultPanel)
+        m_resultPanel->Hide();
 }
 
 int TableScene::CountOpponentCards(int chair) const
@@ -75,6 +78,9 @@ void TableScene::SetReady(int chair)
         panel->DrawName();
         panel->ShowReady();
     }
+    // Before the first hand, or when the last result asks everyone to press start again.
+    if (GetTableData()->GetResultData()->bMayLeave || GetTableData()->GetBoutNumber() == 0)
+        StartReadyCountdown();
 }
 
 void TableScene::ClearReady(int chair)

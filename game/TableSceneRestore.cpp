@@ -38,11 +38,15 @@ void TableScene::RestoreTable()
     m_handRestored = 1;
     ShowHandHeader();
 
+    int inHand[CHAIR_COUNT] {};
     for (int i = 0; i < CARD_COUNT; ++i) {
         const CardRecord& record = snapshot->cards[i];
         CardSprite* card = m_cards[i];
         card->Reset();
-        if (!IsChair(record.nOwner) || !InRange(record.nState, CARD_IN_DECK, CARD_HIDDEN)) {
+        // A hand holds at most a card list's worth: every list of the hand has that many slots.
+        const bool fits = IsChair(record.nOwner) && InRange(record.nState, CARD_IN_DECK, CARD_HIDDEN)
+            && (record.nState != CARD_IN_HAND || inHand[record.nOwner]++ < HAND_SLOTS);
+        if (!fits) {
             // A record no seat can hold leaves its card in the deck, where a reset puts it.
             card->state = CARD_IN_DECK;
             card->position = i;
@@ -58,7 +62,11 @@ void TableScene::RestoreTable()
         card->Update();
     }
 
+    for (int chair = 0; chair < CHAIR_COUNT; ++chair)
+        RefreshHandRow(chair);
     ArrangeHand(SORT_BY_POINT);
+    ShowLevelPanel();
+    ShowHandButtons();
 
     const bool placesValid = info.nTributePending != 0;
     for (int chair = 0; chair < CHAIR_COUNT; ++chair) {
@@ -70,6 +78,10 @@ void TableScene::RestoreTable()
         if (ImageEntity* image = panel->GetPlaceImage())
             image->SetFrame(InRange(place, 1, LAST_PLACE) ? place : 0);
     }
+
+    StartTurnTimer();
+    if (info.nState & TABLE_STATE_PLAY)
+        ResumeHandInPlay();
 
     OnLayout();
 }

@@ -87,6 +87,7 @@ void TableScene::GroupSelected()
         card->Update();
     }
     ArrangeHand(0);
+    UpdatePlayButton();
     UpdateArrangeButtons(1);
     GetObjectManager().GetSoundPlayer().PlaySoundFile("snd_sort");
 }

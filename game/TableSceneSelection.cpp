@@ -180,6 +180,7 @@ void TableScene::ApplyClickSelection()
         GetObjectManager().GetSoundPlayer().PlaySoundFile("Snd_HitCard");
         m_soundSelectedCount = now;
     }
+    UpdatePlayButton();
 }
 
 void TableScene::RaiseSamePoint(int code)
@@ -347,6 +348,10 @@ void TableScene::OnCardRightPress(CardSprite* card)
 {
     if (!card || IsLookingOn())
         return;
+    if (IsButtonPressable(BUTTON_PLAY)) {
+        OnPlayClicked();
+        return;
+    }
     if (!KnownFace(card) || GetObjectManager().IsEntityAnimating(card->GetEntityId()))
         return;
     card->markTaken = !card->marked;
@@ -376,6 +381,7 @@ void TableScene::OnRightPress(const InputState* pointer)
     ClearSelection();
     ClearMarks();
     m_soundSelectedCount = 0;
+    UpdatePlayButton();
 }
 
 void TableScene::OnCardClickSelection(CardSprite* card)
@@ -386,6 +392,7 @@ void TableScene::OnCardClickSelection(CardSprite* card)
         ApplyClickSelection();
     } else if (KnownFace(card)) {
         RaiseSamePoint(card->code);
+        UpdatePlayButton();
     }
 }
 

@@ -1,15 +1,24 @@
 #include "game/TableView.h"
 
 #include "framework/GameApp.h"
+#include "game/CardApp.h"
 
 IMPLEMENT_DYNCREATE(CTableView, CZVGameTableView)
 
 BEGIN_MESSAGE_MAP(CTableView, CZVGameTableView)
     ON_WM_SIZE()
+    ON_WM_LBUTTONUP()
     ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
-void CTableView::ArmIdleKick() { }
+void CTableView::ArmIdleKick()
+{
+    CCardApp* app = GetCardApp();
+    if (auto* scene = app ? dynamic_cast<TableScene*>(app->GetTableScene()) : nullptr)
+        scene->ArmStartCountdowns();
+}
+
+void CTableView::OnResetTable() { StopClock(); }
 
 RECT CTableView::QuickPhraseRectFor(int cx, int cy) { return { cx - 235, cy - 600, cx - 35, cy - 278 }; }
 
@@ -34,6 +43,18 @@ void CTableView::OnSize(UINT nType, int cx, int cy)
     m_quickPhraseRect = QuickPhraseRectFor(cx, cy);
     for (int bubble = 0; bubble < TABLE_BUBBLE_COUNT; ++bubble)
         m_bubbleRects[bubble] = BubbleRectFor(bubble, cx, cy);
+    if (TableScene* scene = TableSceneOf(GetCardApp())) {
+        scene->PlaceQuickPhrasePanel(
+            m_quickPhraseRect.left, m_quickPhraseRect.top, m_quickPhraseRect.right, m_quickPhraseRect.bottom);
+        scene->PlaceChatBubbles(m_bubbleRects);
+    }
+}
+
+void CTableView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    CZVGameTableView::OnLButtonUp(nFlags, point);
+    if (TableScene* scene = TableSceneOf(GetCardApp()))
+        scene->HideQuickPhrasePanel();
 }
 
 void CTableView::OnRButtonUp(UINT nFlags, CPoint point)
@@ -42,4 +63,9 @@ void CTableView::OnRButtonUp(UINT nFlags, CPoint point)
     if (app && app->IsLookOn())
         return;
     CZVGameTableView::OnRButtonUp(nFlags, point);
+    CCardApp* card = GetCardApp();
+    if (auto* scene = card ? dynamic_cast<TableScene*>(card->GetTableScene()) : nullptr) {
+        scene->ForgetPicker();
+        scene->UpdatePlayButton();
+    }
 }

@@ -18,6 +18,8 @@ public:
 
     // The table's own countdowns take the framework's idle kick's place: no frame timer.
     void ArmIdleKick() override;
+    // The game clock stops with the table.
+    void OnResetTable() override;
 
     // Of the last size change.
     const RECT& GetQuickPhraseRect() const { return m_quickPhraseRect; }
@@ -28,6 +30,8 @@ public:
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // Then the quick-phrase panel closes.
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     // Nothing while looking on.
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()

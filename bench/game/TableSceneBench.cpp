@@ -12,75 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/BenchTable.h"
 #include "bench/support/Compare.h"
 #include "engine/core/ImageEntity.h"
 #include "engine/resources/ResourceManager.h"
 #include "game/CardApp.h"
 #include "game/CardSprite.h"
 #include "game/TableScene.h"
+#include "game/TableView.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/CDC.h"
 #include "tests/support/BuiltAssets.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace vinq::bench;
+using namespace vinq::bench::game;
 using vinq::game::CARD_HEIGHT;
 using vinq::game::CARD_WIDTH;
 
-namespace {
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
-
-// The program folder of the run: a scratch folder that sees the build's skins, so the
-// engine's log stays out of the build. Made before the application object, whose engine
-// system takes the folder at once.
-const ScratchFolder& ProgramFolder()
-{
-    static const ScratchFolder folder;
-    static const bool linked = [] {
-        LinkBuiltAssets(VINQ_PROGRAM_DIR_PATH, folder.Path(), { "skins" });
-        PlatformSetProgramDirectory(folder.Path());
-        return true;
-    }();
-    (void)linked;
-    return folder;
-}
+// The folder before the application object.
 const ScratchFolder& programFolder = ProgramFolder();
 
-// The application the scene asks for its seats, room, settings and table data: an empty
-// table, seated at no chair, whose requests go nowhere.
-class CBenchCardApp : public CCardApp {
-public:
-    BOOL InitInstance() override { return FALSE; }
-};
 CBenchCardApp theApp;
 
-// A scene started as the host view starts it, without a window.
-class StartedTable {
-public:
-    StartedTable()
-    {
-        scene.InitScreenConfig();
-        scene.ConfigureScreen();
-        scene.SystemStart();
-        scene.InitScreen(dc, kWidth, kHeight);
-        scene.OnPrepareResources();
-        scene.OnLoadResources();
-        scene.OnCreateScene();
-        scene.OnSceneStarted();
-    }
-    ~StartedTable()
-    {
-        scene.SystemShutdown();
-        ::ReleaseDC(nullptr, dc->GetSafeHdc());
-        while (ResourceManager::Instance()->Release() > 0) { }
-    }
-    int Compose() { return scene.GetObjectManager().Compose(scene.GetLogicalBuffer()); }
-
-    CDC* dc { CDC::FromHandle(::GetDC(nullptr)) };
-    TableScene scene;
-};
+namespace {
 
 long ResidentKiB()
 {
@@ -149,5 +104,49 @@ void ComposedTableOneCardMoved(benchmark::State& state)
         "one card moved, beside a memcpy of two card rectangles");
 }
 BENCHMARK(ComposedTableOneCardMoved);
+
+void ComposedTableWithBubblesAndPhrasePanel(benchmark::State& state)
+{
+    theApp.m_room.nGameId = GAME_VARIANT_WH;
+    for (int chair = 0; chair < 4; ++chair) {
+        theApp.m_seats[chair].nUserId = 100 + chair;
+        theApp.m_seats[chair].nChairNo = chair;
+    }
+    {
+        StartedTable table;
+        RECT bubbles[TABLE_BUBBLE_COUNT];
+        for (int d = 0; d < TABLE_BUBBLE_COUNT; ++d)
+            bubbles[d] = CTableView::BubbleRectFor(d, kWidth, kHeight);
+        table.scene.PlaceChatBubbles(bubbles);
+        const RECT panel = CTableView::QuickPhraseRectFor(kWidth, kHeight);
+        table.scene.PlaceQuickPhrasePanel(panel.left, panel.top, panel.right, panel.bottom);
+        for (int chair = 0; chair < 4; ++chair) {
+            std::vector<uint8_t> line(36, 0);
+            const int32_t userId = 100 + chair, kind = 8;
+            memcpy(&line[0], &userId, 4);
+            memcpy(&line[8], &kind, 4);
+            const std::string text = table.scene.GetQuickPhrases()[chair];
+            line.insert(line.end(), text.begin(), text.end());
+            table.scene.OnChatMessage(line.data(), static_cast<int>(line.size()));
+        }
+        table.scene.OnGameEvent(vinq::game::ID_VOICE, nullptr, 0);
+        std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x204020), to(from.size());
+        Compare(
+            state, Goal::None, 0, 4,
+            [&] {
+                table.scene.RedrawAll();
+                benchmark::DoNotOptimize(table.Compose());
+            },
+            [&] {
+                memcpy(to.data(), from.data(), to.size() * 4);
+                benchmark::ClobberMemory();
+            },
+            "the whole frame with four speech bubbles and the open phrase panel, beside a memcpy of its bytes");
+    }
+    theApp.m_room = RoomRecord {};
+    for (PlayerRecord& seat : theApp.m_seats)
+        seat = PlayerRecord {};
+}
+BENCHMARK(ComposedTableWithBubblesAndPhrasePanel);
 
 } // namespace

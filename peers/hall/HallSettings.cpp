@@ -2,6 +2,7 @@
 
 #include "peers/common/KeyValueFile.h"
 #include "platform/base/Gbk.h"
+#include "platform/base/Settings.h"
 
 #include <climits>
 
@@ -75,6 +76,34 @@ bool ReadProxy(const KeyValueFile& file, const KeyValueSection& section, HallPro
         && r.Text("password", &proxy->password, 31, false, error) && r.Finish(error);
 }
 
+// The keys of a client's section and the variables they set; paths go to the disk as UTF-8.
+struct ClientKey {
+    const char* key;
+    vinq::base::Setting setting;
+    bool path;
+};
+constexpr ClientKey kClientKeys[] = {
+    { "program_dir", vinq::base::Setting::ProgramDir, true },
+    { "autoplay", vinq::base::Setting::AutoPlay, false },
+    { "autoplay_hands", vinq::base::Setting::AutoPlayHands, false },
+    { "autoplay_shots", vinq::base::Setting::AutoPlayShots, true },
+    { "audio", vinq::base::Setting::Audio, false },
+};
+
+bool ReadClient(const KeyValueFile& file, const KeyValueSection& section, ClientVariables* variables,
+    std::string* error)
+{
+    SectionReader r(file, section);
+    for (const ClientKey& key : kClientKeys) {
+        std::string value;
+        if (!r.Text(key.key, &value, 4096, false, error))
+            return false;
+        if (!value.empty())
+            variables->emplace_back(vinq::base::SettingRowOf(key.setting).name, key.path ? GbkToUtf8(value) : value);
+    }
+    return r.Finish(error);
+}
+
 } // namespace
 
 bool ReadHallSettings(const std::string& diskPath, HallSettings* settings, std::string* error)
@@ -85,9 +114,23 @@ bool ReadHallSettings(const std::string& diskPath, HallSettings* settings, std::
     HallSettings s;
     bool hall = false;
     for (const KeyValueSection& section : file.Sections()) {
+        if (section.kind == "client") {
+            int order = -1;
+            if (section.args.size() != 1 || !ParseInt(section.args[0], 0, 71, &order)) {
+                *error = file.ErrorAt(section.line, "[client <i>] takes the client's start order, 0 to 71");
+                return false;
+            }
+            if (s.clientVariables.count(order)) {
+                *error = file.ErrorAt(section.line, "[client " + section.args[0] + "] is given twice");
+                return false;
+            }
+            if (!ReadClient(file, section, &s.clientVariables[order], error))
+                return false;
+            continue;
+        }
         bool twice = (section.kind == "hall" && hall) || (section.kind == "proxy" && s.proxy.need);
         if (twice || !section.args.empty() || (section.kind != "hall" && section.kind != "proxy")) {
-            *error = file.ErrorAt(section.line, twice ? "[" + section.kind + "] is given twice" : "only [hall] and [proxy] are known");
+            *error = file.ErrorAt(section.line, twice ? "[" + section.kind + "] is given twice" : "only [hall], [proxy] and [client <i>] are known");
             return false;
         }
         if (section.kind == "hall" ? !ReadHall(file, section, &s, error) : !ReadProxy(file, section, &s.proxy, error))

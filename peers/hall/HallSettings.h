@@ -16,10 +16,17 @@
 //   log = <disk path>          the message log (standard error when not given)
 //   [proxy]                    optional: the clients' proxy, written to "VozoZuru.ini"
 //   kind = <0..4>, host = <host>, port = <port>, user = <text>, password = <text>
+//   [client <i>]               optional, one per client in start order (players, then lookers):
+//   program_dir = <disk path>, autoplay = <text>, autoplay_hands = <text>,
+//   autoplay_shots = <disk path>, audio = <text>
+//                              variables of that client's environment, over the hall's own
 // Any thread.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vinq::peers {
 
@@ -33,6 +40,9 @@ struct HallProxy {
     std::string user;
     std::string password;
 };
+
+// A client's own environment variables: name, then value.
+using ClientVariables = std::vector<std::pair<std::string, std::string>>;
 
 struct HallSettings {
     std::string client;
@@ -51,6 +61,8 @@ struct HallSettings {
     int signDelayMs { 0 };
     std::string log;
     HallProxy proxy;
+    // By start order.
+    std::map<int, ClientVariables> clientVariables;
 };
 
 // False with "<file>:<line>: <what>".

@@ -130,6 +130,11 @@ LRESULT StandInHall::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         OnTimer(wParam);
         return 0;
+    case WM_HALL_STOP:
+        m_log.Line("asked to stop");
+        m_stopping = true;
+        PostQuitMessage(0);
+        return 0;
     default:
         return DefWindowProc(m_hwnd, message, wParam, lParam);
     }
@@ -148,7 +153,7 @@ void StandInHall::AddClient(int userId, int chair, bool lookOn, DWORD pid)
 bool StandInHall::StartClients()
 {
     for (int chair = 0; chair < m_settings.players; ++chair)
-        StartClient(m_table->seats[chair], chair, false, chair == m_settings.shown);
+        StartClient(m_table->seats[chair], chair, false, chair);
     StartLookersWhenSeated();
     return !m_clients.empty();
 }
@@ -163,7 +168,7 @@ void StandInHall::StartLookersWhenSeated()
     m_lookersStarted = true;
     for (int i = 0; i < m_settings.lookers; ++i)
         StartClient(m_table->lookers[i], m_settings.players > 0 ? i % m_settings.players : 0, true,
-            m_settings.players + i == m_settings.shown);
+            m_settings.players + i);
 }
 
 std::string StandInHall::CommandLineOf(const HallClient& client) const
@@ -175,16 +180,17 @@ std::string StandInHall::CommandLineOf(const HallClient& client) const
     return fields.Str();
 }
 
-void StandInHall::StartClient(int userId, int chair, bool lookOn, bool shown)
+void StandInHall::StartClient(int userId, int chair, bool lookOn, int order)
 {
+    const bool shown = order == m_settings.shown;
     HallClient client;
     client.userId = userId;
     client.chair = chair;
     client.lookOn = lookOn;
     std::string commandLine = CommandLineOf(client);
     // The block replaces the environment: the hall's own, with the clients' program folder in
-    // place of the one that names the hall's program, and the headless desktop for every
-    // client but the shown one.
+    // place of the one that names the hall's program, the headless desktop for every client
+    // but the shown one, and last the client's own variables.
     vinq::base::EnvironmentBlock environment = vinq::base::EnvironmentBlock::OfThisProcess();
     const char* programDir = vinq::base::SettingRowOf(vinq::base::Setting::ProgramDir).name;
     if (m_settings.clientFolder.empty())
@@ -193,6 +199,10 @@ void StandInHall::StartClient(int userId, int chair, bool lookOn, bool shown)
         environment.Set(programDir, m_settings.clientFolder.c_str());
     if (!shown)
         environment.Set(vinq::base::SettingRowOf(vinq::base::Setting::Display).name, "headless");
+    auto own = m_settings.clientVariables.find(order);
+    if (own != m_settings.clientVariables.end())
+        for (const auto& [name, value] : own->second)
+            environment.Set(name, value);
     const char* display = environment.Find(vinq::base::SettingRowOf(vinq::base::Setting::Display).name);
     std::string program = PlatformWindowsPath(m_settings.client);
     PROCESS_INFORMATION info {};
@@ -206,6 +216,31 @@ void StandInHall::StartClient(int userId, int chair, bool lookOn, bool shown)
     m_clients.push_back(client);
     m_log.Line("started the client of user %d on chair %d%s as process %u, display %s", userId, chair,
         lookOn ? " looking on" : "", client.pid, display ? display : "inherited");
+}
+
+void StandInHall::EndClients(DWORD boundMs)
+{
+    // Without the hall's window the clients end by themselves within a second.
+    if (m_hwnd) {
+        DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
+    }
+    const DWORD start = GetTickCount();
+    for (HallClient& client : m_clients) {
+        if (client.ended || !client.process)
+            continue;
+        const DWORD spent = GetTickCount() - start;
+        DWORD code = STILL_ACTIVE;
+        if (WaitForSingleObject(client.process, spent < boundMs ? boundMs - spent : 0) != WAIT_OBJECT_0) {
+            m_log.Line("the client of user %d has not ended after %u ms: ended by pid %u", client.userId, boundMs,
+                client.pid);
+            TerminateProcess(client.process, 1);
+            WaitForSingleObject(client.process, boundMs);
+        }
+        GetExitCodeProcess(client.process, &code);
+        client.ended = true;
+        m_log.Line("the client of user %d ended with code %u", client.userId, code);
+    }
 }
 
 bool StandInHall::AllEnded() const

@@ -48,6 +48,12 @@ public:
     bool StartClients();
     // Every started client's process has ended.
     bool AllEnded() const;
+    // Posted from any thread: the message loop ends, and the caller then ends the clients.
+    static constexpr UINT WM_HALL_STOP = WM_APP + 3;
+    bool IsStopping() const { return m_stopping; }
+    // Takes the window away, waits up to boundMs in all for the clients it started to end, and
+    // ends by pid any that has not; each is logged.
+    void EndClients(DWORD boundMs);
 
     // The window's messages; what the procedure answers.
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,7 +64,8 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    void StartClient(int userId, int chair, bool lookOn, bool shown);
+    // order: the place in start order, players then lookers.
+    void StartClient(int userId, int chair, bool lookOn, int order);
     void StartLookersWhenSeated();
     std::string CommandLineOf(const HallClient& client) const;
     HallClient* ClientOfWindow(HWND hwnd);
@@ -91,6 +98,7 @@ private:
     HWND m_hwnd { nullptr };
     std::vector<HallClient> m_clients;
     bool m_lookersStarted { false };
+    bool m_stopping { false };
     std::map<UINT_PTR, PendingSign> m_pendingSigns;
     UINT_PTR m_nextTimer { kFirstSignTimer };
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <strings.h>
 #include <mutex>
@@ -42,35 +43,43 @@ std::string& CommandLineText()
 
 class ProcessObject : public Waitable {
 public:
+    explicit ProcessObject(pid_t pid) : m_pid(pid) { }
     bool IsSignaled() const override { return m_exited; }
-    // Both under WaitLock().
+    // All under WaitLock().
     void SetExited(DWORD code)
     {
         m_exitCode = code;
         m_exited = true;
     }
     DWORD ExitCode() const { return m_exited ? m_exitCode : STILL_ACTIVE; }
+    // The child is not reaped before it is marked ended, so its pid still names it here.
+    bool Kill() const { return !m_exited && kill(m_pid, SIGKILL) == 0; }
 
 private:
+    pid_t m_pid;
     bool m_exited { false };
     DWORD m_exitCode { 0 };
 };
 
-// Reaps the child so it leaves no zombie, and signals its handle when it has one.
+// Signals the child's handle when it has one once the child has ended, and only then reaps
+// it, so it leaves no zombie and its pid cannot be reused while the handle may still kill it.
 void WatchChild(pid_t pid, std::shared_ptr<ProcessObject> process)
 {
     std::thread([pid, process] {
+        if (process) {
+            siginfo_t info {};
+            while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+            }
+            DWORD code = info.si_code == CLD_EXITED ? static_cast<DWORD>(info.si_status)
+                                                    : 128u + static_cast<DWORD>(info.si_status);
+            vinq::base::Wakeups wakeups;
+            std::lock_guard<std::mutex> lock(WaitLock());
+            process->SetExited(code);
+            process->Waiters().WakeAll(wakeups);
+        }
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (!process)
-            return;
-        DWORD code = WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status))
-                                       : 128u + static_cast<DWORD>(WTERMSIG(status));
-        vinq::base::Wakeups wakeups;
-        std::lock_guard<std::mutex> lock(WaitLock());
-        process->SetExited(code);
-        process->Waiters().WakeAll(wakeups);
     }).detach();
 }
 
@@ -193,14 +202,27 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    // The child starts with the signals as a fresh program has them, whatever this process
+    // blocked or ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : { SIGINT, SIGTERM, SIGPIPE, SIGHUP })
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : error == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    auto process = std::make_shared<ProcessObject>();
+    auto process = std::make_shared<ProcessObject>(pid);
     WatchChild(pid, process);
     HANDLE handle = IdToHandle(HandleTable::Add(process));
     if (processInformation)
@@ -220,6 +242,20 @@ BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
     std::lock_guard<std::mutex> lock(WaitLock());
     *exitCode = process->ExitCode();
     return TRUE;
+}
+
+BOOL TerminateProcess(HANDLE handle, UINT)
+{
+    std::shared_ptr<ProcessObject> process = HandleTable::FindAs<ProcessObject>(handle);
+    if (!process) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(WaitLock());
+    if (process->Kill())
+        return TRUE;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
 }
 
 void GetStartupInfo(LPSTARTUPINFO startupInfo)

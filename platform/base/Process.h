@@ -66,6 +66,9 @@ inline BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
 }
 // STILL_ACTIVE while the child runs; 128 + the signal when a signal ended it.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+// Ends the child at once (SIGKILL; its exit code then reads 128 + 9, not the code asked for);
+// FALSE with ERROR_ACCESS_DENIED when it has already ended.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
 // What the starter asked for in STARTF_USESHOWWINDOW (dwFlags 0 when nothing).
 void GetStartupInfo(LPSTARTUPINFO startupInfo);
 inline void GetStartupInfoA(LPSTARTUPINFO startupInfo) { GetStartupInfo(startupInfo); }

@@ -78,4 +78,19 @@ inline std::vector<CardSprite*> DealTo(TableScene& scene, int chair, const std::
     return dealt;
 }
 
+// The chair's row in hand by position, -2 for an empty slot.
+inline std::vector<int> RowOf(const TableScene& scene, int chair = 0)
+{
+    std::vector<int> row;
+    for (int i = 0; i < CARD_COUNT; ++i) {
+        const CardSprite* card = scene.GetCard(i);
+        if (card->owner != chair || card->state != CARD_IN_HAND || card->position < 0)
+            continue;
+        if (row.size() <= static_cast<size_t>(card->position))
+            row.resize(card->position + 1, -2);
+        row[card->position] = card->code;
+    }
+    return row;
+}
+
 } // namespace vinq::game::cards

@@ -161,3 +161,11 @@ TEST_F(PlayButton, ALookerChangesNothing)
     EXPECT_EQ(Enabled(BUTTON_PLAY), 1);
     EXPECT_EQ(Enabled(BUTTON_PAY_TRIBUTE), 1);
 }
+
+TEST_F(PlayButton, NothingBeforeTheSceneHasItsCards)
+{
+    // Not started: no card exists yet.
+    theApp.Table().info.nState = PLAYING;
+    scene->UpdatePlayButton();
+    EXPECT_EQ(scene->GetSelectedCount(), 0);
+}

@@ -71,11 +71,17 @@ TEST_F(Restore, FacesOwnersViewsAndTheOwnRowSortedByPoint)
         EXPECT_EQ(card->view, chair);
         EXPECT_EQ(card->state, CARD_IN_HAND);
         EXPECT_EQ(card->code, chair == 0 ? i : -1);
-        EXPECT_EQ(card->rowCount, 27);
+        // The own row holds one place more than cards: the free place behind a group.
+        EXPECT_EQ(card->rowCount, chair == 0 ? 28 : 27);
         EXPECT_TRUE(card->GetImage()->IsVisible());
-        if (chair != 0) {
-            EXPECT_EQ(card->position, i % 27);
-        }
+    }
+    for (int chair = 1; chair < 4; ++chair) {
+        std::vector<int> positions;
+        for (int i = 27 * chair; i < 27 * (chair + 1); ++i)
+            positions.push_back(scene->GetCard(i)->position);
+        std::sort(positions.begin(), positions.end());
+        for (int p = 0; p < 27; ++p)
+            EXPECT_EQ(positions[p], p) << chair;
     }
     // The own row: one free place before the cards, then the highest sort key first.
     std::vector<int> expected;
@@ -143,9 +149,9 @@ TEST_F(Restore, RecordsNoSeatCouldHoldAreCheckedBeforeUse)
         { 31, { 6, 0, 0, 0, CARD_IN_HAND, -4, 3, 27 }, CARD_IN_DECK, -1, -1, 31, 0 },
         { 32, { 7, 0, 0, 0, 9, 1, 3, 27 }, CARD_IN_DECK, -1, -1, 32, 0 },
         { 33, { 8, 0, 0, 0, -1, 1, 3, 27 }, CARD_IN_DECK, -1, -1, 33, 0 },
-        { 34, { 200, 0, 0, 0, CARD_IN_HAND, 1, 3, 27 }, CARD_IN_HAND, 1, -1, 3, 27 },
+        { 34, { 200, 0, 0, 0, CARD_PLAYED, 1, 3, 27 }, CARD_PLAYED, 1, -1, 3, 27 },
         { 35, { -7, 0, 0, 0, CARD_PLAYED, 1, 3, 27 }, CARD_PLAYED, 1, -1, 3, 27 },
-        { 36, { 9, 0, 0, 0, CARD_IN_HAND, 1, 900, 90 }, CARD_IN_HAND, 1, 9, 33, 33 },
+        { 36, { 9, 0, 0, 0, CARD_PLAYED, 1, 900, 90 }, CARD_PLAYED, 1, 9, 33, 33 },
         { 37, { 10, 0, 0, 0, CARD_HIDDEN, 1, -3, -90 }, CARD_HIDDEN, 1, 10, 0, 0 },
     };
     for (const Bad& b : bad)
@@ -164,4 +170,34 @@ TEST_F(Restore, RecordsNoSeatCouldHoldAreCheckedBeforeUse)
         EXPECT_EQ(card->rowCount, b.rowCount);
         EXPECT_EQ(card->view, b.owner == -1 ? -1 : ChairToView(b.owner));
     }
+    // A face the packs do not hold, in a hand, is drawn face down in its row.
+    table.cards[40].nCode = 200;
+    scene->RestoreTable();
+    EXPECT_EQ(scene->GetCard(40)->code, -1);
+    EXPECT_EQ(scene->GetCard(40)->state, CARD_IN_HAND);
+    EXPECT_LT(scene->GetCard(40)->position, 27);
+}
+
+TEST_F(Restore, AHandHoldsNoMoreCardsThanACardList)
+{
+    Start();
+    DealSnapshot(4);
+    TableSnapshot& table = theApp.Table();
+    // Chair 2's cards claimed by chair 0 too: 54 in one hand.
+    for (int i = 54; i < 81; ++i) {
+        table.cards[i].nOwner = 0;
+        table.cards[i].nCode = i;
+    }
+    scene->RestoreTable();
+    int held = 0;
+    for (int i = 0; i < CARD_COUNT; ++i) {
+        const CardSprite* card = scene->GetCard(i);
+        if (card->owner == 0 && card->state == CARD_IN_HAND)
+            ++held;
+        if (i >= 54 + 6 && i < 81) {
+            EXPECT_EQ(card->state, CARD_IN_DECK) << i;
+        }
+    }
+    EXPECT_EQ(held, HAND_SLOTS);
+    EXPECT_EQ(scene->GetCard(0)->rowCount, HAND_SLOTS + 1);
 }

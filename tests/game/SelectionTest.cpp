@@ -261,20 +261,7 @@ protected:
         state.dx = dx;
         return state;
     }
-    // The own row by position, -2 for an empty slot.
-    std::vector<int> Positions()
-    {
-        std::map<int, int> byPosition;
-        for (int i = 0; i < CARD_COUNT; ++i) {
-            const CardSprite* card = scene->GetCard(i);
-            if (card->owner == 0 && card->state == CARD_IN_HAND)
-                byPosition[card->position] = card->code;
-        }
-        std::vector<int> row;
-        for (int p = 0; !byPosition.empty() && p <= byPosition.rbegin()->first; ++p)
-            row.push_back(byPosition.count(p) ? byPosition[p] : -2);
-        return row;
-    }
+    std::vector<int> Positions() { return RowOf(*scene); }
     // The last play of another chair, as the rules read it.
     void Follow(int chair, const std::vector<int>& codes)
     {
@@ -308,6 +295,28 @@ TEST_F(Gestures, ARightClickMarksAndASecondOneUnmarks)
     theApp.m_bLookOn = 1;
     Send(ID_CARD_RIGHT_PRESS, row[2]);
     EXPECT_EQ(row[2]->marked, 0);
+}
+
+TEST_F(Gestures, ALeftPressChoosesOneCardOnlyInATributeStep)
+{
+    std::vector<CardSprite*> row = Row({ Card(13, SPADES), Card(12, HEARTS), Card(11, CLUBS) });
+    for (int state : { 0x10000001, 0x20000001 }) {
+        SCOPED_TRACE(state);
+        theApp.Table().info.nState = state;
+        Send(ID_CARD_LEFT_PRESS, row[0]);
+        Send(ID_CARD_LEFT_PRESS, row[1]);
+        EXPECT_EQ(Raised(), (std::vector<int> { Card(12, HEARTS) }));
+        Send(ID_CARD_LEFT_PRESS, row[1]);
+        EXPECT_TRUE(Raised().empty()) << "a second press lowers it";
+    }
+    theApp.Table().info.nState = 0x101;
+    Send(ID_CARD_LEFT_PRESS, row[0]);
+    Send(ID_CARD_LEFT_PRESS, row[1]);
+    EXPECT_EQ(Raised().size(), 2u) << "in play any number";
+    // Nothing while the cards are not clickable.
+    scene->SetCardsClickable(0);
+    Send(ID_CARD_LEFT_PRESS, row[2]);
+    EXPECT_EQ(row[2]->selected, 0);
 }
 
 TEST_F(Gestures, RightDraggingToTheLeftEndGroupsTheMarkedCardsAndElsewhereUngroups)
@@ -466,6 +475,18 @@ TEST_F(Gestures, AClickCompletesAPairFromTheOnlyHintThatFitsIt)
         scene->OnGameEvent(ID_RIGHT_PRESS, &nowhere, 0);
         HitSounds();
     }
+}
+
+TEST_F(Gestures, LoweringACardNeverCompletes)
+{
+    const int nine = Card(8, SPADES), otherNine = Card(8, CLUBS);
+    std::vector<CardSprite*> row = Row({ Card(2, SPADES), nine, otherNine, Card(13, DIAMONDS) });
+    Follow(1, { Card(3, SPADES, 1), Card(3, HEARTS, 1) });
+    Send(ID_CARD_LEFT_PRESS, row[1]);
+    ASSERT_EQ(Raised(), (std::vector<int> { nine, otherNine }));
+    Send(ID_CARD_LEFT_PRESS, row[2]);
+    EXPECT_EQ(Raised(), (std::vector<int> { nine }));
+    EXPECT_FALSE(scene->GetButton(BUTTON_PLAY)->IsClickable()) << "a single 9 does not beat the pair";
 }
 
 TEST_F(Gestures, TheHitSoundPlaysOnlyWhenTheRaisedCountChanges)

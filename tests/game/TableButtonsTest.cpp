@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DigitClock.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
 #include "framework/GameRecords.h"
@@ -53,12 +54,18 @@ protected:
 
 TEST_F(TableButtons, StartAsksTheServerAndMakesTheOwnChairReady)
 {
+    // A room where the server seats the players: the own countdown runs until the start.
+    theApp.m_room.nConfig = ROOM_CONFIG_RANDOM_TABLE | ROOM_CONFIG_TABLE_CHANGE;
     Start();
     scene->LayoutStartButtons();
     for (int chair = 0; chair < 4; ++chair)
         scene->GetSeatPanel(chair)->SetNameNumber(12);
+    ASSERT_TRUE(scene->ArmStartCountdowns());
+    scene->StartOwnCountdown();
+    ASSERT_TRUE(scene->GetOwnClock()->IsVisible());
 
     EXPECT_EQ(scene->OnGameEvent(ID_START, nullptr, 0), 1);
+    EXPECT_FALSE(scene->GetOwnClock()->IsVisible());
     EXPECT_EQ(theApp.connection.Count(kRequestStartGame), 1);
     for (int chair = 0; chair < 4; ++chair)
         EXPECT_EQ(scene->GetSeatPanel(chair)->GetNameNumber(), 0) << chair;
@@ -67,6 +74,10 @@ TEST_F(TableButtons, StartAsksTheServerAndMakesTheOwnChairReady)
     const Entity* change = Button(BUTTON_CHANGE_TABLE)->GetImageEntity();
     EXPECT_EQ(change->GetX(), kWidth / 2);
     EXPECT_EQ(change->GetY(), kHeight - 145);
+    // The countdown's repeating tick went with it.
+    const unsigned left = scene->GetOwnClock()->GetValue();
+    Frames(60);
+    EXPECT_EQ(scene->GetOwnClock()->GetValue(), left);
 }
 
 TEST_F(TableButtons, ALookerDoesNotStart)

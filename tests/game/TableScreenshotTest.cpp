@@ -22,7 +22,7 @@ namespace {
 
 class TableScreenshot : public TableSceneTest {
 protected:
-    std::vector<uint32_t> Compose(int w, int h) { return ComposeScene(*scene, w, h); }
+    std::vector<uint32_t> Compose(int w, int h) { return ComposeTable(*scene, w, h); }
     static uint32_t At(const std::vector<uint32_t>& px, int w, int x, int y) { return px[static_cast<size_t>(y) * w + x]; }
 
     void ShotAndCheck(int w, int h)
@@ -37,9 +37,7 @@ protected:
         Frames(10);
         const std::vector<uint32_t> table = Compose(w, h);
         const std::string name = "table-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-        const std::string folder = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/game";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(SavePng(folder + "/" + name, table, w, h));
+        EXPECT_TRUE(SavePng(GameShotFolder() + "/" + name, table, w, h));
 
         // The same table without its cards, tip and panels: what lies under them.
         for (int i = 0; i < CARD_COUNT; ++i)

@@ -203,8 +203,10 @@ protected:
     static inline std::vector<std::string> resourceBoxes;
 };
 
-// The scene's whole frame composed anew, as 0x00RRGGBB pixels row by row.
-inline std::vector<uint32_t> ComposeScene(TableScene& scene, int w, int h)
+#include "platform/gdi/Gdi.h"
+
+// The table as the next frame would show it, without the colour bits' top byte: w x h pixels.
+inline std::vector<uint32_t> ComposeTable(TableScene& scene, int w, int h)
 {
     scene.RedrawAll();
     CDC* buffer = scene.GetLogicalBuffer();
@@ -215,4 +217,12 @@ inline std::vector<uint32_t> ComposeScene(TableScene& scene, int w, int h)
     for (uint32_t& p : px)
         p &= 0xFFFFFF;
     return px;
+}
+
+// The folder of the game's screenshots below the test scratch root, made when missing.
+inline std::string GameShotFolder()
+{
+    const std::string folder = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/game";
+    std::filesystem::create_directories(folder);
+    return folder;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -51,6 +52,7 @@ public:
     bool Started() const { return m_started; }
     HWND Hall() const { return m_hall.Window(); }
     int Wait() { return m_hall.Wait(); }
+    bool Signal(int signal) const { return kill(m_hall.Pid(), signal) == 0; }
     std::string Log() const { return m_folder.Read("hall.log"); }
     // What the client of the user reported, a line each.
     std::vector<std::string> Report(int user) const
@@ -124,6 +126,8 @@ TEST_P(HallProcess, ServesATableOfFourFromRegistrationToGoodbye)
         std::string other = std::to_string(user == 1001 ? 1002 : 1001);
         EXPECT_EQ(run.Line(user, "record "), "record 320 bytes user " + other + " chair " + (user == 1001 ? "1" : "0"));
     }
+    EXPECT_EQ(run.Line(1001, "autoplay "), "autoplay unset");
+    EXPECT_EQ(run.Line(1003, "autoplay "), "autoplay 1") << "the client's own variable";
     std::string log = run.Log();
     EXPECT_NE(log.find("in WM_HALL_REGISTER from frame " + std::to_string(HandleToId(run.Frame(1003))) + " (user 1003, table 3)"),
         std::string::npos);
@@ -158,8 +162,8 @@ TEST_P(HallProcess, ServesATableOfFourFromRegistrationToGoodbye)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, HallProcess,
-    testing::Values(HallMode { "AnsweredInside", "registration = inside\n" },
-        HallMode { "AnsweredAfterWithASignDelay", "registration = after\nsign_delay = 200\n" }),
+    testing::Values(HallMode { "AnsweredInside", "registration = inside\n[client 2]\nautoplay = 1\n" },
+        HallMode { "AnsweredAfterWithASignDelay", "registration = after\nsign_delay = 200\n[client 2]\nautoplay = 1\n" }),
     [](const testing::TestParamInfo<HallMode>& info) { return std::string(info.param.name); });
 
 TEST(HallLookers, ALookerWhoJoinsLaterIsAnnouncedToTheTable)
@@ -209,6 +213,27 @@ TEST(HallProgram, ClientsEndWhenTheHallIsGone)
     }
     // The run's end killed the hall; its client notices within a second and ends.
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(frame); }));
+}
+
+TEST(HallProgram, AStopSignalEndsTheClientsAndThenTheHall)
+{
+    PlatformClock::UseReal();
+    for (int signal : { SIGTERM, SIGINT }) {
+        HallRun run("players = 2\n");
+        ASSERT_TRUE(run.Started());
+        ASSERT_EQ(run.Line(1002, "ready"), "ready");
+        HWND first = run.Frame(1001), second = run.Frame(1002);
+        ASSERT_TRUE(run.Signal(signal));
+        EXPECT_EQ(run.Wait(), 0) << signal;
+        // The hall waited for them: they are gone when it has ended.
+        EXPECT_FALSE(IsWindow(first));
+        EXPECT_FALSE(IsWindow(second));
+        const std::string log = run.Log();
+        EXPECT_NE(log.find("asked to stop"), std::string::npos) << log;
+        EXPECT_NE(log.find("the client of user 1001 ended with code 0"), std::string::npos) << log;
+        EXPECT_NE(log.find("the client of user 1002 ended with code 0"), std::string::npos) << log;
+        EXPECT_EQ(log.find("ended by pid"), std::string::npos) << log;
+    }
 }
 
 TEST(HallProgram, BadStartsEndWithoutAWindow)

@@ -19,7 +19,9 @@ TEST(HallSettings, ReadsTheHallAndItsProxy)
 {
     ScratchFolder folder;
     folder.Write("hall.ini", TestHallSettings(folder, "client_folder = " + folder / "clients" + "\nplayers = 2\nlookers = 1\nshown = -1\nregistration = after\n"
-                                                      "sign_delay = 100\n[proxy]\nkind = 4\nhost = 127.0.0.1\nport = 3128\n"));
+                                                      "sign_delay = 100\n[proxy]\nkind = 4\nhost = 127.0.0.1\nport = 3128\n"
+                                                      "[client 2]\nautoplay = 1\nautoplay_shots = " + folder / "shots" + "\n"
+                                                      "[client 0]\naudio = sdl\nprogram_dir = /p\nautoplay_hands = 3\n"));
     HallSettings s;
     std::string error;
     ASSERT_TRUE(ReadHallSettings(folder / "hall.ini", &s, &error)) << error;
@@ -38,6 +40,12 @@ TEST(HallSettings, ReadsTheHallAndItsProxy)
     EXPECT_TRUE(s.proxy.need);
     EXPECT_EQ(s.proxy.kind, 4);
     EXPECT_EQ(s.proxy.port, 3128);
+    // Each client's variables in the order of their keys, paths as written (UTF-8 on disk).
+    EXPECT_EQ(s.clientVariables.size(), 2u);
+    EXPECT_EQ(s.clientVariables[0],
+        (ClientVariables { { "VINQ_PROGRAM_DIR", "/p" }, { "VINQ_AUTOPLAY_HANDS", "3" }, { "VINQ_AUDIO", "sdl" } }));
+    EXPECT_EQ(s.clientVariables[2],
+        (ClientVariables { { "VINQ_AUTOPLAY", "1" }, { "VINQ_AUTOPLAY_SHOTS", folder / "shots" } }));
 }
 
 TEST(HallSettings, AMalformedFileNamesTheLineAndWhatIsWrong)
@@ -52,7 +60,11 @@ TEST(HallSettings, AMalformedFileNamesTheLineAndWhatIsWrong)
         { base + "listen = 1\n", ":10: [hall] has no key listen" },
         { base + "[proxy]\nhost = h\nport = 1\n", ":10: [proxy] kind is missing" },
         { base + "[hall]\n", ":10: [hall] is given twice" },
-        { base + "[user 1]\n", ":10: only [hall] and [proxy] are known" },
+        { base + "[user 1]\n", ":10: only [hall], [proxy] and [client <i>] are known" },
+        { base + "[client 72]\n", ":10: [client <i>] takes the client's start order, 0 to 71" },
+        { base + "[client]\n", ":10: [client <i>] takes the client's start order" },
+        { base + "[client 1]\n[client 1]\n", ":11: [client 1] is given twice" },
+        { base + "[client 1]\nconfig = x\n", ":11: [client 1] has no key config" },
         { "[proxy]\nkind = 1\nhost = h\nport = 1\n", "hall.ini: has no [hall] section" },
         { "[hall]\nclient = c\n", ":1: [hall] description is missing" },
     };

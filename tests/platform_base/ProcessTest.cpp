@@ -64,6 +64,23 @@ TEST(CreateProcess, ReportsTheExitCodeAndAMissingProgram)
     EXPECT_FALSE(CreateProcess(nullptr, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
 }
 
+TEST(TerminateProcess, EndsARunningChildOnlyOnce)
+{
+    PROCESS_INFORMATION info {};
+    char commandLine[] = "60";
+    ASSERT_TRUE(CreateProcess("\\bin\\sleep", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 50), static_cast<DWORD>(WAIT_TIMEOUT));
+    ASSERT_TRUE(TerminateProcess(info.hProcess, 1));
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, 128u + 9);
+    EXPECT_FALSE(TerminateProcess(info.hProcess, 1)) << "an ended child is not signalled again";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    CloseHandle(info.hProcess);
+    EXPECT_FALSE(TerminateProcess(info.hProcess, 1));
+}
+
 TEST(CreateProcess, WithoutApplicationNameRunsTheFirstToken)
 {
     ScratchFolder folder;

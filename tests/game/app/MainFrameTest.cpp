@@ -7,6 +7,7 @@
 #include "framework/GameChatView.h"
 #include "framework/GamePlayerView.h"
 #include "game/GameSetDlg.h"
+#include "game/OperateView2.h"
 #include "game/PaneViews.h"
 #include "platform/base/Process.h"
 #include "platform/user/testing/DesktopDriver.h"

@@ -170,6 +170,8 @@ int CHallTestClientApp::Run()
     Report("fields user %d table %d chair %d look-on %d hall %u room %d game %d port %d title %s", m_nUserId, m_nTableNo,
         m_nChairNo, m_bLookOn, HandleToId(GetHallWnd()), m_nRoomId, m_nGameId, m_nServerPort, m_szRoomName);
     Report("display %s", display ? display->c_str() : "unset");
+    std::optional<std::string> autoPlay = vinq::base::ReadSetting(vinq::base::Setting::AutoPlay);
+    Report("autoplay %s", autoPlay ? autoPlay->c_str() : "unset");
 
     HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE comm = ::CreateThread(nullptr, 0, CommThread, ready, 0, nullptr);

@@ -1,0 +1,48 @@
+// The table scene's props offers after the 6th and the 12th hand of a day.
+#include "tests/game/TableTestSupport.h"
+
+#include "game/PropsRecommendDialog.h"
+
+namespace {
+
+// The hand end's offer, on the scene of the application the scene answers to.
+class PropsOfferTest : public TableSceneTest { };
+
+TEST_F(PropsOfferTest, TheSixthAndTwelfthHandOfferThePropsThatSuitTheScore)
+{
+    theApp.Seat(0, 1001, "东家");
+    const struct {
+        int hand;
+        int score;
+        int shown; // the props id offered, 0 for none
+    } cases[] = {
+        { 6, 29, PROPS_LIFT_TO_30 },
+        { 6, 30, 0 },
+        { 5, -10, 0 },
+        { 12, -1, PROPS_CLEAR_NEGATIVE },
+        { 12, 0, 0 },
+        { 7, -100, 0 },
+    };
+    for (const auto& c : cases) {
+        theApp.m_seats[0].nScore = c.score;
+        scene->OfferPropsAfterHand(c.hand);
+        for (int id : { PROPS_CLEAR_NEGATIVE, PROPS_LIFT_TO_30 }) {
+            PropsRecommendDialog* offer = scene->GetRecommendDialog(id);
+            const bool visible = offer->GetSafeHwnd() && offer->IsWindowVisible();
+            EXPECT_EQ(visible, id == c.shown) << c.hand << " " << c.score << " props " << id;
+            if (offer->GetSafeHwnd())
+                offer->ShowWindow(SW_HIDE);
+        }
+    }
+    // Made once, shown again later.
+    PropsRecommendDialog* offer = scene->GetRecommendDialog(PROPS_LIFT_TO_30);
+    const HWND made = offer->GetSafeHwnd();
+    theApp.m_seats[0].nScore = 0;
+    scene->OfferPropsAfterHand(6);
+    EXPECT_EQ(offer->GetSafeHwnd(), made);
+    EXPECT_TRUE(offer->IsWindowVisible());
+    EXPECT_EQ(scene->GetRecommendDialog(3), nullptr);
+    EXPECT_EQ(scene->GetRecommendDialog(PROPS_CLEAR_NEGATIVE)->GetPropsId(), PROPS_CLEAR_NEGATIVE);
+}
+
+} // namespace
