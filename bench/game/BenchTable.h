@@ -34,6 +34,8 @@ class CBenchCardApp : public CCardApp {
 public:
     BOOL InitInstance() override { return FALSE; }
     using CGameApp::m_nChairNo;
+    using CGameApp::m_room;
+    using CGameApp::m_seats;
 };
 
 class StartedTable {
