@@ -63,8 +63,8 @@ void CTableView::OnRButtonUp(UINT nFlags, CPoint point)
     if (app && app->IsLookOn())
         return;
     CZVGameTableView::OnRButtonUp(nFlags, point);
-    // Only the table this view hosts.
-    if (auto* scene = dynamic_cast<TableScene*>(GetSystem())) {
+    // Only the table scene this view runs: another system, or one not started, has no cards.
+    if (auto* scene = IsStarted() ? dynamic_cast<TableScene*>(GetSystem()) : nullptr) {
         scene->ForgetPicker();
         scene->UpdatePlayButton();
     }
