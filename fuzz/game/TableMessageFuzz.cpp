@@ -120,8 +120,9 @@ struct World {
         Require(table->lastPlay.nCount >= 0 && table->lastPlay.nCount <= HAND_SLOTS);
         const int active = app->GetTableData().GetActiveChair();
         Require(active >= -1 && active < 4);
-        // Whatever the scene sends names the own chair only: an answer, or its own pass; or, on
-        // the server's order to act for a chair, that chair's play or pass, never a looker's.
+        // Whatever the scene sends names the own chair only: an answer, its own pass or its
+        // acknowledgement of the tribute's end; or, on the server's order to act for a chair,
+        // that chair's play or pass, never a looker's.
         for (const auto& sent : app->connection.sent) {
             if (sent.code != 229510 || sent.body.size() < 20)
                 continue;
@@ -139,6 +140,9 @@ struct World {
                 Require(sent.body.size() >= 32);
                 std::memcpy(&chair, sent.body.data() + 28, 4);
                 Require(chair == kOwnChair && !app->IsLookOn());
+            } else if (code == 19840345) {
+                // The end of the tribute is acknowledged by a player, never by a looker.
+                Require(!app->IsLookOn());
             } else {
                 Require(code == 19840330 || code == 19840344);
             }
