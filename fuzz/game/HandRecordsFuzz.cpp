@@ -9,6 +9,7 @@
 #include "tests/support/BuiltAssets.h"
 
 #include "engine/core/EngineClock.h"
+#include "engine/resources/ResourceManager.h"
 #include "game/CardSprite.h"
 #include "game/ResultPanel.h"
 #include "platform/base/Clock.h"
@@ -59,6 +60,13 @@ struct World {
         scene.OnCreateScene();
         scene.OnSceneStarted();
     }
+    // At the program's end, so that a leak check sees only what an input left behind.
+    ~World()
+    {
+        app->scene.SystemShutdown();
+        ::ReleaseDC(nullptr, dc->GetSafeHdc());
+        while (ResourceManager::Instance()->Release() > 0) { }
+    }
 
     void Frames()
     {
@@ -101,7 +109,7 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Built once and kept to the end: the scene's start is the slow part.
-    static World& world = *new World;
+    static World world;
     if (size < 1)
         return 0;
     const int code = data[0] & 1 ? 211080 : 211040;
