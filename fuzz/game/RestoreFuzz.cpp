@@ -48,19 +48,17 @@ struct Table {
         scene->InitScreenConfig();
         scene->ConfigureScreen();
         scene->SystemStart();
-        scene->InitScreen(dc, kWidth, kHeight);
+        scene->InitScreen(CDC::FromHandle(::GetDC(nullptr)), kWidth, kHeight);
         scene->OnPrepareResources();
         scene->OnLoadResources();
         scene->OnCreateScene();
         scene->OnSceneStarted();
     }
-    // At the process's end, as the host view would stop it.
+    // The scene lives to the process's end; the window layer's per-thread state is gone by
+    // then, so only the packs are given back.
     ~Table()
     {
-        scene->SystemShutdown();
-        ::ReleaseDC(nullptr, dc->GetSafeHdc());
         while (ResourceManager::Instance()->Release() > 0) { }
-        delete app;
     }
 
     void Check() const
@@ -85,7 +83,6 @@ struct Table {
         Require(level >= 1 && level <= 13);
     }
 
-    CDC* dc { CDC::FromHandle(::GetDC(nullptr)) };
     CStateCardApp* app;
     TableScene* scene;
 };
