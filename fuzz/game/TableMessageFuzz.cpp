@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 using vinq::fuzz::Require;
@@ -50,7 +49,7 @@ struct World {
         vinq::user::MessagePump::UseManualClock();
         EngineClock::ResetForTesting();
         vinq::user::SetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
-        app = std::make_unique<FuzzTableApp>();
+        app = new FuzzTableApp;
         for (int chair = 0; chair < 4; ++chair)
             app->Seat(chair, 1000 + chair, "玩家");
         app->m_nUserId = 1001;
@@ -67,6 +66,14 @@ struct World {
         scene.OnLoadResources();
         scene.OnCreateScene();
         scene.OnSceneStarted();
+    }
+    // At the process's end the packs are released, so that the resource manager's own end
+    // finds nothing loaded. The application and its scene stay: their windows' queues are gone
+    // by then.
+    ~World()
+    {
+        while (ResourceManager::Instance()->Release() > 0) { }
+        vinq::user::SetMessageBoxHook(nullptr);
     }
 
     // A hand in play: 27 cards to each chair, the own ones face up.
@@ -145,7 +152,7 @@ struct World {
         }
     }
 
-    std::unique_ptr<FuzzTableApp> app;
+    FuzzTableApp* app { nullptr };
     CDC* dc { nullptr };
 };
 
@@ -153,8 +160,8 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Built once and kept to the end: the scene's start is the slow part.
-    static World& world = *new World;
+    // Built once for the run: the scene's start is the slow part.
+    static World world;
     if (size < 2)
         return 0;
     const int code = kFirstCode + data[0] % kCodeCount;
