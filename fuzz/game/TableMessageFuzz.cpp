@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 using vinq::fuzz::Require;
@@ -51,7 +50,7 @@ struct World {
         vinq::user::MessagePump::UseManualClock();
         EngineClock::ResetForTesting();
         vinq::user::SetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
-        app = std::make_unique<FuzzTableApp>();
+        app = new FuzzTableApp;
         for (int chair = 0; chair < 4; ++chair)
             app->Seat(chair, 1000 + chair, "玩家");
         app->m_nUserId = 1001;
@@ -141,7 +140,7 @@ struct World {
         }
     }
 
-    std::unique_ptr<FuzzTableApp> app;
+    FuzzTableApp* app { nullptr };
     CDC* dc { nullptr };
 };
 
