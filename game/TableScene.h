@@ -589,6 +589,14 @@ public:
     // Notification 229580: the chair's cards in hand take the record's codes (4 the chair, from
     // 12 the codes in sprite order); a looker's own seat only while he may see it.
     void RevealHand(const BYTE* pData, int nLength);
+    // The table view's hooks of 211011, 211010, 211700 and 211028, and notification 211300.
+    void OnPlayerSitDown(const PlayerRecord* record);
+    void OnPlayerLeave(const PlayerRecord* record);
+    void OnTableChanged();
+    // The seat panels are set up again for the new table's seats.
+    void ClearTable();
+    // Every seat back to level 1, unless a hand is being played.
+    void OnLevelsReset();
 
     // --- Member panels, sign-in and marquee ---
     // The sign-in panel and its reward button; then the worker and the first query.
@@ -808,6 +816,13 @@ private:
     void StartFlight(CardSprite* card, int from, int to, unsigned arrivalEvent);
     // A flown card becomes its target's, face shown only to an owner who may see his cards.
     void TakeArrivedCard(CardSprite* card);
+    int IsResultShown() const;
+    void ResetLevels();
+    void ResetPlaceImages();
+    // The base-score label, the level panel and the level text hidden.
+    void HideLevelPanel();
+    // The seat's member flag and badge from its player.
+    void ShowSeatMember(int chair);
     // The extra sprites of the resists on show.
     std::vector<CardSprite*> m_resistCards;
     int IsFemaleChair(int chair) const;
