@@ -352,7 +352,7 @@ public:
     // 19840339: a seat passed; the trick may be over.
     void OnPassed(const BYTE* data, int length);
     // 210074: one second off every seat's offline countdown, again a second later while one
-    // runs, unless the turn clock's timer ticks them.
+    // runs, unless the turn timer ticks them.
     void TickOfflineCountdowns();
     // 210077: the wait for an offline seat ran out.
     void OnOfflineExpired();
@@ -672,6 +672,8 @@ public:
     // The advert pane takes the snapshot's last-hand and total scores and rebuilds its score
     // list; nothing without a main window or that pane.
     void NotifyMainWnd();
+    // 210037: the member shop in the main frame's inner web dialog, or closed when open.
+    void ToggleMemberShop();
     // Saves the desktop as a JPEG in "temp\" beside the program and, once it is written,
     // names the file in the chat.
     void SaveScreenshot();

@@ -122,6 +122,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
         return 1;
     case ID_MEMBER_BADGE:
         return OnMemberBadge(data);
+    case ID_RESULT_MEMBER_BADGE:
+        ToggleMemberShop();
+        return 0;
     case ID_MEMBER_PANEL_CLOSE:
         HideMemberPanel();
         return 1;

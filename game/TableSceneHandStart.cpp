@@ -108,7 +108,7 @@ void TableScene::OnHandEnd()
     ApplyDelay(HAND_SUMMARY_DELAY, ID_HAND_SUMMARY, nullptr, 0, 0);
     if (IsLookingOn())
         return;
-    CountHandOfDay();
+    OfferPropsAfterHand(CountHandOfDay());
 }
 
 void TableScene::RefreshStandings()

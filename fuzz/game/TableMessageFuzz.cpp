@@ -32,6 +32,8 @@ namespace {
 constexpr int kFirstCode = 19840323;
 constexpr int kCodeCount = 24;
 constexpr int kOwnChair = 1;
+// The server's order to play or pass for a chair this turn.
+constexpr int kOrderToAct = 19840331;
 
 class FuzzTableApp : public CStateCardApp {
 public:
@@ -101,7 +103,8 @@ struct World {
         }
     }
 
-    void Check() const
+    // code: the table message the input was.
+    void Check(int inputCode) const
     {
         TableScene& scene = app->scene;
         for (int i = 0; i < CARD_COUNT; ++i) {
@@ -117,17 +120,28 @@ struct World {
         Require(table->lastPlay.nCount >= 0 && table->lastPlay.nCount <= HAND_SLOTS);
         const int active = app->GetTableData().GetActiveChair();
         Require(active >= -1 && active < 4);
-        // Whatever the scene sends names the own chair only: an answer, or its own pass.
+        // Whatever the scene sends names the own chair only: an answer, or its own pass; or, on
+        // the server's order to act for a chair, that chair's play or pass, never a looker's.
         for (const auto& sent : app->connection.sent) {
             if (sent.code != 229510 || sent.body.size() < 20)
                 continue;
             int32_t code = 0;
             std::memcpy(&code, sent.body.data() + 8, 4);
-            if (code == 19840339) {
+            if (inputCode == kOrderToAct && (code == 19840338 || code == 19840339)) {
+                Require(!app->IsLookOn());
+                int32_t chair = -1;
+                const size_t at = code == 19840338 ? 20 + 12 : 20 + 8;
+                Require(sent.body.size() >= at + 4);
+                std::memcpy(&chair, sent.body.data() + at, 4);
+                Require(chair >= 0 && chair < 4);
+            } else if (code == 19840339) {
                 int32_t chair = -1;
                 Require(sent.body.size() >= 32);
                 std::memcpy(&chair, sent.body.data() + 28, 4);
                 Require(chair == kOwnChair && !app->IsLookOn());
+            } else if (code == 19840345) {
+                // The tribute step shown at this table, a player's word only.
+                Require(!app->IsLookOn());
             } else {
                 Require(code == 19840330 || code == 19840344);
             }
@@ -163,6 +177,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(body.data() + 20, data + at, length);
     world.Reset(flags);
     world.app->GetNotifyHandler()->DispatchNotification(229500, body.data(), static_cast<int>(body.size()));
-    world.Check();
+    world.Check(code);
     return 0;
 }
