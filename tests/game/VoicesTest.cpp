@@ -346,3 +346,27 @@ TEST_F(Voices, APlayAndAPassSpeakInTheSeatsVoice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Voices, TheChatNotificationShowsTheLineAfterTheFrameworksOwn)
+{
+    StartIn(GAME_VARIANT_WH);
+    Bytes body(36, 0);
+    PutInt(body, 0, kOwnId + 2);
+    PutInt(body, 8, 8);
+    const std::string text = "快点快点，打个牌这么磨叽";
+    body.insert(body.end(), text.begin(), text.end());
+    theApp.GetNotifyHandler()->DispatchNotification(211200, body.data(), static_cast<int>(body.size()));
+    ASSERT_NE(scene->GetChatBubble(1), nullptr);
+    EXPECT_TRUE(scene->GetChatBubble(1)->IsVisible());
+    EXPECT_EQ(TakePlayed(), std::vector<std::string> { "wh_chat_7" });
+    // A system text of the same notification (kind 2) speaks for nobody.
+    PutInt(body, 8, 2);
+    PutInt(body, 0, kOwnId + 3);
+    theApp.GetNotifyHandler()->DispatchNotification(211200, body.data(), static_cast<int>(body.size()));
+    EXPECT_EQ(scene->GetChatBubble(2), nullptr);
+    theApp.scene = nullptr;
+}
+
+} // namespace
