@@ -527,6 +527,8 @@ public:
     // waiting for the reply; a payment ends the own turn.
     void PayTribute();
     void ReturnTribute();
+    // The card gestures: the pay or the return button when it can be pressed; 0 when neither.
+    int PressTributeButton();
     // The highest card that is no level heart, the first of equal ones in sprite order.
     void AutoSelectTributeCard();
     // The lowest card of level value 9 or less, the rightmost of equal ones; none when every
@@ -808,8 +810,9 @@ private:
     // The frames of the tribute markers.
     enum TributeMarkerFrame : int { TRIBUTE_MARKER_PAY, TRIBUTE_MARKER_RETURN, TRIBUTE_MARKER_RESIST };
     void ShowTributeMarker(int chair, int frame);
-    // The one selected own card of known face; -1 for none or more than one.
-    int SelectedTributeCard() const;
+    // The one selected own card of known face while the phase's flag is set; -1 for a looker,
+    // another phase, or none or more than one card.
+    int SelectedTributeCard(int phase) const;
     // The chair's last card of the code lying played; null when none.
     CardSprite* LastPlayedSprite(int chair, int code) const;
     // Where a card for the receiver lands: the own row's tenth slot, or the receiver's first card.

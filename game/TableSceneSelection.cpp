@@ -352,14 +352,8 @@ void TableScene::OnCardRightPress(CardSprite* card)
         OnPlayClicked();
         return;
     }
-    if (IsButtonPressable(BUTTON_PAY_TRIBUTE)) {
-        PayTribute();
+    if (PressTributeButton())
         return;
-    }
-    if (IsButtonPressable(BUTTON_RETURN_TRIBUTE)) {
-        ReturnTribute();
-        return;
-    }
     if (!KnownFace(card) || GetObjectManager().IsEntityAnimating(card->GetEntityId()))
         return;
     card->markTaken = !card->marked;
@@ -372,14 +366,8 @@ void TableScene::OnCardRightRelease(CardSprite* card)
 {
     if (!card || IsLookingOn() || GetObjectManager().IsEntityAnimating(card->GetEntityId()))
         return;
-    if (IsButtonPressable(BUTTON_PAY_TRIBUTE)) {
-        PayTribute();
+    if (PressTributeButton())
         return;
-    }
-    if (IsButtonPressable(BUTTON_RETURN_TRIBUTE)) {
-        ReturnTribute();
-        return;
-    }
     if (m_rightDrag)
         EndRightDrag();
     else if (card->markTaken)

@@ -47,10 +47,7 @@ protected:
     }
     void Chat(int userId, const std::string& text)
     {
-        Bytes body(36, 0);
-        PutInt(body, 0, userId);
-        PutInt(body, 8, 8);
-        body.insert(body.end(), text.begin(), text.end());
+        const Bytes body = ChatNotice(userId, text);
         scene->OnChatMessage(body.data(), static_cast<int>(body.size()));
     }
     static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[static_cast<size_t>(y) * kW + x]; }

@@ -147,10 +147,7 @@ protected:
     // A 211200 player line of the user.
     void Chat(int userId, const std::string& text)
     {
-        Bytes body(36, 0);
-        PutInt(body, 0, userId);
-        PutInt(body, 8, 8);
-        body.insert(body.end(), text.begin(), text.end());
+        const Bytes body = ChatNotice(userId, text);
         scene->OnChatMessage(body.data(), static_cast<int>(body.size()));
     }
     // The engine clock and the platform clock forward together, the due events delivered.
@@ -352,11 +349,7 @@ namespace {
 TEST_F(Voices, TheChatNotificationShowsTheLineAfterTheFrameworksOwn)
 {
     StartIn(GAME_VARIANT_WH);
-    Bytes body(36, 0);
-    PutInt(body, 0, kOwnId + 2);
-    PutInt(body, 8, 8);
-    const std::string text = "快点快点，打个牌这么磨叽";
-    body.insert(body.end(), text.begin(), text.end());
+    Bytes body = ChatNotice(kOwnId + 2, "快点快点，打个牌这么磨叽");
     theApp.GetNotifyHandler()->DispatchNotification(211200, body.data(), static_cast<int>(body.size()));
     ASSERT_NE(scene->GetChatBubble(1), nullptr);
     EXPECT_TRUE(scene->GetChatBubble(1)->IsVisible());
