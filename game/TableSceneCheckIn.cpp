@@ -1,6 +1,6 @@
 // The table scene's daily sign-in: the reward button and its shine, the five-day panel with its
 // animations and failure box, the request addresses, and the worker's replies applied on the UI
-// thread.
+// thread; and the layout's places of the member features.
 #include "game/TableScene.h"
 
 #include "engine/core/ApplyKinds.h"
