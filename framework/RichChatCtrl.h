@@ -39,6 +39,9 @@ public:
     // The target stored for a link's visible text, with its signed-link flag; empty (and the
     // flag untouched) for a text that is no link.
     CString FindLink(LPCSTR lpszText, int* pbSigned) const;
+    // One piece of a line at the end of the display; a piece that starts with a tag takes
+    // that tag's format.
+    void InsertSegment(std::string_view segment);
 
     // The format a tag gives and whether it asks for a face picture (with its number).
     struct TagResult {
@@ -50,7 +53,6 @@ public:
     TagResult ParseTag(std::string_view tag, const CHARFORMAT& base) const;
 
 protected:
-    void InsertSegment(std::string_view segment);
     void InsertFace(int nFace);
 
 private:

@@ -126,4 +126,13 @@ BOOL OpenInBrowser(LPCSTR lpszUrl)
     return HandleToId(ShellExecute(nullptr, "open", lpszUrl, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
+BOOL ShowFileInFolder(LPCSTR lpszPath)
+{
+    if (!lpszPath)
+        return FALSE;
+    CString parameters;
+    parameters.Format("/select,\"%s\"", lpszPath);
+    return HandleToId(ShellExecute(nullptr, "open", "Explorer.exe", parameters, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
 } // namespace vinq::framework

@@ -34,5 +34,7 @@ BOOL IsHostAllowed(LPCSTR lpszUrl, LPCSTR lpszWhitelistPath);
 BOOL IsSignableAddress(LPCSTR lpszUrl, LPCSTR lpszWhitelistPath);
 // Opens the page in the user's browser (ShellExecute's "open"; only web addresses are opened).
 BOOL OpenInBrowser(LPCSTR lpszUrl);
+// Opens the file manager on the folder of an existing local file (Explorer's "/select,").
+BOOL ShowFileInFolder(LPCSTR lpszPath);
 
 } // namespace vinq::framework

@@ -10,6 +10,7 @@
 #include "framework/GameTableView.h"
 #include "framework/LookOnRequestDlg.h"
 #include "game/AdvertView2.h"
+#include "game/ChatView.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/PropsView.h"
@@ -49,6 +50,13 @@ CWnd* ThreadMainWnd()
 }
 
 bool IsSeatChair(int nChair) { return nChair >= 0 && nChair < MAX_SEATS; }
+
+// The frame's game chat pane; null with the white pane in its place.
+CChatView* ThreadChatView()
+{
+    auto* frame = dynamic_cast<CGameFrameWnd*>(ThreadMainWnd());
+    return frame ? dynamic_cast<CChatView*>(frame->GetChatView()) : nullptr;
+}
 
 // The frame's pane of that class, wherever the layout put it.
 CWnd* FindPane(CWnd* frame, CRuntimeClass* pClass)
@@ -247,6 +255,8 @@ int CCardNotifyHandler::OnPlayerStarted(const BYTE* pData, int nLength)
     const int chair = body.Int(12);
     if (!app || !body.Has(0, 16) || !vinq::game::IsChair(chair))
         return 0;
+    if (CChatView* chat = ThreadChatView())
+        chat->ShowPlayerStarted(pData, nLength);
     if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
         scene->SetReady(chair);
     return 0;
@@ -303,6 +313,8 @@ int CCardNotifyHandler::OnLookPermission(const BYTE* pData, int nLength)
         return 0;
     if (body.Int(20) == 1 && body.Int(16) == app->GetUserId())
         app->GetTableData().SetLookOnShown(TRUE);
+    if (CChatView* chat = ThreadChatView())
+        chat->ShowLookPermission(pData, nLength);
     return 0;
 }
 

@@ -4,13 +4,19 @@
 #include "framework/GameMessages.h"
 #include "game/AdvertView2.h"
 #include "game/CardApp.h"
+#include "game/ChatView.h"
 #include "game/GameSetDlg.h"
 #include "game/OperateView2.h"
-#include "game/PaneViews.h"
+#include "game/PlayerInfoDlg.h"
+#include "game/PlayerView.h"
 #include "game/PropsView.h"
 #include "game/TableView.h"
 #include "net/DeploymentConfig.h"
+#include "platform/base/Gbk.h"
 #include "platform/skin/zvSkin.h"
+
+#include <cstring>
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CGameFrameWnd)
 
@@ -21,6 +27,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CGameFrameWnd)
     ON_COMMAND(ID_GAME_NOTHING, OnNothing)
     ON_COMMAND(ID_GAME_CLOSE, OnCloseGame)
     ON_MESSAGE(WM_PANE_ENTER_GAME, OnPaneEnterGame)
+    ON_MESSAGE(WM_FRAME_HALL_DATA7, OnHallPlayerInfo)
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -29,6 +36,8 @@ namespace {
 // Top, with tool tips and fly-by.
 constexpr UINT kDialogBarStyle = CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY;
 constexpr UINT kOuterSplitterId = 0xE900;
+// The member shop's page on the platform's web site.
+constexpr const char* kMemberShopPage = "buyvip.aspx";
 
 } // namespace
 
@@ -96,11 +105,16 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
         { RUNTIME_CLASS(CAdvertView2), PANE_HEIGHT_ADVERT },
         { RUNTIME_CLASS(CPlayerView), small ? PANE_HEIGHT_PLAYERS_SMALL : PANE_HEIGHT_PLAYERS },
         { RUNTIME_CLASS(CPropsView), PANE_HEIGHT_PROPS },
-        { RUNTIME_CLASS(CChatView), 0 },
+        { GetChatPaneClass(), 0 },
     };
     for (int row = 0; row < PANE_ROW_COUNT; ++row) {
-        if (!m_wndPaneSplitter.CreateView(row, 0, rows[row].pClass, CSize(0, rows[row].nHeight), pContext))
+        if (m_wndPaneSplitter.CreateView(row, 0, rows[row].pClass, CSize(0, rows[row].nHeight), pContext))
+            continue;
+        // A chat pane that cannot be made gives way to the white one; the chat lines then go
+        // nowhere.
+        if (row != PANE_ROW_CHAT || !m_wndPaneSplitter.CreateView(row, 0, RUNTIME_CLASS(CChatView2), CSize(0, 0), pContext))
             return FALSE;
+        m_bReplacementChat = TRUE;
     }
     m_wndSplitter.SetColumnInfo(0, tableWidth, 0);
     // The bar under the operations bar stays where it is.
@@ -111,7 +125,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     m_pAdvertView2 = static_cast<CAdvertView2*>(m_pAdvertView);
     m_pPlayerView = static_cast<CPlayerView*>(m_wndPaneSplitter.GetPane(PANE_ROW_PLAYERS, 0));
     m_pPropsView = static_cast<CPropsView*>(m_wndPaneSplitter.GetPane(PANE_ROW_PROPS, 0));
-    m_pChatView = static_cast<CChatView*>(m_wndPaneSplitter.GetPane(PANE_ROW_CHAT, 0));
+    m_pChatView = m_bReplacementChat ? nullptr : static_cast<CChatView*>(m_wndPaneSplitter.GetPane(PANE_ROW_CHAT, 0));
     if (CCardApp* cardApp = GetCardApp())
         m_pTableView->AttachSystem(cardApp->GetTableScene());
     OnSkinChanged();
@@ -179,6 +193,52 @@ LRESULT CMainFrame::OnPaneEnterGame(WPARAM, LPARAM)
     if (m_wndDialogBar.m_hWnd)
         m_wndDialogBar.PostMessage(WM_PANE_ENTER_GAME);
     return 0;
+}
+
+LRESULT CMainFrame::OnHallPlayerInfo(WPARAM wParam, LPARAM lParam)
+{
+    // The hall's record is used only whole.
+    const auto* data = reinterpret_cast<const BYTE*>(wParam);
+    CGameApp* app = GetApp();
+    if (!data || lParam < static_cast<LPARAM>(sizeof(PlayerRecord)) || !app)
+        return 0;
+    PlayerRecord record;
+    std::memcpy(&record, data, sizeof record);
+    if (record.bLookOn && record.nChairNo >= 0 && record.nChairNo < 4) {
+        char* watched = reinterpret_cast<char*>(&record) + PLAYER_WATCHED_NAME_OFFSET;
+        GbkCopyField(watched, PLAYER_WATCHED_NAME_SIZE, app->GetSeatName(record.nChairNo));
+    }
+    if (!m_pPlayerInfoDlg) {
+        auto dialog = std::make_unique<CPlayerInfoDlg>();
+        if (!dialog->Create(IDD_PLAYER_INFO, this))
+            return 0;
+        m_pPlayerInfoDlg = dialog.release();
+    }
+    m_pPlayerInfoDlg->ShowPlayer(&record);
+    m_pPlayerInfoDlg->Invalidate();
+    m_pPlayerInfoDlg->UpdateWindow();
+    m_pPlayerInfoDlg->ShowWindow(SW_SHOW);
+    return 0;
+}
+
+CRuntimeClass* CMainFrame::GetChatPaneClass() { return RUNTIME_CLASS(CChatView); }
+
+void CMainFrame::ToggleMemberShop()
+{
+    if (m_dlgMemberShop.GetSafeHwnd()) {
+        m_dlgMemberShop.DestroyWindow();
+        return;
+    }
+    CGameApp* app = GetApp();
+    if (!app || !m_dlgMemberShop.Create(IDD_INNER_WEB, this))
+        return;
+    m_dlgMemberShop.ShowAndRedraw();
+    CString page(vinq::net::TheDeploymentConfig().webRoot.c_str());
+    page += kMemberShopPage;
+    // The dialog frees the copy; a copy that could not be posted is freed here.
+    char* address = NewTextCopy(app->MakeSignedUrl(page, TRUE));
+    if (!m_dlgMemberShop.PostMessage(WM_PANE_ENTER_GAME, reinterpret_cast<WPARAM>(address)))
+        delete[] address;
 }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)

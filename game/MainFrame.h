@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/GameFrameWnd.h"
+#include "game/InnerWebDlg.h"
 #include "game/LockSplitterWnd.h"
 #include "platform/mfc/DialogBar.h"
 
@@ -16,6 +17,7 @@ class CCardNotifyHandler;
 class CCardSkinManager;
 class CChatView;
 class COperateView2;
+class CPlayerInfoDlg;
 class CPlayerView;
 class CPropsView;
 class CTableView;
@@ -49,6 +51,13 @@ public:
     virtual CCardConnection* GetConnection();
     // Every pane hears that the game was entered.
     virtual void BroadcastEntered();
+    // The member shop in the inner web dialog, or closed when it is open.
+    void ToggleMemberShop();
+    CInnerWebDlg& GetMemberShop() { return m_dlgMemberShop; }
+    // Null until the hall first sent a player's details.
+    CPlayerInfoDlg* GetPlayerInfoDlg() const { return m_pPlayerInfoDlg; }
+    // The white pane stands in the chat's place.
+    BOOL UsesReplacementChat() const { return m_bReplacementChat; }
 
     CTableView* GetCardTableView() const { return m_pTableView; }
     CAdvertView* GetAdvertView() const { return m_pAdvertView; }
@@ -66,6 +75,8 @@ public:
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    // The chat row's pane; CChatView2 takes its place when it cannot be made.
+    virtual CRuntimeClass* GetChatPaneClass();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnRules();
@@ -73,10 +84,15 @@ protected:
     afx_msg void OnNothing() { }
     afx_msg void OnCloseGame();
     afx_msg LRESULT OnPaneEnterGame(WPARAM wParam, LPARAM lParam);
+    // wParam the hall's player record, lParam its length: the player's details.
+    afx_msg LRESULT OnHallPlayerInfo(WPARAM wParam, LPARAM lParam);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     DECLARE_MESSAGE_MAP()
 
 private:
+    CInnerWebDlg m_dlgMemberShop;
+    // Deletes itself with its window.
+    CPlayerInfoDlg* m_pPlayerInfoDlg { nullptr };
     CAdvertView* m_pAdvertView { nullptr };
     CTableView* m_pTableView { nullptr };
     CAdvertView2* m_pAdvertView2 { nullptr };
@@ -87,4 +103,5 @@ private:
     CSkinSplitterWnd m_wndSplitter;
     CPaneSplitterWnd m_wndPaneSplitter;
     CPropsView* m_pPropsView { nullptr };
+    BOOL m_bReplacementChat { FALSE };
 };

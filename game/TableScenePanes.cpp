@@ -37,3 +37,9 @@ void TableScene::NotifyMainWnd()
     pane->SetScores(info.nLastScores, info.nTotalScores);
     pane->PostMessage(WM_PANE_ENTER_GAME);
 }
+
+void TableScene::ToggleMemberShop()
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->ToggleMemberShop();
+}

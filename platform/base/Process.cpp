@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <mutex>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -272,27 +274,57 @@ void GetStartupInfo(LPSTARTUPINFO startupInfo)
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
+namespace {
+
+// "Explorer.exe" with "/select,<path>" (the path quoted or not): the folder that holds the
+// existing file, as the one argument of xdg-open. False for anything else.
+bool SelectInFolderArgv(LPCSTR file, LPCSTR parameters, std::vector<std::string>* argv)
+{
+    constexpr std::string_view kSelect = "/select,";
+    if (!file || strcasecmp(file, "Explorer.exe") != 0 || !parameters
+        || strncasecmp(parameters, kSelect.data(), kSelect.size()) != 0)
+        return false;
+    std::string path(parameters + kSelect.size());
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        path = path.substr(1, path.size() - 2);
+    std::string disk;
+    if (path.empty() || path.find('"') != std::string::npos || !PlatformMapPath(path.c_str(), &disk))
+        return false;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(disk, error);
+    if (error || !std::filesystem::is_regular_file(absolute, error))
+        return false;
+    *argv = { "xdg-open", absolute.parent_path().string() };
+    return true;
+}
+
+} // namespace
+
 HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR, INT)
 {
     const char* refusal = nullptr;
+    std::vector<std::string> argv;
     if (operation && strcasecmp(operation, "open") != 0)
         refusal = "an operation other than open";
+    else if (SelectInFolderArgv(file, parameters, &argv))
+        ;
     else if (parameters && *parameters)
         refusal = "a program with parameters";
     else if (!file || !vinq::base::IsWebAddress(file))
         refusal = "what is no http or https address";
+    else
+        argv = { "xdg-open", file };
     if (refusal) {
         PlatformTrace("ShellExecute: refused %s", refusal);
         return IdToHandle<HINSTANCE>(SE_ERR_ACCESSDENIED);
     }
-    const std::vector<std::string> argv { "xdg-open", file };
     vinq::base::ShellLaunchHook hook;
     {
         std::lock_guard<std::mutex> lock(ShellHookMutex());
         hook = ShellHook();
     }
     if (!(hook ? hook(argv) : SpawnHostProgram(argv))) {
-        PlatformTrace("ShellExecute: no browser could be started");
+        PlatformTrace("ShellExecute: no program could be started");
         return IdToHandle<HINSTANCE>(SE_ERR_NOASSOC);
     }
     return IdToHandle<HINSTANCE>(33);

@@ -76,9 +76,10 @@ inline void GetStartupInfoA(LPSTARTUPINFO startupInfo) { GetStartupInfo(startupI
 DWORD GetCurrentProcessId();
 // The web page an "open" of a file names, in the user's browser: only an absolute http or https
 // address (vinq::base::IsWebAddress) is opened, through xdg-open started without a shell with
-// the address as its one argument; anything else is refused and traced (without the address).
-// Above 32 when the browser was started, else SE_ERR_ACCESSDENIED (refused) or
-// SE_ERR_NOASSOC (no browser could be started).
+// the address as its one argument. "Explorer.exe" with "/select,<path>" of an existing local
+// file opens the folder that holds it the same way. Anything else is refused and traced
+// (without the address). Above 32 when the program was started, else SE_ERR_ACCESSDENIED
+// (refused) or SE_ERR_NOASSOC (nothing could be started).
 HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd);
 inline HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
     INT showCmd)

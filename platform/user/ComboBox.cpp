@@ -373,6 +373,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
+    // The edit field's selection is removed.
+    case WM_CLEAR:
         return SendMessage(state->edit, msg, wParam, lParam);
     case WM_ENABLE:
         EnableWindow(state->edit, static_cast<BOOL>(wParam));

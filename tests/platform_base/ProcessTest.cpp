@@ -191,6 +191,44 @@ TEST(ShellExecute, OpensOnlyWebAddressesEachAsOneArgument)
     vinq::base::SetShellLaunchHook(nullptr);
 }
 
+TEST(ShellExecute, ShowsTheFolderOfAnExistingFileSelectedInExplorer)
+{
+    ScratchFolder folder;
+    folder.Write("temp/shot one.jpg", "jpeg");
+    const std::string file = PlatformWindowsPath(folder / "temp/shot one.jpg");
+    const std::string quoted = "/select,\"" + file + "\"";
+    std::vector<std::vector<std::string>> launched;
+    vinq::base::SetShellLaunchHook([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    const struct {
+        LPCSTR file;
+        std::string parameters;
+        bool opened;
+    } cases[] = {
+        { "Explorer.exe", quoted, true },
+        { "explorer.exe", "/select," + file, true },
+        { "Explorer.exe", "/select,\"" + PlatformWindowsPath(folder / "temp/missing.jpg") + "\"", false },
+        { "Explorer.exe", "/select,\"" + PlatformWindowsPath(folder / "temp") + "\"", false },
+        { "Explorer.exe", "/select,\"\\\\server\\share\\a.jpg\"", false },
+        { "Explorer.exe", "/select,\"" + file + "\" -x", false },
+        { "Explorer.exe", "/e," + file, false },
+        { "cmd.exe", quoted, false },
+    };
+    for (const auto& c : cases) {
+        launched.clear();
+        INT_PTR result = static_cast<INT_PTR>(
+            HandleToId(ShellExecute(nullptr, "open", c.file, c.parameters.c_str(), nullptr, 1)));
+        EXPECT_EQ(result > 32, c.opened) << c.parameters;
+        if (c.opened)
+            EXPECT_EQ(launched, (std::vector<std::vector<std::string>> { { "xdg-open", folder / "temp" } }));
+        else
+            EXPECT_TRUE(launched.empty()) << c.parameters;
+    }
+    vinq::base::SetShellLaunchHook(nullptr);
+}
+
 TEST(StartupInfo, CarriesTheShowStateTheStarterAsked)
 {
     STARTUPINFO startup;

@@ -341,6 +341,20 @@ TEST_F(ComboTest, TheFieldIsAsTallAsItsFontAndTheListTakesTheRestOfTheCreateHeig
     SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
+TEST_F(ComboTest, ClearRemovesTheFieldsSelection)
+{
+    HWND combo = MakeCombo();
+    SetWindowText(combo, "12345");
+    SendMessage(combo, CB_SETEDITSEL, 0, MAKELPARAM(1, 3));
+    SendMessage(combo, WM_CLEAR, 0, 0);
+    char text[8];
+    GetWindowText(combo, text, sizeof text);
+    EXPECT_STREQ(text, "145");
+    SendMessage(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    SendMessage(combo, WM_CLEAR, 0, 0);
+    EXPECT_EQ(GetWindowTextLength(combo), 0);
+}
+
 TEST_F(ComboTest, ChoosingAnItemByTheMouseEndsOkWithItsData)
 {
     HWND combo = MakeCombo();

@@ -8,7 +8,7 @@
 #include "framework/GamePlayerView.h"
 #include "game/GameSetDlg.h"
 #include "game/OperateView2.h"
-#include "game/PaneViews.h"
+#include "game/PlayerView.h"
 #include "platform/base/Process.h"
 #include "platform/user/testing/DesktopDriver.h"
 #include "rules/TableRecords.h"
