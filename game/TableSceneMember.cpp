@@ -19,6 +19,8 @@
 #include "framework/WebAddress.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
+#include "game/ChatView.h"
+#include "game/MainFrame.h"
 #include "game/MemberPrivileges.h"
 #include "game/QrImage.h"
 #include "game/SeatPanel.h"
@@ -250,6 +252,9 @@ void TableScene::RunMarquee()
     EndEvent();
     PlayEvent(timeline);
     ShowEntity(m_marqueeBar, 1);
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (auto* chat = frame ? dynamic_cast<CChatView*>(frame->GetChatView()) : nullptr)
+        chat->ShowMemberFeature(reinterpret_cast<const BYTE*>(&m_lastNotice), static_cast<int>(sizeof m_lastNotice));
     m_noticePending = 0;
     m_ownNoticePending = 0;
 }
