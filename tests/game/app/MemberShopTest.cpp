@@ -37,6 +37,7 @@ TEST_F(MemberShop, BecomeMemberTogglesTheShop)
     EXPECT_EQ(scene->OnGameEvent(vinq::game::ID_BECOME_MEMBER, nullptr, 0), 1);
     CInnerWebDlg& shop = frame->GetMemberShop();
     EXPECT_TRUE(::IsWindow(shop.GetSafeHwnd()));
+    pump.Pump();
     scene->OnGameEvent(vinq::game::ID_BECOME_MEMBER, nullptr, 0);
     EXPECT_FALSE(::IsWindow(shop.GetSafeHwnd()));
     pump.Pump();
