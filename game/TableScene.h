@@ -839,10 +839,15 @@ private:
     int64_t m_lastQuickPhrase { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
+    // At shut-down: the worker stopped and every piece forgotten, since the engine deletes them
+    // and a later start or notification must not reach them.
+    void ReleaseMemberFeatures();
     void DrawCheckInPanel(const char* tip);
     // The opening or closing animation played once, then the event 30 ms later.
     void PlayCheckInAnimation(ImageEntity* animation, unsigned code);
 
+    // From the scene's creation to its shut-down: the pieces below exist.
+    int m_memberFeaturesLive { 0 };
     CheckInState m_checkIn;
     CheckInWorker m_checkInWorker;
     CString m_checkInBaseUrl;
