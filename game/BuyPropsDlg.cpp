@@ -18,12 +18,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kWidth = 378;
-constexpr int kHeight = 186;
-constexpr int kRightGap = 388;
-constexpr int kBottomGap = 196;
-constexpr int kCaptionHeight = 28;
-const CRect kPictureBox(16, 38, 114, 136);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kPriceBlue = RGB(10, 100, 150);
@@ -38,15 +32,13 @@ BOOL LookingOn()
 } // namespace
 
 CBuyPropsDlg::CBuyPropsDlg(LPCSTR lpszTitle)
-    : CPropsPurchaseDlg(IDD_BUY_PROPS, nullptr, IDC_BUY_PROPS_BUY, PROPS_SOURCE_BAR, kCaptionHeight)
+    : CPropsPurchaseDlg(IDD_BUY_PROPS, nullptr, IDC_BUY_PROPS_BUY, PROPS_SOURCE_BAR, PropsPopupLook::kCaptionHeight)
     , m_strTitle(lpszTitle)
 {
-    CreatePropsFont(m_titleFont, 14);
     CreatePropsFont(m_boldFont, 14, FW_BOLD);
     CreatePropsFont(m_textFont, 13);
     CreatePropsFont(m_boldTextFont, 13, FW_BOLD);
     CreatePropsFont(m_smallFont, 12);
-    CreatePropsFont(m_linkFont, 13, FW_NORMAL, TRUE);
 }
 
 CBuyPropsDlg::~CBuyPropsDlg()
@@ -67,10 +59,7 @@ void CBuyPropsDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CBuyPropsDlg::OnInitDialog()
 {
     CPropsPurchaseDlg::OnInitDialog();
-    MoveToMainWindowCorner(this, kRightGap, kBottomGap, kWidth, kHeight);
-    if (CWnd* link = GetDlgItem(IDC_BUY_PROPS_MEMBER))
-        link->SetFont(&m_linkFont);
-    MakeColorKeyed(this);
+    m_look.Open(this, IDC_BUY_PROPS_MEMBER);
     LoadImages();
     return TRUE;
 }
@@ -78,19 +67,14 @@ BOOL CBuyPropsDlg::OnInitDialog()
 void CBuyPropsDlg::LoadImages()
 {
     FreeImages();
-    m_background = LoadPropsBitmap("buyprops_bk.bmp");
-    m_frame = LoadPropsBitmap("PropsBottom.bmp");
     m_memberMark = LoadPropsBitmap("toolzuan.bmp");
-    for (int id : { PROPS_CLEAR_NEGATIVE, PROPS_LIFT_TO_30 })
-        LoadPropsPicture(m_propsPictures[id - 1], FindProps(id)->lpszPicture);
     LoadPropsPicture(m_discountBadge, "zhe.png");
 }
 
 void CBuyPropsDlg::FreeImages()
 {
-    FreePropsBitmaps({ &m_background, &m_frame, &m_memberMark });
-    for (CxImage* image : { &m_propsPictures[0], &m_propsPictures[1], &m_discountBadge })
-        image->Destroy();
+    FreePropsBitmaps({ &m_memberMark });
+    m_discountBadge.Destroy();
 }
 
 void CBuyPropsDlg::OnPaint()
@@ -101,11 +85,8 @@ void CBuyPropsDlg::OnPaint()
         return;
     CRect client;
     GetClientRect(&client);
-    StretchPropsBitmap(&dc, m_background, client);
-    DrawPropsText(&dc, 10, 6, m_strTitle, &m_titleFont, kBlack);
-    const CRect& box = kPictureBox;
-    StretchPropsBitmap(&dc, m_frame, box);
-    m_propsPictures[m_nPropsId - 1].Draw(dc.GetSafeHdc(), box);
+    m_look.DrawFrame(&dc, client, m_strTitle, m_nPropsId);
+    const CRect box = PropsPopupLook::PictureBox();
     const CSize note = DrawPropsText(&dc, box.left + 2, box.bottom + 3, "购买成功后，自动", &m_smallFont, kGrey);
     DrawPropsText(&dc, box.left + 2, box.bottom + 6 + note.cy, "在当前游戏中使用", &m_smallFont, kGrey);
 
@@ -153,18 +134,13 @@ HBRUSH CBuyPropsDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     if (!pWnd || pWnd->GetDlgCtrlID() != IDC_BUY_PROPS_MEMBER)
         return CPropsPurchaseDlg::OnCtlColor(pDC, pWnd, nCtlColor);
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(RGB(0, 0, 255));
-    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    return PropsPopupLook::LinkColor(pDC);
 }
 
 BOOL CBuyPropsDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (pWnd && pWnd->GetDlgCtrlID() == IDC_BUY_PROPS_MEMBER) {
-        ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
-        return TRUE;
-    }
-    return CPropsPurchaseDlg::OnSetCursor(pWnd, nHitTest, message);
+    return PropsPopupLook::SetLinkCursor(pWnd, IDC_BUY_PROPS_MEMBER)
+        || CPropsPurchaseDlg::OnSetCursor(pWnd, nHitTest, message);
 }
 
 void CBuyPropsDlg::OnClosePopup()

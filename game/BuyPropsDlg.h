@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/CxImage.h"
+#include "game/PropsDrawing.h"
 #include "game/PropsPurchaseDlg.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/GdiObject.h"
@@ -42,16 +43,12 @@ private:
     void FreeImages();
 
     CString m_strTitle;
-    HBITMAP m_background { nullptr };
-    HBITMAP m_frame { nullptr };
+    PropsPopupLook m_look;
     HBITMAP m_memberMark { nullptr };
-    CxImage m_propsPictures[2];
     CxImage m_discountBadge;
-    CFont m_titleFont;
     CFont m_boldFont;
     CFont m_textFont;
     CFont m_boldTextFont;
     CFont m_smallFont;
-    CFont m_linkFont;
     CButton m_buyButton;
 };

@@ -25,13 +25,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kWidth = 378;
-constexpr int kHeight = 186;
-// From the main window's lower right corner.
-constexpr int kRightGap = 388;
-constexpr int kBottomGap = 196;
-constexpr int kCaptionHeight = 28;
-const CRect kPictureBox(16, 38, 114, 136);
+const CRect kPictureBox = PropsPopupLook::PictureBox();
 
 BOOL OwnMember()
 {
@@ -45,9 +39,7 @@ CBuyResultDlg::CBuyResultDlg() : CDialog(IDD_BUY_RESULT)
 {
     m_headlineFont.CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
         DRAFT_QUALITY, VARIABLE_PITCH, "楷体_GB2312");
-    CreatePropsFont(m_titleFont, 14);
     CreatePropsFont(m_messageFont, 14);
-    CreatePropsFont(m_linkFont, 13, FW_NORMAL, TRUE);
 }
 
 CBuyResultDlg::~CBuyResultDlg()
@@ -110,10 +102,7 @@ void CBuyResultDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CBuyResultDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    MoveToMainWindowCorner(this, kRightGap, kBottomGap, kWidth, kHeight);
-    if (CWnd* link = GetDlgItem(IDC_RESULT_FORGOT_PASSWORD))
-        link->SetFont(&m_linkFont);
-    MakeColorKeyed(this);
+    m_look.Open(this, IDC_RESULT_FORGOT_PASSWORD);
     LoadImages();
     ShowStateButtons();
     return TRUE;
@@ -122,19 +111,14 @@ BOOL CBuyResultDlg::OnInitDialog()
 void CBuyResultDlg::LoadImages()
 {
     FreeImages();
-    m_background = LoadPropsBitmap("buyprops_bk.bmp");
-    m_frame = LoadPropsBitmap("PropsBottom.bmp");
-    for (int id : { PROPS_CLEAR_NEGATIVE, PROPS_LIFT_TO_30 })
-        LoadPropsPicture(m_propsPictures[id - 1], FindProps(id)->lpszPicture);
     LoadPropsPicture(m_smile, "smile.png");
     LoadPropsPicture(m_cry, "cry.png");
 }
 
 void CBuyResultDlg::FreeImages()
 {
-    FreePropsBitmaps({ &m_background, &m_frame });
-    for (CxImage* image : { &m_propsPictures[0], &m_propsPictures[1], &m_smile, &m_cry })
-        image->Destroy();
+    m_smile.Destroy();
+    m_cry.Destroy();
 }
 
 void CBuyResultDlg::ShowStateButtons()
@@ -157,10 +141,7 @@ void CBuyResultDlg::OnPaint()
         return;
     CRect client;
     GetClientRect(&client);
-    StretchPropsBitmap(&dc, m_background, client);
-    DrawPropsText(&dc, 10, 6, m_strTitle, &m_titleFont, RGB(0, 0, 0));
-    StretchPropsBitmap(&dc, m_frame, kPictureBox);
-    m_propsPictures[m_nPropsId - 1].Draw(dc.GetSafeHdc(), kPictureBox);
+    m_look.DrawFrame(&dc, client, m_strTitle, m_nPropsId);
     const BOOL success = m_nState == PROPS_RESULT_SUCCESS;
     const CRect face(kPictureBox.right + 20, kPictureBox.top + 20, kPictureBox.right + 44, kPictureBox.top + 44);
     (success ? m_smile : m_cry).Draw(dc.GetSafeHdc(), face);
@@ -181,7 +162,7 @@ void CBuyResultDlg::OnPaint()
 
 LRESULT CBuyResultDlg::OnNcHitTest(CPoint point)
 {
-    return CaptionStripHitTest(this, point, kCaptionHeight, CDialog::OnNcHitTest(point));
+    return CaptionStripHitTest(this, point, PropsPopupLook::kCaptionHeight, CDialog::OnNcHitTest(point));
 }
 
 void CBuyResultDlg::OnSize(UINT nType, int cx, int cy)
@@ -205,18 +186,12 @@ HBRUSH CBuyResultDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     if (!pWnd || pWnd->GetDlgCtrlID() != IDC_RESULT_FORGOT_PASSWORD)
         return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(RGB(0, 0, 255));
-    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    return PropsPopupLook::LinkColor(pDC);
 }
 
 BOOL CBuyResultDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (pWnd && pWnd->GetDlgCtrlID() == IDC_RESULT_FORGOT_PASSWORD) {
-        ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
-        return TRUE;
-    }
-    return CDialog::OnSetCursor(pWnd, nHitTest, message);
+    return PropsPopupLook::SetLinkCursor(pWnd, IDC_RESULT_FORGOT_PASSWORD) || CDialog::OnSetCursor(pWnd, nHitTest, message);
 }
 
 void CBuyResultDlg::OnCloseResult() { DestroyWindow(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/CxImage.h"
+#include "game/PropsDrawing.h"
 #include "game/PropsRecords.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -79,15 +80,11 @@ private:
     PropsResultState m_nState { PROPS_RESULT_NONE };
     int m_nSafeBoxSilver { -1 };
     char m_szMessage[256] {};
-    HBITMAP m_background { nullptr };
-    HBITMAP m_frame { nullptr };
-    CxImage m_propsPictures[2];
+    PropsPopupLook m_look;
     CxImage m_smile;
     CxImage m_cry;
     CFont m_headlineFont;
-    CFont m_titleFont;
     CFont m_messageFont;
-    CFont m_linkFont;
     CButton m_confirmButton;
     CButton m_rechargeButton;
 };

@@ -123,12 +123,13 @@ int CheckInWorker::CreateSoapThread(ReplySink sink)
     }
 }
 
-void CheckInWorker::Queue(int code, const CString& url)
+bool CheckInWorker::Queue(int code, const CString& url)
 {
     if (!m_shared || (code != CHECKIN_QUERY && code != CHECKIN_SIGN))
-        return;
+        return false;
     vinq::base::CriticalSectionLock hold(m_shared->lock);
     m_shared->queue.push_back(QueuedRequest { code, url });
+    return true;
 }
 
 int CheckInWorker::QueuedCount() const

@@ -36,9 +36,9 @@ public:
     // The reply window, the stop event (manual reset) and the thread; 1 when the worker runs.
     // Each applied reply reaches sink on this thread.
     int CreateSoapThread(ReplySink sink);
-    // Appends the request under the lock and returns at once. An empty address fails as a
-    // request the service never answers.
-    void Queue(int code, const CString& url);
+    // Appends the request under the lock and returns at once; false when no worker runs to
+    // take it. An empty address fails as a request the service never answers.
+    bool Queue(int code, const CString& url);
     // Sets the stop event and waits up to waitMs for the thread; a thread still in its request
     // then is left to end by its time-out. Replies not yet applied are dropped. Then idle.
     void Stop(DWORD waitMs = kStopWaitMs);

@@ -126,3 +126,53 @@ void LoadSmallPopupImages(HBITMAP& background, HBITMAP (&pictures)[2])
     for (int id : { PROPS_CLEAR_NEGATIVE, PROPS_LIFT_TO_30 })
         pictures[id - 1] = LoadPropsBitmap(FindProps(id)->lpszRecommendPicture);
 }
+
+PropsPopupLook::PropsPopupLook() : m_pictures(std::make_unique<CxImage[]>(2)) { }
+
+PropsPopupLook::~PropsPopupLook() { Free(); }
+
+void PropsPopupLook::Free()
+{
+    FreePropsBitmaps({ &m_background, &m_frame });
+    m_pictures[0].Destroy();
+    m_pictures[1].Destroy();
+}
+
+void PropsPopupLook::Open(CWnd* pDialog, int nLinkId)
+{
+    MoveToMainWindowCorner(pDialog, kRightGap, kBottomGap, kWidth, kHeight);
+    CreatePropsFont(m_titleFont, 14);
+    CreatePropsFont(m_linkFont, 13, FW_NORMAL, TRUE);
+    if (CWnd* link = pDialog->GetDlgItem(nLinkId))
+        link->SetFont(&m_linkFont);
+    MakeColorKeyed(pDialog);
+    Free();
+    m_background = LoadPropsBitmap("buyprops_bk.bmp");
+    m_frame = LoadPropsBitmap("PropsBottom.bmp");
+    for (int id : { PROPS_CLEAR_NEGATIVE, PROPS_LIFT_TO_30 })
+        LoadPropsPicture(m_pictures[id - 1], FindProps(id)->lpszPicture);
+}
+
+void PropsPopupLook::DrawFrame(CDC* pDC, const CRect& client, LPCSTR lpszTitle, int nPropsId)
+{
+    StretchPropsBitmap(pDC, m_background, client);
+    DrawPropsText(pDC, 10, 6, lpszTitle, &m_titleFont, RGB(0, 0, 0));
+    StretchPropsBitmap(pDC, m_frame, PictureBox());
+    if (FindProps(nPropsId))
+        m_pictures[nPropsId - 1].Draw(pDC->GetSafeHdc(), PictureBox());
+}
+
+HBRUSH PropsPopupLook::LinkColor(CDC* pDC)
+{
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(0, 0, 255));
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+BOOL PropsPopupLook::SetLinkCursor(CWnd* pWnd, int nLinkId)
+{
+    if (!pWnd || pWnd->GetDlgCtrlID() != nLinkId)
+        return FALSE;
+    ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    return TRUE;
+}

@@ -9,6 +9,7 @@
 #include "platform/mfc/Wnd.h"
 
 #include <initializer_list>
+#include <memory>
 
 class CCardApp;
 class CxImage;
@@ -59,5 +60,42 @@ void PlaceSmallPopupButtons(CWnd* pWnd, int nClose, int nButton);
 void DrawSmallPopupProps(CDC* pDC, int nPropsId, HBITMAP const (&pictures)[2], CFont* pPriceFont, CFont* pUnitFont);
 // Their three pictures: the background and the pictures of props 1 and 2.
 void LoadSmallPopupImages(HBITMAP& background, HBITMAP (&pictures)[2]);
+// What the buy dialog and the result dialog share: their place at the main window's lower
+// right, the top strip that drags them, the background, the picture box with the frame and
+// the props picture (loaded when the dialog opens), the title and the blue link.
+class PropsPopupLook {
+public:
+    static constexpr int kWidth = 378;
+    static constexpr int kHeight = 186;
+    static constexpr int kRightGap = 388;
+    static constexpr int kBottomGap = 196;
+    static constexpr int kCaptionHeight = 28;
+    static CRect PictureBox() { return CRect(16, 38, 114, 136); }
+
+    PropsPopupLook();
+    ~PropsPopupLook();
+    PropsPopupLook(const PropsPopupLook&) = delete;
+    PropsPopupLook& operator=(const PropsPopupLook&) = delete;
+
+    // The dialog placed and made see-through where magenta, its link in the underlined font,
+    // the pictures loaded.
+    void Open(CWnd* pDialog, int nLinkId);
+    // The background over the client area, the title and the framed picture of the props.
+    void DrawFrame(CDC* pDC, const CRect& client, LPCSTR lpszTitle, int nPropsId);
+    // The link's colours: blue on what lies under it.
+    static HBRUSH LinkColor(CDC* pDC);
+    // The hand cursor over the link; FALSE elsewhere.
+    static BOOL SetLinkCursor(CWnd* pWnd, int nLinkId);
+
+private:
+    void Free();
+
+    HBITMAP m_background { nullptr };
+    HBITMAP m_frame { nullptr };
+    std::unique_ptr<CxImage[]> m_pictures;
+    CFont m_titleFont;
+    CFont m_linkFont;
+};
+
 // Asks the hall to open the page of the web root.
 void OpenPropsPage(LPCSTR lpszPage);

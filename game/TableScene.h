@@ -352,7 +352,7 @@ public:
     // 19840339: a seat passed; the trick may be over.
     void OnPassed(const BYTE* data, int length);
     // 210074: one second off every seat's offline countdown, again a second later while one
-    // runs, unless the turn clock's timer ticks them.
+    // runs, unless the turn timer ticks them.
     void TickOfflineCountdowns();
     // 210077: the wait for an offline seat ran out.
     void OnOfflineExpired();
@@ -523,7 +523,9 @@ public:
     int IsTributeStepDone() const { return m_tributeStepDone; }
     // The own player is no looker, or a looker let see the hand.
     int CanSeeOwnCards() const;
-    // The pay and return buttons: sent only with exactly one selected card in the step's phase.
+    // The pay and return buttons: sent only with exactly one selected card in the step's phase,
+    // waiting for the reply; a payment ends the own turn.
+    void PayTribute();
     void ReturnTribute();
     // The highest card that is no level heart, the first of equal ones in sprite order.
     void AutoSelectTributeCard();
@@ -532,6 +534,28 @@ public:
     void AutoSelectReturnCard();
     // The server took the chair's tribute card (19840341): it lies before the payer.
     void OnTributePaid(int chair, int code);
+    // 19840340 to 19840343 from the server; 0 for another code.
+    int OnTributeMessage(int code, const BYTE* data, int length);
+    // 19840342: who pays whom (the four tribute records) and who leads; every paid card flies
+    // to its receiver. A record naming a chair or card off the table drops the announcement.
+    void OnTributeAnnounced(const BYTE* data, int length);
+    // 210054: a paid card joins its receiver's hand, and the returns begin.
+    void OnTributeCardArrived(CardSprite* card);
+    // 19840340: a returned card flies back to its payer; next, when a chair, acts.
+    void OnReturnTribute(int returner, int code, int receiver, int next);
+    // 210050: a returned card joins the payer's hand; the last one ends the returns.
+    void OnReturnedCardArrived(CardSprite* card);
+    // A resisting chair's big jokers shown for 3 s.
+    void ShowResistTribute(int chair, int first, int second);
+    // 210053 with the shown card: it goes, and the turn starts at the first chair.
+    void OnResistShown(void* data);
+    // 210049, a second after the deal: the resists, or the own pay button and the tribute clock.
+    void StartTributeStep();
+    // 19840343 from the server: the first chair leads.
+    void OnTributeStepDone();
+    // A restore in the tribute or the return phase: the clock in the middle with the time left,
+    // the phase's sign, and the button only for the payer or a receiver.
+    void RestoreTributePhase();
     // 210052: a flight starts; its marker goes.
     void HideTributeMarker(Entity* marker);
     // 210066: the end of the returns, once for every chair, unless the step is over already.
@@ -778,6 +802,16 @@ private:
     void ShowTributeMarker(int chair, int frame);
     // The one selected own card of known face; -1 for none or more than one.
     int SelectedTributeCard() const;
+    // The chair's last card of the code lying played; null when none.
+    CardSprite* LastPlayedSprite(int chair, int code) const;
+    // Where a card for the receiver lands: the own row's tenth slot, or the receiver's first card.
+    POINT FlightTarget(int receiver) const;
+    // Two seconds' wait, then the move with its sound and fade, then the arrival event.
+    void StartFlight(CardSprite* card, int from, int to, unsigned arrivalEvent);
+    // A flown card becomes its target's, face shown only to an owner who may see his cards.
+    void TakeArrivedCard(CardSprite* card);
+    // The extra sprites of the resists on show.
+    std::vector<CardSprite*> m_resistCards;
     int IsFemaleChair(int chair) const;
     std::vector<const char*> m_quickPhrases;
     QuickPhrasePanel* m_quickPhrasePanel { nullptr };

@@ -120,15 +120,14 @@ CString TableScene::BuildCheckInUrl(int type)
 
 void TableScene::QueueCheckInRequest(int code)
 {
-    if (code == CHECKIN_SIGN) {
-        if (m_signInPending)
-            return;
-        m_signInPending = 1;
-    } else if (m_checkIn.bFilled) {
+    if (code == CHECKIN_SIGN && m_signInPending)
+        return;
+    if (code == CHECKIN_QUERY && m_checkIn.bFilled) {
         UpdateRewardButton();
         return;
     }
-    m_checkInWorker.Queue(code, BuildCheckInUrl(code));
+    if (m_checkInWorker.Queue(code, BuildCheckInUrl(code)) && code == CHECKIN_SIGN)
+        m_signInPending = 1;
 }
 
 void TableScene::OnCheckInReply(const CheckInReply& reply)

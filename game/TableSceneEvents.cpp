@@ -76,6 +76,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_RETURN_TRIBUTE:
         ReturnTribute();
         return 1;
+    case ID_PAY_TRIBUTE:
+        PayTribute();
+        return 1;
     case ID_CARD_LEFT_PRESS:
         OnCardLeftPress(CardOf(data));
         return 0;
@@ -155,8 +158,20 @@ int TableScene::OnAnimationEvent(unsigned code, void* data, int target)
     case ID_DEAL_STEP:
         DealStep();
         return 1;
+    case ID_DEAL_END:
+        StartTributeStep();
+        return 1;
+    case ID_RETURNED_CARD_ARRIVED:
+        OnReturnedCardArrived(CardOf(data));
+        return 0;
     case ID_TRIBUTE_FLIGHT_START:
         HideTributeMarker(static_cast<Entity*>(data));
+        return 0;
+    case ID_RESIST_SHOWN:
+        OnResistShown(data);
+        return 0;
+    case ID_TRIBUTE_CARD_ARRIVED:
+        OnTributeCardArrived(CardOf(data));
         return 0;
     case ID_CARD_RIGHT_DRAG:
         if (const auto* pointer = static_cast<const InputState*>(data); pointer && (pointer->flags & vinq::core::POINTER_RIGHT_HELD))

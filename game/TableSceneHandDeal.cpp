@@ -160,7 +160,10 @@ void TableScene::ShowLevelPanel()
         const int rightBorder = level >= LEVEL_J && level <= LEVEL_K ? 94 : 95;
         panel->DrawImage(82, 27, GetImageFrame("下边框", 0), 13, 3, 0.0, 1.0, NO_TINT);
         panel->DrawImage(rightBorder, 0, GetImageFrame("右边框", 0), 3, 30, 0.0, 1.0, NO_TINT);
-        panel->Commit();
+        // The panel hangs under the base-score label and shows with it.
+        if (m_baseScoreLabel)
+            ShowEntity(m_baseScoreLabel, 1);
+        ShowEntity(panel, 1);
     }
 
     if (CanvasEntity* text = m_levelText) {

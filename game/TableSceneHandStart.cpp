@@ -41,6 +41,7 @@ void TableScene::OnHandStart()
     if (ImageButton* change = m_buttons[BUTTON_CHANGE_TABLE])
         change->Hide();
     m_cardsClickable = 0;
+    ClearTributeStep();
     m_handRunning = 1;
     for (SeatPanel* panel : m_seatPanels) {
         if (!panel)
@@ -107,7 +108,7 @@ void TableScene::OnHandEnd()
     ApplyDelay(HAND_SUMMARY_DELAY, ID_HAND_SUMMARY, nullptr, 0, 0);
     if (IsLookingOn())
         return;
-    CountHandOfDay();
+    OfferPropsAfterHand(CountHandOfDay());
 }
 
 void TableScene::RefreshStandings()

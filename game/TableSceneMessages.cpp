@@ -84,8 +84,8 @@ void TableScene::OnSeatMessage(int code, const BYTE* data, int length)
         GetObjectManager().GetSoundPlayer().PlaySoundFile("Snd_Offline");
         if (m_seatPanels[chair])
             m_seatPanels[chair]->ShowOffline(GetTableData()->GetOfflineWaitTime());
-        // While the turn clock runs, its timer ticks the offline countdowns.
-        if (!m_turnClock || !m_turnClock->IsVisible())
+        // While the turn timer runs, it ticks the offline countdowns.
+        if (!IsTurnTimerRunning())
             ApplyPostEvent(OFFLINE_TICK_MS, ID_OFFLINE_TICK, nullptr, 0, 0);
         return;
     }

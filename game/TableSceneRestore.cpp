@@ -82,6 +82,8 @@ void TableScene::RestoreTable()
     StartTurnTimer();
     if (info.nState & TABLE_STATE_PLAY)
         ResumeHandInPlay();
+    else
+        RestoreTributePhase();
 
     OnLayout();
 }

@@ -352,6 +352,14 @@ void TableScene::OnCardRightPress(CardSprite* card)
         OnPlayClicked();
         return;
     }
+    if (IsButtonPressable(BUTTON_PAY_TRIBUTE)) {
+        PayTribute();
+        return;
+    }
+    if (IsButtonPressable(BUTTON_RETURN_TRIBUTE)) {
+        ReturnTribute();
+        return;
+    }
     if (!KnownFace(card) || GetObjectManager().IsEntityAnimating(card->GetEntityId()))
         return;
     card->markTaken = !card->marked;
@@ -364,6 +372,14 @@ void TableScene::OnCardRightRelease(CardSprite* card)
 {
     if (!card || IsLookingOn() || GetObjectManager().IsEntityAnimating(card->GetEntityId()))
         return;
+    if (IsButtonPressable(BUTTON_PAY_TRIBUTE)) {
+        PayTribute();
+        return;
+    }
+    if (IsButtonPressable(BUTTON_RETURN_TRIBUTE)) {
+        ReturnTribute();
+        return;
+    }
     if (m_rightDrag)
         EndRightDrag();
     else if (card->markTaken)

@@ -217,6 +217,12 @@ void TableScene::OnPlayMessage(int code, const BYTE* data, int length)
     case TABLE_MSG_PASS:
         OnPassed(data, length);
         return;
+    case TABLE_MSG_RETURN_TRIBUTE:
+    case TABLE_MSG_PAY_TRIBUTE:
+    case TABLE_MSG_TRIBUTE_ANNOUNCED:
+    case TABLE_MSG_TRIBUTE_DONE:
+        OnTributeMessage(code, data, length);
+        return;
     default:
         return;
     }

@@ -196,8 +196,8 @@ void TableScene::HidePlayedCards(int chair)
 
 void TableScene::TickOfflineCountdowns()
 {
-    // While the turn clock runs, its one-second timer is the one source of these ticks.
-    if (m_turnClock && m_turnClock->IsVisible())
+    // While the turn timer runs, it is the one source of these ticks.
+    if (IsTurnTimerRunning())
         return;
     int running = 0;
     for (SeatPanel* panel : m_seatPanels) {

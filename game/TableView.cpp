@@ -63,8 +63,8 @@ void CTableView::OnRButtonUp(UINT nFlags, CPoint point)
     if (app && app->IsLookOn())
         return;
     CZVGameTableView::OnRButtonUp(nFlags, point);
-    CCardApp* card = GetCardApp();
-    if (auto* scene = card ? dynamic_cast<TableScene*>(card->GetTableScene()) : nullptr) {
+    // Only the table scene this view runs: another system, or one not started, has no cards.
+    if (auto* scene = IsStarted() ? dynamic_cast<TableScene*>(GetSystem()) : nullptr) {
         scene->ForgetPicker();
         scene->UpdatePlayButton();
     }

@@ -1,7 +1,7 @@
 // The game benchmarks' table: the program folder of the run (a scratch folder that sees the
 // build's skins, named before the application object, whose engine system takes it at once),
 // the application the scene asks for its seats, room, settings and table data (an empty
-// table whose requests go nowhere), and a scene started as the host view starts it, without
+// table, seated at no chair, whose requests go nowhere), and a scene started as the host view starts it, without
 // a window.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The game's notification handler on server bodies, on a headless application whose panes and
-// main frame record what they are told: the first byte picks one of the codes the game or the
+// main frame record what they are told, beside the props bar: the first byte picks one of the codes the game or the
 // framework handles (or, from 240 on, takes the next four bytes as any code), the second sets
 // the game clock, looking on and the room's kind, the rest is the body, in a buffer of exactly
 // its size (so a read past it shows under ASan). Every hook handed the body gets its whole
@@ -11,6 +11,7 @@
 #include "tests/game/CardRecorders.h"
 
 #include "framework/LookOnRequestDlg.h"
+#include "game/PropsView.h"
 #include "platform/base/Paths.h"
 #include "platform/mfc/TempObjects.h"
 #include "platform/user/testing/DesktopDriver.h"
@@ -42,6 +43,9 @@ struct World {
         player->OnInitialUpdate();
         table = new CRecordingTableView(log);
         Require(table->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), frame, 3));
+        props = new CPropsView;
+        Require(props->Create(nullptr, nullptr, WS_CHILD, CRect(0, 400, 400, 460), frame, 4));
+        props->OnInitialUpdate();
         frame->m_pChat = chat;
         frame->m_pPlayer = player;
         frame->m_pTable = table;
@@ -77,9 +81,13 @@ struct World {
         app.m_lookers[0].nUserId = 3003;
         app.m_lookers[0].nChairNo = 1;
     }
-    void Check(int length) const
+    void Check(int code, int length) const
     {
         vinq::fuzz::RequireTerminatedRecords(app);
+        // A props answer writes only the seats of the table's four chairs.
+        static const PlayerRecord empty {};
+        for (int chair = 4; code == 220612 && chair < MAX_SEATS; ++chair)
+            Require(std::memcmp(&app.m_seats[chair], &empty, sizeof empty) == 0);
         Require(std::strlen(app.GetAdvertAddress()) < 256);
         for (const std::string& call : log) {
             size_t colon = call.find(':');
@@ -106,6 +114,7 @@ struct World {
     CRecordingChatView* chat;
     CRecordingPlayerView* player;
     CRecordingTableView* table;
+    CPropsView* props;
 };
 
 } // namespace
@@ -125,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     World world;
     world.Reset(input->flags);
     world.app.GetNotifyHandler()->DispatchNotification(input->code, input->Data(), input->Length());
-    world.Check(input->Length());
+    world.Check(input->code, input->Length());
     world.CloseLeftovers();
     return 0;
 }

@@ -48,11 +48,19 @@ struct Table {
         scene->InitScreenConfig();
         scene->ConfigureScreen();
         scene->SystemStart();
-        scene->InitScreen(CDC::FromHandle(::GetDC(nullptr)), kWidth, kHeight);
+        scene->InitScreen(dc, kWidth, kHeight);
         scene->OnPrepareResources();
         scene->OnLoadResources();
         scene->OnCreateScene();
         scene->OnSceneStarted();
+    }
+    // At the process's end, as the host view would stop it.
+    ~Table()
+    {
+        scene->SystemShutdown();
+        ::ReleaseDC(nullptr, dc->GetSafeHdc());
+        while (ResourceManager::Instance()->Release() > 0) { }
+        delete app;
     }
 
     void Check() const
@@ -77,7 +85,7 @@ struct Table {
         Require(level >= 1 && level <= 13);
     }
 
-    // Never freed: the scene's entities outlive the process's last input.
+    CDC* dc { CDC::FromHandle(::GetDC(nullptr)) };
     CStateCardApp* app;
     TableScene* scene;
 };

@@ -26,22 +26,11 @@ namespace {
 
 class AutoPlay : public TableSceneTest {
 protected:
-    // The codes dealt to the own chair (0).
+    // The codes dealt to the own chair (0) at the level.
     void Deal(int level, const std::vector<int>& codes)
     {
         theApp.Table().info.nCurrentLevel = level;
-        int i = 0;
-        for (int code : codes) {
-            CardSprite* card = scene->GetCard(i);
-            card->code = code;
-            card->owner = 0;
-            card->view = 0;
-            card->state = CARD_IN_HAND;
-            card->position = i;
-            card->rowCount = static_cast<int>(codes.size());
-            card->Update();
-            ++i;
-        }
+        DealTo(*scene, 0, codes);
     }
     std::vector<int> Selected()
     {

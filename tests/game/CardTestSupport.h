@@ -2,10 +2,14 @@
 // table on the manual clock.
 #pragma once
 
+#include "platform/base/Settings.h"
+#include "platform/display/Desktop.h"
 #include "platform/user/testing/MessagePump.h"
 #include "tests/game/CardRecorders.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 // The game application with its state for a table: own user 1001 on chair 1 of table 5 in
 // room 7, the four chairs taken, a main frame with the three recording panes, the manual
@@ -42,3 +46,12 @@ protected:
     CRecordingPlayerView* player { nullptr };
     CRecordingTableView* table { nullptr };
 };
+
+// The composed desktop as a person sees it, as the named PNG under the scratch root.
+inline void SaveDesktopShot(const char* name)
+{
+    vinq::display::Desktop::Get().Compose();
+    const std::filesystem::path shot
+        = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / name;
+    EXPECT_TRUE(vinq::display::Desktop::Get().SaveScreenshotPng(shot.string().c_str())) << name;
+}

@@ -260,8 +260,8 @@ TEST_F(CheckInWorkerTest, StopJoinsTheWorkerAndDropsRepliesNotYetApplied)
         DispatchMessage(&message);
     EXPECT_LE(replies.size(), 1u);
     const size_t seen = replies.size();
-    worker.Queue(CHECKIN_QUERY, Url(web, CHECKIN_QUERY, 801));
-    EXPECT_EQ(worker.QueuedCount(), 0) << "a stopped worker takes nothing";
+    EXPECT_FALSE(worker.Queue(CHECKIN_QUERY, Url(web, CHECKIN_QUERY, 801))) << "a stopped worker takes nothing";
+    EXPECT_EQ(worker.QueuedCount(), 0);
     EXPECT_FALSE(ServeUntil([&] { return replies.size() > seen; }, 1));
 }
 

@@ -13,12 +13,10 @@
 #include "game/CheckInDayCell.h"
 #include "game/CheckInUrl.h"
 #include "platform/base/Profile.h"
-#include "platform/gdi/Gdi.h"
 #include "tests/game/CheckInTestSupport.h"
 #include "tests/support/FakeNames.h"
 #include "tests/support/SavePng.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,26 +52,13 @@ protected:
         WritePrivateProfileString(CHECKIN_SECTION, CHECKIN_BASE_KEY, web.BaseUrl().c_str(), theApp.GetIniPath());
         Start(kW, kH);
     }
-    std::vector<uint32_t> Compose()
-    {
-        scene->RedrawAll();
-        CDC* buffer = scene->GetLogicalBuffer();
-        manager().Compose(buffer);
-        std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
-        HBITMAP bitmap = static_cast<HBITMAP>(GetCurrentObject(buffer->GetSafeHdc(), OBJ_BITMAP));
-        GetBitmapBits(bitmap, static_cast<LONG>(px.size() * 4), px.data());
-        for (uint32_t& p : px)
-            p &= 0xFFFFFF;
-        return px;
-    }
+    std::vector<uint32_t> Compose() { return ComposeTable(*scene, kW, kH); }
     // Saves the frame; the share of pixels inside the entity's rectangle that differ from the
     // table composed without it.
     double Shot(const char* name, Entity* entity)
     {
         const std::vector<uint32_t> with = Compose();
-        const std::string folder = vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp") + "/game";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(SavePng(folder + "/" + name, with, kW, kH));
+        EXPECT_TRUE(SavePng(GameShotFolder() + "/" + name, with, kW, kH));
         const int visible = entity->IsVisible();
         scene->ShowEntity(entity, 0);
         const std::vector<uint32_t> without = Compose();

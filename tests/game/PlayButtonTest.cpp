@@ -43,18 +43,8 @@ protected:
             card->Reset();
             card->state = CARD_IN_DECK;
         }
-        int i = 0;
-        for (int code : hand) {
-            CardSprite* card = scene->GetCard(i);
-            card->code = code;
-            card->owner = 0;
-            card->view = 0;
-            card->state = CARD_IN_HAND;
-            card->position = i;
-            card->rowCount = static_cast<int>(hand.size()) + 1;
-            card->selected = std::find(selected.begin(), selected.end(), code) != selected.end();
-            ++i;
-        }
+        for (CardSprite* card : DealTo(*scene, 0, hand))
+            card->selected = std::find(selected.begin(), selected.end(), card->code) != selected.end();
     }
     int Enabled(TableButton button) { return scene->GetButton(button)->IsClickable(); }
     void ShowButtons()

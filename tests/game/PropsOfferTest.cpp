@@ -2,6 +2,8 @@
 #include "tests/game/TableTestSupport.h"
 
 #include "game/PropsRecommendDialog.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Profile.h"
 
 namespace {
 
@@ -43,6 +45,20 @@ TEST_F(PropsOfferTest, TheSixthAndTwelfthHandOfferThePropsThatSuitTheScore)
     EXPECT_TRUE(offer->IsWindowVisible());
     EXPECT_EQ(scene->GetRecommendDialog(3), nullptr);
     EXPECT_EQ(scene->GetRecommendDialog(PROPS_CLEAR_NEGATIVE)->GetPropsId(), PROPS_CLEAR_NEGATIVE);
+}
+
+TEST_F(PropsOfferTest, TheHandEndOffersAfterTheDaysSixthHand)
+{
+    theApp.Seat(0, 1001, "东家");
+    Start();
+    SYSTEMTIME today {};
+    GetLocalTime(&today);
+    const CString key = TableScene::BoutCountKey(theApp.GetUserId(), today);
+    WritePrivateProfileString("BOUTCOUNT", key, "5", theApp.GetIniPath());
+    scene->OnHandEnd();
+    PropsRecommendDialog* offer = scene->GetRecommendDialog(PROPS_LIFT_TO_30);
+    EXPECT_TRUE(offer->GetSafeHwnd() && offer->IsWindowVisible());
+    WritePrivateProfileString("BOUTCOUNT", key, nullptr, theApp.GetIniPath());
 }
 
 } // namespace

@@ -16,14 +16,11 @@
 #include "game/PropsKeypadDlg.h"
 #include "game/PropsRecords.h"
 #include "platform/base/Gbk.h"
-#include "platform/base/Settings.h"
-#include "platform/display/Desktop.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/testing/RecordingWindow.h"
 #include "tests/support/ScratchDeployment.h"
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -35,17 +32,6 @@ testing::Environment* const deployment = testing::AddGlobalTestEnvironment(new S
 namespace {
 
 using Outcome = CFakeCardConnection::Outcome;
-
-Bytes Ints(std::initializer_list<int> values)
-{
-    Bytes bytes(values.size() * 4);
-    size_t at = 0;
-    for (int v : values) {
-        PutInt(bytes, at, v);
-        at += 4;
-    }
-    return bytes;
-}
 
 std::string Label(HWND dialog, int id)
 {
@@ -636,15 +622,6 @@ TEST(PropsResult, StatesByTheExactTextAndTheKnownSilver)
 
 namespace {
 
-// The desktop as a person sees it, as the named PNG under the scratch root.
-void SavePropsShot(const char* name)
-{
-    vinq::display::Desktop::Get().Compose();
-    const std::filesystem::path shot
-        = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / name;
-    EXPECT_TRUE(vinq::display::Desktop::Get().SaveScreenshotPng(shot.string().c_str())) << name;
-}
-
 void Paint(CWnd& window)
 {
     window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -656,19 +633,19 @@ TEST_F(PropsPurchaseTest, ThePopupsAsAPersonSeesThem)
         CTestBuyDlg buy("负分清零");
         Open(buy, PROPS_CLEAR_NEGATIVE);
         Paint(buy);
-        SavePropsShot("props-buy-1.png");
+        SaveDesktopShot("props-buy-1.png");
     }
     app.m_seats[kOwnChair].nFlags = 1;
     {
         CTestBuyDlg buy("积分跃龙门");
         Open(buy, PROPS_LIFT_TO_30);
         Paint(buy);
-        SavePropsShot("props-buy-2.png");
+        SaveDesktopShot("props-buy-2.png");
         ScriptSafeBox(10, 10, 10000);
         buy.onModal = [](HWND keypad) {
             TypeDigits(keypad, "1234");
             ::UpdateWindow(keypad);
-            SavePropsShot("props-keypad.png");
+            SaveDesktopShot("props-keypad.png");
             ::SendMessage(keypad, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         };
         buy.OnBuyProps();
@@ -679,17 +656,17 @@ TEST_F(PropsPurchaseTest, ThePopupsAsAPersonSeesThem)
     GbkCopyField(record.szResult, sizeof record.szResult, PROPS_TEXT_TOO_LITTLE_SILVER);
     result.ShowBuyResult(&record, 10000);
     Paint(result);
-    SavePropsShot("props-result-failure.png");
+    SaveDesktopShot("props-result-failure.png");
     record.nPropsId = PROPS_CLEAR_NEGATIVE;
     record.bSuccess = 1;
     result.ShowBuyResult(&record, -1);
     Paint(result);
-    SavePropsShot("props-result-success.png");
+    SaveDesktopShot("props-result-success.png");
     result.DestroyWindow();
     PropsRecommendDialog offer(PROPS_LIFT_TO_30);
     offer.ShowOffer(&result);
     Paint(offer);
-    SavePropsShot("props-recommend.png");
+    SaveDesktopShot("props-recommend.png");
 }
 
 } // namespace

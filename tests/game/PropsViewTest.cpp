@@ -4,10 +4,12 @@
 // updates the seat record and the player list.
 #include "tests/game/CardTestSupport.h"
 
+#include "game/PropsDrawing.h"
 #include "game/PropsView.h"
 #include "game/PropsRecommendDialog.h"
 #include "platform/base/Gbk.h"
 #include "platform/display/Desktop.h"
+#include "platform/skin/zvSkin.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/testing/DesktopDriver.h"
 
@@ -27,6 +29,8 @@ protected:
     void SetUp() override
     {
         CardTableFixture::SetUp();
+        // The skin's pictures of the bar and the tip.
+        zvSkinLoad(PropsSkinFile("skin.ini"), 1);
         props = new CPropsView;
         ASSERT_TRUE(props->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 400, 400, 460), frame, 4));
         props->OnInitialUpdate();
@@ -38,6 +42,7 @@ protected:
     {
         vinq::user::SetMessageBoxHook(nullptr);
         CardTableFixture::TearDown();
+        zvSkinUnload();
     }
     CPoint ScreenOf(CPoint client) const
     {
@@ -73,17 +78,6 @@ protected:
         vinq::user::MessagePump::UseManualClock();
         ASSERT_TRUE(dialog.IsWaiting());
     }
-    static Bytes Ints(std::initializer_list<int> values)
-    {
-        Bytes bytes(values.size() * 4);
-        size_t at = 0;
-        for (int v : values) {
-            PutInt(bytes, at, v);
-            at += 4;
-        }
-        return bytes;
-    }
-
     CPropsView* props { nullptr };
 };
 
@@ -172,6 +166,8 @@ TEST_F(PropsViewTest, TheTipShowsAfterARestInsideTheSlotAndGoesWhenTheMouseLeave
     tip.GetWindowRect(&rect);
     const CPoint corner = ScreenOf(slot1.TopLeft());
     EXPECT_EQ(rect, CRect(corner.x + 10, corner.y - 30, corner.x + 80, corner.y));
+    tip.UpdateWindow();
+    SaveDesktopShot("props-bar-tip.png");
     // Moving within the slot keeps it; leaving hides it.
     DesktopDriver::MoveTo(CPoint(inside.x + 5, inside.y + 3));
     pump.AdvanceInSteps(200, 100);

@@ -20,21 +20,7 @@ using namespace vinq::game::cards;
 
 namespace {
 
-class Router : public TableSceneTest {
-protected:
-    CardSprite* OwnCard(int i, int code)
-    {
-        CardSprite* card = scene->GetCard(i);
-        card->code = code;
-        card->owner = 0;
-        card->view = 0;
-        card->state = CARD_IN_HAND;
-        card->position = i + 1;
-        card->rowCount = 3;
-        card->Update();
-        return card;
-    }
-};
+class Router : public TableSceneTest { };
 
 struct RouterRow {
     const char* name;
@@ -51,8 +37,7 @@ TEST_F(Router, EachRowReachesItsHandlerWithItsResult)
 {
     Start();
     scene->LayoutStartButtons();
-    CardSprite* marked = OwnCard(0, Card(3, SPADES));
-    OwnCard(1, Card(9, CLUBS));
+    CardSprite* marked = DealTo(*scene, 0, { Card(3, SPADES), Card(9, CLUBS) })[0];
     InputState pointer {};
     ImageButton* change = scene->GetButton(BUTTON_CHANGE_TABLE);
     double angle = 0;
@@ -112,7 +97,7 @@ TEST_F(Router, EachRowReachesItsHandlerWithItsResult)
 TEST_F(Router, LiveDataThroughTheQueueIsNeverFreed)
 {
     Start();
-    CardSprite* card = OwnCard(0, Card(5, HEARTS));
+    CardSprite* card = DealTo(*scene, 0, { Card(5, HEARTS) })[0];
     scene->PostEvent(ID_CARD_NOTHING, card, 0, 0);
     scene->PostEvent(ID_SPIN_CONTROL, static_cast<Control*>(card), 0, 0);
     // An input copy is the engine's block: consumed, so the engine frees it.

@@ -125,25 +125,27 @@ TEST_F(TableMessages, OfflineOwnChairCountsOnlyForALooker)
     EXPECT_EQ(OfflineClock(0)->GetValue(), 90u);
 }
 
-TEST_F(TableMessages, OfflineCountdownTicksOnItsOwnOnlyWhileTheTurnClockIsHidden)
+TEST_F(TableMessages, OfflineCountdownTicksOnItsOwnOnlyWhileTheTurnTimerStands)
 {
     StartSeated();
-    scene->GetTurnClock()->Hide();
     Push(19840325, Ints({ 2 }));
     Frames(26); // a little over a second
     EXPECT_EQ(OfflineClock(2)->GetValue(), 89u);
     Frames(25);
     EXPECT_EQ(OfflineClock(2)->GetValue(), 88u) << "the tick posts itself again";
 
-    // Once the turn clock runs, its timer is the only source: the chain stops.
-    scene->GetTurnClock()->Show();
+    // Once the turn timer runs it is the only source: the chain stops.
+    scene->StartTurnTimer();
     Frames(75);
     EXPECT_EQ(OfflineClock(2)->GetValue(), 88u);
+    scene->OnTimer(scene->GetTurnTimerId());
+    EXPECT_EQ(OfflineClock(2)->GetValue(), 87u) << "the timer's tick";
 
     scene->GetSeatPanel(3)->HideOffline();
     Push(19840325, Ints({ 3 }));
     Frames(75);
-    EXPECT_EQ(OfflineClock(3)->GetValue(), 90u) << "no tick is posted while the turn clock shows";
+    EXPECT_EQ(OfflineClock(3)->GetValue(), 90u) << "no tick is posted while the turn timer runs";
+    scene->StopTurnTimer();
 }
 
 TEST_F(TableMessages, OfflineWaitRunOutTellsTheServerUnlessLookingOn)

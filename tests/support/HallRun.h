@@ -35,14 +35,21 @@ protected:
                                               u8"[user 1003]\nname = 西风\n[user 1004]\nname = 北风\n";
 
     // The hall starts the client program for the players' seats, on a clock speed times the
-    // real one (1: the real clock).
-    void StartRun(const std::string& client, int players = 4, int speed = 20)
+    // real one (1: the real clock). The server takes serverArgs after its own; hallSections
+    // follow the hall's settings (its [client <i>] sections).
+    void StartRun(const std::string& client, int players = 4, int speed = 20,
+        const std::vector<std::string>& serverArgs = {}, const std::string& hallSections = "")
     {
         using vinq::base::Setting;
         m_folder.Write("description.txt", reinterpret_cast<const char*>(kDescription));
-        m_server = std::make_unique<PeerProgram>(VINQ_SERVER_PROGRAM,
-            std::vector<std::string> { "--port", "0", "--description", m_folder / "description.txt", "--log",
-                m_folder / "server.log" });
+        // The peers' own files (the server's room settings and deposit log) stay in the scratch
+        // root; the build's deployment configuration stands beside them.
+        LinkBuiltAssets(std::filesystem::path(VINQ_SERVER_PROGRAM).parent_path(), m_program.Path(), { "deploy.ini" });
+        ScopedSetting program(Setting::ProgramDir, m_program.Path());
+        std::vector<std::string> args { "--port", "0", "--description", m_folder / "description.txt", "--log",
+            m_folder / "server.log" };
+        args.insert(args.end(), serverArgs.begin(), serverArgs.end());
+        m_server = std::make_unique<PeerProgram>(VINQ_SERVER_PROGRAM, args);
         m_serverPort = m_server->Port();
         ASSERT_GT(m_serverPort, 0) << m_server->Errors();
         m_web = std::make_unique<PeerProgram>(VINQ_WEB_PROGRAM,
@@ -55,13 +62,12 @@ protected:
                 + "\ndescription = " + m_folder / "description.txt"
                 + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:" + std::to_string(m_serverPort)
                 + "\nweb = 127.0.0.1:" + std::to_string(m_webPort) + "\nroom = 7001\ntable = 3\nplayers = "
-                + std::to_string(players) + "\nshown = -1\nlog = " + m_folder / "hall.log" + "\n");
+                + std::to_string(players) + "\nshown = -1\nlog = " + m_folder / "hall.log" + "\n" + hallSections);
         const std::optional<std::string> clock = speed == 1
             ? std::optional<std::string>()
             : "scaled:" + std::to_string(speed) + ":" + std::to_string(PlatformClock::EpochMs());
         ScopedSetting scaled(Setting::Clock, clock);
         ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
-        ScopedSetting program(Setting::ProgramDir, m_program.Path());
         ScopedSetting display(Setting::Display, "headless");
         ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }));
     }
