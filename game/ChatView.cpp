@@ -8,6 +8,7 @@
 #include "game/CardApp.h"
 #include "game/MainFrame.h"
 #include "game/MemberRecords.h"
+#include "game/TableScene.h"
 #include "platform/base/Files.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
@@ -36,6 +37,8 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr COLORREF kStartedColour = 8421504;
+constexpr LPCSTR kSilentAutoPlayCommand = "/Marten5182";
+constexpr COLORREF kSilentAutoPlayColour = 255;
 constexpr COLORREF kLookOnColour = 2906200;
 constexpr COLORREF kMemberColour = 0xe6a000;
 constexpr COLORREF kMemberValueColour = 255;
@@ -110,6 +113,13 @@ void CChatView::OnChatInput()
     if (!scene || !scene->RunDebugCommand(text)) {
         if (text == "/clear") {
             ClearChat();
+        } else if (text == kSilentAutoPlayCommand) {
+            // Automatic play without its marker and without telling the table.
+            if (auto* table = dynamic_cast<TableScene*>(scene))
+                table->ToggleSilentAutoPlay();
+            CString line;
+            line.Format("<c=%d>自动出牌模式已启动(5182)，祝您好运！\r\n", static_cast<int>(kSilentAutoPlayColour));
+            AppendChatLine(line);
         } else {
             // Echoed to the own display only: a "/" line never goes to the table.
             CRichChatCtrl& display = GetDisplay();
