@@ -139,6 +139,9 @@ struct World {
                 Require(sent.body.size() >= 32);
                 std::memcpy(&chair, sent.body.data() + 28, 4);
                 Require(chair == kOwnChair && !app->IsLookOn());
+            } else if (code == 19840345) {
+                // The tribute step shown at this table, a player's word only.
+                Require(!app->IsLookOn());
             } else {
                 Require(code == 19840330 || code == 19840344);
             }
