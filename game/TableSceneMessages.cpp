@@ -11,6 +11,7 @@
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
 #include "game/TableMessageCodes.h"
+#include "net/NetLog.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/mfc/WinApp.h"
 
@@ -42,6 +43,9 @@ void TableScene::OnTableMessage(const BYTE* record, int length)
     if (dataLength < 0 || dataLength > kTableMessageMaxData || !body.Has(kTableMessageHead, dataLength))
         return;
     const BYTE* data = body.At(kTableMessageHead);
+    // One line per message routed, in arrival order, for whoever reads a run's logs.
+    NetLogPrint("table message %d, %d bytes, first word %d", code, dataLength,
+        dataLength >= 4 ? BodyReader(data, dataLength).Int(0) : -1);
     if (code >= TABLE_MSG_PLAYER_BACK && code <= TABLE_MSG_LAST_SEAT)
         OnSeatMessage(code, data, dataLength);
     else if (code >= TABLE_MSG_PLAY && code <= TABLE_MSG_LAST_PLAY)

@@ -56,6 +56,9 @@ void ServerTables::On(int code, int minBody, void (ServerTables::*handler)(Serve
     m_core.Handle(code, minBody, [this, handler](ServerCore& core, ServerRequest& request) {
         if (request.needReply && m_behaviour.withhold.count(request.code)) {
             core.Withhold(request);
+            int chair = -1;
+            if (Table* table = SeatOf(request.connectionId, &chair))
+                table->seats[chair].behind = true;
             return;
         }
         (this->*handler)(request);
@@ -118,6 +121,8 @@ void ServerTables::Enter(ServerRequest& request)
     }
     seat.userId = identity.userId;
     seat.connectionId = request.connectionId;
+    // The enter reply carries the game data.
+    seat.behind = false;
     seat.lostAtMs = 0;
     seat.checkSentMs = 0;
     const bool running = HandRuns(table);
@@ -355,7 +360,13 @@ void ServerTables::TableMessage(ServerRequest& request)
             return;
         }
     } else if (code == kStallCheckCode || code == kTableCheckAgainCode) {
-        // The client's clock stood still: it restores the table from the game data.
+        // The client's clock stood still. Only a client the server left behind restores the
+        // table from the game data; a clock that stood at 0 through a tribute flight is no fault.
+        Seat& seat = table->seats[chair];
+        if (!seat.behind) {
+            m_core.Log("chair " + std::to_string(chair) + ": table check " + std::to_string(code) + "; not behind");
+            return;
+        }
         const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
         m_core.Log("chair " + std::to_string(chair) + ": table check; it fetches the game data again");
         PushTableMessage(identity.roomId, identity.tableNo, identity.userId, kRefetchCode, {}, request.connectionId);

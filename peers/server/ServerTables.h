@@ -117,6 +117,9 @@ private:
         // The platform time of the server's table check that the client has not answered; 0
         // for none.
         uint64_t checkSentMs { 0 };
+        // Since its last fetch of the game data the server left a waiting request of it
+        // unanswered: only then does its stall check get the order to fetch again.
+        bool behind { false };
     };
     struct Table {
         std::array<Seat, kTableChairs> seats;

@@ -97,6 +97,9 @@ void ServerTables::GameData(ServerRequest& request)
     std::vector<BYTE> body;
     table->hand->AppendGameData(body, viewer);
     m_core.Reply(request, framework::kReplySuccess, body);
+    int chair = -1;
+    if (Table* seated = SeatOf(request.connectionId, &chair))
+        seated->seats[chair].behind = false;
 }
 
 void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,

@@ -138,6 +138,8 @@ void ServerTribute::Announce(std::vector<TableRecordOut>* out)
         m_returnTo[receivers[i]] = payer;
     }
     m_leader = payers.front();
+    // The game data of a client that fetches it during the step names the leader already.
+    m_table.SetLeadChair(m_leader);
     m_table.SetState(TABLE_STATE_RETURN | TABLE_STATE_RUNNING);
     m_step = Step::Returning;
 

@@ -22,8 +22,8 @@ testing::Environment* const bridge = testing::AddGlobalTestEnvironment(new Scrat
 // of the real clock, far above a loopback round trip.
 constexpr int kSpeed = 10;
 constexpr uint64_t kSeed = 5;
-// The first hand of a match: no tribute.
-constexpr int kHands = 1;
+// The first hand has no tribute; the second opens with the tribute its places call for.
+constexpr int kHands = 2;
 constexpr int kRunSeconds = 240;
 
 std::string ReadFile(const std::filesystem::path& path)
@@ -115,13 +115,13 @@ TEST_F(e2e, Match)
     ASSERT_GE(played.size(), static_cast<size_t>(kHands)) << "the journal lacks a hand";
     journal::ReferenceCounts counts;
     EXPECT_TRUE(journal::CheckJournal(played, {}, &counts, &error)) << error;
-    EXPECT_GT(counts.plays, 20);
+    EXPECT_GE(counts.tributes, 1) << "the second hand opens with a tribute";
 
     // No request timed out, nobody had to fetch the table again, and each client's own
-    // automatic play came before the server's act on expiry.
+    // automatic play came before the server's act on a turn's expiry.
     const std::string server = ServerLog();
     EXPECT_EQ(Count(server, "request 201140"), 0u);
-    EXPECT_EQ(Count(server, "time ran out; the server acts"), 0u) << server;
+    EXPECT_EQ(Count(server, ": its time ran out; the server acts"), 0u) << server;
     for (int i = 0; i < 4; ++i) {
         const std::string logs = ClientLogs(i);
         EXPECT_EQ(logs.find("请求处理超时。"), std::string::npos) << "client " << i;

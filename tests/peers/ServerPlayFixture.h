@@ -59,12 +59,17 @@ protected:
         std::string text = TestDescription();
         const std::string first = "[user 1001]\nname = p1001\n";
         text.replace(text.find(first), first.size(), first + "member = 1\n");
-        DevDescription description;
         std::string error;
-        ASSERT_TRUE(ParseDevDescription(text, "description.txt", &description, &error)) << error;
+        ASSERT_TRUE(ParseDevDescription(text, "description.txt", &m_description, &error)) << error;
         ServerBehaviour behaviour;
         behaviour.seed = 7;
-        m_tables = std::make_unique<ServerTables>(*m_core, description, behaviour);
+        Install(behaviour);
+    }
+    // The tables again with other behaviour, before anybody entered.
+    void Install(const ServerBehaviour& behaviour)
+    {
+        m_tables.reset();
+        m_tables = std::make_unique<ServerTables>(*m_core, m_description, behaviour);
     }
     void TearDown() override
     {
@@ -73,6 +78,7 @@ protected:
         PlatformSetProgramDirectory("");
     }
     ScratchFolder m_folder;
+    DevDescription m_description;
     std::unique_ptr<ServerTables> m_tables;
     // Four players and a looker of chair 1 enter.
     void SeatFourAndALooker()

@@ -578,24 +578,40 @@ TEST_F(TableTricks, ATributeStepNobodyActsInIsPaidAndReturnedForThem)
     EXPECT_EQ(IntAt(data, offsetof(TableSnapshot, info) + offsetof(StartInfo, nState)), 0x101) << "play begins";
 }
 
-// A client whose clock stood still checks the table; the second step orders it, and it alone,
-// to fetch the game data again.
-TEST_F(TableTricks, AStallCheckOrdersThatClientToFetchTheGameDataAgain)
+// A client whose clock stood still checks the table. Once the server left a waiting request of
+// it unanswered, the second step orders it, and it alone, to fetch the game data again; a
+// client that is not behind, or no longer once it fetched, gets nothing.
+TEST_F(TableTricks, AStallCheckOrdersOnlyAClientLeftBehindToFetchTheGameDataAgain)
 {
+    ServerBehaviour behaviour;
+    behaviour.seed = 7;
+    behaviour.withhold.insert(framework::kRequestChat);
+    Install(behaviour);
     SeatAndStart();
-    for (int code : { kTableCheckCode, kStallCheckCode, kTableCheckCode, kTableCheckAgainCode }) {
-        ASSERT_TRUE(m_players[2]->Send(kTableMessageCode, Message(code, {})));
-        if (code == kTableCheckCode)
-            continue;
+    auto stallChecks = [&](CoreClient& player) {
+        for (int code : { kTableCheckCode, kStallCheckCode })
+            EXPECT_TRUE(player.Send(kTableMessageCode, Message(code, {})));
+    };
+    // Nobody is behind yet.
+    stallChecks(*m_players[2]);
+    Delivered delivered;
+    EXPECT_FALSE(NextEvent(*m_players[2], &delivered, 200)) << "not behind: no order";
+    int code = 0;
+    Bytes data;
+    EXPECT_FALSE(m_players[2]->Request(framework::kRequestChat, Bytes(kChatBodySize, 0), 300, &code, &data));
+    for (int check : { kStallCheckCode, kTableCheckAgainCode }) {
+        ASSERT_TRUE(m_players[2]->Send(kTableMessageCode, Message(check, {})));
         Delivered order;
-        ASSERT_TRUE(NextOf(*m_players[2], kTableNotifyCode, &order)) << code;
+        ASSERT_TRUE(NextOf(*m_players[2], kTableNotifyCode, &order)) << check;
         EXPECT_EQ(IntAt(order.data, 8), kRefetchCode);
         EXPECT_EQ(IntAt(order.data, 16), 0);
     }
-    for (int chair : { 0, 1, 3 }) {
-        Delivered delivered;
+    for (int chair : { 0, 1, 3 })
         EXPECT_FALSE(NextEvent(*m_players[chair], &delivered, 200)) << chair;
-    }
+    // The fetch brings it up to date.
+    ASSERT_TRUE(m_players[2]->Request(framework::kRequestGameData, Bytes(32, 0), 5000, &code, &data));
+    stallChecks(*m_players[2]);
+    EXPECT_FALSE(NextEvent(*m_players[2], &delivered, 200)) << "up to date again";
 }
 
 // With the member functions open and certain, a member's win is doubled or his loss cancelled,
