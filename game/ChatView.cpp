@@ -17,7 +17,6 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 using vinq::framework::BodyReader;
@@ -44,15 +43,6 @@ constexpr COLORREF kMemberColour = 0xe6a000;
 constexpr COLORREF kMemberValueColour = 255;
 constexpr int kMemberNameOffset = offsetof(MemberNotice, szName);
 constexpr int kMemberNameMax = sizeof(MemberNotice::szName);
-
-std::string_view Trimmed(std::string_view text)
-{
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 bool EndsWithJpg(std::string_view text)
 {
@@ -161,10 +151,10 @@ LRESULT CChatView::OnLinkClick(WPARAM wParam, LPARAM)
         CString url = GetDisplay().FindLink(text, &bSigned);
         if (url.IsEmpty())
             url = text;
-        std::string trimmed(Trimmed(std::string_view(url, static_cast<size_t>(url.GetLength()))));
+        url.Trim(" \t\r\n");
         if (CGameApp* app = GetApp()) {
             CWaitCursor wait;
-            app->OpenUrl(trimmed.c_str(), bSigned);
+            app->OpenUrl(url, bSigned);
         }
     } else if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
         frame->ToggleMemberShop();
