@@ -9,6 +9,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A harness that keeps a world from input to input stops it here, after the last one, while
+// the thread's own state still stands (it is gone by the time static objects are destroyed).
+extern "C" __attribute__((weak)) void VinqFuzzFinish();
 
 static void RunOne(const std::filesystem::path& file)
 {
@@ -40,6 +43,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (VinqFuzzFinish)
+        VinqFuzzFinish();
     std::printf("replayed %zu inputs\n", count);
     return 0;
 }

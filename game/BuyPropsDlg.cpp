@@ -1,7 +1,7 @@
 #include "game/BuyPropsDlg.h"
 
 #include "game/CardApp.h"
-#include "framework/GameFrameWnd.h"
+#include "game/MainFrame.h"
 #include "game/PropsDrawing.h"
 #include "game/PropsRecords.h"
 
@@ -13,6 +13,7 @@ BEGIN_MESSAGE_MAP(CBuyPropsDlg, CPropsPurchaseDlg)
     ON_WM_CTLCOLOR()
     ON_WM_SETCURSOR()
     ON_COMMAND(IDC_BUY_PROPS_BUY, OnBuy)
+    ON_STN_CLICKED(IDC_BUY_PROPS_MEMBER, OnBecomeMember)
     ON_COMMAND(IDC_BUY_PROPS_CLOSE, OnClosePopup)
 END_MESSAGE_MAP()
 
@@ -141,6 +142,12 @@ BOOL CBuyPropsDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     return PropsPopupLook::SetLinkCursor(pWnd, IDC_BUY_PROPS_MEMBER)
         || CPropsPurchaseDlg::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CBuyPropsDlg::OnBecomeMember()
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->ToggleMemberShop();
 }
 
 void CBuyPropsDlg::OnClosePopup()

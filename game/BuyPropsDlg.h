@@ -35,6 +35,8 @@ protected:
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnBuy() { OnBuyProps(); }
+    // The main window's member shop, shown or hidden.
+    afx_msg void OnBecomeMember();
     afx_msg void OnClosePopup();
     DECLARE_MESSAGE_MAP()
 

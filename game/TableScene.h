@@ -770,6 +770,8 @@ private:
     int IsOwnHandCard(const CardSprite* card) const;
     // Every own card in hand that is marked loses the mark.
     void UnmarkOwnCards();
+    // A pressable pay- or return-tribute button takes a right press or release on a card.
+    int PressTributeButton();
     int m_soundSelectedCount { 0 };
     int m_bombSortMode { 0 };
 

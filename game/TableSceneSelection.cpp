@@ -344,6 +344,19 @@ void TableScene::OnCardLeftPress(CardSprite* card)
     ApplyClickSelection();
 }
 
+int TableScene::PressTributeButton()
+{
+    if (IsButtonPressable(BUTTON_PAY_TRIBUTE)) {
+        PayTribute();
+        return 1;
+    }
+    if (IsButtonPressable(BUTTON_RETURN_TRIBUTE)) {
+        ReturnTribute();
+        return 1;
+    }
+    return 0;
+}
+
 void TableScene::OnCardRightPress(CardSprite* card)
 {
     if (!card || IsLookingOn())
@@ -352,14 +365,8 @@ void TableScene::OnCardRightPress(CardSprite* card)
         OnPlayClicked();
         return;
     }
-    if (IsButtonPressable(BUTTON_PAY_TRIBUTE)) {
-        PayTribute();
+    if (PressTributeButton())
         return;
-    }
-    if (IsButtonPressable(BUTTON_RETURN_TRIBUTE)) {
-        ReturnTribute();
-        return;
-    }
     if (!KnownFace(card) || GetObjectManager().IsEntityAnimating(card->GetEntityId()))
         return;
     card->markTaken = !card->marked;
@@ -372,14 +379,8 @@ void TableScene::OnCardRightRelease(CardSprite* card)
 {
     if (!card || IsLookingOn() || GetObjectManager().IsEntityAnimating(card->GetEntityId()))
         return;
-    if (IsButtonPressable(BUTTON_PAY_TRIBUTE)) {
-        PayTribute();
+    if (PressTributeButton())
         return;
-    }
-    if (IsButtonPressable(BUTTON_RETURN_TRIBUTE)) {
-        ReturnTribute();
-        return;
-    }
     if (m_rightDrag)
         EndRightDrag();
     else if (card->markTaken)

@@ -4,6 +4,7 @@
 // past it shows under ASan). The deal then runs to its end, or the result panel is shown and
 // its flights run; afterwards every card, the flip card and the panel's rows hold values the
 // table can draw, whatever levels, places, codes and counts the record carried.
+#include "fuzz/support/FuzzScene.h"
 #include "fuzz/support/FuzzScratch.h"
 #include "tests/game/CardRecorders.h"
 #include "tests/support/BuiltAssets.h"
@@ -48,17 +49,9 @@ struct World {
             app->Seat(chair, 1000 + chair, "玩家");
         app->m_nUserId = 1002;
         app->m_nChairNo = kOwnChair;
-        TableScene& scene = app->scene;
-        scene.InitScreenConfig();
-        scene.ConfigureScreen();
-        scene.SystemStart();
-        dc = CDC::FromHandle(::GetDC(nullptr));
-        scene.InitScreen(dc, 1024, 768);
-        scene.OnPrepareResources();
-        scene.OnLoadResources();
-        scene.OnCreateScene();
-        scene.OnSceneStarted();
+        dc = vinq::fuzz::StartScene(app->scene, 1024, 768);
     }
+    ~World() { vinq::fuzz::StopScene(app->scene, dc); }
 
     void Frames()
     {
@@ -96,12 +89,22 @@ struct World {
     CDC* dc { nullptr };
 };
 
+World* g_world = nullptr;
+
 } // namespace
+
+extern "C" void VinqFuzzFinish()
+{
+    delete g_world;
+    g_world = nullptr;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Built once and kept to the end: the scene's start is the slow part.
-    static World& world = *new World;
+    if (!g_world)
+        g_world = new World;
+    World& world = *g_world;
     if (size < 1)
         return 0;
     const int code = data[0] & 1 ? 211080 : 211040;

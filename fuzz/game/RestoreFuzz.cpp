@@ -5,6 +5,7 @@
 // none, and a place in a row. The scene is started once, against the build's packs. The
 // corpus grew from the blocks `vinq-snapshots` writes (a hand in each phase, for each kind of
 // viewer), minimised with afl-cmin.
+#include "fuzz/support/FuzzScene.h"
 #include "fuzz/support/FuzzScratch.h"
 #include "tests/game/CardRecorders.h"
 #include "tests/support/BuiltAssets.h"
@@ -45,21 +46,12 @@ struct Table {
         app = new CStateCardApp;
         app->m_nChairNo = 1;
         scene = static_cast<TableScene*>(app->GetTableScene());
-        scene->InitScreenConfig();
-        scene->ConfigureScreen();
-        scene->SystemStart();
-        scene->InitScreen(dc, kWidth, kHeight);
-        scene->OnPrepareResources();
-        scene->OnLoadResources();
-        scene->OnCreateScene();
-        scene->OnSceneStarted();
+        dc = vinq::fuzz::StartScene(*scene, kWidth, kHeight);
     }
-    // At the process's end, as the host view would stop it.
+    // When the replay ends, as the host view would stop it.
     ~Table()
     {
-        scene->SystemShutdown();
-        ::ReleaseDC(nullptr, dc->GetSafeHdc());
-        while (ResourceManager::Instance()->Release() > 0) { }
+        vinq::fuzz::StopScene(*scene, dc);
         delete app;
     }
 
@@ -85,16 +77,26 @@ struct Table {
         Require(level >= 1 && level <= 13);
     }
 
-    CDC* dc { CDC::FromHandle(::GetDC(nullptr)) };
+    CDC* dc { nullptr };
     CStateCardApp* app;
     TableScene* scene;
 };
 
+Table* g_table = nullptr;
+
 } // namespace
+
+extern "C" void VinqFuzzFinish()
+{
+    delete g_table;
+    g_table = nullptr;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Table table;
+    if (!g_table)
+        g_table = new Table;
+    Table& table = *g_table;
     BYTE* block = table.app->GetTableData().GetBuffer();
     const size_t whole = static_cast<size_t>(CCardTableData::GetBufferSize());
     std::memset(block, 0, whole);

@@ -5,6 +5,7 @@
 // rest is the data, in a buffer of exactly the body's size (so a read past it shows under
 // ASan). Afterwards every card is in a drawable state, the last play and the turn name chairs
 // of the table, and nothing was sent for a chair outside 0..3.
+#include "fuzz/support/FuzzScene.h"
 #include "fuzz/support/FuzzScratch.h"
 #include "tests/game/CardRecorders.h"
 #include "tests/support/BuiltAssets.h"
@@ -22,7 +23,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 using vinq::fuzz::Require;
@@ -50,24 +50,16 @@ struct World {
         vinq::user::MessagePump::UseManualClock();
         EngineClock::ResetForTesting();
         vinq::user::SetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
-        app = std::make_unique<FuzzTableApp>();
+        app = new FuzzTableApp;
         for (int chair = 0; chair < 4; ++chair)
             app->Seat(chair, 1000 + chair, "玩家");
         app->m_nUserId = 1001;
         app->m_nChairNo = kOwnChair;
         // A re-fetch of the game data is answered, so the client never gives up on the table.
         app->connection.AnswerFor(vinq::framework::kRequestGameData).body.assign(16, 0);
-        TableScene& scene = app->scene;
-        scene.InitScreenConfig();
-        scene.ConfigureScreen();
-        scene.SystemStart();
-        dc = CDC::FromHandle(::GetDC(nullptr));
-        scene.InitScreen(dc, 1024, 768);
-        scene.OnPrepareResources();
-        scene.OnLoadResources();
-        scene.OnCreateScene();
-        scene.OnSceneStarted();
+        dc = vinq::fuzz::StartScene(app->scene, 1024, 768);
     }
+    ~World() { vinq::fuzz::StopScene(app->scene, dc); }
 
     // A hand in play: 27 cards to each chair, the own ones face up.
     void Reset(int flags)
@@ -148,16 +140,26 @@ struct World {
         }
     }
 
-    std::unique_ptr<FuzzTableApp> app;
+    FuzzTableApp* app { nullptr };
     CDC* dc { nullptr };
 };
 
+World* g_world = nullptr;
+
 } // namespace
+
+extern "C" void VinqFuzzFinish()
+{
+    delete g_world;
+    g_world = nullptr;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Built once and kept to the end: the scene's start is the slow part.
-    static World& world = *new World;
+    if (!g_world)
+        g_world = new World;
+    World& world = *g_world;
     if (size < 2)
         return 0;
     const int code = kFirstCode + data[0] % kCodeCount;
