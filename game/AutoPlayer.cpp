@@ -33,6 +33,12 @@ AutoPlayer::AutoPlayer(TableScene& scene, Post post)
 {
 }
 
+AutoPlayer::~AutoPlayer()
+{
+    if (g_ticking == this)
+        g_ticking = nullptr;
+}
+
 bool AutoPlayer::IsWanted() { return vinq::base::SettingOr(vinq::base::Setting::AutoPlay, "") == "1"; }
 
 void AutoPlayer::ReadSettings()

@@ -20,7 +20,9 @@ public:
     using Post = std::function<void(unsigned code)>;
 
     AutoPlayer(TableScene& scene, Post post);
-    ~AutoPlayer() { StopTicking(); }
+    // The scene stops the ticks at its shut-down; a player that outlives the thread's queue (the
+    // application object's, at the program's end) only stops being the one they reach.
+    ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
     AutoPlayer& operator=(const AutoPlayer&) = delete;
 

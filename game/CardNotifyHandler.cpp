@@ -121,6 +121,7 @@ int CCardNotifyHandler::DispatchNotification(int nCode, const BYTE* pData, int n
     case 211040: return On211040(pData, nLength);
     case 211080: return OnHandResult(pData, nLength);
     case 211090: return 0;
+    case 211300: return On211300(pData, nLength);
     case 211400: return On211400(pData, nLength);
     case 211920: return OnQrCode(pData, nLength);
     case 220603: return OnMemberNotice(pData, nLength);
@@ -329,6 +330,13 @@ int CCardNotifyHandler::On19840344(const BYTE* pData, int nLength)
 {
     if (TableScene* scene = TableSceneOf(ThreadCardApp()))
         scene->MirrorPartnerSelection(pData, nLength);
+    return 0;
+}
+
+int CCardNotifyHandler::On211300(const BYTE*, int)
+{
+    if (TableScene* scene = TableSceneOf(ThreadCardApp()))
+        scene->OnLevelsReset();
     return 0;
 }
 

@@ -46,6 +46,8 @@ public:
     virtual int OnShowCards(const BYTE* pData, int nLength);
     // 19840344: the partner's selected cards, raised on his row.
     virtual int On19840344(const BYTE* pData, int nLength);
+    // 211300: every seat back to level 1.
+    virtual int On211300(const BYTE* pData, int nLength);
     // 211400: the advert page.
     virtual int On211400(const BYTE* pData, int nLength);
 

@@ -8,6 +8,7 @@
 #include "game/CardApp.h"
 #include "game/MainFrame.h"
 #include "game/MemberRecords.h"
+#include "game/TableScene.h"
 #include "platform/base/Files.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Paths.h"
@@ -16,7 +17,6 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 using vinq::framework::BodyReader;
@@ -36,20 +36,13 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr COLORREF kStartedColour = 8421504;
+constexpr LPCSTR kSilentAutoPlayCommand = "/Marten5182";
+constexpr COLORREF kSilentAutoPlayColour = 255;
 constexpr COLORREF kLookOnColour = 2906200;
 constexpr COLORREF kMemberColour = 0xe6a000;
 constexpr COLORREF kMemberValueColour = 255;
 constexpr int kMemberNameOffset = offsetof(MemberNotice, szName);
 constexpr int kMemberNameMax = sizeof(MemberNotice::szName);
-
-std::string_view Trimmed(std::string_view text)
-{
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 bool EndsWithJpg(std::string_view text)
 {
@@ -110,6 +103,13 @@ void CChatView::OnChatInput()
     if (!scene || !scene->RunDebugCommand(text)) {
         if (text == "/clear") {
             ClearChat();
+        } else if (text == kSilentAutoPlayCommand) {
+            // Automatic play without its marker and without telling the table.
+            if (auto* table = dynamic_cast<TableScene*>(scene))
+                table->ToggleSilentAutoPlay();
+            CString line;
+            line.Format("<c=%d>自动出牌模式已启动(5182)，祝您好运！\r\n", static_cast<int>(kSilentAutoPlayColour));
+            AppendChatLine(line);
         } else {
             // Echoed to the own display only: a "/" line never goes to the table.
             CRichChatCtrl& display = GetDisplay();
@@ -151,10 +151,10 @@ LRESULT CChatView::OnLinkClick(WPARAM wParam, LPARAM)
         CString url = GetDisplay().FindLink(text, &bSigned);
         if (url.IsEmpty())
             url = text;
-        std::string trimmed(Trimmed(std::string_view(url, static_cast<size_t>(url.GetLength()))));
+        url.Trim(" \t\r\n");
         if (CGameApp* app = GetApp()) {
             CWaitCursor wait;
-            app->OpenUrl(trimmed.c_str(), bSigned);
+            app->OpenUrl(url, bSigned);
         }
     } else if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
         frame->ToggleMemberShop();

@@ -1,5 +1,6 @@
 #include "game/CxImage.h"
 
+#include "engine/resources/EngineUtil.h"
 #include "engine/resources/image/ImageDecoder.h"
 #include "platform/base/Files.h"
 #include "platform/gdi/Gdi.h"
@@ -84,24 +85,14 @@ long CxImage::DrawBlended(HDC dc, const RECT& rect) const
 {
     int width = rect.right - rect.left;
     int height = rect.bottom - rect.top;
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-        if (bitmap)
-            DeleteObject(bitmap);
+    uint32_t* bits = nullptr;
+    HBITMAP bitmap = CreateCanvasBitmap(dc, width, height, &bits);
+    if (!bitmap)
         return 0;
-    }
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, dc, rect.left, rect.top, SRCCOPY);
-    auto* dst = static_cast<uint8_t*>(bits);
+    auto* dst = reinterpret_cast<uint8_t*>(bits);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = &m_pixels[size_t(y * m_height / height) * m_width * 4];
         for (int x = 0; x < width; ++x, dst += 4) {

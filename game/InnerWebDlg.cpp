@@ -16,6 +16,7 @@ BEGIN_MESSAGE_MAP(CInnerWebDlg, CDialog)
     ON_WM_NCHITTEST()
     ON_WM_SIZE()
     ON_COMMAND(IDC_INNER_WEB_CLOSE, OnCloseButton)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -119,4 +120,14 @@ void CInnerWebDlg::OnCloseButton()
 {
     ShowWindow(SW_HIDE);
     DestroyWindow();
+}
+
+void CInnerWebDlg::OnDestroy()
+{
+    MSG msg;
+    while (::PeekMessage(&msg, m_hWnd, WM_PANE_ENTER_GAME, WM_PANE_ENTER_GAME, PM_REMOVE))
+        delete[] reinterpret_cast<char*>(msg.wParam);
+    while (::PeekMessage(&msg, m_hWnd, WM_WEB_LINK_COMMAND, WM_WEB_LINK_COMMAND, PM_REMOVE))
+        delete reinterpret_cast<CWebLinkCommand*>(msg.wParam);
+    CDialog::OnDestroy();
 }

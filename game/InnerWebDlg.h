@@ -33,6 +33,8 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnCloseButton();
+    // An address or a command still on its way is freed with the window.
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:

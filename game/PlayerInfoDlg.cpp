@@ -12,6 +12,7 @@
 #include "platform/skin/zvSkin.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -64,7 +65,7 @@ BOOL CPlayerInfoDlg::OnInitDialog()
 
 void CPlayerInfoDlg::OnCancel() { ShowWindow(SW_HIDE); }
 
-CString CPlayerInfoDlg::FormatRate(int nPart, int nGames, LPCSTR lpszNoGames)
+CString CPlayerInfoDlg::FormatRate(int64_t nPart, int64_t nGames, LPCSTR lpszNoGames)
 {
     if (nGames <= 0)
         return lpszNoGames;
@@ -102,7 +103,8 @@ void CPlayerInfoDlg::ShowPlayer(const PlayerRecord* pRecord)
     std::memcpy(&m_record, pRecord, sizeof m_record);
     LoadPortrait(m_record.nPortraitId);
     const PlayerRecord& r = m_record;
-    const int games = r.nWins + r.nLosses + r.nDraws;
+    // The hall's counts may add up beyond an int.
+    const int64_t games = int64_t(r.nWins) + r.nLosses + r.nDraws;
     CString wealth;
     GetWealthTitle(r.nSilver, wealth);
     CString silver;

@@ -9,6 +9,8 @@
 #include "platform/mfc/CImageList.h"
 #include "platform/mfc/Dialog.h"
 
+#include <cstdint>
+
 #define IDD_PLAYER_INFO 146
 #define IDI_DEFAULT_PORTRAIT 151
 
@@ -48,7 +50,7 @@ public:
     CImageList& GetPortrait() { return m_portrait; }
 
     // part x 100 / games as "%.2f%%", or the text given when there are no games.
-    static CString FormatRate(int nPart, int nGames, LPCSTR lpszNoGames);
+    static CString FormatRate(int64_t nPart, int64_t nGames, LPCSTR lpszNoGames);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -149,7 +149,7 @@ void TableScene::OnShutdown()
 {
     if (m_autoPlayer)
         m_autoPlayer->StopTicking();
-    m_checkInWorker.Stop();
+    ReleaseMemberFeatures();
     if (App().GetSettings().nMusic)
         GetObjectManager().GetSoundPlayer().CloseMusic();
 }

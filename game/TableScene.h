@@ -528,6 +528,8 @@ public:
     // waiting for the reply; a payment ends the own turn.
     void PayTribute();
     void ReturnTribute();
+    // The card gestures: the pay or the return button when it can be pressed; 0 when neither.
+    int PressTributeButton();
     // The highest card that is no level heart, the first of equal ones in sprite order.
     void AutoSelectTributeCard();
     // The lowest card of level value 9 or less, the rightmost of equal ones; none when every
@@ -590,6 +592,14 @@ public:
     // Notification 229580: the chair's cards in hand take the record's codes (4 the chair, from
     // 12 the codes in sprite order); a looker's own seat only while he may see it.
     void RevealHand(const BYTE* pData, int nLength);
+    // The table view's hooks of 211011, 211010, 211700 and 211028, and notification 211300.
+    void OnPlayerSitDown(const PlayerRecord* record);
+    void OnPlayerLeave(const PlayerRecord* record);
+    void OnTableChanged();
+    // The seat panels are set up again for the new table's seats.
+    void ClearTable();
+    // Every seat back to level 1, unless a hand is being played.
+    void OnLevelsReset();
 
     // --- Member panels, sign-in and marquee ---
     // The sign-in panel and its reward button; then the worker and the first query.
@@ -771,8 +781,6 @@ private:
     int IsOwnHandCard(const CardSprite* card) const;
     // Every own card in hand that is marked loses the mark.
     void UnmarkOwnCards();
-    // A pressable pay- or return-tribute button takes a right press or release on a card.
-    int PressTributeButton();
     int m_soundSelectedCount { 0 };
     int m_bombSortMode { 0 };
 
@@ -803,8 +811,9 @@ private:
     // The frames of the tribute markers.
     enum TributeMarkerFrame : int { TRIBUTE_MARKER_PAY, TRIBUTE_MARKER_RETURN, TRIBUTE_MARKER_RESIST };
     void ShowTributeMarker(int chair, int frame);
-    // The one selected own card of known face; -1 for none or more than one.
-    int SelectedTributeCard() const;
+    // The one selected own card of known face while the phase's flag is set; -1 for a looker,
+    // another phase, or none or more than one card.
+    int SelectedTributeCard(int phase) const;
     // The chair's last card of the code lying played; null when none.
     CardSprite* LastPlayedSprite(int chair, int code) const;
     // Where a card for the receiver lands: the own row's tenth slot, or the receiver's first card.
@@ -813,6 +822,13 @@ private:
     void StartFlight(CardSprite* card, int from, int to, unsigned arrivalEvent);
     // A flown card becomes its target's, face shown only to an owner who may see his cards.
     void TakeArrivedCard(CardSprite* card);
+    int IsResultShown() const;
+    void ResetLevels();
+    void ResetPlaceImages();
+    // The base-score label, the level panel and the level text hidden.
+    void HideLevelPanel();
+    // The seat's member flag and badge from its player.
+    void ShowSeatMember(int chair);
     // The extra sprites of the resists on show.
     std::vector<CardSprite*> m_resistCards;
     int IsFemaleChair(int chair) const;
@@ -824,10 +840,15 @@ private:
     int64_t m_lastQuickPhrase { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
+    // At shut-down: the worker stopped and every piece forgotten, since the engine deletes them
+    // and a later start or notification must not reach them.
+    void ReleaseMemberFeatures();
     void DrawCheckInPanel(const char* tip);
     // The opening or closing animation played once, then the event 30 ms later.
     void PlayCheckInAnimation(ImageEntity* animation, unsigned code);
 
+    // From the scene's creation to its shut-down: the pieces below exist.
+    int m_memberFeaturesLive { 0 };
     CheckInState m_checkIn;
     CheckInWorker m_checkInWorker;
     CString m_checkInBaseUrl;

@@ -1,6 +1,6 @@
 // The table scene's daily sign-in: the reward button and its shine, the five-day panel with its
 // animations and failure box, the request addresses, and the worker's replies applied on the UI
-// thread.
+// thread; and the layout's places of the member features.
 #include "game/TableScene.h"
 
 #include "engine/core/ApplyKinds.h"
@@ -314,4 +314,32 @@ void TableScene::OnCheckInClosed()
 {
     m_checkInClosing->Hide();
     m_checkInClosing->Commit();
+}
+
+void TableScene::ReleaseMemberFeatures()
+{
+    m_checkInWorker.Stop();
+    m_memberFeaturesLive = 0;
+    m_checkIn = CheckInState();
+    m_signInPending = 0;
+    m_rewardPressed = 0;
+    m_rewardButton = nullptr;
+    m_rewardShine = nullptr;
+    m_checkInPanel = nullptr;
+    m_checkInCloseButton = nullptr;
+    m_checkInMemberButton = nullptr;
+    m_checkInOpening = nullptr;
+    m_checkInClosing = nullptr;
+    for (CheckInDayCell*& cell : m_dayCells)
+        cell = nullptr;
+    m_checkInFailure = nullptr;
+    m_qrButton = nullptr;
+    m_qrPanel = nullptr;
+    m_qrImage = nullptr;
+    m_memberPanel = nullptr;
+    m_noticePending = 0;
+    m_ownNoticePending = 0;
+    m_marqueeBar = nullptr;
+    m_marqueeText = nullptr;
+    m_marqueeButton = nullptr;
 }

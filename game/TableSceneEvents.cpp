@@ -128,6 +128,9 @@ int TableScene::OnButtonEvent(unsigned code, void* data, int target)
     case ID_MEMBER_PANEL_CLOSE:
         HideMemberPanel();
         return 1;
+    case ID_BECOME_MEMBER:
+        ToggleMemberShop();
+        return 1;
     case ID_SIGN_IN_TOGGLE:
         OnRewardButton();
         return 1;

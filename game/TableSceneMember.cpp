@@ -19,6 +19,8 @@
 #include "framework/WebAddress.h"
 #include "game/CardApp.h"
 #include "game/Chairs.h"
+#include "game/ChatView.h"
+#include "game/MainFrame.h"
 #include "game/MemberPrivileges.h"
 #include "game/QrImage.h"
 #include "game/SeatPanel.h"
@@ -85,8 +87,8 @@ int TableScene::BuildQrImage(const char* text)
 
 void TableScene::CreateQrPanel(const QrOffer& offer)
 {
-    // Before the scene has its screen there is nothing to build the panel on.
-    if (offer.offered && IsScreenReady()) {
+    // Outside the scene's life there is nothing to build the panel on.
+    if (offer.offered && m_memberFeaturesLive) {
         if (!m_qrPanel) {
             m_qrButton = CreateButton("手机二维码_按钮", ID_QR_TOGGLE, "", BUTTON_DRAW_FLAGS);
             m_qrPanel = CreateCanvas(4, 0, 0, QR_PANEL_WIDTH, QR_PANEL_HEIGHT, NO_TINT);
@@ -196,7 +198,7 @@ void TableScene::OnMemberNotice(const MemberNotice& notice)
 void TableScene::OnSeatMemberChanged(int userId, int chair)
 {
     CCardApp& app = App();
-    if (SeatPanel* panel = GetSeatPanel(chair)) {
+    if (SeatPanel* panel = m_memberFeaturesLive ? GetSeatPanel(chair) : nullptr) {
         const int member = app.IsChairMember(chair);
         panel->SetMemberFlag(member);
         if (member)
@@ -210,6 +212,7 @@ void TableScene::OnSeatMemberChanged(int userId, int chair)
 
 void TableScene::CreateMarquee()
 {
+    m_memberFeaturesLive = 1;
     m_marqueeBar = CreateImage(4, PARKED, PARKED, GetImageFrame("滚动栏", 0));
     m_marqueeBar->SetLayer(MARQUEE_Z);
     const int w = m_marqueeBar->GetWidth();
@@ -249,6 +252,9 @@ void TableScene::RunMarquee()
     EndEvent();
     PlayEvent(timeline);
     ShowEntity(m_marqueeBar, 1);
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (auto* chat = frame ? dynamic_cast<CChatView*>(frame->GetChatView()) : nullptr)
+        chat->ShowMemberFeature(reinterpret_cast<const BYTE*>(&m_lastNotice), static_cast<int>(sizeof m_lastNotice));
     m_noticePending = 0;
     m_ownNoticePending = 0;
 }

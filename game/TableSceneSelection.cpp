@@ -344,19 +344,6 @@ void TableScene::OnCardLeftPress(CardSprite* card)
     ApplyClickSelection();
 }
 
-int TableScene::PressTributeButton()
-{
-    if (IsButtonPressable(BUTTON_PAY_TRIBUTE)) {
-        PayTribute();
-        return 1;
-    }
-    if (IsButtonPressable(BUTTON_RETURN_TRIBUTE)) {
-        ReturnTribute();
-        return 1;
-    }
-    return 0;
-}
-
 void TableScene::OnCardRightPress(CardSprite* card)
 {
     if (!card || IsLookingOn())

@@ -63,20 +63,18 @@ void TableScene::ShowTributeMarker(int chair, int frame)
     m_tributeMarkers[view]->Commit();
 }
 
-int TableScene::SelectedTributeCard() const
+int TableScene::SelectedTributeCard(int phase) const
 {
     int selected[HAND_SLOTS];
-    if (CollectSelected(selected) != 1 || !IsCardCode(selected[0]))
+    if (IsLookingOn() || !(GetTableState() & phase) || CollectSelected(selected) != 1 || !IsCardCode(selected[0]))
         return -1;
     return selected[0];
 }
 
 void TableScene::PayTribute()
 {
-    if (IsLookingOn())
-        return;
-    const int card = SelectedTributeCard();
-    if (card < 0 || !(GetTableState() & TABLE_STATE_TRIBUTE))
+    const int card = SelectedTributeCard(TABLE_STATE_TRIBUTE);
+    if (card < 0)
         return;
     const int32_t body[2] = { OwnChair(), card };
     SendTableMessage(TABLE_MSG_PAY_TRIBUTE, sizeof body, body, 1);
@@ -85,13 +83,22 @@ void TableScene::PayTribute()
 
 void TableScene::ReturnTribute()
 {
-    if (IsLookingOn())
-        return;
-    const int card = SelectedTributeCard();
-    if (card < 0 || !(GetTableState() & TABLE_STATE_RETURN))
+    const int card = SelectedTributeCard(TABLE_STATE_RETURN);
+    if (card < 0)
         return;
     const int32_t body[4] = { OwnChair(), card, 0, -1 };
     SendTableMessage(TABLE_MSG_RETURN_TRIBUTE, sizeof body, body, 1);
+}
+
+int TableScene::PressTributeButton()
+{
+    if (IsButtonPressable(BUTTON_PAY_TRIBUTE))
+        PayTribute();
+    else if (IsButtonPressable(BUTTON_RETURN_TRIBUTE))
+        ReturnTribute();
+    else
+        return 0;
+    return 1;
 }
 
 void TableScene::AutoSelectTributeCard()

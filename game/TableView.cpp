@@ -13,12 +13,36 @@ END_MESSAGE_MAP()
 
 void CTableView::ArmIdleKick()
 {
-    CCardApp* app = GetCardApp();
-    if (auto* scene = app ? dynamic_cast<TableScene*>(app->GetTableScene()) : nullptr)
+    if (TableScene* scene = TableSceneOf(GetCardApp()))
         scene->ArmStartCountdowns();
 }
 
 void CTableView::OnResetTable() { StopClock(); }
+
+void CTableView::OnPlayerSitDown(PlayerRecord* pSeat)
+{
+    if (TableScene* scene = TableSceneOf(GetCardApp()))
+        scene->OnPlayerSitDown(pSeat);
+}
+
+void CTableView::OnPlayerLeave(PlayerRecord* pSeat)
+{
+    if (TableScene* scene = TableSceneOf(GetCardApp()))
+        scene->OnPlayerLeave(pSeat);
+}
+
+void CTableView::OnRandomTableAssigned()
+{
+    StopClock();
+    if (TableScene* scene = TableSceneOf(GetCardApp()))
+        scene->ClearTable();
+}
+
+void CTableView::OnTableChanged(const BYTE*, int)
+{
+    if (TableScene* scene = TableSceneOf(GetCardApp()))
+        scene->OnTableChanged();
+}
 
 RECT CTableView::QuickPhraseRectFor(int cx, int cy) { return { cx - 235, cy - 600, cx - 35, cy - 278 }; }
 

@@ -18,6 +18,12 @@ public:
 
     // The table's own countdowns take the framework's idle kick's place: no frame timer.
     void ArmIdleKick() override;
+    // The framework's table hooks, each to the table scene when there is one; a new random
+    // table also stops the game clock.
+    void OnPlayerSitDown(PlayerRecord* pSeat) override;
+    void OnPlayerLeave(PlayerRecord* pSeat) override;
+    void OnRandomTableAssigned() override;
+    void OnTableChanged(const BYTE* pData, int nLength) override;
     // The game clock stops with the table.
     void OnResetTable() override;
 

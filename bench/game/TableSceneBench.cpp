@@ -1,7 +1,9 @@
 // The table scene's figures that matter for the player: the start-up to the first composed
 // frame with all six packs (register, load, create the scene, compose; the goal is under a
 // second), the composed table of 108 cards at 1280x800, whole and after one card moved, side
-// by side with a memcpy of the bytes a frame writes, and the resident memory after start-up.
+// by side with a memcpy of the bytes a frame writes, the frame with four speech bubbles and the
+// phrase panel or with a double tribute's two cards in flight, and the resident memory after
+// start-up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -148,5 +150,51 @@ void ComposedTableWithBubblesAndPhrasePanel(benchmark::State& state)
         seat = PlayerRecord {};
 }
 BENCHMARK(ComposedTableWithBubblesAndPhrasePanel);
+
+void ComposedTableDuringADoubleTributesFlights(benchmark::State& state)
+{
+    StartedTable table;
+    TableScene& scene = table.scene;
+    StartInfo& info = theApp.GetTableData().GetSnapshot()->info;
+    info.nCurrentLevel = 1;
+    info.tributes[1] = TributeRecord { 1, 0, 53, 0, -1, -1 };
+    info.tributes[3] = TributeRecord { 1, 2, 107, 0, -1, -1 };
+    for (int i = 0; i < CARD_COUNT; ++i) {
+        CardSprite* card = scene.GetCard(i);
+        card->owner = i % 4;
+        card->view = card->owner;
+        card->state = vinq::game::CARD_IN_HAND;
+        card->code = i;
+        card->position = i / 4;
+        card->rowCount = 27;
+        card->Update();
+    }
+    std::vector<uint8_t> announcement(100, 0);
+    memcpy(announcement.data(), info.tributes, 96);
+    scene.OnTributeAnnounced(announcement.data(), static_cast<int>(announcement.size()));
+    // The two cards half way, half faded, as the flights draw them; each frame moves them on.
+    unsigned now = 0;
+    for (int card : { 53, 107 })
+        scene.GetCard(card)->GetImage()->SetOpacity(0.5);
+    std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x204020), to(from.size());
+    Compare(
+        state, Goal::None, 0, 4,
+        [&] {
+            scene.GetCard(53)->GetImage()->MoveTo(kWidth / 2 + (now & 64), kHeight / 2);
+            scene.GetCard(53)->GetImage()->Commit();
+            scene.GetCard(107)->GetImage()->MoveTo(kWidth / 2 - (now & 64), kHeight / 3);
+            scene.GetCard(107)->GetImage()->Commit();
+            now += 30;
+            scene.RedrawAll();
+            benchmark::DoNotOptimize(table.Compose());
+        },
+        [&] {
+            memcpy(to.data(), from.data(), to.size() * 4);
+            benchmark::ClobberMemory();
+        },
+        "the whole frame with two fading tribute cards in flight, beside a memcpy of its bytes");
+    info = StartInfo {};
+}
+BENCHMARK(ComposedTableDuringADoubleTributesFlights);
 
 } // namespace

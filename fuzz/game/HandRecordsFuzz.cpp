@@ -89,22 +89,13 @@ struct World {
     CDC* dc { nullptr };
 };
 
-World* g_world = nullptr;
-
 } // namespace
 
-extern "C" void VinqFuzzFinish()
-{
-    delete g_world;
-    g_world = nullptr;
-}
+extern "C" void VinqFuzzFinish() { vinq::fuzz::StopKeptWorld<World>(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Built once and kept to the end: the scene's start is the slow part.
-    if (!g_world)
-        g_world = new World;
-    World& world = *g_world;
+    World& world = vinq::fuzz::KeptWorld<World>();
     if (size < 1)
         return 0;
     const int code = data[0] & 1 ? 211080 : 211040;

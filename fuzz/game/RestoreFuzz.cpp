@@ -82,21 +82,13 @@ struct Table {
     TableScene* scene;
 };
 
-Table* g_table = nullptr;
-
 } // namespace
 
-extern "C" void VinqFuzzFinish()
-{
-    delete g_table;
-    g_table = nullptr;
-}
+extern "C" void VinqFuzzFinish() { vinq::fuzz::StopKeptWorld<Table>(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!g_table)
-        g_table = new Table;
-    Table& table = *g_table;
+    Table& table = vinq::fuzz::KeptWorld<Table>();
     BYTE* block = table.app->GetTableData().GetBuffer();
     const size_t whole = static_cast<size_t>(CCardTableData::GetBufferSize());
     std::memset(block, 0, whole);

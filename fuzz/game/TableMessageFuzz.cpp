@@ -3,8 +3,11 @@
 // 19840346), the second sets looking on, whose turn it is, whether a trick is open and
 // whether the declared data length is the next four bytes rather than the data's own; the
 // rest is the data, in a buffer of exactly the body's size (so a read past it shows under
-// ASan). Afterwards every card is in a drawable state, the last play and the turn name chairs
-// of the table, and nothing was sent for a chair outside 0..3.
+// ASan). From 240 on the first byte sends the rest as a notification of its own instead: a
+// shown hand (229580), the partner's selection (19840344) or a chat line (211200). Bits 4 and
+// 5 of the second byte put the hand in the tribute or the return phase. Afterwards every card
+// is in a drawable state, the last play and the turn name chairs of the table, no card flies
+// to a chair off the table, and nothing was sent for a chair outside 0..3.
 #include "fuzz/support/FuzzScene.h"
 #include "fuzz/support/FuzzScratch.h"
 #include "tests/game/CardRecorders.h"
@@ -23,6 +26,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 using vinq::fuzz::Require;
@@ -34,6 +39,8 @@ constexpr int kCodeCount = 24;
 constexpr int kOwnChair = 1;
 // The server's order to play or pass for a chair this turn.
 constexpr int kOrderToAct = 19840331;
+constexpr int kDirectCodes[] = { 229580, 19840344, 211200 };
+constexpr int kDirectFirst = 240;
 
 class FuzzTableApp : public CStateCardApp {
 public:
@@ -69,7 +76,9 @@ struct World {
         app->connection.sent.clear();
         CCardTableData& data = app->GetTableData();
         TableSnapshot* table = data.GetSnapshot();
-        data.SetState(TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
+        data.SetState(flags & 16 ? TABLE_STATE_RUNNING | TABLE_STATE_TRIBUTE
+                : flags & 32     ? TABLE_STATE_RUNNING | TABLE_STATE_RETURN
+                                 : TABLE_STATE_RUNNING | TABLE_STATE_PLAY);
         table->info.nCurrentLevel = 4;
         table->info.nWaitSeconds = 90;
         data.SetActiveChair(flags & 2 ? kOwnChair : 2);
@@ -106,6 +115,7 @@ struct World {
             Require(card->owner >= -1 && card->owner < 4);
             Require(card->position >= -1 && card->position < CARD_COUNT);
             Require(card->rowCount >= 0 && card->rowCount <= HAND_SLOTS + 1);
+            Require(card->tributeTarget >= -1 && card->tributeTarget < 4);
         }
         const TableSnapshot* table = app->GetTableData().GetSnapshot();
         Require(table->nLastPlayChair >= -1 && table->nLastPlayChair < 4);
@@ -134,6 +144,11 @@ struct World {
             } else if (code == 19840345) {
                 // The tribute step shown at this table, a player's word only.
                 Require(!app->IsLookOn());
+            } else if (code == 19840343) {
+                int32_t chair = -1;
+                Require(sent.body.size() >= 24);
+                std::memcpy(&chair, sent.body.data() + 20, 4);
+                Require(chair == kOwnChair && !app->IsLookOn());
             } else {
                 Require(code == 19840330 || code == 19840344);
             }
@@ -144,24 +159,24 @@ struct World {
     CDC* dc { nullptr };
 };
 
-World* g_world = nullptr;
-
 } // namespace
 
-extern "C" void VinqFuzzFinish()
-{
-    delete g_world;
-    g_world = nullptr;
-}
+extern "C" void VinqFuzzFinish() { vinq::fuzz::StopKeptWorld<World>(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Built once and kept to the end: the scene's start is the slow part.
-    if (!g_world)
-        g_world = new World;
-    World& world = *g_world;
+    World& world = vinq::fuzz::KeptWorld<World>();
     if (size < 2)
         return 0;
+    if (data[0] >= kDirectFirst) {
+        const int notification = kDirectCodes[data[0] % std::size(kDirectCodes)];
+        std::vector<uint8_t> body(data + 2, data + size);
+        world.Reset(data[1]);
+        world.app->GetNotifyHandler()->DispatchNotification(
+            notification, body.empty() ? nullptr : body.data(), static_cast<int>(body.size()));
+        world.Check(0);
+        return 0;
+    }
     const int code = kFirstCode + data[0] % kCodeCount;
     const int flags = data[1];
     size_t at = 2;

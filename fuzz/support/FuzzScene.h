@@ -36,4 +36,24 @@ inline void StopScene(TableScene& scene, CDC* dc)
     while (ResourceManager::Instance()->Release() > 0) { }
 }
 
+// The one world a harness keeps from input to input (the scene's start is the slow part): made
+// at the first input, ended by StopKeptWorld from the harness's VinqFuzzFinish.
+template <class World> World*& KeptWorldSlot()
+{
+    static World* world = nullptr;
+    return world;
+}
+template <class World> World& KeptWorld()
+{
+    World*& world = KeptWorldSlot<World>();
+    if (!world)
+        world = new World;
+    return *world;
+}
+template <class World> void StopKeptWorld()
+{
+    delete KeptWorldSlot<World>();
+    KeptWorldSlot<World>() = nullptr;
+}
+
 } // namespace vinq::fuzz

@@ -296,3 +296,13 @@ private:
     }
 };
 
+// Notification 211200 as the server sends a player's line: the speaker at 0, kind 8 at 8, the
+// text from 36 without a terminator.
+inline Bytes ChatNotice(int nUserId, const std::string& text, int nKind = 8)
+{
+    Bytes body(36, 0);
+    PutInt(body, 0, nUserId);
+    PutInt(body, 8, nKind);
+    body.insert(body.end(), text.begin(), text.end());
+    return body;
+}

@@ -317,3 +317,26 @@ TEST_F(MemberSceneTest, SeatMemberChangeShowsTheBadge)
     EXPECT_EQ(scene->GetSeatPanel(2)->GetMemberFlag(), 1);
     EXPECT_EQ(theApp.connection.Count(220602), 0) << "no game is played";
 }
+
+TEST_F(MemberSceneTest, AfterShutDownNotificationsReachNoDeletedPiece)
+{
+    Dispatch(211920, QrBody(1, "vinq.cn", 1, "http://www.vinq.example/"));
+    ASSERT_NE(scene->GetQrPanel(), nullptr);
+    scene->SystemShutdown();
+    started = false;
+    EXPECT_EQ(scene->GetQrPanel(), nullptr);
+    EXPECT_EQ(scene->GetRewardButton(), nullptr);
+    EXPECT_FALSE(scene->GetCheckInWorker().IsRunning());
+    Dispatch(211920, QrBody(1, "vinq.cn", 0, ""));
+    EXPECT_EQ(scene->GetQrPanel(), nullptr);
+    std::vector<uint8_t> info(44, 0);
+    info[40] = 1;
+    Dispatch(220604, info);
+    std::vector<uint8_t> member(12, 0);
+    const int user = 1003, chair = 2, flag = 1;
+    std::memcpy(&member[0], &user, 4);
+    std::memcpy(&member[4], &chair, 4);
+    std::memcpy(&member[8], &flag, 4);
+    Dispatch(211440, member);
+    scene->RunMarquee();
+}

@@ -1,12 +1,15 @@
-// The table and the people at it: the partner's mirrored selection and a hand shown to the table.
+// The table and the people at it: the partner's mirrored selection, a hand shown to the table,
+// players sitting down and leaving, a move to another table and a new random table.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/core/CanvasEntity.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/ImageEntity.h"
 #include "engine/core/SoundPlayer.h"
 #include "game/CardSprite.h"
+#include "rules/TableBase.h"
 #include "game/SeatPanel.h"
 #include "platform/media/SystemSound.h"
 #include "tests/game/CardRecorders.h"
@@ -178,6 +181,93 @@ TEST_F(Seats, APlayerShownThePartnersHandHidesHisCounterAndReadsOnlyWhatTheBodyH
     for (const Bytes& bad : { Shown(5, { Card(4, CLUBS) }), Bytes(11, 0) })
         scene->RevealHand(bad.data(), static_cast<int>(bad.size()));
     EXPECT_EQ(scene->GetCard(0)->code, Card(4, CLUBS));
+}
+
+TEST_F(Seats, ALeaveResetsTheLevelsAndInATableRequestRoomHidesTheLevelPanel)
+{
+    for (int requestRoom = 0; requestRoom < 2; ++requestRoom) {
+        theApp.Clear();
+        for (int chair = 0; chair < 4; ++chair)
+            theApp.Seat(chair, 100 + chair, "玩家");
+        theApp.m_room.nConfig = requestRoom ? ROOM_CONFIG_TABLE_REQUEST : 0;
+        scene = std::make_unique<TableScene>();
+        Start();
+        StartInfo& info = theApp.Table().info;
+        for (int chair = 0; chair < 4; ++chair)
+            info.nLevels[chair] = 5 + chair;
+        info.nCurrentLevel = 7;
+        scene->SetReady(3);
+        scene->GetSeatPanel(2)->GetPlaceImage()->SetFrame(2);
+        scene->ShowEntity(scene->GetLevelPanel(), 1);
+        scene->OnPlayerLeave(theApp.GetSeat(3));
+        for (int chair = 0; chair < 4; ++chair)
+            EXPECT_EQ(info.nLevels[chair], 1) << chair;
+        EXPECT_EQ(info.nCurrentLevel, 1);
+        EXPECT_EQ(theApp.GetSeat(3)->szName[0], '\0');
+        EXPECT_STREQ(scene->GetSeatPanel(3)->GetName(), "");
+        EXPECT_EQ(scene->IsReady(3), 0);
+        EXPECT_EQ(scene->GetSeatPanel(2)->GetPlaceImage()->GetFrame(), 0);
+        EXPECT_EQ(scene->GetLevelPanel()->IsVisible() == 0, requestRoom == 1) << requestRoom;
+        scene->SystemShutdown();
+    }
+    started = false;
+}
+
+TEST_F(Seats, ASitDownNamesThePanelAndATableChangeHoldsTheChangeButtonForThreeSeconds)
+{
+    Start();
+    theApp.Seat(1, 201, "新来的");
+    scene->OnPlayerSitDown(theApp.GetSeat(1));
+    EXPECT_STREQ(scene->GetSeatPanel(1)->GetName(), "新来的");
+
+    for (int chair = 0; chair < 4; ++chair)
+        theApp.Seat(chair, 300 + chair, chair == 2 ? "对门" : "邻座");
+    scene->SetReadyMark(2, 1);
+    ImageButton* change = scene->GetButton(BUTTON_CHANGE_TABLE);
+    change->SetEnabled(1);
+    scene->OnTableChanged();
+    EXPECT_STREQ(scene->GetSeatPanel(2)->GetName(), "对门");
+    EXPECT_TRUE(scene->GetSeatPanel(2)->GetReadyMark()->IsVisible());
+    EXPECT_FALSE(scene->GetSeatPanel(1)->GetReadyMark()->IsVisible());
+    EXPECT_FALSE(change->GetControlRecord()->enabled);
+    Frames(70);
+    EXPECT_FALSE(change->GetControlRecord()->enabled) << "2.8 s";
+    Frames(10);
+    EXPECT_TRUE(change->GetControlRecord()->enabled) << "3.2 s";
+}
+
+TEST_F(Seats, ClearingTheTableTwiceKeepsFourSeatPanelsWithTheNewNames)
+{
+    Start();
+    // Building panels again would add their objects to the engine's.
+    const int objects = manager().GetObjectCount();
+    SeatPanel* first = scene->GetSeatPanel(0);
+    for (const char* name : { "甲", "乙" }) {
+        for (int chair = 0; chair < 4; ++chair)
+            theApp.Seat(chair, 400 + chair, name);
+        theApp.Table().info.nLastScores[1] = 9;
+        scene->GetSeatPanel(1)->ShowCardsLeft(5);
+        scene->ClearTable();
+        EXPECT_EQ(manager().GetObjectCount(), objects) << name;
+        EXPECT_EQ(scene->GetSeatPanel(0), first);
+        for (int chair = 0; chair < 4; ++chair)
+            EXPECT_STREQ(scene->GetSeatPanel(chair)->GetName(), name) << chair;
+        EXPECT_EQ(theApp.Table().info.nLastScores[1], 0);
+        EXPECT_FALSE(scene->GetSeatPanel(1)->GetCardsLeftPlate()->IsVisible());
+        EXPECT_EQ(theApp.Table().info.nCurrentLevel, 1);
+    }
+}
+
+TEST_F(Seats, TheLevelsStayWhileAHandIsPlayed)
+{
+    Start();
+    theApp.Table().info.nCurrentLevel = 6;
+    theApp.Table().info.nState = TABLE_STATE_RUNNING | TABLE_STATE_PLAY;
+    scene->OnLevelsReset();
+    EXPECT_EQ(theApp.Table().info.nCurrentLevel, 6);
+    theApp.Table().info.nState = 0;
+    scene->OnLevelsReset();
+    EXPECT_EQ(theApp.Table().info.nCurrentLevel, 1);
 }
 
 } // namespace

@@ -147,10 +147,7 @@ protected:
     // A 211200 player line of the user.
     void Chat(int userId, const std::string& text)
     {
-        Bytes body(36, 0);
-        PutInt(body, 0, userId);
-        PutInt(body, 8, 8);
-        body.insert(body.end(), text.begin(), text.end());
+        const Bytes body = ChatNotice(userId, text);
         scene->OnChatMessage(body.data(), static_cast<int>(body.size()));
     }
     // The engine clock and the platform clock forward together, the due events delivered.
@@ -343,6 +340,26 @@ TEST_F(Voices, APlayAndAPassSpeakInTheSeatsVoice)
         ASSERT_EQ(played.size(), 1u);
         EXPECT_EQ(played[0].rfind(gameId == GAME_VARIANT_WH ? "wh_female_Pass" : "lb_female_Pass", 0), 0u) << played[0];
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Voices, TheChatNotificationShowsTheLineAfterTheFrameworksOwn)
+{
+    StartIn(GAME_VARIANT_WH);
+    Bytes body = ChatNotice(kOwnId + 2, "快点快点，打个牌这么磨叽");
+    theApp.GetNotifyHandler()->DispatchNotification(211200, body.data(), static_cast<int>(body.size()));
+    ASSERT_NE(scene->GetChatBubble(1), nullptr);
+    EXPECT_TRUE(scene->GetChatBubble(1)->IsVisible());
+    EXPECT_EQ(TakePlayed(), std::vector<std::string> { "wh_chat_7" });
+    // A system text of the same notification (kind 2) speaks for nobody.
+    PutInt(body, 8, 2);
+    PutInt(body, 0, kOwnId + 3);
+    theApp.GetNotifyHandler()->DispatchNotification(211200, body.data(), static_cast<int>(body.size()));
+    EXPECT_EQ(scene->GetChatBubble(2), nullptr);
+    theApp.scene = nullptr;
 }
 
 } // namespace

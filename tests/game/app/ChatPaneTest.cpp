@@ -127,6 +127,18 @@ TEST_F(ChatPane, CommandLinesStayOnTheClientAndPlainTextIsSentOnce)
     }
     EXPECT_EQ(scene->IsFrameTimeShown(), 1) << "the engine took /showfps";
 
+    // The hidden command switches automatic play silently, and says so only here.
+    auto* table = dynamic_cast<TableScene*>(scene);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->IsAutoPlayOn(), 0);
+    Enter("/Marten5182");
+    EXPECT_EQ(table->IsAutoPlayOn(), 1);
+    EXPECT_FALSE(table->GetAutoPlayMarker() && table->GetAutoPlayMarker()->IsVisible());
+    EXPECT_NE(Display().find("自动出牌模式已启动(5182)"), std::string::npos);
+    Enter("/Marten5182");
+    EXPECT_EQ(table->IsAutoPlayOn(), 0);
+    EXPECT_EQ(Input(), "");
+
     Enter("/clear");
     EXPECT_EQ(Display(), "");
     EXPECT_TRUE(connection.chats.empty()) << "no / line goes to the table";

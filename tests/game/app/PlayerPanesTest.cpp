@@ -254,6 +254,13 @@ TEST_F(PlayerDetails, TheFieldsShowTheRecordWithItsRates)
     // No games at all.
     EXPECT_STREQ(CPlayerInfoDlg::FormatRate(0, 0, "0.00%"), "0.00%");
     EXPECT_STREQ(CPlayerInfoDlg::FormatRate(0, 0, "100%"), "100%");
+    // Counts from the hall that add up beyond an int still give a rate.
+    PlayerRecord huge = Record();
+    huge.nWins = 2000000000;
+    huge.nLosses = 2000000000;
+    huge.nDisconnects = 0;
+    Send(huge);
+    EXPECT_EQ(Field(CPlayerInfoDlg::IDC_INFO_WIN_RATE), "50.00%");
 }
 
 TEST_F(PlayerDetails, ALookerShowsWhomHeWatchesAndTheRelationsReadYes)
