@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "rules/TableRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,39 +29,6 @@ inline constexpr int PROPS_SOURCE_RECOMMEND = 1;
 // The password field of a purchase that asked for none.
 inline constexpr int PROPS_NO_PASSWORD = -1;
 
-struct PropsPurchaseRecord {
-    int32_t nReserved;
-    int32_t nUserId;
-    int32_t nRoomId;
-    int32_t nTableNo;
-    int32_t nChairNo;
-    int32_t bLookOn;
-    int32_t nPropsId;
-    int32_t nPassword;
-    int32_t bMember;
-    int32_t nSource;
-    // The answer's part; zeros in a request.
-    int32_t bSuccess;
-    char szResult[256];
-    int32_t nScore;
-    char szLevelName[16];
-    int32_t nLevel;
-};
-static_assert(sizeof(PropsPurchaseRecord) == 324);
-static_assert(offsetof(PropsPurchaseRecord, nUserId) == 4);
-static_assert(offsetof(PropsPurchaseRecord, nRoomId) == 8);
-static_assert(offsetof(PropsPurchaseRecord, nTableNo) == 12);
-static_assert(offsetof(PropsPurchaseRecord, nChairNo) == 16);
-static_assert(offsetof(PropsPurchaseRecord, bLookOn) == 20);
-static_assert(offsetof(PropsPurchaseRecord, nPropsId) == 24);
-static_assert(offsetof(PropsPurchaseRecord, nPassword) == 28);
-static_assert(offsetof(PropsPurchaseRecord, bMember) == 32);
-static_assert(offsetof(PropsPurchaseRecord, nSource) == 36);
-static_assert(offsetof(PropsPurchaseRecord, bSuccess) == 40);
-static_assert(offsetof(PropsPurchaseRecord, szResult) == 44);
-static_assert(offsetof(PropsPurchaseRecord, nScore) == 300);
-static_assert(offsetof(PropsPurchaseRecord, szLevelName) == 304);
-static_assert(offsetof(PropsPurchaseRecord, nLevel) == 320);
 
 // What the dialogs show of one props.
 struct PropsInfo {

@@ -264,3 +264,39 @@ static_assert(offsetof(HandResult, nCardsLeft) == 616);
 static_assert(offsetof(HandResult, nCardsLeftCount) == 1144);
 static_assert(offsetof(HandResult, nMemberBonus) == 1160);
 static_assert(offsetof(HandResult, nAState) == 1176);
+
+// A props purchase (220612): the client's request, and the server's answer in the same layout,
+// its last five fields filled.
+struct PropsPurchaseRecord {
+    int32_t nReserved;
+    int32_t nUserId;
+    int32_t nRoomId;
+    int32_t nTableNo;
+    int32_t nChairNo;
+    int32_t bLookOn;
+    int32_t nPropsId;
+    int32_t nPassword;
+    int32_t bMember;
+    int32_t nSource;
+    // The answer's part; zeros in a request.
+    int32_t bSuccess;
+    char szResult[256];
+    int32_t nScore;
+    char szLevelName[16];
+    int32_t nLevel;
+};
+static_assert(sizeof(PropsPurchaseRecord) == 324);
+static_assert(offsetof(PropsPurchaseRecord, nUserId) == 4);
+static_assert(offsetof(PropsPurchaseRecord, nRoomId) == 8);
+static_assert(offsetof(PropsPurchaseRecord, nTableNo) == 12);
+static_assert(offsetof(PropsPurchaseRecord, nChairNo) == 16);
+static_assert(offsetof(PropsPurchaseRecord, bLookOn) == 20);
+static_assert(offsetof(PropsPurchaseRecord, nPropsId) == 24);
+static_assert(offsetof(PropsPurchaseRecord, nPassword) == 28);
+static_assert(offsetof(PropsPurchaseRecord, bMember) == 32);
+static_assert(offsetof(PropsPurchaseRecord, nSource) == 36);
+static_assert(offsetof(PropsPurchaseRecord, bSuccess) == 40);
+static_assert(offsetof(PropsPurchaseRecord, szResult) == 44);
+static_assert(offsetof(PropsPurchaseRecord, nScore) == 300);
+static_assert(offsetof(PropsPurchaseRecord, szLevelName) == 304);
+static_assert(offsetof(PropsPurchaseRecord, nLevel) == 320);

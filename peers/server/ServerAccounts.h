@@ -8,6 +8,7 @@
 #pragma once
 
 #include "peers/common/DevDescription.h"
+#include "rules/TableRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,31 +20,6 @@ namespace vinq::peers {
 constexpr int kPropsPurchaseCode = 220612;
 // What a user without a protection password may spend on props in one day.
 constexpr int kDailySpendLimit = 2000000;
-
-// The request and the answer of a props purchase.
-struct PropsPurchaseRecord {
-    int32_t nReserved;
-    int32_t nUserId;
-    int32_t nRoomId;
-    int32_t nTableNo;
-    int32_t nChairNo;
-    int32_t bLookOn;
-    int32_t nPropsId;
-    int32_t nPassword; // -1 when none was asked
-    int32_t bMember;
-    int32_t nSource;
-    int32_t bSuccess;
-    char szText[256];
-    int32_t nScore;
-    char szLevelName[16];
-    int32_t nLevel;
-};
-static_assert(sizeof(PropsPurchaseRecord) == 324);
-static_assert(offsetof(PropsPurchaseRecord, nPropsId) == 24);
-static_assert(offsetof(PropsPurchaseRecord, bSuccess) == 40);
-static_assert(offsetof(PropsPurchaseRecord, szText) == 44);
-static_assert(offsetof(PropsPurchaseRecord, nScore) == 300);
-static_assert(offsetof(PropsPurchaseRecord, nLevel) == 320);
 
 struct Account {
     int userId { 0 };

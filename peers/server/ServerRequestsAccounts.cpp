@@ -178,7 +178,7 @@ void ServerTables::BuyProps(ServerRequest& request)
     answer.nSource = record.nSource;
     std::string text;
     answer.bSuccess = m_accounts.BuyProps(*account, record.nPropsId, record.nPassword, identity->lookOn, Today(), &text) ? 1 : 0;
-    GbkCopyField(answer.szText, sizeof answer.szText, text.c_str());
+    GbkCopyField(answer.szResult, sizeof answer.szResult, text.c_str());
     if (answer.bSuccess) {
         answer.nScore = account->score;
         answer.nLevel = account->level;
