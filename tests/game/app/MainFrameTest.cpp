@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -161,18 +162,26 @@ TEST_F(MainFrame, EnteringReachesChatPlayersTableAdvertThenTheAdvertsPageAndTheB
 
 TEST_F(MainFrame, TheRulesCommandOpensTheGamesPageAndCloseClosesTheFrame)
 {
+    // The browser is started from a thread of its own: what it opened is kept under a lock.
+    std::mutex lock;
     std::vector<std::string> opened;
     vinq::base::SetShellLaunchHook([&](const std::vector<std::string>& argv) {
+        std::lock_guard<std::mutex> hold(lock);
         opened.push_back(argv.empty() ? "" : argv.back());
         return true;
     });
     frame->SendMessage(WM_COMMAND, ID_GAME_RULES);
     // The browser thread reports back through the frame.
-    for (int i = 0; i < 200 && opened.empty(); ++i) {
+    auto none = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return opened.empty();
+    };
+    for (int i = 0; i < 200 && none(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         pump.Pump();
     }
     vinq::base::SetShellLaunchHook(nullptr);
+    std::lock_guard<std::mutex> hold(lock);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].find("rules/vinq.html"), std::string::npos) << opened[0];
 
