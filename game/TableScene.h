@@ -811,6 +811,8 @@ private:
     // The frames of the tribute markers.
     enum TributeMarkerFrame : int { TRIBUTE_MARKER_PAY, TRIBUTE_MARKER_RETURN, TRIBUTE_MARKER_RESIST };
     void ShowTributeMarker(int chair, int frame);
+    // The card face up as the chair's tribute or return, alone on its played row, with the marker.
+    void ShowTributeCard(CardSprite* card, int code, int chair, int markerFrame);
     // The one selected own card of known face while the phase's flag is set; -1 for a looker,
     // another phase, or none or more than one card.
     int SelectedTributeCard(int phase) const;

@@ -147,18 +147,23 @@ void TableScene::AutoSelectReturnCard()
     UpdatePlayButton();
 }
 
+void TableScene::ShowTributeCard(CardSprite* card, int code, int chair, int markerFrame)
+{
+    card->code = code;
+    card->state = CARD_PLAYED;
+    card->position = 0;
+    card->rowCount = 1;
+    card->Update();
+    ShowTributeMarker(chair, markerFrame);
+}
+
 void TableScene::OnTributePaid(int chair, int code)
 {
     PlaySoundFile("Snd_Throw");
     CardSprite* card = IsChair(chair) && IsCardCode(code) ? FindSprite(chair, code) : nullptr;
     if (!card)
         return;
-    card->code = code;
-    card->state = CARD_PLAYED;
-    card->position = 0;
-    card->rowCount = 1;
-    card->Update();
-    ShowTributeMarker(chair, TRIBUTE_MARKER_PAY);
+    ShowTributeCard(card, code, chair, TRIBUTE_MARKER_PAY);
 }
 
 void TableScene::HideTributeMarker(Entity* marker)
@@ -289,13 +294,8 @@ void TableScene::OnTributeAnnounced(const BYTE* data, int length)
             card = FindSprite(chair, code);
         if (!card)
             break;
-        card->code = code;
-        card->state = CARD_PLAYED;
-        card->position = 0;
-        card->rowCount = 1;
-        card->Update();
         card->tributeTarget = receiver;
-        ShowTributeMarker(chair, TRIBUTE_MARKER_PAY);
+        ShowTributeCard(card, code, chair, TRIBUTE_MARKER_PAY);
         StartFlight(card, chair, receiver, ID_TRIBUTE_CARD_ARRIVED);
     }
 }
@@ -356,13 +356,8 @@ void TableScene::OnReturnTribute(int returner, int code, int receiver, int next)
     if (CardSprite* card = FindSprite(returner, code)) {
         card->owner = returner;
         card->view = ChairToView(returner);
-        card->code = code;
-        card->state = CARD_PLAYED;
-        card->position = 0;
-        card->rowCount = 1;
-        card->Update();
         card->tributeTarget = receiver;
-        ShowTributeMarker(returner, TRIBUTE_MARKER_RETURN);
+        ShowTributeCard(card, code, returner, TRIBUTE_MARKER_RETURN);
         PlayBombSound(CARDTYPE_SINGLE, 1);
         StartFlight(card, returner, receiver, ID_RETURNED_CARD_ARRIVED);
     }

@@ -66,9 +66,9 @@ void StartUpToFirstFrame(benchmark::State& state)
 }
 BENCHMARK(StartUpToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void ComposedTable(benchmark::State& state)
+// The whole frame composed, beside a memcpy of the bytes it writes.
+void CompareFrameWithCopy(benchmark::State& state, StartedTable& table, const char* label)
 {
-    StartedTable table;
     std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x204020), to(from.size());
     Compare(
         state, Goal::None, 0, 4,
@@ -80,7 +80,13 @@ void ComposedTable(benchmark::State& state)
             memcpy(to.data(), from.data(), to.size() * 4);
             benchmark::ClobberMemory();
         },
-        "the whole 1280x800 frame with 108 cards, beside a memcpy of its bytes");
+        label);
+}
+
+void ComposedTable(benchmark::State& state)
+{
+    StartedTable table;
+    CompareFrameWithCopy(state, table, "the whole 1280x800 frame with 108 cards, beside a memcpy of its bytes");
 }
 BENCHMARK(ComposedTable);
 
@@ -132,17 +138,7 @@ void ComposedTableWithBubblesAndPhrasePanel(benchmark::State& state)
             table.scene.OnChatMessage(line.data(), static_cast<int>(line.size()));
         }
         table.scene.OnGameEvent(vinq::game::ID_VOICE, nullptr, 0);
-        std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x204020), to(from.size());
-        Compare(
-            state, Goal::None, 0, 4,
-            [&] {
-                table.scene.RedrawAll();
-                benchmark::DoNotOptimize(table.Compose());
-            },
-            [&] {
-                memcpy(to.data(), from.data(), to.size() * 4);
-                benchmark::ClobberMemory();
-            },
+        CompareFrameWithCopy(state, table,
             "the whole frame with four speech bubbles and the open phrase panel, beside a memcpy of its bytes");
     }
     theApp.m_room = RoomRecord {};
