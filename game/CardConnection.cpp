@@ -3,6 +3,7 @@
 #include "framework/BodyWriter.h"
 #include "framework/GameApp.h"
 #include "game/CardApp.h"
+#include "net/NetLog.h"
 #include "platform/base/Gbk.h"
 #include "platform/user/WinUser.h"
 
@@ -65,6 +66,8 @@ BOOL CCardConnection::SendRequest(CString& strError, int nCode, int& nLength, co
     const BOOL sent = CGameConnection::SendRequest(strError, nCode, nLength, pBody, nReplyCode, pReply, bWait);
     if (!bWait || !IsConnected() || (sent && nReplyCode != kReplyFailed))
         return TRUE;
+    NetLogPrint("request %d failed (%d, %s): the table is restored once this handler returns", nCode, kReplyFailed,
+        strError.GetString());
     PostRecovery();
     return FALSE;
 }
@@ -206,6 +209,7 @@ void CCardConnection::PostRecovery()
 
 void CCardConnection::RunRecovery()
 {
+    NetLogPrint("the game data is fetched again after a failed request");
     if (auto* app = dynamic_cast<CCardApp*>(GetApp()))
         app->CheckNetwork();
 }
