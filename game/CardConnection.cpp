@@ -209,6 +209,12 @@ void CCardConnection::PostRecovery()
 
 void CCardConnection::RunRecovery()
 {
+    // A connection that went down meanwhile is the framework's disconnection, which has told
+    // the user already and ends the client its own way.
+    if (!IsConnected()) {
+        NetLogPrint("the connection is down: no recovery after the failed request");
+        return;
+    }
     NetLogPrint("the game data is fetched again after a failed request");
     if (auto* app = dynamic_cast<CCardApp*>(GetApp()))
         app->CheckNetwork();

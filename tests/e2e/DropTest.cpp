@@ -45,6 +45,7 @@ TEST_F(e2e, Drop)
     // the state record of a connection dropped in a game.
     const std::string dropped = ClientLogs(kDroppedChair);
     EXPECT_EQ(Count(dropped, "modeless message box, 30 s: 断线了！请尽快重入房间续玩。"), 1u) << dropped;
+    EXPECT_EQ(Count(dropped, "message box"), 1u) << "its close asked nothing more: " << dropped;
     EXPECT_EQ(Count(hall, "in WM_COPYDATA 5 (goodbye, 188 bytes)"), 1u) << hall;
     const std::string user = std::to_string(kDroppedUser);
     EXPECT_EQ(Count(hall, "user " + user + ", table 3, chair 1, dropped during a game"), 1u) << hall;
@@ -67,6 +68,7 @@ TEST_F(e2e, Drop)
         const size_t box = logs.find("message box, 10 s: ");
         ASSERT_NE(box, std::string::npos) << "client " << i << "\n" << logs;
         EXPECT_GE(SecondsBetween(logs, lost, box), 89) << "the seat's wait, client " << i;
+        EXPECT_EQ(Count(logs, "message box"), 1u) << "client " << i << "\n" << logs;
         EXPECT_NE(logs.substr(box, logs.find('\n', box) - box).find("南风 已经强行退出，游戏结束。"), std::string::npos)
             << logs.substr(box, 200);
         EXPECT_EQ(Count(hall, "the client of user " + std::to_string(1001 + i) + " ended with code 0"), 1u) << hall;
