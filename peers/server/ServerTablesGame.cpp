@@ -143,7 +143,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         if (!user || seat.connectionId == 0 || !seat.ready || (tableRequestRoom && !seat.entered))
             return;
         const Account* account = m_accounts.Find(user->id);
-        players[c] = { user->id, user->member, account ? account->score : user->score };
+        players[c] = { user->id, user->member, account ? account->score : user->score, account ? account->silver : user->silver };
     }
     const int result = table.hand->Start(players, userId, chair);
     const std::string where = "room " + std::to_string(roomId) + " table " + std::to_string(tableNo);
