@@ -156,6 +156,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         seat.ready = false;
         seat.checkSentMs = 0;
     }
+    table.acts = 0;
     CCardTable& cards = table.hand->Table();
     m_journal.HandStarted(roomId, tableNo, cards);
     m_core.Log(where + ": hand " + std::to_string(cards.GetBout()) + " starts at chair "
@@ -171,6 +172,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     }
     for (int c = 0; c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
+    DropAtTurn(roomId, tableNo, table);
 }
 
 void ServerTables::ShowHandToLookers(Table& table, int chair)
