@@ -535,6 +535,9 @@ public:
     // The lowest card of level value 9 or less, the rightmost of equal ones; none when every
     // card is higher.
     void AutoSelectReturnCard();
+    // While the return or the pay button shows: its automatic choice sent; 0 when it is hidden.
+    int AutoReturnTribute();
+    int AutoPayTribute();
     // The server took the chair's tribute card (19840341): it lies before the payer.
     void OnTributePaid(int chair, int code);
     // 19840340 to 19840343 from the server; 0 for another code.

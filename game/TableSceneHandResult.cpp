@@ -96,6 +96,7 @@ void TableScene::ShowHandResult()
     }
     panel->ShowResult();
     App().UpdatePlayerScores();
+    NotifyMainWnd();
     HideHandButtons();
 
     const int lookingOn = IsLookingOn();
@@ -166,6 +167,7 @@ void TableScene::ContinueAfterResult()
         table->info.nLastScores[chair] = result->round.nScoreChanges[chair];
         table->info.nTotalScores[chair] += result->round.nScoreChanges[chair];
     }
+    NotifyMainWnd();
     NetLogPrint("result panel continued: %s", result->bMayLeave ? "the start buttons are placed" : "start pressed");
     if (result->bMayLeave)
         LayoutStartButtons();
@@ -182,6 +184,7 @@ void TableScene::ContinueAfterResult()
     }
     table->info.nCurrentLevel = 1;
     table->info.nReserved560[0] = 0;
+    NotifyMainWnd();
     for (Entity* entity : { static_cast<Entity*>(m_baseScoreLabel), static_cast<Entity*>(m_levelPanel),
              static_cast<Entity*>(m_levelText) })
         if (entity)

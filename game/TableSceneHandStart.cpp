@@ -69,6 +69,7 @@ void TableScene::OnHandStart()
                 panel->GetPlaceImage()->SetFrame(0);
     RefreshStandings();
     ShowWaitMarker(0);
+    NotifyMainWnd();
     ShowLevelPanel();
     if (m_levelText) {
         m_levelText->Show();

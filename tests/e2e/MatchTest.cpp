@@ -118,10 +118,11 @@ TEST_F(e2e, Match)
     EXPECT_GE(counts.tributes, 1) << "the second hand opens with a tribute";
 
     // No request timed out, nobody had to fetch the table again, and each client's own
-    // automatic play came before the server's act on a turn's expiry.
+    // automatic play came before the server's act on a turn's or a tribute's expiry.
     const std::string server = ServerLog();
     EXPECT_EQ(Count(server, "request 201140"), 0u);
     EXPECT_EQ(Count(server, ": its time ran out; the server acts"), 0u) << server;
+    EXPECT_EQ(Count(server, ": its tribute time ran out; the server acts"), 0u) << server;
     for (int i = 0; i < 4; ++i) {
         const std::string logs = ClientLogs(i);
         EXPECT_EQ(logs.find("请求处理超时。"), std::string::npos) << "client " << i;
