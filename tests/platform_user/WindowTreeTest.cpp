@@ -2,6 +2,7 @@
 
 #include "platform/user/WindowTree.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,26 @@ TEST_F(WindowTreeTest, AListViewsRowsAndEveryTextCrossAsLinesAndBack)
     EXPECT_EQ(hidden->rect.top, 230);
     DestroyWindow(list);
     DestroyWindow(button);
+}
+
+TEST_F(WindowTreeTest, AnEditsTextIsNeverAmongTheTexts)
+{
+    vinq::user::RecordingWindow parent(WS_POPUP | WS_VISIBLE);
+    HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 0, 0, 80, 20, parent.Hwnd(),
+        reinterpret_cast<HMENU>(9), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetWindowText(edit, "123456");
+    SetFocus(edit);
+    SendMessage(edit, WM_CHAR, '7', 0);
+    char typed[16] = {};
+    GetWindowText(edit, typed, sizeof typed);
+    ASSERT_EQ(std::strlen(typed), 7u);
+    const std::vector<WindowInfo> tree = DescribeWindows(true);
+    const WindowInfo* info = Find(tree, edit);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text, "");
+    EXPECT_EQ(FormatWindowTree(tree).find("123456"), std::string::npos);
+    DestroyWindow(edit);
 }
 
 TEST_F(WindowTreeTest, TextThatIsNotSuchLinesIsRefusedWhole)
