@@ -656,7 +656,7 @@ public:
 
     // Member notices (220603) wait for the marquee's next run; 211440's part of the table.
     void OnMemberNotice(const MemberNotice& notice);
-    void OnSeatMemberChanged(int userId, int chair);
+    void OnSeatMemberChanged(int chair);
     void CreateMarquee();
     // Event 210102, every 40000 ms: the waiting notice scrolls through the bar, which then fades.
     void RunMarquee();

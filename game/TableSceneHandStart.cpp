@@ -78,7 +78,8 @@ void TableScene::OnHandStart()
         if (panel)
             panel->HideCardsLeft();
     DealStep();
-    if (App().IsChairMember(OwnChair()))
+    // By the own record: a looker's chair is the watched player's.
+    if (App().IsPlayerMember(App().GetUserId()))
         App().GetConnection()->SendRankRequest();
 }
 

@@ -4,7 +4,9 @@
 //             210087: the answer to a leave request), leave_seconds (sent with 210085),
 //             withhold (request codes whose reply is never sent), daily_points (0 or 1: the
 //             room's daily game points, the third member switch of 220604), advert (the
-//             advert address), qr_text and qr_site (the QR offer), new_members (user ids)
+//             advert address), qr_text and qr_site (the QR offer), new_members (user ids);
+//             a stalled client: stall_user, stall_code (a table message code), stall_nth;
+//             a dropped client: drop_user, drop_hand, drop_turn
 // Any thread.
 #pragma once
 
@@ -29,6 +31,16 @@ struct ServerBehaviour {
     std::string qrSite;
     // Users who are members from their next enter on (211440 to the table).
     std::set<int> newMembers;
+    // A stalled connection: the stallNth-th waiting table message of code stallCode from the
+    // client of stallUser is left unprocessed and unanswered (0: no client stalls).
+    int stallUser { 0 };
+    int stallCode { 0 };
+    int stallNth { 1 };
+    // A dropped connection: the client of dropUser is closed as turn dropTurn of its table's
+    // hand dropHand begins, both counted from 1 (0: no client is dropped).
+    int dropUser { 0 };
+    int dropHand { 1 };
+    int dropTurn { 1 };
     // The tables' draws from this seed (the command line's, not the file's); else the system's.
     std::optional<uint64_t> seed;
 };

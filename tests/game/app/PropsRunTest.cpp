@@ -13,8 +13,6 @@
 #include "tests/support/HallRun.h"
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,22 +33,11 @@ protected:
         const std::string user = "[user 1001]\n";
         m_description.insert(m_description.find(user) + user.size(),
             std::string("score = -50\nsafebox = 50000\nprotect = ") + kPassword + "\n");
-        StartRun(VINQ_CLIENT, 1, 1);
+        StartRun(VINQ_CLIENT, 1, 1, {}, OwnClientFolders(VINQ_CLIENT, 1));
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil([&] { return Entered(1); }, 60)) << ServerLog() << HallLog();
         m_frame = Frame(kUser);
         ASSERT_NE(m_frame, nullptr) << HallLog();
-    }
-
-    std::string ClientLogs() const
-    {
-        std::string logs;
-        for (const auto& entry : std::filesystem::directory_iterator(m_clients.Path()))
-            if (entry.path().extension() == ".log") {
-                std::ifstream in(entry.path(), std::ios::binary);
-                logs += std::string(std::istreambuf_iterator<char>(in), {});
-            }
-        return logs;
     }
 
     // The first visible window that matches, looked up until it shows (a tree every 100 ms).
@@ -148,8 +135,8 @@ TEST_F(PropsRun, OneBoughtWithThePasswordAndOneShortOfSilverEachShowingItsResult
     ASSERT_TRUE(Click(buy));
     TypePassword();
     ASSERT_TRUE(WaitUntil([&] { return Count(ServerLog(), "uid 1001: props 1 bought") == 1; })) << ServerLog();
-    ASSERT_TRUE(WaitUntil([&] { return Count(ClientLogs(), "props 1: the result shows state 0") == 1; }))
-        << ClientLogs();
+    ASSERT_TRUE(WaitUntil([&] { return Count(OwnClientLog(0), "props 1: the result shows state 0") == 1; }))
+        << OwnClientLog(0);
     EXPECT_TRUE(WaitUntil([&] { return PlayerCell("东风", "积分") == "0"; })) << PlayerCell("东风", "积分");
     ASSERT_TRUE(Click(WaitForId(IDC_RESULT_CLOSE)));
     EXPECT_TRUE(ShownInTree(IDC_RESULT_CONFIRM) && !ShownInTree(IDC_RESULT_RECHARGE)) << "a success is confirmed";
@@ -159,8 +146,8 @@ TEST_F(PropsRun, OneBoughtWithThePasswordAndOneShortOfSilverEachShowingItsResult
     ASSERT_TRUE(Click(WaitForId(IDC_BUY_PROPS_BUY, firstBuy))) << "the buy dialog";
     TypePassword();
     ASSERT_TRUE(WaitUntil([&] {
-        return Count(ClientLogs(), "props 2: the result shows state 2: 保险箱银两不足（差6000两），请充值后重试！") == 1;
-    })) << ClientLogs();
+        return Count(OwnClientLog(0), "props 2: the result shows state 2: 保险箱银两不足（差6000两），请充值后重试！") == 1;
+    })) << OwnClientLog(0);
     ASSERT_NE(WaitForId(IDC_RESULT_RECHARGE), nullptr) << "a known shortfall offers the recharge";
     EXPECT_FALSE(ShownInTree(IDC_RESULT_CONFIRM));
 
@@ -169,7 +156,7 @@ TEST_F(PropsRun, OneBoughtWithThePasswordAndOneShortOfSilverEachShowingItsResult
     EXPECT_EQ(Count(server, "request 200040"), 2u) << server;
     EXPECT_EQ(Count(server, "request 220612"), 1u) << "the shortfall sends no purchase: " << server;
     EXPECT_EQ(Count(server, "props 2"), 0u) << server;
-    for (const std::string& log : { server, HallLog(), ClientLogs(), m_folder.Read("web.log") })
+    for (const std::string& log : { server, HallLog(), OwnClientLog(0), m_folder.Read("web.log") })
         EXPECT_EQ(log.find(kPassword), std::string::npos) << log;
 }
 
