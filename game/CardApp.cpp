@@ -68,9 +68,10 @@ BOOL CCardApp::InitInstance()
     // Once on top of every window, then among the others again: the frame comes to the front.
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    // Other programs of the run may close the frame and click on the table, as they may on the
-    // system.
+    // Other programs of the run may close the frame, click on the table, and use the mouse on
+    // the screen and look at the windows, as they may on the system.
     vinq::user::AllowCrossProcessMessage(WM_CLOSE);
+    vinq::user::AllowCrossProcessInput();
     PublishTableView();
     RegisterWithHall(m_pMainWnd->m_hWnd);
     return TRUE;

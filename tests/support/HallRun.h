@@ -41,7 +41,7 @@ protected:
         const std::vector<std::string>& serverArgs = {}, const std::string& hallSections = "")
     {
         using vinq::base::Setting;
-        m_folder.Write("description.txt", reinterpret_cast<const char*>(kDescription));
+        m_folder.Write("description.txt", m_description);
         // The peers' own files (the server's room settings and deposit log) stay in the scratch
         // root; the build's deployment configuration stands beside them.
         LinkBuiltAssets(std::filesystem::path(VINQ_SERVER_PROGRAM).parent_path(), m_program.Path(), { "deploy.ini" });
@@ -148,4 +148,6 @@ protected:
         return logs;
     }
     ScratchFolder m_ownClients[4];
+    // The description the run starts from (UTF-8); a test may change it before StartRun.
+    std::string m_description { reinterpret_cast<const char*>(kDescription) };
 };
