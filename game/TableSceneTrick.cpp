@@ -66,12 +66,10 @@ int TableScene::SendTableMessage(int code, int length, const void* data, int wai
         return SendTableMessage(code, length, data);
     int replyCode = 0;
     int replyLength = 0;
-    std::unique_ptr<BYTE[]> reply
+    // The turn moves on the table's broadcast, which the sender receives too: a record in the
+    // reply would handle the own play or pass twice, so it is freed unread.
+    const std::unique_ptr<BYTE[]> reply
         = App().GetConnection()->SendTableMessageWait(code, replyCode, length, data, replyLength);
-    // The turn moves on the table's broadcast, which the sender receives too; a reply that
-    // carries a message is handled as one.
-    if (reply)
-        OnTableMessage(reply.get(), replyLength);
     return replyCode;
 }
 
