@@ -7,13 +7,12 @@
 #include "bench/support/RawPingPong.h"
 #include "net/DeploymentConfig.h"
 #include "platform/base/Settings.h"
-#include "rules/CardTable.h"
-#include "rules/TableRecords.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedClient.h"
+#include "tests/support/ScriptedTrick.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,12 +26,6 @@ namespace {
 
 constexpr int kRoom = 7001;
 constexpr int kTable = 3;
-constexpr int kHandStartCode = 211040;
-constexpr int kPlayCode = 19840338;
-constexpr int kPassCode = 19840339;
-constexpr int kMessageHead = 20;
-constexpr int kPlayRecordSize = 256; // all a table message carries of the 320
-constexpr int kPassRecordSize = 56;
 // The leader leads one of its 27 cards a trick: it never goes out, and the hand never ends.
 constexpr int kTricks = 25;
 
@@ -46,23 +39,6 @@ using Clock = std::chrono::steady_clock;
 double Microseconds(Clock::duration d, int64_t count)
 {
     return count == 0 ? 0 : std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(count);
-}
-
-// The lead of one card, as the game's play record carries it.
-ScriptBytes LeadRecord(int chair, int card, int level)
-{
-    CCardTable rules(-1, -1, 1, 4, 1, 0, 3);
-    rules.SetCurrentLevel(level);
-    std::vector<int> cards(HAND_SLOTS, -1);
-    cards[0] = card;
-    CombinationList list {};
-    rules.FindCombinations(cards.data(), &list, CARDTYPE_ALL);
-    rules.KeepStrongest(&list);
-    ScriptBytes record(kPlayRecordSize, 0);
-    ScriptedClient::Put(record, 12, chair);
-    ScriptedClient::Put(record, 20, (chair + 3) % 4);
-    std::memcpy(record.data() + 48, &list.items[0], kPlayRecordSize - 48);
-    return record;
 }
 
 void WaitingPlayVsRawTcp(benchmark::State& state)
@@ -86,9 +62,10 @@ void WaitingPlayVsRawTcp(benchmark::State& state)
     std::vector<std::unique_ptr<ScriptedClient>> players;
     for (int chair = 0; chair < 4; ++chair) {
         players.push_back(std::make_unique<ScriptedClient>(config.connectionKey, config.greeting));
-        const ScriptResult sat = players.back()->Connect(port)
-            ? players.back()->Run(SeatedPlayer(1001 + chair, kRoom, kTable, chair))
-            : ScriptResult { false, "no connection" };
+        ScriptResult sat;
+        sat.failure = "no connection";
+        if (players.back()->Connect(port))
+            sat = players.back()->Run(SeatedPlayer(1001 + chair, kRoom, kTable, chair));
         if (!sat.ok) {
             state.SkipWithError(("a player did not sit down: " + sat.failure).c_str());
             return;
@@ -106,7 +83,7 @@ void WaitingPlayVsRawTcp(benchmark::State& state)
     const int leader = starts[0].nStartChair;
     const StartInfo& lead = starts[leader];
 
-    vinq::bench::RawPingPong rawPlay(kMessageHead + kPlayRecordSize), rawPass(kMessageHead + kPassRecordSize);
+    vinq::bench::RawPingPong rawPlay(kTableMessageHead + kPlayRecordSize), rawPass(kTableMessageHead + kPassRecordSize);
     Clock::duration play {}, pass {}, rawPlayTime {}, rawPassTime {};
     int64_t plays = 0, passes = 0;
     bool failed = false;
@@ -116,7 +93,9 @@ void WaitingPlayVsRawTcp(benchmark::State& state)
         total += Clock::now() - start;
     };
     for (auto _ : state) {
-        const ScriptBytes record = LeadRecord(leader, lead.nOwnCards[plays], lead.nCurrentLevel);
+        CardCombination card {};
+        failed |= !ReadCards(lead.nCurrentLevel, { lead.nOwnCards[plays] }, nullptr, &card);
+        const ScriptBytes record = ScriptedPlayRecord(leader, card);
         timed(play, [&] {
             const ScriptedReply reply = players[leader]->TableMessage(kPlayCode, record, true);
             return reply.answered && reply.code == 10;
@@ -125,9 +104,7 @@ void WaitingPlayVsRawTcp(benchmark::State& state)
         ++plays;
         for (int k = 1; k <= 3; ++k) {
             const int chair = (leader + 4 - k) % 4;
-            ScriptBytes record(kPassRecordSize, 0);
-            ScriptedClient::Put(record, 8, chair);
-            ScriptedClient::Put(record, 16, leader);
+            const ScriptBytes record = ScriptedPassRecord(chair, leader);
             timed(pass, [&] {
                 const ScriptedReply reply = players[chair]->TableMessage(kPassCode, record, true);
                 return reply.answered && reply.code == 10;
@@ -147,8 +124,8 @@ void WaitingPlayVsRawTcp(benchmark::State& state)
     state.counters["raw_play_us"] = Microseconds(rawPlayTime, plays);
     state.counters["pass_us"] = Microseconds(pass, passes);
     state.counters["raw_pass_us"] = Microseconds(rawPassTime, passes);
-    state.SetLabel("a waiting play of " + std::to_string(kMessageHead + kPlayRecordSize) + " bytes and pass of "
-        + std::to_string(kMessageHead + kPassRecordSize) + " bytes beside raw TCP of the same sizes each way");
+    state.SetLabel("a waiting play of " + std::to_string(kTableMessageHead + kPlayRecordSize) + " bytes and pass of "
+        + std::to_string(kTableMessageHead + kPassRecordSize) + " bytes beside raw TCP of the same sizes each way");
     for (auto& player : players)
         player->Close();
     DropQueuedSocketEvents();

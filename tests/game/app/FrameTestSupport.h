@@ -20,6 +20,7 @@
 #include "platform/mfc/TempObjects.h"
 #include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/MessagePump.h"
+#include "tests/game/HandCards.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,16 @@ protected:
                 return card;
         }
         return nullptr;
+    }
+    // The own hand and 27 hidden cards of each other chair dealt into their rows, clickable.
+    void DealRows(const std::vector<int>& own)
+    {
+        vinq::game::cards::DealTo(Scene(), 0, own);
+        for (int chair = 1; chair < 4; ++chair)
+            vinq::game::cards::DealTo(Scene(), chair, std::vector<int>(27, -1), 27 * chair);
+        Scene().SetCardsClickable(1);
+        for (int chair = 0; chair < 4; ++chair)
+            Scene().RefreshHandRow(chair);
     }
     // A press and a release of the button (0 left, 1 right) at the point.
     void Click(POINT at, int button = 0)

@@ -67,12 +67,7 @@ TEST_F(HandScreens, RaisedGroupedBySuitAndBombs)
                                 Card(8, DIAMONDS), Card(8, HEARTS), Card(3, CLUBS), Card(2, DIAMONDS), Card(1, CLUBS),
                                 SMALL_JOKER, BIG_JOKER + 54, Card(11, SPADES), Card(12, CLUBS, 1) });
     ASSERT_EQ(hand.size(), 27u);
-    DealTo(scene, 0, hand);
-    for (int chair = 1; chair < 4; ++chair)
-        DealTo(scene, chair, std::vector<int>(27, -1), 27 * chair);
-    scene.SetCardsClickable(1);
-    for (int chair = 0; chair < 4; ++chair)
-        scene.RefreshHandRow(chair);
+    DealRows(hand);
     scene.ArrangeHand(1);
     // The hand is in play: the start buttons are gone, the sort buttons there.
     for (TableButton button : { BUTTON_START, BUTTON_CHANGE_TABLE })

@@ -108,12 +108,7 @@ protected:
         scene.GetTableBlock()->info.nState = TABLE_STATE_RUNNING | TABLE_STATE_PLAY;
         scene.GetTableBlock()->nLastPlayChair = -1;
         theApp.GetTableData().SetActiveChair(0);
-        DealTo(scene, 0, hand);
-        for (int chair = 1; chair < 4; ++chair)
-            DealTo(scene, chair, std::vector<int>(27, -1), 27 * chair);
-        scene.SetCardsClickable(1);
-        for (int chair = 0; chair < 4; ++chair)
-            scene.RefreshHandRow(chair);
+        DealRows(hand);
         scene.StartOwnTurn();
         pump.AdvanceInSteps(200, 20);
     }

@@ -4,11 +4,10 @@
 // client, each playing legal plays from its dealt cards, judged by the card rules before they
 // go. vinq's table shows every play and pass in the order the table's broadcasts brought them.
 #include "net/DeploymentConfig.h"
-#include "rules/CardTable.h"
-#include "rules/TableRecords.h"
 #include "tests/support/HallRun.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/ScriptedClient.h"
+#include "tests/support/ScriptedTrick.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,12 +23,6 @@ namespace {
 constexpr int kRoom = 7001;
 constexpr int kTable = 3;
 constexpr int kSpeed = 10;
-constexpr int kHandStartCode = 211040;
-constexpr int kTableNotifyCode = 229500;
-constexpr int kPlayCode = 19840338;
-constexpr int kPassCode = 19840339;
-constexpr int kPlayRecordSize = 256; // all a table message carries of the 320
-constexpr int kPassRecordSize = 56;
 // Real milliseconds a scripted player takes before its act: the first after the deal, which
 // the real client animates, then two seconds of the run's clock, as the automatic player does.
 constexpr int kFirstActMs = 1500;
@@ -100,13 +93,13 @@ private:
             Moved(start.nStartChair, kFirstActMs);
             return;
         }
-        if (push.code != kTableNotifyCode || d.size() < 20)
+        if (push.code != kTableNotifyCode || d.size() < kTableMessageHead)
             return;
         const int code = ScriptedClient::IntAt(d, 8);
         const int length = ScriptedClient::IntAt(d, 16);
-        if (length < 0 || d.size() < static_cast<size_t>(20 + length))
+        if (length < 0 || d.size() < static_cast<size_t>(kTableMessageHead + length))
             return;
-        const ScriptBytes data(d.begin() + 20, d.begin() + 20 + length);
+        const ScriptBytes data(d.begin() + kTableMessageHead, d.begin() + kTableMessageHead + length);
         if (code == kPlayCode && length >= 48 + static_cast<int>(offsetof(CardCombination, nCards))) {
             CardCombination played {};
             std::memcpy(&played, data.data() + 48, std::min<size_t>(sizeof played, data.size() - 48));
@@ -140,12 +133,10 @@ private:
     void TakeTurn()
     {
         m_sent = true;
-        CCardTable rules(-1, -1, 1, 4, 1, 0, 3);
-        rules.SetCurrentLevel(m_level);
-        CombinationList list {};
+        CardCombination play {};
         if (m_lastChair == -1) {
-            if (!m_hand.empty() && Found(rules, { m_hand.front() }, nullptr, &list))
-                return Send(kPlayCode, PlayRecord(list.items[0]));
+            if (!m_hand.empty() && ReadCards(m_level, { m_hand.front() }, nullptr, &play))
+                return Send(kPlayCode, ScriptedPlayRecord(m_chair, play));
         } else if (m_lastChair != (m_chair + 2) % 4) {
             std::map<int, std::vector<int>> byPoint;
             for (int code : m_hand)
@@ -153,32 +144,11 @@ private:
             for (const auto& [point, cards] : byPoint) {
                 if (static_cast<int>(cards.size()) < m_last.nCount)
                     continue;
-                if (Found(rules, std::vector<int>(cards.begin(), cards.begin() + m_last.nCount), &m_last, &list))
-                    return Send(kPlayCode, PlayRecord(list.items[0]));
+                if (ReadCards(m_level, std::vector<int>(cards.begin(), cards.begin() + m_last.nCount), &m_last, &play))
+                    return Send(kPlayCode, ScriptedPlayRecord(m_chair, play));
             }
         }
-        ScriptBytes pass(kPassRecordSize, 0);
-        ScriptedClient::Put(pass, 8, m_chair);
-        ScriptedClient::Put(pass, 16, m_lastChair);
-        Send(kPassCode, pass);
-    }
-    static bool Found(const CCardTable& rules, const std::vector<int>& cards, const CardCombination* beating,
-        CombinationList* list)
-    {
-        std::vector<int> slots(HAND_SLOTS, -1);
-        std::copy(cards.begin(), cards.end(), slots.begin());
-        *list = CombinationList {};
-        if (!rules.FindCombinations(slots.data(), list, CARDTYPE_ALL))
-            return false;
-        return beating ? rules.KeepStrongestBeating(beating, list) != 0 : rules.KeepStrongest(list) != 0;
-    }
-    ScriptBytes PlayRecord(const CardCombination& play) const
-    {
-        ScriptBytes record(kPlayRecordSize, 0);
-        ScriptedClient::Put(record, 12, m_chair);
-        ScriptedClient::Put(record, 20, (m_chair + 3) % 4);
-        std::memcpy(record.data() + 48, &play, kPlayRecordSize - 48);
-        return record;
+        Send(kPassCode, ScriptedPassRecord(m_chair, m_lastChair));
     }
     void Send(int code, const ScriptBytes& record)
     {
