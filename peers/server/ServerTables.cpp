@@ -27,7 +27,9 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
         room.id = table.roomId;
         if (const DevRoom* described = m_description.FindRoom(table.roomId))
             room = *described;
-        m_tables[{ table.roomId, table.tableNo }].hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+        auto& hand = m_tables[{ table.roomId, table.tableNo }].hand;
+        hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+        hand->SetStartLevels(m_behaviour.startLevels);
     }
     On(framework::kRequestVersion, 0, &ServerTables::Version);
     On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
@@ -366,6 +368,7 @@ void ServerTables::TableMessage(ServerRequest& request)
             RefuseRecord(request, named, code, refusal);
             return;
         }
+        HandleTwice(identity, *table, named, code, data, length);
     } else if (code == kReplacedCode) {
         const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
         std::string refusal;

@@ -63,7 +63,7 @@ TEST_F(e2e, Drop)
         if (i == kDroppedChair)
             continue;
         const std::string logs = ClientLogs(i);
-        const size_t lost = logs.find("table message 19840325, 4 bytes, first word 1");
+        const size_t lost = logs.find("table message 19840325 of chair 1, 4 bytes");
         ASSERT_NE(lost, std::string::npos) << "client " << i;
         const size_t box = logs.find("message box, 10 s: ");
         ASSERT_NE(box, std::string::npos) << "client " << i << "\n" << logs;

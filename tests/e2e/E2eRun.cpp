@@ -2,6 +2,7 @@
 
 #include "tests/support/ScratchBridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -71,10 +72,14 @@ void e2e::StartClients(int hands, const std::string& behaviour)
 
 std::string e2e::ClientLogs(int i) const
 {
-    std::string logs;
+    std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(m_clientFolders[i].Path()))
         if (entry.path().extension() == ".log")
-            logs += ReadWholeFile(entry.path());
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::string logs;
+    for (const auto& file : files)
+        logs += ReadWholeFile(file);
     return logs;
 }
 
