@@ -258,8 +258,13 @@ protected:
             const std::string logs = ClientLogs(i);
             const size_t stored = logs.find("start record stored");
             ASSERT_NE(stored, std::string::npos) << "client " << i;
-            const std::string fromStart = logs.substr(stored);
-            EXPECT_EQ(Matches(fromStart, routed), expected) << "client " << i << " routed other table messages than the server sent it";
+            const std::vector<std::string> got = Matches(logs.substr(stored), routed);
+            const auto [at, wanted] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+            EXPECT_TRUE(at == got.end() && wanted == expected.end())
+                << "client " << i << " routed other table messages than the server sent the table and it: its message "
+                << at - got.begin() + 1 << " of " << got.size() << " is \"" << (at == got.end() ? "none" : *at)
+                << "\", the server's " << expected.size() << " say \"" << (wanted == expected.end() ? "none" : *wanted)
+                << "\"";
         }
     }
     // The journal holds a whole match and the next one's first hand: its first hand without
