@@ -199,7 +199,7 @@ int CCardNotifyHandler::OnMemberChanged(const BYTE* pData, int nLength)
     vinq::framework::TellPanes(pData, nLength, &CGameTableView::OnMemberChanged, &CGamePlayerView::OnMemberChanged,
         &CGameChatView::OnMemberChanged);
     if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
-        scene->OnSeatMemberChanged(body.Int(0), chair);
+        scene->OnSeatMemberChanged(chair);
     return 0;
 }
 

@@ -76,9 +76,11 @@ int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int
             user->nUserId = players[c].userId;
             seated = m_table.SeatPlayer(c, std::move(user));
         }
-        // The account's score, which the hands here and the props change.
+        // The account's score, which the hands here and the props change, and its silver, which
+        // the result's settlement part carries for the player lists.
         if (seated) {
             seated->nScore = players[c].score;
+            seated->nDeposit = players[c].silver;
             seated->nFlags = players[c].member ? USER_FLAG_MEMBER : 0;
         }
         m_table.SetFlagsA(c, m_showPartner ? CHAIR_FLAG_SHOW_PARTNER : 0);

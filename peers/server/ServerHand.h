@@ -31,6 +31,7 @@ struct HandPlayer {
     int userId { 0 };
     bool member { false };
     int score { 0 };
+    int silver { 0 };
 };
 
 // Whose view a record is built for.

@@ -132,11 +132,20 @@ private:
         // The chair whose turn the connection was ordered to play (19840331); -1 for none.
         int orderedChair { -1 };
         int orderedConnection { 0 };
+        // The plays and passes of the running hand so far.
+        int acts { 0 };
     };
     using TableKey = std::pair<int, int>;
 
     // Registers a handler that the behaviour may withhold.
     void On(int code, int minBody, void (ServerTables::*handler)(ServerRequest&));
+    // The request is never answered, and its seat is behind from now on.
+    void WithholdReply(ServerRequest& request);
+    // The behaviour's stalled connection: true, the request withheld, when it is the waiting
+    // table message the behaviour names.
+    bool StallsTableMessage(ServerRequest& request);
+    // The behaviour's dropped connection: closed once its hand and turn have come.
+    void DropAtTurn(int roomId, int tableNo, Table& table);
     void Version(ServerRequest& request);
     void Enter(ServerRequest& request);
     void GameRunning(ServerRequest& request);
@@ -271,6 +280,9 @@ private:
     std::unique_ptr<vinq::rules::TableRandom> m_random;
     // The platform time of each user's last table change.
     std::map<int, uint64_t> m_lastChange;
+    // The stalled client's waiting table messages of the stalled code so far.
+    int m_stallSeen { 0 };
+    bool m_dropped { false };
     // What the deliberate faults count: accepted plays, the clients' play records, table
     // messages to a table; and whether the illegal play was made.
     int m_playsAccepted { 0 };

@@ -159,7 +159,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         if (!user || seat.connectionId == 0 || !seat.ready || (tableRequestRoom && !seat.entered))
             return;
         const Account* account = m_accounts.Find(user->id);
-        players[c] = { user->id, user->member, account ? account->score : user->score };
+        players[c] = { user->id, user->member, account ? account->score : user->score, account ? account->silver : user->silver };
     }
     const int result = table.hand->Start(players, userId, chair);
     const std::string where = "room " + std::to_string(roomId) + " table " + std::to_string(tableNo);
@@ -172,6 +172,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         seat.ready = false;
         seat.checkSentMs = 0;
     }
+    table.acts = 0;
     CCardTable& cards = table.hand->Table();
     m_journal.HandStarted(roomId, tableNo, cards);
     m_core.Log(where + ": hand " + std::to_string(cards.GetBout()) + " starts at chair "
@@ -191,6 +192,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     }
     for (int c = 0; c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
+    DropAtTurn(roomId, tableNo, table);
 }
 
 void ServerTables::ShowHandToLookers(Table& table, int chair)

@@ -19,6 +19,7 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
     std::vector<BYTE> out;
     if (!(code == kPlayCode ? tricks.Play(chair, record, length, &out, refusal) : tricks.Pass(chair, record, &out, refusal)))
         return false;
+    ++table.acts;
     if (code == kPlayCode)
         PassOverNextChair(table, chair, &out);
     std::string what = "passes";
@@ -50,6 +51,7 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
                 Vacate({ table.seats[c].userId, identity.roomId, identity.tableNo, c, false }, c);
     }
     OrderForSilentChair(identity.roomId, identity.tableNo, table);
+    DropAtTurn(identity.roomId, identity.tableNo, table);
     return true;
 }
 
@@ -143,7 +145,25 @@ bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int ch
     for (int c = 0; moved && c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
     OrderForSilentChair(identity.roomId, identity.tableNo, table);
+    DropAtTurn(identity.roomId, identity.tableNo, table);
     return true;
+}
+
+void ServerTables::DropAtTurn(int roomId, int tableNo, Table& table)
+{
+    if (m_behaviour.dropUser == 0 || m_dropped || !HandRuns(table) || !(table.hand->Table().GetState() & TABLE_STATE_PLAY)
+        || table.hand->Table().GetBout() != m_behaviour.dropHand || table.acts + 1 != m_behaviour.dropTurn)
+        return;
+    for (int c = 0; c < kTableChairs; ++c) {
+        if (table.seats[c].userId != m_behaviour.dropUser || table.seats[c].connectionId == 0)
+            continue;
+        m_dropped = true;
+        m_core.Log("room " + std::to_string(roomId) + " table " + std::to_string(tableNo) + ": chair " + std::to_string(c)
+            + "'s connection is closed at hand " + std::to_string(m_behaviour.dropHand) + " turn "
+            + std::to_string(m_behaviour.dropTurn));
+        m_core.Drop(table.seats[c].connectionId);
+        return;
+    }
 }
 
 void ServerTables::ReportScores(int roomId, int tableNo, const Table& table, const ScoreChanges& changes)

@@ -350,12 +350,13 @@ TEST_F(e2e, Match)
     EXPECT_EQ(Count(hall, "(goodbye, 188 bytes)"), 4u) << hall;
 
     // No request timed out, nobody had to fetch the table again, and each client's own
-    // automatic play came before the server's act on a turn's expiry.
+    // automatic play came before the server's act on a turn's or a tribute's expiry.
     const std::string server = ServerLog();
     EXPECT_EQ(Count(server, "request 201140"), 0u);
     EXPECT_EQ(Count(server, "it fetches the game data again"), 0u) << "a stall check that was not \"not behind\"";
     EXPECT_EQ(Count(server, "table message 19840332 "), 0u) << "a re-fetch was ordered";
     EXPECT_EQ(Count(server, ": its time ran out; the server acts"), 0u) << server;
+    EXPECT_EQ(Count(server, ": its tribute time ran out; the server acts"), 0u) << server;
     for (int i = 0; i < 4; ++i) {
         const std::string logs = ClientLogs(i);
         EXPECT_EQ(logs.find("请求处理超时。"), std::string::npos) << "client " << i;
