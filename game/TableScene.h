@@ -534,6 +534,9 @@ public:
     // The lowest card of level value 9 or less, the rightmost of equal ones; none when every
     // card is higher.
     void AutoSelectReturnCard();
+    // While the return or the pay button shows: its automatic choice sent; 0 when it is hidden.
+    int AutoReturnTribute();
+    int AutoPayTribute();
     // The server took the chair's tribute card (19840341): it lies before the payer.
     void OnTributePaid(int chair, int code);
     // 19840340 to 19840343 from the server; 0 for another code.
@@ -655,7 +658,7 @@ public:
 
     // Member notices (220603) wait for the marquee's next run; 211440's part of the table.
     void OnMemberNotice(const MemberNotice& notice);
-    void OnSeatMemberChanged(int userId, int chair);
+    void OnSeatMemberChanged(int chair);
     void CreateMarquee();
     // Event 210102, every 40000 ms: the waiting notice scrolls through the bar, which then fades.
     void RunMarquee();

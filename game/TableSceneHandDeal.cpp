@@ -15,6 +15,7 @@
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
+#include "net/NetLog.h"
 
 using namespace vinq::game;
 
@@ -100,6 +101,10 @@ void TableScene::DealStep()
         return;
     }
 
+    int faces = 0;
+    for (const CardSprite* card : m_cards)
+        faces += card->owner == own && card->state == CARD_IN_HAND && card->code >= 0;
+    NetLogPrint("deal over after %d steps, %d faces in the own row", DEAL_STEPS, faces);
     m_cardsClickable = 1;
     UpdateBombSortButton();
     ShowHandButtons();

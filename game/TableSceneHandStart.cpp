@@ -69,6 +69,7 @@ void TableScene::OnHandStart()
                 panel->GetPlaceImage()->SetFrame(0);
     RefreshStandings();
     ShowWaitMarker(0);
+    NotifyMainWnd();
     ShowLevelPanel();
     if (m_levelText) {
         m_levelText->Show();
@@ -78,7 +79,8 @@ void TableScene::OnHandStart()
         if (panel)
             panel->HideCardsLeft();
     DealStep();
-    if (App().IsChairMember(OwnChair()))
+    // By the own record: a looker's chair is the watched player's.
+    if (App().IsPlayerMember(App().GetUserId()))
         App().GetConnection()->SendRankRequest();
 }
 
