@@ -81,7 +81,7 @@ public:
     }
     void SetActing(bool acting) { m_acting = acting; }
     const std::vector<Act>& Acts() const { return m_acts; }
-    // The chair, for each play or pass the server refused.
+    // What the server answered to each waiting play or pass it did not take.
     const std::vector<std::string>& Refusals() const { return m_refusals; }
 
 private:
