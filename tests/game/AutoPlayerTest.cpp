@@ -79,6 +79,22 @@ TEST_F(AutoPlayerTest, SwitchesAutomaticPlayOnOnceAHandInPlay)
     EXPECT_EQ(Step(6000), Events { ID_AUTO_PLAY }) << "the next hand";
 }
 
+// A match's last hand and the next match's first, which has no tribute: the table's state
+// stays in play from one to the other, and only the result comes between them.
+TEST_F(AutoPlayerTest, SwitchesAutomaticPlayOnAgainInAHandThatFollowsAResultWithoutLeavingPlay)
+{
+    HideStart();
+    ImageButton* button = scene->GetButton(BUTTON_AUTO_PLAY);
+    button->Show();
+    button->SetEnabled(1);
+    SetInPlay(true);
+    EXPECT_EQ(Step(1000), Events { ID_AUTO_PLAY });
+    ShowResult(1);
+    Step(2000);
+    scene->GetResultPanel()->Hide();
+    EXPECT_EQ(Step(3000), Events { ID_AUTO_PLAY }) << "the next hand";
+}
+
 TEST_F(AutoPlayerTest, ContinuesTwoSecondsAfterAResultAndLeavesAfterTheLastHand)
 {
     HideStart();
