@@ -30,6 +30,8 @@ int64_t HallTimeOf(const std::string& log, const std::string& text)
 
 TEST_F(e2e, Drop)
 {
+    // The seat's wait runs on the clients' clock at the server too.
+    m_peersOnTheRunClock = true;
     // Chair 3 leads and chair 1 plays the third turn: its connection closes once it has, so that
     // its next turn comes before the others act for it.
     StartClients(1, "[server]\ndrop_user = " + std::to_string(kDroppedUser) + "\ndrop_hand = 1\ndrop_turn = 4\n");

@@ -13,8 +13,14 @@
 
 // Every turn is the automatic play's two seconds: ten times faster, a hand takes about twenty
 // seconds, and the clients' five-second request time-out is still half a second of the real
-// clock, far above a loopback round trip.
+// clock, far above a loopback round trip. Sanitized programs run several times slower, so
+// their clock runs slower too: the automatic play still comes long before the server acts on
+// a turn's expiry.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kE2eSpeed = 4;
+#else
 constexpr int kE2eSpeed = 10;
+#endif
 constexpr uint64_t kE2eSeed = 5;
 
 std::string ReadWholeFile(const std::filesystem::path& path);
@@ -35,7 +41,7 @@ protected:
 
     std::string Journal() const { return m_folder / "journal"; }
     std::string Shots(int i) const { return m_clientFolders[i] / "shots"; }
-    // Every log of the client's program folder.
+    // The logs of the client's program folder, each file whole, in the order of their names.
     std::string ClientLogs(int i) const;
     bool HallEnded() const;
 
