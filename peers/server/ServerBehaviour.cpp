@@ -40,6 +40,39 @@ bool ReadConnectionFaults(SectionReader& reader, ServerBehaviour* read, std::str
     return true;
 }
 
+bool ReadStartLevels(SectionReader& reader, ServerBehaviour* read, std::string* error)
+{
+    std::vector<int> levels;
+    if (!reader.IntList("start_levels", &levels, 2, 1, 13, error))
+        return false;
+    if (levels.empty())
+        return true;
+    if (levels.size() != 2) {
+        *error = reader.Error(reader.LineOf("start_levels"), "start_levels gives one level for each of the two teams");
+        return false;
+    }
+    read->startLevels = { levels[0], levels[1] };
+    return true;
+}
+
+bool ReadPlayFaults(SectionReader& reader, ServerBehaviour* read, std::string* error)
+{
+    std::vector<int> notify;
+    if (!reader.Int("illegal_play", &read->illegalPlay, 1, INT_MAX, false, error)
+        || !reader.Int("double_play", &read->doublePlay, 1, INT_MAX, false, error)
+        || !reader.IntList("withhold_notify", &notify, 2, 0, INT_MAX, error))
+        return false;
+    if (notify.empty())
+        return true;
+    if (notify.size() != 2 || notify[0] < 1 || notify[1] > 3) {
+        *error = reader.Error(reader.LineOf("withhold_notify"), "withhold_notify is a message's number from 1 and a chair");
+        return false;
+    }
+    read->withheldNotify = notify[0];
+    read->withheldNotifyChair = notify[1];
+    return true;
+}
+
 bool ReadFrom(const KeyValueFile& file, ServerBehaviour* behaviour, std::string* error)
 {
     ServerBehaviour read;
@@ -65,7 +98,8 @@ bool ReadFrom(const KeyValueFile& file, ServerBehaviour* behaviour, std::string*
             || !reader.Text("qr_text", &read.qrText, kQrTextLimit - 1, false, error)
             || !reader.Text("qr_site", &read.qrSite, kQrSiteLimit - 1, false, error)
             || !reader.IntList("new_members", &newMembers, 64, 1, INT_MAX, error)
-            || !ReadConnectionFaults(reader, &read, error) || !reader.Finish(error))
+            || !ReadConnectionFaults(reader, &read, error) || !ReadStartLevels(reader, &read, error)
+            || !ReadPlayFaults(reader, &read, error) || !reader.Finish(error))
             return false;
         if (read.leaveReply != 10 && (read.leaveReply < 210085 || read.leaveReply > 210087)) {
             *error = reader.Error(reader.LineOf("leave_reply"), "leave_reply is none of 10, 210085, 210086, 210087");

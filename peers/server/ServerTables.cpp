@@ -27,7 +27,9 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
         room.id = table.roomId;
         if (const DevRoom* described = m_description.FindRoom(table.roomId))
             room = *described;
-        m_tables[{ table.roomId, table.tableNo }].hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+        auto& hand = m_tables[{ table.roomId, table.tableNo }].hand;
+        hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+        hand->SetStartLevels(m_behaviour.startLevels);
     }
     On(framework::kRequestVersion, 0, &ServerTables::Version);
     On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
@@ -53,7 +55,7 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
 
 void ServerTables::On(int code, int minBody, void (ServerTables::*handler)(ServerRequest&))
 {
-    m_core.Handle(code, minBody, [this, handler](ServerCore& core, ServerRequest& request) {
+    m_core.Handle(code, minBody, [this, handler](ServerCore&, ServerRequest& request) {
         if (request.needReply && m_behaviour.withhold.count(request.code)) {
             WithholdReply(request);
             return;
@@ -366,6 +368,7 @@ void ServerTables::TableMessage(ServerRequest& request)
             RefuseRecord(request, named, code, refusal);
             return;
         }
+        HandleTwice(identity, *table, named, code, data, length);
     } else if (code == kReplacedCode) {
         const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
         std::string refusal;

@@ -106,6 +106,22 @@ void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int cod
     int toConnection, int exceptConnectionId)
 {
     const std::vector<BYTE> body = TableNotifyBody(roomId, userId, code, data);
+    std::string to = "to the table";
+    if (toConnection) {
+        const ConnectionIdentity* identity = m_core.IdentityOf(toConnection);
+        to = "to user " + std::to_string(identity ? identity->userId : 0);
+    } else if (auto it = m_tables.find({ roomId, tableNo }); exceptConnectionId == 0 && it != m_tables.end()) {
+        exceptConnectionId = WithheldNotifyConnection(it->second);
+    }
+    if (exceptConnectionId) {
+        const ConnectionIdentity* identity = m_core.IdentityOf(exceptConnectionId);
+        to += " but user " + std::to_string(identity ? identity->userId : 0);
+    }
+    // The chair the record names: a play's and a pass's stand after their head.
+    const int chairAt = code == kPlayCode ? kPlayChairOffset : code == kPassCode ? kPassChairOffset : 0;
+    const int chair = static_cast<int>(data.size()) >= chairAt + 4 ? IntAt(data.data(), chairAt) : -1;
+    m_core.Log("table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ", "
+        + std::to_string(data.size()) + " bytes, crc " + CrcText(data.data(), data.size()) + ", " + to);
     if (toConnection)
         m_core.Push(toConnection, kTableNotifyCode, body);
     else
@@ -163,8 +179,12 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         + std::to_string(cards.GetRoundStartChair()) + ", state " + HexText(cards.GetState()) + "; "
         + table.hand->DealtText());
     ArmTimer(roomId, tableNo, table);
-    for (int c = 0; c < kTableChairs; ++c)
-        m_core.Push(table.seats[c].connectionId, kHandStartCode, table.hand->StartRecord({ c, false, false }));
+    for (int c = 0; c < kTableChairs; ++c) {
+        const std::vector<BYTE> record = table.hand->StartRecord({ c, false, false });
+        m_core.Log("chair " + std::to_string(c) + ": start record, " + std::to_string(record.size()) + " bytes, crc "
+            + CrcText(record.data(), record.size()));
+        m_core.Push(table.seats[c].connectionId, kHandStartCode, record);
+    }
     for (const auto& [connectionId, watched] : table.lookers) {
         HandViewer viewer;
         if (ViewerOf(connectionId, &viewer))

@@ -20,14 +20,21 @@ constexpr int kRunSeconds = 240;
 
 class HandRun : public HallRun {
 protected:
-    void Run(bool leastRank)
+    // The run up to the second hand's start, and what the first hand showed.
+    void RunToTheSecondHand(bool leastRank)
     {
         if (leastRank)
             WriteRoomSettings("[leastrank]\n7001=1\n");
         std::filesystem::create_directories(Journal());
         const std::string sections = OwnClientFolders(VINQ_CLIENT);
-        ScopedSetting autoplay(vinq::base::Setting::AutoPlay, std::string("1"));
-        StartRun(VINQ_CLIENT, 4, kSpeed, { "--journal", Journal(), "--seed", "5" }, sections);
+        {
+            // The hall hands its environment on to the clients it starts.
+            ScopedSetting autoplay(vinq::base::Setting::AutoPlay, std::string("1"));
+            StartRun(VINQ_CLIENT, 4, kSpeed, { "--journal", Journal(), "--seed", "5" }, sections);
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitUntil([&] { return SecondHandStarted(); }, kRunSeconds)) << ServerLog() << HallLog();
+        ExpectFirstHandPlayedBy(leastRank ? 0 : 1);
     }
     std::string Journal() const { return m_folder / "journal"; }
     bool SecondHandStarted() const { return ServerLog().find(": hand 2 starts at chair ") != std::string::npos; }
@@ -42,7 +49,7 @@ protected:
         for (int chair = 0; chair < 4; ++chair)
             EXPECT_NE(server.find("chair " + std::to_string(chair) + " plays"), std::string::npos) << chair;
         EXPECT_EQ(server.find("the server acts for it"), std::string::npos) << server;
-        EXPECT_EQ(server.find("table message 19840338"), std::string::npos) << "no play refused";
+        EXPECT_EQ(server.find("refused: table message 19840338"), std::string::npos) << "no play refused";
         for (int user = 1001; user <= 1004; ++user)
             EXPECT_EQ(Count(server, "(uid " + std::to_string(user) + "): request 201160"), 2u) << user;
 
@@ -63,10 +70,8 @@ protected:
 
 TEST_F(HandRun, WhereTheRoomAsksForALeastRankTheResultCountsDownAndContinuesByItself)
 {
-    Run(true);
+    RunToTheSecondHand(true);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitUntil([&] { return SecondHandStarted(); }, kRunSeconds)) << ServerLog() << HallLog();
-    ExpectFirstHandPlayedBy(0);
     for (int i = 0; i < 4; ++i) {
         const std::string log = OwnClientLog(i);
         EXPECT_NE(log.find("result panel shown with the continue button and a countdown of 10"), std::string::npos)
@@ -88,10 +93,8 @@ TEST_F(HandRun, WhereTheRoomAsksForALeastRankTheResultCountsDownAndContinuesByIt
 
 TEST_F(HandRun, ByDefaultTheResultWaitsWithQuitAndContinueAndTheAutomaticPlayerContinues)
 {
-    Run(false);
+    RunToTheSecondHand(false);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitUntil([&] { return SecondHandStarted(); }, kRunSeconds)) << ServerLog() << HallLog();
-    ExpectFirstHandPlayedBy(1);
     for (int i = 0; i < 4; ++i) {
         const std::string log = OwnClientLog(i);
         EXPECT_NE(log.find("result panel shown with the quit and continue buttons"), std::string::npos)
