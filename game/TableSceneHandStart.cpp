@@ -26,8 +26,6 @@ constexpr const char* BOUT_COUNT_SECTION = "BOUTCOUNT";
 constexpr int FLIP_CARD_WIDTH = 49;
 constexpr int FLIP_CARD_HEIGHT = 67;
 constexpr unsigned HAND_SUMMARY_DELAY = 100;
-constexpr int LOWEST_LEVEL = 1;
-constexpr int HIGHEST_LEVEL = 13;
 
 } // namespace
 
@@ -69,6 +67,7 @@ void TableScene::OnHandStart()
                 panel->GetPlaceImage()->SetFrame(0);
     RefreshStandings();
     ShowWaitMarker(0);
+    NotifyMainWnd();
     ShowLevelPanel();
     if (m_levelText) {
         m_levelText->Show();
@@ -78,7 +77,8 @@ void TableScene::OnHandStart()
         if (panel)
             panel->HideCardsLeft();
     DealStep();
-    if (App().IsChairMember(OwnChair()))
+    // By the own record: a looker's chair is the watched player's.
+    if (App().IsPlayerMember(App().GetUserId()))
         App().GetConnection()->SendRankRequest();
 }
 

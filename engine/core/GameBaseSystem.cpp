@@ -190,6 +190,10 @@ void GameBaseSystem::RenderFrame()
         return;
     if (m_objectManager.Compose(m_logicalBuffer.Dc()) < 0)
         return;
+    // Once, for whoever measures a client's start-up from its log.
+    if (!m_frameComposed)
+        WriteGameLog("the first frame is composed");
+    m_frameComposed = true;
     m_presentSurface = &m_logicalBuffer;
     if (DrawDebugOverlay())
         m_presentSurface = &m_overlayBuffer;

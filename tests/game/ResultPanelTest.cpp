@@ -3,6 +3,8 @@
 // flights and every hand turned face up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,24 @@ TEST_F(HandSummary, PlacesGiveTheSummaryThePicturesAndTheRows)
             EXPECT_EQ(scene->GetSeatPanel(chair)->GetPlaceImage()->GetFrame(), c.pictures[chair]) << c.summary;
             EXPECT_EQ(rows[chair], c.rows[chair]) << c.summary << " chair " << chair;
         }
+    }
+}
+
+// The settlement gives the winners 1 to 5 levels; each gain has its own picture in the winner's row.
+TEST_F(HandSummary, EveryLevelGainShowsItsOwnPicture)
+{
+    Start();
+    Places(1, 3, 2, 4);
+    std::vector<int> seen;
+    for (int gain = 1; gain <= 5; ++gain) {
+        Result().nLevelGains[0] = Result().nLevelGains[2] = gain;
+        Show();
+        const ImageEntity* levelUp = Panel()->GetLevelUp(0);
+        ASSERT_TRUE(levelUp->IsVisible()) << gain;
+        const int id = ImageId(levelUp);
+        EXPECT_NE(id, 0) << "升" << gain << "级";
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 0) << "升" << gain << "级";
+        seen.push_back(id);
     }
 }
 
@@ -270,6 +290,36 @@ TEST_F(HandSummary, TheResetHidesThePanelAndTheTipFollowsThePointer)
     EXPECT_FALSE(Panel()->IsVisible());
     EXPECT_FALSE(Panel()->GetContinueButton()->IsVisible());
     EXPECT_EQ(Panel()->GetCountdown(), 0);
+}
+
+TEST_F(HandSummary, TheContinueStopsATotalScoreAtTheEndsOfItsRange)
+{
+    const struct {
+        int total;
+        int change;
+        int expected;
+    } cases[] = {
+        { INT32_MAX - 20, 180, INT32_MAX },
+        { INT32_MIN + 5, -10, INT32_MIN },
+        { INT32_MIN, INT32_MIN, INT32_MIN },
+        { -2139062426, -335544320, INT32_MIN },
+        { 100, -40, 60 },
+    };
+    for (const auto& c : cases) {
+        Start();
+        Places(1, 3, 2, 4);
+        Result().bMayLeave = 1;
+        Result().round.nScoreChanges[1] = c.change;
+        theApp.Table().info.nTotalScores[1] = c.total;
+        Show();
+        scene->OnGameEvent(ID_CONTINUE_AFTER_RESULT, nullptr, 0);
+        EXPECT_EQ(theApp.Table().info.nTotalScores[1], c.expected) << c.total << " + " << c.change;
+        EXPECT_EQ(theApp.Table().info.nLastScores[1], c.change);
+        scene->SystemShutdown();
+        started = false;
+        scene = std::make_unique<TableScene>();
+        theApp.Table().info.nTotalScores[1] = 0;
+    }
 }
 
 TEST_F(HandSummary, TheContinueCountsTheScoresAndStartsOrOffersTheStartButton)

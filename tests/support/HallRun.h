@@ -43,7 +43,7 @@ protected:
         const std::vector<std::string>& serverArgs = {}, const std::string& hallSections = "")
     {
         using vinq::base::Setting;
-        m_folder.Write("description.txt", reinterpret_cast<const char*>(kDescription));
+        m_folder.Write("description.txt", m_description);
         // The peers' own files (the server's room settings and deposit log) stay in the scratch
         // root; the build's deployment configuration stands beside them.
         LinkBuiltAssets(std::filesystem::path(VINQ_SERVER_PROGRAM).parent_path(), m_program.Path(), { "deploy.ini" });
@@ -131,4 +131,31 @@ protected:
     std::unique_ptr<PeerProgram> m_server, m_web;
     int m_serverPort { 0 }, m_webPort { 0 };
     vinq::user::SecondProcess m_hall;
+
+    // The room settings the server reads beside its program ("ViNqSvr.ini"), before StartRun.
+    void WriteRoomSettings(const std::string& text) const { m_program.Write("ViNqSvr.ini", text); }
+    // A program folder of its own for each client in start order (chair order), so that each
+    // writes its own log and settings: the [client <i>] sections to give StartRun.
+    std::string OwnClientFolders(const std::string& client, int players = 4)
+    {
+        std::string sections;
+        for (int i = 0; i < players && i < 4; ++i) {
+            LinkBuiltAssets(std::filesystem::path(client).parent_path(), m_ownClients[i].Path(),
+                { "skins", "sound", "resources", "platform", "deploy.ini" });
+            sections += "[client " + std::to_string(i) + "]\nprogram_dir = " + m_ownClients[i].Path() + "\n";
+        }
+        return sections;
+    }
+    // The logs in the own program folder of client i.
+    std::string OwnClientLog(int i) const
+    {
+        std::string logs;
+        for (const auto& entry : std::filesystem::directory_iterator(m_ownClients[i].Path()))
+            if (entry.path().extension() == ".log")
+                logs += m_ownClients[i].Read(entry.path().filename().string());
+        return logs;
+    }
+    ScratchFolder m_ownClients[4];
+    // The description the run starts from (UTF-8); a test may change it before StartRun.
+    std::string m_description { reinterpret_cast<const char*>(kDescription) };
 };
