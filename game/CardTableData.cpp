@@ -20,7 +20,9 @@ void CCardTableData::SetResultData(const HandResult* pResult)
     std::memcpy(&m_block.result, pResult, sizeof *pResult);
     for (int chair = 0; chair < 4; ++chair) {
         if (m_block.result.nPlaces[chair] == 1) {
-            Info().nCurrentLevel = m_block.result.nNewLevels[chair];
+            const int level = m_block.result.nNewLevels[chair];
+            if (level >= LOWEST_LEVEL && level <= HIGHEST_LEVEL)
+                Info().nCurrentLevel = level;
             return;
         }
     }

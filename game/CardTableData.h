@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The levels a table plays, 2 to A.
+constexpr int LOWEST_LEVEL = 1;
+constexpr int HIGHEST_LEVEL = 13;
+
 // The member switches, in the order notification 220604 carries them.
 enum MemberSwitch { MEMBER_SWITCH_DOUBLE_SCORE, MEMBER_SWITCH_REDUCED_LOSS, MEMBER_SWITCH_DAILY_POINTS, MEMBER_SWITCH_COUNT };
 
@@ -51,7 +55,7 @@ public:
     // The head of a new hand over the snapshot's head.
     virtual void SetStartData(const StartInfo* pInfo);
     // The result of a hand; the winner's new level becomes the current level. Without a
-    // winner the level stays, as the server keeps it.
+    // winner, or with a new level no table plays, the level stays.
     virtual void SetResultData(const HandResult* pResult);
 
     void SetFirstChair(int nChair) { Info().nStartChair = nChair; }

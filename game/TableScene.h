@@ -842,6 +842,8 @@ private:
     POINT m_quickPhrasePlace { vinq::game::PARKED, vinq::game::PARKED };
     POINT m_bubblePlaces[4] {};
     int64_t m_lastQuickPhrase { 0 };
+    // The deal's step still due; a new deal drops it.
+    unsigned m_dealStepDelay { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
     // At shut-down: the worker stopped and every piece forgotten, since the engine deletes them

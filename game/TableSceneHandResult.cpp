@@ -4,6 +4,7 @@
 #include "game/TableScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/core/CanvasEntity.h"
@@ -165,7 +166,9 @@ void TableScene::ContinueAfterResult()
         if (name.IsEmpty())
             ClearReady(chair);
         table->info.nLastScores[chair] = result->round.nScoreChanges[chair];
-        table->info.nTotalScores[chair] += result->round.nScoreChanges[chair];
+        // A total the server's changes would carry past the range of its field stops at its end.
+        const int64_t total = int64_t { table->info.nTotalScores[chair] } + result->round.nScoreChanges[chair];
+        table->info.nTotalScores[chair] = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
     }
     NotifyMainWnd();
     NetLogPrint("result panel continued: %s", result->bMayLeave ? "the start buttons are placed" : "start pressed");

@@ -26,8 +26,6 @@ constexpr const char* BOUT_COUNT_SECTION = "BOUTCOUNT";
 constexpr int FLIP_CARD_WIDTH = 49;
 constexpr int FLIP_CARD_HEIGHT = 67;
 constexpr unsigned HAND_SUMMARY_DELAY = 100;
-constexpr int LOWEST_LEVEL = 1;
-constexpr int HIGHEST_LEVEL = 13;
 
 } // namespace
 

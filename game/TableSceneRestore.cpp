@@ -17,8 +17,6 @@ using namespace vinq::game;
 
 namespace {
 
-constexpr int LOWEST_LEVEL = 1;
-constexpr int HIGHEST_LEVEL = 13;
 constexpr int LAST_PLACE = 4;
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }

@@ -228,6 +228,8 @@ void GameBaseSystem::SystemShutdown()
     m_objectManager.ClearAll();
     // Text messages nobody showed still own their texts.
     m_objectManager.FreeQueuedEvents(SYSTEM_TEXT_MESSAGE);
+    // The sample library may go with the resources: a later effect takes the system's calls.
+    m_objectManager.GetSoundPlayer().DisableBass();
     GetResourceManager()->Release();
     if (m_presentSurface == &m_logicalBuffer || m_presentSurface == &m_overlayBuffer)
         m_presentSurface = nullptr;

@@ -50,6 +50,8 @@ struct World {
         app->m_nUserId = 1002;
         app->m_nChairNo = kOwnChair;
         dc = vinq::fuzz::StartScene(app->scene, 1024, 768);
+        // Seated at a table, as when the records come: its levels are set.
+        app->scene.ClearTable();
     }
     ~World() { vinq::fuzz::StopScene(app->scene, dc); }
 

@@ -20,10 +20,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
@@ -202,9 +201,9 @@ protected:
     // The server's behaviour file: the start levels, and the fault a run by hand asks for.
     std::string Behaviour()
     {
-        const char* fault = std::getenv("VINQ_E2E_FAULT");
+        const std::optional<std::string> fault = vinq::base::ReadSetting(vinq::base::Setting::E2eFault);
         m_folder.Write("behaviour.txt", "[server]\nstart_levels = " + std::to_string(kStartLevels[0]) + " "
-                + std::to_string(kStartLevels[1]) + "\n" + (fault ? std::string(fault) + "\n" : ""));
+                + std::to_string(kStartLevels[1]) + "\n" + (fault ? *fault + "\n" : ""));
         return m_folder / "behaviour.txt";
     }
     // Waits for the hall to end by itself, sampling the figures; false when it has not in time.
@@ -237,14 +236,15 @@ protected:
         }
     }
     // Each table message (229500) reached each client once, in the server's order: the
-    // client's routing lines are the server's lines of what went to it. The ready states of the
-    // clients' entering may come before a client's table runs, so the lines are held against
-    // each other from the first hand's start on.
+    // client's routing lines are the server's lines of what went to the table, and to that
+    // client alone. A message to the table that the server kept from one client is missing at
+    // that client. The ready states of the clients' entering may come before a client's table
+    // runs, so the lines are held against each other from the first hand's start on.
     void CheckTableMessages() const
     {
         const std::string server = ServerLog();
         const std::regex sent("(table message -?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8}), to "
-                              "(the table(?: but user ([0-9]+))?|user ([0-9]+))\n");
+                              "(?:the table(?: but user [0-9]+)?|user ([0-9]+))\n");
         const std::regex routed("(table message -?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8})\r?\n");
         const size_t firstHand = server.find(": start record, ");
         ASSERT_NE(firstHand, std::string::npos);
@@ -252,14 +252,19 @@ protected:
             const std::string user = std::to_string(1001 + i);
             std::vector<std::string> expected;
             for (auto it = std::sregex_iterator(server.begin() + firstHand, server.end(), sent); it != std::sregex_iterator(); ++it)
-                if ((*it)[4] == user || ((*it)[4].length() == 0 && (*it)[3] != user))
+                if ((*it)[2].length() == 0 || (*it)[2] == user)
                     expected.push_back((*it)[1]);
             // The client's own lines from the first start record it stored on.
             const std::string logs = ClientLogs(i);
             const size_t stored = logs.find("start record stored");
             ASSERT_NE(stored, std::string::npos) << "client " << i;
-            const std::string fromStart = logs.substr(stored);
-            EXPECT_EQ(Matches(fromStart, routed), expected) << "client " << i << " routed other table messages than the server sent it";
+            const std::vector<std::string> got = Matches(logs.substr(stored), routed);
+            const auto [at, wanted] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+            EXPECT_TRUE(at == got.end() && wanted == expected.end())
+                << "client " << i << " routed other table messages than the server sent the table and it: its message "
+                << at - got.begin() + 1 << " of " << got.size() << " is \"" << (at == got.end() ? "none" : *at)
+                << "\", the server's " << expected.size() << " say \"" << (wanted == expected.end() ? "none" : *wanted)
+                << "\"";
         }
     }
     // The journal holds a whole match and the next one's first hand: its first hand without

@@ -107,6 +107,23 @@ TEST(CardTableData, ResultDataTakesTheWinnersNewLevel)
     }
 }
 
+TEST(CardTableData, ResultDataKeepsTheLevelForANewLevelNoTablePlays)
+{
+    const struct {
+        int newLevel;
+        int level;
+    } cases[] = { { 0, 2 }, { -1, 2 }, { 14, 2 }, { 99, 2 }, { 1, 1 }, { 13, 13 } };
+    for (const auto& c : cases) {
+        CCardTableData data;
+        data.GetSnapshot()->info.nCurrentLevel = 2;
+        HandResult result = ResultWithPlaces({ 1, 2, 3, 4 });
+        result.nNewLevels[0] = c.newLevel;
+        data.SetResultData(&result);
+        EXPECT_EQ(c.level, data.GetCurrentLevel()) << "new level " << c.newLevel;
+        EXPECT_EQ(0, std::memcmp(&result, data.GetResultData(), sizeof result));
+    }
+}
+
 TEST(CardTableData, MemberSwitchesKeepTheirOrder)
 {
     CCardTableData data;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,36 @@ TEST_F(HandSummary, TheResetHidesThePanelAndTheTipFollowsThePointer)
     EXPECT_FALSE(Panel()->IsVisible());
     EXPECT_FALSE(Panel()->GetContinueButton()->IsVisible());
     EXPECT_EQ(Panel()->GetCountdown(), 0);
+}
+
+TEST_F(HandSummary, TheContinueStopsATotalScoreAtTheEndsOfItsRange)
+{
+    const struct {
+        int total;
+        int change;
+        int expected;
+    } cases[] = {
+        { INT32_MAX - 20, 180, INT32_MAX },
+        { INT32_MIN + 5, -10, INT32_MIN },
+        { INT32_MIN, INT32_MIN, INT32_MIN },
+        { -2139062426, -335544320, INT32_MIN },
+        { 100, -40, 60 },
+    };
+    for (const auto& c : cases) {
+        Start();
+        Places(1, 3, 2, 4);
+        Result().bMayLeave = 1;
+        Result().round.nScoreChanges[1] = c.change;
+        theApp.Table().info.nTotalScores[1] = c.total;
+        Show();
+        scene->OnGameEvent(ID_CONTINUE_AFTER_RESULT, nullptr, 0);
+        EXPECT_EQ(theApp.Table().info.nTotalScores[1], c.expected) << c.total << " + " << c.change;
+        EXPECT_EQ(theApp.Table().info.nLastScores[1], c.change);
+        scene->SystemShutdown();
+        started = false;
+        scene = std::make_unique<TableScene>();
+        theApp.Table().info.nTotalScores[1] = 0;
+    }
 }
 
 TEST_F(HandSummary, TheContinueCountsTheScoresAndStartsOrOffersTheStartButton)

@@ -55,6 +55,14 @@ protected:
         EXPECT_TRUE(journal::ReadJournalFolder(m_journal.Path(), &hands, &error)) << error;
         return hands;
     }
+    // A hand starts, and its leader leads his first card; his chair.
+    int StartAndLead()
+    {
+        std::vector<Bytes> records = SeatAndStart();
+        const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+        EXPECT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { Codes(records[leader])[0] })), 10);
+        return leader;
+    }
     // The play each client got next: its chair and the chair it names next; -1 for none.
     std::vector<std::pair<int, int>> PlaysSeen()
     {
@@ -102,10 +110,8 @@ TEST_F(Faults, TheStartLevelsHoldForTheTablesFirstHandAndAMatchEndPastTheAStarts
 TEST_F(Faults, AnIllegalPlayPassesTheTurnOverTheNextChair)
 {
     InstallFile("illegal_play = 1\n");
-    std::vector<Bytes> records = SeatAndStart();
-    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
+    const int leader = StartAndLead();
     const int next = (leader + 3) % 4, after = (leader + 2) % 4;
-    ASSERT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { Codes(records[leader])[0] })), 10);
     for (const auto& [chair, named] : PlaysSeen()) {
         EXPECT_EQ(chair, leader);
         EXPECT_EQ(named, after) << "passed over chair " << next;
@@ -124,9 +130,7 @@ TEST_F(Faults, AnIllegalPlayPassesTheTurnOverTheNextChair)
 TEST_F(Faults, APlayRecordHandledTwiceIsRefusedTheSecondTime)
 {
     InstallFile("double_play = 1\n");
-    std::vector<Bytes> records = SeatAndStart();
-    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
-    ASSERT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { Codes(records[leader])[0] })), 10);
+    const int leader = StartAndLead();
     for (const auto& [chair, named] : PlaysSeen())
         EXPECT_EQ(chair, leader);
     for (CoreClient* client : m_players) {
@@ -147,9 +151,7 @@ TEST_F(Faults, APlayRecordHandledTwiceIsRefusedTheSecondTime)
 TEST_F(Faults, ATableMessageWithheldFromOneChairLeavesItBehind)
 {
     InstallFile("withhold_notify = 1 2\n");
-    std::vector<Bytes> records = SeatAndStart();
-    const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
-    ASSERT_EQ(Act(leader, kPlayCode, PlayRecord(leader, { Codes(records[leader])[0] })), 10);
+    const int leader = StartAndLead();
     for (int c = 0; c < GUANDAN_CHAIRS; ++c) {
         Delivered played;
         if (c == 2)

@@ -1,7 +1,8 @@
 // A run as the run command starts it, across processes, for the tests of a client program:
 // vinq-server, vinq-web and vinq-hall, which starts one client per seat of table 3 of room
 // 7001 (four players unless asked for fewer), headless on a clock twenty times faster unless
-// asked otherwise. No process of the run outlives the test. The test program defines
+// asked otherwise. No process of the run outlives the test, and the test fails when one of
+// them reported a fault (a sanitizer's, an assertion's) on its standard error. The test program defines
 // VINQ_SERVER_PROGRAM, VINQ_WEB_PROGRAM, VINQ_HALL and VINQ_PLATFORM_ASSETS.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "platform/user/User.h"
 #include "platform/user/testing/SecondProcess.h"
 #include "tests/support/BuiltAssets.h"
+#include "tests/support/FaultReports.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/RunPolling.h"
 #include "tests/support/ScopedSetting.h"
@@ -69,7 +71,7 @@ protected:
         ScopedSetting scaled(Setting::Clock, clock);
         ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
         ScopedSetting display(Setting::Display, "headless");
-        ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }));
+        ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }, m_folder / "errors.txt"));
     }
     void TearDown() override
     {
@@ -85,6 +87,12 @@ protected:
             m_server->Stop();
         if (m_web)
             m_web->Stop();
+        // Every process of the run has ended, so its reports at exit are in.
+        ExpectNoFaultReport(m_folder.Read("errors.txt"), "the hall or a client");
+        if (m_server)
+            ExpectNoFaultReport(m_server->Errors(), "the server");
+        if (m_web)
+            ExpectNoFaultReport(m_web->Errors(), "the web peer");
     }
     // Every player's client has entered the game.
     bool Entered(int players) const { return Count(ServerLog(), "reply 200500") == static_cast<size_t>(players); }

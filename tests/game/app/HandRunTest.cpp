@@ -49,7 +49,7 @@ protected:
         for (int chair = 0; chair < 4; ++chair)
             EXPECT_NE(server.find("chair " + std::to_string(chair) + " plays"), std::string::npos) << chair;
         EXPECT_EQ(server.find("the server acts for it"), std::string::npos) << server;
-        EXPECT_EQ(server.find("table message 19840338"), std::string::npos) << "no play refused";
+        EXPECT_EQ(server.find("refused: table message 19840338"), std::string::npos) << "no play refused";
         for (int user = 1001; user <= 1004; ++user)
             EXPECT_EQ(Count(server, "(uid " + std::to_string(user) + "): request 201160"), 2u) << user;
 

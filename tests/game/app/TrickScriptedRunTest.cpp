@@ -2,7 +2,8 @@
 // hall starts vinq alone, at chair 0, where it takes its hand from the deal and plays and
 // passes through its own buttons (VINQ_AUTOPLAY); chairs 1 to 3 are the scripted protocol
 // client, each playing legal plays from its dealt cards, judged by the card rules before they
-// go. vinq's table shows every play and pass in the order the table's broadcasts brought them.
+// go. vinq's table shows every play and pass in the order the table's broadcasts brought them,
+// also after a play the server left unanswered, from the table restored from the game data.
 #include "net/DeploymentConfig.h"
 #include "tests/support/HallRun.h"
 #include "tests/support/LoopbackSockets.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -57,9 +60,11 @@ std::string Text(const std::vector<Act>& acts)
 // player receives of its own acts too.
 class ScriptedSeat {
 public:
-    ScriptedSeat(int chair, const vinq::net::DeploymentConfig& config)
+    // waits: whether its plays and passes wait for the server's reply.
+    ScriptedSeat(int chair, const vinq::net::DeploymentConfig& config, bool waits)
         : m_chair(chair)
         , m_client(config.connectionKey, config.greeting)
+        , m_waits(waits)
     {
     }
     bool Sit(int port)
@@ -74,9 +79,9 @@ public:
         if (m_acting && m_turn == m_chair && NowMs() >= m_dueMs && !m_sent)
             TakeTurn();
     }
-    void StopActing() { m_acting = false; }
+    void SetActing(bool acting) { m_acting = acting; }
     const std::vector<Act>& Acts() const { return m_acts; }
-    // The chair, for each play or pass the server refused.
+    // What the server answered to each waiting play or pass it did not take.
     const std::vector<std::string>& Refusals() const { return m_refusals; }
 
 private:
@@ -152,14 +157,15 @@ private:
     }
     void Send(int code, const ScriptBytes& record)
     {
-        const ScriptedReply reply = m_client.TableMessage(code, record, true);
-        if (!reply.answered || reply.code != 10)
+        const ScriptedReply reply = m_client.TableMessage(code, record, m_waits);
+        if (m_waits && (!reply.answered || reply.code != 10))
             m_refusals.push_back("chair " + std::to_string(m_chair) + ": " + std::to_string(code) + " answered "
                 + std::to_string(reply.code));
     }
 
     const int m_chair;
     ScriptedClient m_client;
+    const bool m_waits;
     std::vector<int> m_hand;
     int m_level { 0 };
     int m_turn { -1 };
@@ -174,20 +180,21 @@ private:
 
 class TrickScriptedRun : public HallRun {
 protected:
-    void SetUp() override
+    // vinq alone from the hall, then the three scripted players.
+    void Start(const std::vector<std::string>& serverArgs = {}, bool scriptedWait = true)
     {
         StartLoopbackSockets();
         {
             // The hall's client takes the setting from the hall's environment.
             ScopedSetting autoplay(vinq::base::Setting::AutoPlay, std::string("1"));
-            ASSERT_NO_FATAL_FAILURE(StartRun(VINQ_CLIENT, 1, kSpeed));
+            ASSERT_NO_FATAL_FAILURE(StartRun(VINQ_CLIENT, 1, kSpeed, serverArgs));
         }
         std::string error;
         // The programs of the run share the test program's configuration.
         ASSERT_TRUE(vinq::net::ReadDeploymentConfig(vinq::net::DeploymentConfigPath(), &m_config, &error)) << error;
         ASSERT_TRUE(WaitUntil([&] { return Entered(1); }, 60)) << ServerLog() << HallLog();
         for (int chair = 1; chair < 4; ++chair) {
-            m_seats.push_back(std::make_unique<ScriptedSeat>(chair, m_config));
+            m_seats.push_back(std::make_unique<ScriptedSeat>(chair, m_config, scriptedWait));
             ASSERT_TRUE(m_seats.back()->Sit(m_serverPort)) << chair << ServerLog();
         }
     }
@@ -196,6 +203,37 @@ protected:
         m_seats.clear();
         HallRun::TearDown();
         DropQueuedSocketEvents();
+    }
+    // The scripted players take and make their turns until the acts so far please done.
+    bool PlayUntil(const std::function<bool(const std::vector<Act>&)>& done, int seconds)
+    {
+        return WaitUntil(
+            [&] {
+                for (auto& seat : m_seats)
+                    seat->Step();
+                return done(m_seats[0]->Acts());
+            },
+            seconds);
+    }
+    void SetActing(bool acting)
+    {
+        for (auto& seat : m_seats)
+            seat->SetActing(acting);
+    }
+    // Every scripted player saw the acts, and vinq's table showed them in their order.
+    void ExpectSeenAndShown(const std::vector<Act>& acts)
+    {
+        for (auto& seat : m_seats) {
+            seat->Step();
+            const std::vector<Act>& seen = seat->Acts();
+            ASSERT_GE(seen.size(), acts.size());
+            EXPECT_TRUE(std::equal(acts.begin(), acts.end(), seen.begin())) << Text(seen);
+            EXPECT_TRUE(seat->Refusals().empty()) << seat->Refusals().front();
+        }
+        std::vector<Act> shown;
+        EXPECT_TRUE(WaitUntil([&] { return (shown = Shown()).size() >= acts.size(); }, 30)) << Text(shown);
+        ASSERT_GE(shown.size(), acts.size()) << Text(shown);
+        EXPECT_EQ(Text(std::vector<Act>(shown.begin(), shown.begin() + acts.size())), Text(acts));
     }
     // What vinq's table showed, from its log, in order.
     std::vector<Act> Shown() const
@@ -221,41 +259,70 @@ protected:
     std::vector<std::unique_ptr<ScriptedSeat>> m_seats;
 };
 
+// The user's client asked for the game data (201140) and the server answered it with some.
+bool FetchedGameData(const std::string& log, int userId)
+{
+    const std::string who = "(uid " + std::to_string(userId) + "): ";
+    const std::string asked = who + "request 201140 no ";
+    for (size_t at = log.find(asked); at != std::string::npos; at = log.find(asked, at + 1)) {
+        const std::string number = log.substr(at + asked.size(), log.find(',', at) - at - asked.size());
+        const std::string answered = who + "reply 10 to no " + number + ", ";
+        const size_t reply = log.find(answered, at);
+        if (reply != std::string::npos && std::atoi(log.c_str() + reply + answered.size()) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool Acted(const std::vector<Act>& acts, int chair, bool played)
+{
+    return std::any_of(acts.begin(), acts.end(), [&](const Act& a) { return a.chair == chair && a.cards.empty() != played; });
+}
+
 TEST_F(TrickScriptedRun, VinqPlaysAndPassesWithThreeScriptedPlayersAndShowsEveryActInOrder)
 {
+    ASSERT_NO_FATAL_FAILURE(Start());
     // Tricks until vinq has played and passed and a trick is over (three passes in a row).
-    auto done = [&] {
-        for (auto& seat : m_seats)
-            seat->Step();
-        const std::vector<Act>& acts = m_seats[0]->Acts();
-        auto vinq = [&](bool plays) {
-            return std::any_of(acts.begin(), acts.end(), [&](const Act& a) { return a.chair == 0 && a.cards.empty() != plays; });
-        };
-        return vinq(true) && vinq(false) && acts.size() >= 3
-            && std::all_of(acts.end() - 3, acts.end(), [](const Act& a) { return a.cards.empty(); });
-    };
-    const bool finished = WaitUntil(done, 120);
-    for (auto& seat : m_seats)
-        seat->StopActing();
+    const bool finished = PlayUntil(
+        [](const std::vector<Act>& acts) {
+            return Acted(acts, 0, true) && Acted(acts, 0, false) && acts.size() >= 3
+                && std::all_of(acts.end() - 3, acts.end(), [](const Act& a) { return a.cards.empty(); });
+        },
+        120);
+    SetActing(false);
     const std::vector<Act> acts = m_seats[0]->Acts();
     ASSERT_TRUE(finished) << Text(acts) << ServerLog();
-
-    // Every scripted player saw the same acts.
-    for (auto& seat : m_seats) {
-        seat->Step();
-        const std::vector<Act>& seen = seat->Acts();
-        ASSERT_GE(seen.size(), acts.size());
-        EXPECT_TRUE(std::equal(acts.begin(), acts.end(), seen.begin())) << Text(seen);
-        EXPECT_TRUE(seat->Refusals().empty()) << seat->Refusals().front();
-    }
-    std::vector<Act> shown;
-    EXPECT_TRUE(WaitUntil([&] { return (shown = Shown()).size() >= acts.size(); }, 30)) << Text(shown);
-    ASSERT_GE(shown.size(), acts.size()) << Text(shown);
-    EXPECT_EQ(Text(std::vector<Act>(shown.begin(), shown.begin() + acts.size())), Text(acts));
+    ExpectSeenAndShown(acts);
 
     const std::string log = ServerLog();
     EXPECT_EQ(log.find("the server acts for it"), std::string::npos) << log;
     EXPECT_EQ(log.find("refused: table message"), std::string::npos) << log;
+}
+
+TEST_F(TrickScriptedRun, AClientWhosePlayGoesUnansweredRestoresFromTheGameDataAndShowsTheTrickOn)
+{
+    // The server never answers a waiting table message, and the room's turn is four seconds:
+    // vinq's own play or pass goes unanswered, vinq fetches the game data once its request has
+    // timed out, and the server plays for it when its time has run out. The scripted players
+    // do not wait.
+    m_program.Write("ViNqSvr.ini", "[FirstThrowTime]\n7001=4\n[ThrowTime]\n7001=4\n");
+    m_folder.Write("behaviour.txt", "[server]\nwithhold = 229510\n");
+    ASSERT_NO_FATAL_FAILURE(Start({ "--behaviour", m_folder / "behaviour.txt" }, false));
+    const bool played = PlayUntil(
+        [](const std::vector<Act>& acts) {
+            const auto vinq = std::find_if(acts.begin(), acts.end(), [](const Act& a) { return a.chair == 0; });
+            return vinq != acts.end() && vinq + 1 != acts.end();
+        },
+        90);
+    SetActing(false);
+    const std::vector<Act> acts = m_seats[0]->Acts();
+    ASSERT_TRUE(played) << Text(acts) << ServerLog();
+    const std::string log = ServerLog();
+    EXPECT_NE(log.find("(uid 1001): the reply to no"), std::string::npos) << log;
+    EXPECT_TRUE(FetchedGameData(log, 1001)) << log;
+    EXPECT_NE(log.find("chair 0: its time ran out; the server acts for it"), std::string::npos) << log;
+    // The restored table shows the server's act for vinq and the next one too, in order.
+    ExpectSeenAndShown(acts);
 }
 
 } // namespace
