@@ -55,7 +55,7 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
 
 void ServerTables::On(int code, int minBody, void (ServerTables::*handler)(ServerRequest&))
 {
-    m_core.Handle(code, minBody, [this, handler](ServerCore& core, ServerRequest& request) {
+    m_core.Handle(code, minBody, [this, handler](ServerCore&, ServerRequest& request) {
         if (request.needReply && m_behaviour.withhold.count(request.code)) {
             WithholdReply(request);
             return;
