@@ -10,6 +10,7 @@ IMPLEMENT_DYNCREATE(CAdvertView, CGameFormView)
 BEGIN_MESSAGE_MAP(CAdvertView, CGameFormView)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_PANE_ENTER_GAME, OnPaneEnterGame)
     ON_MESSAGE(WM_ADVERT_NAVIGATE, OnAdvertNavigate)
 END_MESSAGE_MAP()
@@ -35,6 +36,15 @@ BOOL CAdvertView::OnSize(UINT nType, int cx, int cy)
     if (m_wndHtml.GetSafeHwnd())
         m_wndHtml.MoveWindow(0, 0, cx, cy);
     return TRUE;
+}
+
+void CAdvertView::OnDestroy()
+{
+    MSG msg;
+    for (UINT message : { WM_PANE_ENTER_GAME, WM_ADVERT_NAVIGATE })
+        while (::PeekMessage(&msg, m_hWnd, message, message, PM_REMOVE))
+            delete[] reinterpret_cast<char*>(msg.wParam);
+    CGameFormView::OnDestroy();
 }
 
 LRESULT CAdvertView::OnPaneEnterGame(WPARAM wParam, LPARAM)

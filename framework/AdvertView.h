@@ -23,6 +23,8 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnSize(UINT nType, int cx, int cy);
+    // The addresses posted and not read yet are freed with the pane.
+    afx_msg void OnDestroy();
     // wParam a new'd address (freed here), or 0 (nothing to show).
     afx_msg LRESULT OnPaneEnterGame(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAdvertNavigate(WPARAM wParam, LPARAM lParam);

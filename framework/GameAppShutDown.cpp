@@ -29,6 +29,9 @@ void CGameApp::CloseConnection()
 
 int CGameApp::ExitInstance()
 {
+    // The socket worker is joined first: from here on nothing hands the application a push,
+    // and no thread of the connection outlives the parts it reaches.
+    CloseConnection();
     if (CSkinManager* skins = GetSkinManager())
         skins->Unload();
     NetLogClose();

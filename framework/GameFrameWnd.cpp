@@ -367,6 +367,10 @@ void CGameFrameWnd::OnDestroy()
             KillTimer(*timer);
         *timer = 0;
     }
+    // The communication thread relays the pushes to the main frame: it stops first, so that
+    // none reaches the window after those queued are freed.
+    if (CGameApp* app = GetApp(); app && app->m_pMainWnd == this)
+        app->StopCommThread();
     // The window's queue goes with it: what was posted to it and not read yet is freed here.
     vinq::net::FreeQueuedSocketEvents(m_hWnd);
     MSG msg;

@@ -4,6 +4,7 @@
 #include "framework/GameFrameWnd.h"
 #include "framework/GameTableView.h"
 #include "game/PropsDrawing.h"
+#include "net/NetLog.h"
 #include "platform/base/Gbk.h"
 
 #include <cstring>
@@ -90,6 +91,8 @@ void CBuyResultDlg::ShowBuyResult(const PropsPurchaseRecord* pRecord, int nSafeB
     ShowStateButtons();
     Invalidate();
     ShowWindow(SW_SHOW);
+    NetLogPrint("props %d: the result shows state %d%s%s", m_nPropsId, static_cast<int>(m_nState), *m_szMessage ? ": " : "",
+        m_szMessage);
 }
 
 void CBuyResultDlg::DoDataExchange(CDataExchange* pDX)

@@ -152,13 +152,11 @@ BOOL CCardConnection::SendRankRequest()
         return FALSE;
     BodyWriter body(48);
     WriteIdentity(body, *app);
-    const int chair = app->GetChairNo();
-    if (chair >= 0 && chair < MAX_SEATS) {
-        // The field holds the name's first 32 bytes, with no room kept for a NUL.
-        CString name = app->GetSeatFullName(chair);
-        body.Bytes(kIdentitySize, static_cast<LPCSTR>(name),
-            static_cast<int>(GbkCutLength(static_cast<LPCSTR>(name), kFullNameField)));
-    }
+    // The own record's name: a looker's chair is the watched player's. The field holds the
+    // name's first 32 bytes, with no room kept for a NUL.
+    const CString name = app->GetPlayerFullName(app->GetUserId());
+    body.Bytes(kIdentitySize, static_cast<LPCSTR>(name),
+        static_cast<int>(GbkCutLength(static_cast<LPCSTR>(name), kFullNameField)));
     return SendGameRequest(kRequestRank, body.Data(), body.Length());
 }
 

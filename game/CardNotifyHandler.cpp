@@ -14,6 +14,8 @@
 #include "game/CardApp.h"
 #include "game/Chairs.h"
 #include "game/PropsView.h"
+#include "net/Crc32.h"
+#include "net/NetLog.h"
 #include "platform/base/Gbk.h"
 #include "platform/mfc/WinThread.h"
 
@@ -50,6 +52,13 @@ CWnd* ThreadMainWnd()
 }
 
 bool IsSeatChair(int nChair) { return nChair >= 0 && nChair < MAX_SEATS; }
+
+// One line per start or result record stored, with its CRC-32, which a run's checks hold
+// against the server's.
+void LogStored(const char* what, const BYTE* record, size_t length)
+{
+    NetLogPrint("%s record stored, %zu bytes, crc %08X", what, length, vinq::net::Crc32Of(record, length));
+}
 
 // The frame's game chat pane; null with the white pane in its place.
 CChatView* ThreadChatView()
@@ -190,7 +199,7 @@ int CCardNotifyHandler::OnMemberChanged(const BYTE* pData, int nLength)
     vinq::framework::TellPanes(pData, nLength, &CGameTableView::OnMemberChanged, &CGamePlayerView::OnMemberChanged,
         &CGameChatView::OnMemberChanged);
     if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
-        scene->OnSeatMemberChanged(body.Int(0), chair);
+        scene->OnSeatMemberChanged(chair);
     return 0;
 }
 
@@ -271,6 +280,7 @@ int CCardNotifyHandler::On211040(const BYTE* pData, int nLength)
     if (!app || !body.Read(0, &info))
         return 0;
     app->GetTableData().SetStartData(&info);
+    LogStored("start", pData, sizeof info);
     if (auto* scene = dynamic_cast<TableScene*>(app->GetTableScene()))
         scene->OnHandStart();
     NotifyPanes panes;
@@ -372,6 +382,7 @@ int CCardNotifyHandler::OnHandResult(const BYTE* pData, int nLength)
     HandResult result;
     body.Read(0, &result);
     app->GetTableData().SetResultData(&result);
+    LogStored("result", pData, sizeof result);
     std::memcpy(app->GetLastSettlement(), pData, LAST_SETTLEMENT_SIZE);
     NotifyPanes panes;
     if (panes.table)

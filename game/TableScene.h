@@ -339,9 +339,8 @@ public:
 
     // --- Table messages, turns, plays and passes, hints and pickers ---
     // A server's table message (the table-message layout: code at 8, data length at 16, data
-    // at 20), pushed in notification 229500 or the reply of a waiting send; nothing until the
-    // scene has started. Every record is checked against its length first, and a message for a
-    // chair outside 0..3 is dropped.
+    // at 20), pushed in notification 229500; nothing until the scene has started. Every record
+    // is checked against its length first, and a message for a chair outside 0..3 is dropped.
     void OnTableMessage(const BYTE* record, int length);
     // 19840324 to 19840335: the connection state of the seats.
     void OnSeatMessage(int code, const BYTE* data, int length);
@@ -378,8 +377,8 @@ public:
     void HidePlayedCards(int chair);
 
     // A table message; with wait the reply is awaited (the UI thread blocks up to the
-    // request's time-out) and a reply that carries a message is handled before the return.
-    // The reply code, or the connection's result without wait.
+    // request's time-out) and whatever record it carries is dropped: the sender hears of its
+    // own act in the table's broadcast. The reply code, or the connection's result without wait.
     int SendTableMessage(int code, int length, const void* data, int wait);
     // The card's point is the level and it is no joker.
     int IsLevelCard(int code) const;
@@ -535,6 +534,9 @@ public:
     // The lowest card of level value 9 or less, the rightmost of equal ones; none when every
     // card is higher.
     void AutoSelectReturnCard();
+    // While the return or the pay button shows: its automatic choice sent; 0 when it is hidden.
+    int AutoReturnTribute();
+    int AutoPayTribute();
     // The server took the chair's tribute card (19840341): it lies before the payer.
     void OnTributePaid(int chair, int code);
     // 19840340 to 19840343 from the server; 0 for another code.
@@ -656,7 +658,7 @@ public:
 
     // Member notices (220603) wait for the marquee's next run; 211440's part of the table.
     void OnMemberNotice(const MemberNotice& notice);
-    void OnSeatMemberChanged(int userId, int chair);
+    void OnSeatMemberChanged(int chair);
     void CreateMarquee();
     // Event 210102, every 40000 ms: the waiting notice scrolls through the bar, which then fades.
     void RunMarquee();
@@ -840,6 +842,8 @@ private:
     POINT m_quickPhrasePlace { vinq::game::PARKED, vinq::game::PARKED };
     POINT m_bubblePlaces[4] {};
     int64_t m_lastQuickPhrase { 0 };
+    // The deal's step still due; a new deal drops it.
+    unsigned m_dealStepDelay { 0 };
 
     // --- Member panels, sign-in and marquee: members ---
     // At shut-down: the worker stopped and every piece forgotten, since the engine deletes them

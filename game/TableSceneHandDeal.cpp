@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/Apply.h"
 #include "engine/core/CanvasEntity.h"
 #include "engine/core/DigitClock.h"
 #include "engine/core/ImageButton.h"
@@ -15,6 +16,7 @@
 #include "game/CardSprite.h"
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
+#include "net/NetLog.h"
 
 using namespace vinq::game;
 
@@ -62,6 +64,9 @@ void TableScene::DealStep()
     const int s = m_dealStep;
     if (s < 0 || s >= DEAL_STEPS)
         return;
+    // A deal cut short by a new hand would otherwise step the new one a second time.
+    if (s == 0 && m_dealStepDelay)
+        CancelApply(m_dealStepDelay, vinq::core::APPLY_LEVEL, vinq::core::CANCEL_DROP);
     m_cardsClickable = 0;
     if (s % 2 == 0)
         GetObjectManager().GetSoundPlayer().PlaySoundFile("Snd_DealCard");
@@ -96,10 +101,14 @@ void TableScene::DealStep()
     ArrangeHand(SORT_BY_POINT);
     m_dealStep = s + 1;
     if (m_dealStep < DEAL_STEPS) {
-        ApplyDelay(DEAL_STEP_MS, ID_DEAL_STEP, nullptr, 0, 0);
+        m_dealStepDelay = ApplyDelay(DEAL_STEP_MS, ID_DEAL_STEP, nullptr, 0, 0);
         return;
     }
 
+    int faces = 0;
+    for (const CardSprite* card : m_cards)
+        faces += card->owner == own && card->state == CARD_IN_HAND && card->code >= 0;
+    NetLogPrint("deal over after %d steps, %d faces in the own row", DEAL_STEPS, faces);
     m_cardsClickable = 1;
     UpdateBombSortButton();
     ShowHandButtons();

@@ -18,6 +18,7 @@
 #include "game/Chairs.h"
 #include "game/ResultPanel.h"
 #include "game/SeatPanel.h"
+#include "net/NetLog.h"
 #include "platform/mfc/Wnd.h"
 
 using namespace vinq::game;
@@ -85,6 +86,8 @@ void TableScene::ShowHandResult()
     panel->GetClock()->MoveTo(OUT_OF_SIGHT, OUT_OF_SIGHT);
     const int aState = result->nAState;
     panel->SetAState(aState >= 0 && aState <= A_STATE_COUNT ? aState : 0);
+    NetLogPrint("result panel shown with %s",
+        result->bMayLeave ? "the quit and continue buttons" : "the continue button and a countdown of 10");
     if (result->bMayLeave) {
         panel->GetQuitButton()->MoveTo(canvas->GetX() - 140, canvas->GetY() + 115);
     } else {
@@ -94,6 +97,7 @@ void TableScene::ShowHandResult()
     }
     panel->ShowResult();
     App().UpdatePlayerScores();
+    NotifyMainWnd();
     HideHandButtons();
 
     const int lookingOn = IsLookingOn();
@@ -138,6 +142,7 @@ void TableScene::CountDownResult()
         return;
     panel->SetCountdown(count - 1);
     panel->GetClock()->SetValue(static_cast<unsigned>(count - 1));
+    NetLogPrint("result panel countdown %d", count - 1);
     if (count - 1 > 0)
         ApplyDelay(COUNTDOWN_STEP_MS, ID_RESULT_COUNTDOWN, nullptr, 0, 0);
 }
@@ -165,6 +170,8 @@ void TableScene::ContinueAfterResult()
         const int64_t total = int64_t { table->info.nTotalScores[chair] } + result->round.nScoreChanges[chair];
         table->info.nTotalScores[chair] = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
     }
+    NotifyMainWnd();
+    NetLogPrint("result panel continued: %s", result->bMayLeave ? "the start buttons are placed" : "start pressed");
     if (result->bMayLeave)
         LayoutStartButtons();
     else
@@ -180,6 +187,7 @@ void TableScene::ContinueAfterResult()
     }
     table->info.nCurrentLevel = 1;
     table->info.nReserved560[0] = 0;
+    NotifyMainWnd();
     for (Entity* entity : { static_cast<Entity*>(m_baseScoreLabel), static_cast<Entity*>(m_levelPanel),
              static_cast<Entity*>(m_levelText) })
         if (entity)

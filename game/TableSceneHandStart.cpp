@@ -67,6 +67,7 @@ void TableScene::OnHandStart()
                 panel->GetPlaceImage()->SetFrame(0);
     RefreshStandings();
     ShowWaitMarker(0);
+    NotifyMainWnd();
     ShowLevelPanel();
     if (m_levelText) {
         m_levelText->Show();
@@ -76,7 +77,8 @@ void TableScene::OnHandStart()
         if (panel)
             panel->HideCardsLeft();
     DealStep();
-    if (App().IsChairMember(OwnChair()))
+    // By the own record: a looker's chair is the watched player's.
+    if (App().IsPlayerMember(App().GetUserId()))
         App().GetConnection()->SendRankRequest();
 }
 

@@ -195,7 +195,7 @@ void TableScene::OnMemberNotice(const MemberNotice& notice)
     m_lastNotice = notice;
 }
 
-void TableScene::OnSeatMemberChanged(int userId, int chair)
+void TableScene::OnSeatMemberChanged(int chair)
 {
     CCardApp& app = App();
     if (SeatPanel* panel = m_memberFeaturesLive ? GetSeatPanel(chair) : nullptr) {
@@ -206,7 +206,8 @@ void TableScene::OnSeatMemberChanged(int userId, int chair)
         else
             panel->HideMemberBadge();
     }
-    if (userId == app.GetUserId() && app.IsPlayerMember(userId) && app.IsGamePlaying())
+    // Whoever's membership changed, a member playing asks again; a looker by his own record.
+    if (app.IsPlayerMember(app.GetUserId()) && app.IsGamePlaying())
         app.GetConnection()->SendRankRequest();
 }
 

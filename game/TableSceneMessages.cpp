@@ -11,6 +11,7 @@
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
 #include "game/TableMessageCodes.h"
+#include "net/Crc32.h"
 #include "net/NetLog.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/mfc/WinApp.h"
@@ -43,9 +44,12 @@ void TableScene::OnTableMessage(const BYTE* record, int length)
     if (dataLength < 0 || dataLength > kTableMessageMaxData || !body.Has(kTableMessageHead, dataLength))
         return;
     const BYTE* data = body.At(kTableMessageHead);
-    // One line per message routed, in arrival order, for whoever reads a run's logs.
-    NetLogPrint("table message %d, %d bytes, first word %d", code, dataLength,
-        dataLength >= 4 ? BodyReader(data, dataLength).Int(0) : -1);
+    // One line per message routed, in arrival order, with the chair its record names and its
+    // CRC-32, for whoever holds a run's logs against the server's.
+    const int chairAt = code == TABLE_MSG_PLAY ? PLAY_CHAIR : code == TABLE_MSG_PASS ? PASS_CHAIR : 0;
+    NetLogPrint("table message %d of chair %d, %d bytes, crc %08X", code,
+        dataLength >= chairAt + 4 ? BodyReader(data, dataLength).Int(chairAt) : -1, dataLength,
+        vinq::net::Crc32Of(data, static_cast<size_t>(dataLength)));
     if (code >= TABLE_MSG_PLAYER_BACK && code <= TABLE_MSG_LAST_SEAT)
         OnSeatMessage(code, data, dataLength);
     else if (code >= TABLE_MSG_PLAY && code <= TABLE_MSG_LAST_PLAY)

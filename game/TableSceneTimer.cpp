@@ -239,13 +239,17 @@ void TableScene::OnTimer(UINT_PTR id)
         } else if (!lookingOn && m_autoPlay) {
             CheckAutoPlay();
         }
+        // The own return goes before the server's time runs out.
+        if (value == 1 && !lookingOn && data->GetActiveChair() == OwnChair())
+            AutoReturnTribute();
         if (value != 0 || lookingOn)
             return;
         if (data->GetActiveChair() == OwnChair())
             ++m_ownTimeouts;
         // The second time-out switches automatic play on; when the silent switch is on already
-        // the turn is played all the same.
-        if (m_ownTimeouts == TIMEOUTS_TO_SWITCH_ON && !m_autoPlayMarker->IsVisible() && !m_autoPlay)
+        // the turn is played all the same, and so is a tribute, which the switch cannot take.
+        if (m_ownTimeouts == TIMEOUTS_TO_SWITCH_ON && !m_autoPlayMarker->IsVisible() && !m_autoPlay
+            && (GetTableState() & TABLE_STATE_PLAY))
             ToggleAutoPlay();
         else
             PlayOwnTurnAutomatically();
@@ -269,7 +273,7 @@ void TableScene::CheckAutoPlay()
 
 void TableScene::PlayOwnTurnAutomatically()
 {
-    if (IsLookingOn() || !IsButtonVisible(BUTTON_PLAY))
+    if (IsLookingOn() || AutoReturnTribute() || AutoPayTribute() || !IsButtonVisible(BUTTON_PLAY))
         return;
     const int lastChair = *GetLastPlay();
     ClearSelection();

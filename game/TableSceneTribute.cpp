@@ -147,6 +147,24 @@ void TableScene::AutoSelectReturnCard()
     UpdatePlayButton();
 }
 
+int TableScene::AutoReturnTribute()
+{
+    if (!IsButtonVisible(BUTTON_RETURN_TRIBUTE))
+        return 0;
+    AutoSelectReturnCard();
+    ReturnTribute();
+    return 1;
+}
+
+int TableScene::AutoPayTribute()
+{
+    if (!IsButtonVisible(BUTTON_PAY_TRIBUTE))
+        return 0;
+    AutoSelectTributeCard();
+    PayTribute();
+    return 1;
+}
+
 void TableScene::ShowTributeCard(CardSprite* card, int code, int chair, int markerFrame)
 {
     card->code = code;

@@ -19,6 +19,7 @@
 #include "game/Chairs.h"
 #include "game/SeatPanel.h"
 #include "game/TableMessageCodes.h"
+#include "net/NetLog.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/user/WinUser.h"
 #include "rules/CardTable.h"
@@ -66,12 +67,10 @@ int TableScene::SendTableMessage(int code, int length, const void* data, int wai
         return SendTableMessage(code, length, data);
     int replyCode = 0;
     int replyLength = 0;
-    std::unique_ptr<BYTE[]> reply
+    // The turn moves on the table's broadcast, which the sender receives too: a record in the
+    // reply would handle the own play or pass twice, so it is freed unread.
+    const std::unique_ptr<BYTE[]> reply
         = App().GetConnection()->SendTableMessageWait(code, replyCode, length, data, replyLength);
-    // The turn moves on the table's broadcast, which the sender receives too; a reply that
-    // carries a message is handled as one.
-    if (reply)
-        OnTableMessage(reply.get(), replyLength);
     return replyCode;
 }
 
@@ -253,6 +252,7 @@ void TableScene::OnCardsPlayed(const BYTE* data, int length)
     table->nLastPlayChair = p;
     table->lastPlay = played;
     EndOwnTurn();
+    CString shown;
     for (int i = 0; i < HAND_SLOTS; ++i) {
         const int code = played.nCards[i];
         CardSprite* card = code == -1 ? nullptr : FindSprite(p, code);
@@ -265,7 +265,10 @@ void TableScene::OnCardsPlayed(const BYTE* data, int length)
         card->position = i;
         card->state = CARD_PLAYED;
         card->Update();
+        shown.AppendFormat(" %d", code);
     }
+    // What the table shows of each play and pass, for whoever reads a run's logs.
+    NetLogPrint("chair %d's play shown:%s", p, static_cast<LPCSTR>(shown));
     const int after = CountOpponentCards(p);
     const int unfolds = before > CARDS_LEFT_SHOWN && after <= CARDS_LEFT_SHOWN;
 
@@ -328,6 +331,7 @@ void TableScene::OnPassed(const BYTE* data, int length)
     if (!IsChair(next))
         next = -1;
     const int seconds = body.Int(PASS_SECONDS);
+    NetLogPrint("chair %d's pass shown", p);
     PlayPassVoice(p);
     EndOwnTurn();
     if (body.Int(PASS_TRICK_OVER)) {

@@ -12,6 +12,7 @@
 #include "game/Chairs.h"
 #include "game/QuickPhrasePanel.h"
 #include "game/VoiceNames.h"
+#include "net/NetLog.h"
 #include "platform/base/Clock.h"
 
 using namespace vinq::game;
@@ -72,6 +73,7 @@ void TableScene::ToggleQuickPhrasePanel()
         GetObjectManager().AddOwnedObject(m_quickPhrasePanel);
     }
     m_quickPhrasePanel->Show();
+    NetLogPrint("quick-phrase panel shown");
     if (voice)
         voice->SetEnabled(0);
 }
@@ -123,17 +125,21 @@ void TableScene::OnChatMessage(const BYTE* pData, int nLength)
     if (!speaker)
         return;
     const CString line = body.Text(CHAT_TEXT_OFFSET, body.Length() - CHAT_TEXT_OFFSET);
-    int view = -1;
+    int view = -1, speakerChair = -1;
     for (int chair = 0; chair < CHAIR_COUNT; ++chair)
-        if (app.GetSeatUserId(chair) == userId)
+        if (app.GetSeatUserId(chair) == userId) {
             view = ChairToView(chair);
+            speakerChair = chair;
+        }
     if (view >= 0) {
         const int d = (view + 3) % 4;
         if (!m_chatBubbles[d]) {
             m_chatBubbles[d] = new ChatBubble(this);
             GetObjectManager().AddOwnedObject(m_chatBubbles[d]);
         }
-        m_chatBubbles[d]->ShowText(d, BubbleText(line), m_bubblePlaces[d].x, m_bubblePlaces[d].y);
+        const char* text = BubbleText(line);
+        m_chatBubbles[d]->ShowText(d, text, m_bubblePlaces[d].x, m_bubblePlaces[d].y);
+        NetLogPrint("bubble %d shows the line of chair %d: %s", d, speakerChair, text);
     }
     if (app.GetSettings().nFangYan != 1)
         PlayChatVoice(ChatVoiceName(m_quickPhrases, line, speaker->bFemale).c_str());

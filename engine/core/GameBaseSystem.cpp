@@ -190,6 +190,10 @@ void GameBaseSystem::RenderFrame()
         return;
     if (m_objectManager.Compose(m_logicalBuffer.Dc()) < 0)
         return;
+    // Once, for whoever measures a client's start-up from its log.
+    if (!m_frameComposed)
+        WriteGameLog("the first frame is composed");
+    m_frameComposed = true;
     m_presentSurface = &m_logicalBuffer;
     if (DrawDebugOverlay())
         m_presentSurface = &m_overlayBuffer;
@@ -224,6 +228,8 @@ void GameBaseSystem::SystemShutdown()
     m_objectManager.ClearAll();
     // Text messages nobody showed still own their texts.
     m_objectManager.FreeQueuedEvents(SYSTEM_TEXT_MESSAGE);
+    // The sample library may go with the resources: a later effect takes the system's calls.
+    m_objectManager.GetSoundPlayer().DisableBass();
     GetResourceManager()->Release();
     if (m_presentSurface == &m_logicalBuffer || m_presentSurface == &m_overlayBuffer)
         m_presentSurface = nullptr;

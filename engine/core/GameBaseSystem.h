@@ -403,6 +403,7 @@ private:
     vinq::core::EngineSurface* m_presentSurface { nullptr };
     unsigned m_frameInterval { 0 };
     int m_screenReady { 0 };
+    bool m_frameComposed { false };
     int m_engineLogging { 0 };
     int m_showFrameTime { 0 };
     int m_showInvalidatedArea { 0 };

@@ -1,11 +1,13 @@
 // The window bridge's serving of a peer's connection: the bytes another process writes, a
 // record and its data, served against a published window of this process (a record whose
 // window is 0 is aimed at it). WM_COPYDATA must bring exactly the data the record announced;
-// the reply, when one comes, is a whole reply record.
+// the reply, when one comes, is a whole reply record, followed only by the windows' lines it
+// announces. This process lets the peers use its mouse and look at its windows.
 #include "platform/base/Transfer.h"
 #include "platform/user/Bridge.h"
 #include "platform/user/BridgeWire.h"
 #include "platform/user/User.h"
+#include "platform/user/WindowTree.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -16,6 +18,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,6 +67,7 @@ HWND PublishedWindow()
     HWND hwnd = CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     Require(hwnd && PublishWindow(hwnd));
     AllowCrossProcessMessage(kAllowedMessage);
+    vinq::user::AllowCrossProcessInput();
     return hwnd;
 }
 
@@ -97,10 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BridgeReply reply {};
     std::vector<uint8_t> answer;
     vinq::base::ReadToEnd(peer.Get(), &answer);
-    Require(answer.empty() || answer.size() == sizeof reply);
+    Require(answer.empty() || answer.size() >= sizeof reply);
     if (!answer.empty()) {
         std::memcpy(&reply, answer.data(), sizeof reply);
         Require(reply.magic == kBridgeMagic);
+        const bool windows = request.kind == vinq::user::kBridgeWindows && reply.ok;
+        Require(answer.size() == sizeof reply + (windows ? static_cast<size_t>(reply.result) : 0));
+        std::vector<vinq::user::WindowInfo> tree;
+        Require(!windows || vinq::user::ParseWindowTree(std::string(answer.begin() + sizeof reply, answer.end()), &tree));
     }
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))

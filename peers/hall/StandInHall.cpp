@@ -401,7 +401,9 @@ LRESULT StandInHall::OnGoodbye(HWND sender, const COPYDATASTRUCT* copy)
     m_log.Line("in WM_COPYDATA %u (goodbye, 188 bytes) from window %u: user %d, table %d, chair %d%s%s", code,
         HandleToId(sender), record.nUserId, record.nTableNo, record.nChairNo, record.bLookOn ? ", looking on" : "",
         record.bDisconnectedWhilePlaying ? ", dropped during a game" : "");
-    if (!client->lookOn) {
+    // A player whose connection dropped in a game keeps his seat for the rest of the hand: the
+    // game server, not the hall, ends it when he does not come back.
+    if (!client->lookOn && code == HALL_DATA_LEAVING) {
         HallLeaveRecord left { HandleToId(m_hwnd), client->userId, m_table->tableNo, client->chair };
         TellTable(*client, HALL_DATA_PLAYER_LEFT, &left, sizeof left, "a player left");
     }

@@ -76,9 +76,11 @@ int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int
             user->nUserId = players[c].userId;
             seated = m_table.SeatPlayer(c, std::move(user));
         }
-        // The account's score, which the hands here and the props change.
+        // The account's score, which the hands here and the props change, and its silver, which
+        // the result's settlement part carries for the player lists.
         if (seated) {
             seated->nScore = players[c].score;
+            seated->nDeposit = players[c].silver;
             seated->nFlags = players[c].member ? USER_FLAG_MEMBER : 0;
         }
         m_table.SetFlagsA(c, m_showPartner ? CHAIR_FLAG_SHOW_PARTNER : 0);
@@ -94,6 +96,10 @@ int ServerHand::Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int
     const int result = m_table.CheckStartGame(&chair, params);
     if (result != START_OK)
         return result;
+    // The deal of the table's first hand has put every level at the "2".
+    if (m_table.GetBout() == 1 && m_startLevels[0] > 0)
+        for (int c = 0; c < GUANDAN_CHAIRS; ++c)
+            m_table.SetLevel(c, m_startLevels[c % 2]);
     // The last hand's places stay valid while its tribute is due.
     m_table.SetTributePending((m_table.GetState() & TABLE_STATE_TRIBUTE) ? 1 : 0);
     m_play.NewHand();

@@ -31,6 +31,7 @@ struct HandPlayer {
     int userId { 0 };
     bool member { false };
     int score { 0 };
+    int silver { 0 };
 };
 
 // Whose view a record is built for.
@@ -67,6 +68,9 @@ public:
     // hand runs.
     int Start(const std::array<HandPlayer, GUANDAN_CHAIRS>& players, int startingUser, int startingChair);
     bool Running() const { return (m_table.GetState() & TABLE_STATE_RUNNING) != 0; }
+    // The teams' levels (chairs 0 and 2, chairs 1 and 3) at the table's first hand; 0
+    // for the rules' own.
+    void SetStartLevels(const std::array<int, 2>& levels) { m_startLevels = levels; }
 
     // The 592-byte start record of the viewer.
     std::vector<BYTE> StartRecord(const HandViewer& viewer);
@@ -101,6 +105,7 @@ private:
     const bool m_showPartner;
     NameMap m_levelNames;
     HandResult m_lastResult {};
+    std::array<int, 2> m_startLevels {};
 };
 
 } // namespace vinq::peers

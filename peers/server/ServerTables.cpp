@@ -27,7 +27,9 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
         room.id = table.roomId;
         if (const DevRoom* described = m_description.FindRoom(table.roomId))
             room = *described;
-        m_tables[{ table.roomId, table.tableNo }].hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+        auto& hand = m_tables[{ table.roomId, table.tableNo }].hand;
+        hand = std::make_unique<ServerHand>(room, table.tableNo, m_behaviour.seed);
+        hand->SetStartLevels(m_behaviour.startLevels);
     }
     On(framework::kRequestVersion, 0, &ServerTables::Version);
     On(kEnterGameCode, kEnterInfoSize, &ServerTables::Enter);
@@ -53,16 +55,34 @@ ServerTables::ServerTables(ServerCore& core, DevDescription description, ServerB
 
 void ServerTables::On(int code, int minBody, void (ServerTables::*handler)(ServerRequest&))
 {
-    m_core.Handle(code, minBody, [this, handler](ServerCore& core, ServerRequest& request) {
+    m_core.Handle(code, minBody, [this, handler](ServerCore&, ServerRequest& request) {
         if (request.needReply && m_behaviour.withhold.count(request.code)) {
-            core.Withhold(request);
-            int chair = -1;
-            if (Table* table = SeatOf(request.connectionId, &chair))
-                table->seats[chair].behind = true;
+            WithholdReply(request);
             return;
         }
         (this->*handler)(request);
     });
+}
+
+void ServerTables::WithholdReply(ServerRequest& request)
+{
+    m_core.Withhold(request);
+    int chair = -1;
+    if (Table* table = SeatOf(request.connectionId, &chair))
+        table->seats[chair].behind = true;
+}
+
+bool ServerTables::StallsTableMessage(ServerRequest& request)
+{
+    const ConnectionIdentity* identity = m_core.IdentityOf(request.connectionId);
+    const int code = IntAt(request.body.data(), 8);
+    if (m_behaviour.stallUser == 0 || !request.needReply || !identity || identity->userId != m_behaviour.stallUser
+        || code != m_behaviour.stallCode || ++m_stallSeen != m_behaviour.stallNth)
+        return false;
+    m_core.Log("user " + std::to_string(identity->userId) + ": table message " + std::to_string(code)
+        + " left unprocessed and unanswered");
+    WithholdReply(request);
+    return true;
 }
 
 void ServerTables::Version(ServerRequest& request)
@@ -289,6 +309,8 @@ bool ServerTables::MoveToOtherTable(ServerRequest& request, Table& from, int cha
 
 void ServerTables::TableMessage(ServerRequest& request)
 {
+    if (StallsTableMessage(request))
+        return;
     const int code = IntAt(request.body.data(), 8);
     const int length = IntAt(request.body.data(), 16);
     if (length < 0 || length > kTableMessageLimit || length > static_cast<int>(request.body.size()) - kTableMessageHead) {
@@ -346,6 +368,7 @@ void ServerTables::TableMessage(ServerRequest& request)
             RefuseRecord(request, named, code, refusal);
             return;
         }
+        HandleTwice(identity, *table, named, code, data, length);
     } else if (code == kReplacedCode) {
         const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
         std::string refusal;

@@ -132,11 +132,20 @@ private:
         // The chair whose turn the connection was ordered to play (19840331); -1 for none.
         int orderedChair { -1 };
         int orderedConnection { 0 };
+        // The plays and passes of the running hand so far.
+        int acts { 0 };
     };
     using TableKey = std::pair<int, int>;
 
     // Registers a handler that the behaviour may withhold.
     void On(int code, int minBody, void (ServerTables::*handler)(ServerRequest&));
+    // The request is never answered, and its seat is behind from now on.
+    void WithholdReply(ServerRequest& request);
+    // The behaviour's stalled connection: true, the request withheld, when it is the waiting
+    // table message the behaviour names.
+    bool StallsTableMessage(ServerRequest& request);
+    // The behaviour's dropped connection: closed once its hand and turn have come.
+    void DropAtTurn(int roomId, int tableNo, Table& table);
     void Version(ServerRequest& request);
     void Enter(ServerRequest& request);
     void GameRunning(ServerRequest& request);
@@ -184,9 +193,18 @@ private:
     void ActOnExpiry(int roomId, int tableNo);
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
-    // A table message (229500) to the table but exceptConnectionId, or to one connection.
+    // A table message (229500) to the table but exceptConnectionId, or to one connection; a
+    // line of the log for each (its code, the record's chair, its length and CRC-32, and who
+    // it went to), which the clients' routing lines are held against.
     void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
         int toConnection = 0, int exceptConnectionId = 0);
+    // The deliberate faults of the behaviour. The accepted play (its record for the table in
+    // out) passes the turn over the next chair when it is the fault's; the client's handled
+    // play record is handled again when it is the fault's; a table message to the table is not
+    // sent to the fault's chair when it is the fault's, the connection returned (else 0).
+    void PassOverNextChair(Table& table, int chair, std::vector<BYTE>* out);
+    void HandleTwice(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* data, int length);
+    int WithheldNotifyConnection(Table& table);
     // Whether the connection may act for another chair than its own: it was ordered to, or
     // that chair's connection has been lost long enough for the clients to act for it.
     bool MayActFor(const Table& table, int connectionId, int code, int chair) const;
@@ -262,6 +280,15 @@ private:
     std::unique_ptr<vinq::rules::TableRandom> m_random;
     // The platform time of each user's last table change.
     std::map<int, uint64_t> m_lastChange;
+    // The stalled client's waiting table messages of the stalled code so far.
+    int m_stallSeen { 0 };
+    bool m_dropped { false };
+    // What the deliberate faults count: accepted plays, the clients' play records, table
+    // messages to a table; and whether the illegal play was made.
+    int m_playsAccepted { 0 };
+    int m_playRecords { 0 };
+    int m_tableBroadcasts { 0 };
+    bool m_illegalPlayMade { false };
 };
 
 } // namespace vinq::peers

@@ -106,6 +106,22 @@ void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int cod
     int toConnection, int exceptConnectionId)
 {
     const std::vector<BYTE> body = TableNotifyBody(roomId, userId, code, data);
+    std::string to = "to the table";
+    if (toConnection) {
+        const ConnectionIdentity* identity = m_core.IdentityOf(toConnection);
+        to = "to user " + std::to_string(identity ? identity->userId : 0);
+    } else if (auto it = m_tables.find({ roomId, tableNo }); exceptConnectionId == 0 && it != m_tables.end()) {
+        exceptConnectionId = WithheldNotifyConnection(it->second);
+    }
+    if (exceptConnectionId) {
+        const ConnectionIdentity* identity = m_core.IdentityOf(exceptConnectionId);
+        to += " but user " + std::to_string(identity ? identity->userId : 0);
+    }
+    // The chair the record names: a play's and a pass's stand after their head.
+    const int chairAt = code == kPlayCode ? kPlayChairOffset : code == kPassCode ? kPassChairOffset : 0;
+    const int chair = static_cast<int>(data.size()) >= chairAt + 4 ? IntAt(data.data(), chairAt) : -1;
+    m_core.Log("table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ", "
+        + std::to_string(data.size()) + " bytes, crc " + CrcText(data.data(), data.size()) + ", " + to);
     if (toConnection)
         m_core.Push(toConnection, kTableNotifyCode, body);
     else
@@ -143,7 +159,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         if (!user || seat.connectionId == 0 || !seat.ready || (tableRequestRoom && !seat.entered))
             return;
         const Account* account = m_accounts.Find(user->id);
-        players[c] = { user->id, user->member, account ? account->score : user->score };
+        players[c] = { user->id, user->member, account ? account->score : user->score, account ? account->silver : user->silver };
     }
     const int result = table.hand->Start(players, userId, chair);
     const std::string where = "room " + std::to_string(roomId) + " table " + std::to_string(tableNo);
@@ -156,14 +172,19 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
         seat.ready = false;
         seat.checkSentMs = 0;
     }
+    table.acts = 0;
     CCardTable& cards = table.hand->Table();
     m_journal.HandStarted(roomId, tableNo, cards);
     m_core.Log(where + ": hand " + std::to_string(cards.GetBout()) + " starts at chair "
         + std::to_string(cards.GetRoundStartChair()) + ", state " + HexText(cards.GetState()) + "; "
         + table.hand->DealtText());
     ArmTimer(roomId, tableNo, table);
-    for (int c = 0; c < kTableChairs; ++c)
-        m_core.Push(table.seats[c].connectionId, kHandStartCode, table.hand->StartRecord({ c, false, false }));
+    for (int c = 0; c < kTableChairs; ++c) {
+        const std::vector<BYTE> record = table.hand->StartRecord({ c, false, false });
+        m_core.Log("chair " + std::to_string(c) + ": start record, " + std::to_string(record.size()) + " bytes, crc "
+            + CrcText(record.data(), record.size()));
+        m_core.Push(table.seats[c].connectionId, kHandStartCode, record);
+    }
     for (const auto& [connectionId, watched] : table.lookers) {
         HandViewer viewer;
         if (ViewerOf(connectionId, &viewer))
@@ -171,6 +192,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     }
     for (int c = 0; c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
+    DropAtTurn(roomId, tableNo, table);
 }
 
 void ServerTables::ShowHandToLookers(Table& table, int chair)

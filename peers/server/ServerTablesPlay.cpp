@@ -19,6 +19,9 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
     std::vector<BYTE> out;
     if (!(code == kPlayCode ? tricks.Play(chair, record, length, &out, refusal) : tricks.Pass(chair, record, &out, refusal)))
         return false;
+    ++table.acts;
+    if (code == kPlayCode)
+        PassOverNextChair(table, chair, &out);
     std::string what = "passes";
     if (code == kPlayCode) {
         const CardCombination& play = table.hand->Table().TableData().lastPlay;
@@ -48,7 +51,46 @@ bool ServerTables::PlayTrick(ConnectionIdentity identity, Table& table, int chai
                 Vacate({ table.seats[c].userId, identity.roomId, identity.tableNo, c, false }, c);
     }
     OrderForSilentChair(identity.roomId, identity.tableNo, table);
+    DropAtTurn(identity.roomId, identity.tableNo, table);
     return true;
+}
+
+void ServerTables::PassOverNextChair(Table& table, int chair, std::vector<BYTE>* out)
+{
+    if (m_behaviour.illegalPlay == 0 || m_illegalPlayMade || ++m_playsAccepted < m_behaviour.illegalPlay)
+        return;
+    CCardTable& cards = table.hand->Table();
+    const int next = cards.GetActiveChair();
+    const int after = next < 0 ? -1 : cards.NextOccupiedChair(next);
+    // Not with the hand over or only two left in it: the next play takes the fault.
+    if (table.hand->Tricks().Over() || after < 0 || after == chair)
+        return;
+    m_illegalPlayMade = true;
+    cards.SetActiveChair(after);
+    PutInt(*out, 20, after);
+    m_core.Log("fault: the turn passes over chair " + std::to_string(next) + " to chair " + std::to_string(after));
+}
+
+void ServerTables::HandleTwice(ConnectionIdentity identity, Table& table, int chair, int code, const BYTE* data, int length)
+{
+    if (code != kPlayCode || m_behaviour.doublePlay == 0 || ++m_playRecords != m_behaviour.doublePlay)
+        return;
+    m_core.Log("fault: chair " + std::to_string(chair) + "'s play record is handled a second time");
+    std::string refusal;
+    if (PlayTrick(identity, table, chair, code, data, length, &refusal))
+        return;
+    m_journal.Refused(identity.roomId, identity.tableNo, chair, code, refusal);
+    m_core.Log("table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ": " + refusal);
+}
+
+int ServerTables::WithheldNotifyConnection(Table& table)
+{
+    if (m_behaviour.withheldNotify == 0 || ++m_tableBroadcasts != m_behaviour.withheldNotify)
+        return 0;
+    Seat& seat = table.seats[m_behaviour.withheldNotifyChair];
+    // The client has missed a message: its next stall check fetches the game data again.
+    seat.behind = true;
+    return seat.connectionId;
 }
 
 void ServerTables::AnnounceResult(const ConnectionIdentity& identity, Table& table)
@@ -59,7 +101,8 @@ void ServerTables::AnnounceResult(const ConnectionIdentity& identity, Table& tab
     for (int c = 0; c < kTableChairs; ++c)
         places += " " + std::to_string(result.nPlaces[c]);
     m_core.Log("room " + std::to_string(identity.roomId) + " table " + std::to_string(identity.tableNo) + ": hand "
-        + std::to_string(result.round.nBout) + " ends, places" + places);
+        + std::to_string(result.round.nBout) + " ends, places" + places + "; result record, " + std::to_string(sizeof(HandResult))
+        + " bytes, crc " + CrcText(bytes, sizeof(HandResult)));
     m_journal.Settled(identity.roomId, identity.tableNo, result);
     m_core.PushToTable(identity.roomId, identity.tableNo, kHandResultCode, std::vector<BYTE>(bytes, bytes + sizeof(HandResult)));
     ReportScores(identity.roomId, identity.tableNo, table, table.hand->ChangesOf(result));
@@ -102,7 +145,25 @@ bool ServerTables::PlayTribute(ConnectionIdentity identity, Table& table, int ch
     for (int c = 0; moved && c < kTableChairs; ++c)
         ShowHandToLookers(table, c);
     OrderForSilentChair(identity.roomId, identity.tableNo, table);
+    DropAtTurn(identity.roomId, identity.tableNo, table);
     return true;
+}
+
+void ServerTables::DropAtTurn(int roomId, int tableNo, Table& table)
+{
+    if (m_behaviour.dropUser == 0 || m_dropped || !HandRuns(table) || !(table.hand->Table().GetState() & TABLE_STATE_PLAY)
+        || table.hand->Table().GetBout() != m_behaviour.dropHand || table.acts + 1 != m_behaviour.dropTurn)
+        return;
+    for (int c = 0; c < kTableChairs; ++c) {
+        if (table.seats[c].userId != m_behaviour.dropUser || table.seats[c].connectionId == 0)
+            continue;
+        m_dropped = true;
+        m_core.Log("room " + std::to_string(roomId) + " table " + std::to_string(tableNo) + ": chair " + std::to_string(c)
+            + "'s connection is closed at hand " + std::to_string(m_behaviour.dropHand) + " turn "
+            + std::to_string(m_behaviour.dropTurn));
+        m_core.Drop(table.seats[c].connectionId);
+        return;
+    }
 }
 
 void ServerTables::ReportScores(int roomId, int tableNo, const Table& table, const ScoreChanges& changes)

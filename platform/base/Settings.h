@@ -27,6 +27,7 @@ enum class Setting {
     AutoPlay,
     AutoPlayHands,
     AutoPlayShots,
+    E2eFault,
     HostDisplay,
     WaylandDisplay,
     Home,
@@ -74,6 +75,9 @@ inline constexpr SettingRow kSettings[] = {
         "with VINQ_AUTOPLAY: after this many hands' results the client leaves through the result's quit button" },
     { Setting::AutoPlayShots, "VINQ_AUTOPLAY_SHOTS", "unset",
         "with VINQ_AUTOPLAY: a disk folder where the client saves the desktop as hand-<n>.png at each result" },
+    { Setting::E2eFault, "VINQ_E2E_FAULT", "unset",
+        "e2e.Match only, run by hand: a line the test adds to the server's behaviour file (one of its deliberate "
+        "faults), to show that the checks catch it" },
     { Setting::HostDisplay, "DISPLAY", "unset", "an X display: the SDL backend is available" },
     { Setting::WaylandDisplay, "WAYLAND_DISPLAY", "unset", "a Wayland display: the SDL backend is available" },
     { Setting::Home, "HOME", "/tmp", "the user's home, below which the data home lies" },

@@ -88,6 +88,7 @@ int CWinThread::Run()
             if (!PumpMessage()) {
                 if (CurrentThreadState().endRequested)
                     return static_cast<int>(CurrentThreadState().endCode);
+                DestroyRemainingWindows();
                 return ExitInstance();
             }
             if (IsIdleMessage(&m_msgCur)) {
@@ -96,6 +97,28 @@ int CWinThread::Run()
             }
         } while (::PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
     }
+}
+
+void CWinThread::DestroyRemainingWindows()
+{
+    // The loop may end with windows still up (a quit posted while they show): they go before
+    // ExitInstance, in the order of a closed main window, so that what they own is freed and
+    // nothing of theirs runs after the application's parts have stopped.
+    const MSG quit = m_msgCur;
+    if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd))
+        m_pMainWnd->DestroyWindow();
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM) -> BOOL {
+            ::DestroyWindow(hwnd);
+            return TRUE;
+        },
+        0);
+    // The main window's end asks for a quit of its own; the loop has already had its quit.
+    MSG again;
+    while (::PeekMessage(&again, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    m_msgCur = quit;
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }

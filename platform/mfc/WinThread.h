@@ -41,7 +41,8 @@ public:
 
     // FALSE ends the thread (after ExitInstance).
     virtual BOOL InitInstance();
-    // The message loop with idle time; ends at WM_QUIT with ExitInstance's result.
+    // The message loop with idle time; ends at WM_QUIT by destroying the thread's windows still
+    // up, then with ExitInstance's result.
     virtual int Run();
     // The thread's own turn after the window walk; TRUE swallows the message.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
@@ -73,6 +74,8 @@ protected:
 
 private:
     friend DWORD vinq::mfc::ThreadEntry(LPVOID pThread);
+    // The thread's windows still up when its loop ends, the main window first.
+    void DestroyRemainingWindows();
     POINT m_ptCursorLast { -1, -1 };
     UINT m_nMsgLast { 0 };
 };

@@ -2,8 +2,10 @@
 
 #include "platform/user/BridgeFolder.h"
 #include "platform/user/BridgeWire.h"
+#include "platform/display/Desktop.h"
 #include "platform/base/Transfer.h"
 #include "platform/user/WindowManager.h"
+#include "platform/user/WindowTree.h"
 
 #include <cerrno>
 #include <chrono>
@@ -32,6 +34,8 @@ using vinq::user::WaitForSentReply;
 using vinq::user::WakeQueues;
 using vinq::user::WindowManager;
 using vinq::user::kBridgeIsWindow;
+using vinq::user::kBridgeMouse;
+using vinq::user::kBridgeWindows;
 using vinq::user::kBridgeMagic;
 using vinq::user::kBridgeMaxData;
 using vinq::user::kBridgePost;
@@ -53,6 +57,7 @@ struct BridgeState {
     std::condition_variable served;
     std::set<uint32_t> published;
     std::set<UINT> allowed;
+    bool input { false };
 };
 
 BridgeState& State()
@@ -87,6 +92,29 @@ bool Allowed(UINT message, uint32_t kind)
         return kind == kBridgeSend;
     std::lock_guard<std::mutex> guard(State().lock);
     return State().allowed.count(message) != 0;
+}
+
+bool InputAllowed()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().input;
+}
+
+// A mouse event of a peer's record; false when its kind, button or point is none.
+bool MouseEventOf(const BridgeRequest& request, vinq::display::InputEvent* event)
+{
+    using Kind = vinq::display::InputEvent::Kind;
+    constexpr int64_t kFarthest = 1 << 20;
+    const auto x = static_cast<int64_t>(request.wParam);
+    const int64_t y = request.lParam;
+    if (request.message > static_cast<uint32_t>(Kind::ButtonUp) || request.copyDataCode > 2 || x < -kFarthest
+        || x > kFarthest || y < -kFarthest || y > kFarthest)
+        return false;
+    event->kind = static_cast<Kind>(request.message);
+    event->x = static_cast<int>(x);
+    event->y = static_cast<int>(y);
+    event->button = static_cast<int>(request.copyDataCode);
+    return true;
 }
 
 bool Published(uint32_t id)
@@ -247,7 +275,8 @@ std::string PeerSocketOf(uint32_t id, std::string* windowFile)
 }
 
 // One request to the process that published window id; false when it cannot be reached.
-bool Transact(uint32_t id, BridgeRequest request, const std::vector<uint8_t>& data, DWORD timeoutMs, BridgeReply* reply)
+bool Transact(uint32_t id, BridgeRequest request, const std::vector<uint8_t>& data, DWORD timeoutMs, BridgeReply* reply,
+    std::string* answer = nullptr)
 {
     std::string windowFile;
     std::string path = PeerSocketOf(id, &windowFile);
@@ -273,9 +302,16 @@ bool Transact(uint32_t id, BridgeRequest request, const std::vector<uint8_t>& da
     request.magic = kBridgeMagic;
     request.hwnd = id;
     request.dataLength = static_cast<uint32_t>(data.size());
-    return ok && vinq::base::SendAll(fd, &request, sizeof(request))
-        && (data.empty() || vinq::base::SendAll(fd, data.data(), data.size()))
-        && vinq::base::ReadAll(fd, reply, sizeof(*reply)) && reply->magic == kBridgeMagic;
+    if (!ok || !vinq::base::SendAll(fd, &request, sizeof(request))
+        || (!data.empty() && !vinq::base::SendAll(fd, data.data(), data.size()))
+        || !vinq::base::ReadAll(fd, reply, sizeof(*reply)) || reply->magic != kBridgeMagic)
+        return false;
+    if (!answer || !reply->ok)
+        return true;
+    if (reply->result < 0 || reply->result > static_cast<int64_t>(kBridgeMaxData))
+        return false;
+    answer->assign(static_cast<size_t>(reply->result), '\0');
+    return answer->empty() || vinq::base::ReadAll(fd, answer->data(), answer->size());
 }
 
 struct RemoteCall {
@@ -344,6 +380,30 @@ void vinq::user::ServeBridgeRequest(int fd, pid_t peer)
             reply.result = static_cast<int64_t>(result);
         }
         break;
+    case kBridgeMouse: {
+        vinq::display::InputEvent event;
+        if (!reachable || !InputAllowed() || !MouseEventOf(request, &event)) {
+            PlatformTrace("bridge: dropped a mouse event for window %u from pid %d", request.hwnd, static_cast<int>(peer));
+            break;
+        }
+        vinq::display::Desktop::Get().Inject(event);
+        reply.ok = 1;
+        break;
+    }
+    case kBridgeWindows: {
+        if (!reachable || !InputAllowed()) {
+            PlatformTrace("bridge: refused the windows to pid %d", static_cast<int>(peer));
+            break;
+        }
+        const std::string tree = vinq::user::FormatWindowTree(vinq::user::DescribeWindows(true));
+        if (tree.size() > kBridgeMaxData)
+            break;
+        reply.ok = 1;
+        reply.result = static_cast<int64_t>(tree.size());
+        if (vinq::base::SendAll(fd, &reply, sizeof(reply)))
+            vinq::base::SendAll(fd, tree.data(), tree.size());
+        return;
+    }
     default:
         break;
     }
@@ -398,6 +458,12 @@ void vinq::user::AllowCrossProcessMessage(UINT message)
 {
     std::lock_guard<std::mutex> guard(State().lock);
     State().allowed.insert(message);
+}
+
+void vinq::user::AllowCrossProcessInput()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().input = true;
 }
 
 std::string vinq::user::BridgeSocketPath()
@@ -534,4 +600,24 @@ bool vinq::user::RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return false;
     }
     return true;
+}
+
+BOOL vinq::user::PostRemoteMouse(HWND published, vinq::display::InputEvent::Kind kind, POINT screen, int button)
+{
+    BridgeRequest request {};
+    request.kind = kBridgeMouse;
+    request.message = static_cast<uint32_t>(kind);
+    request.wParam = static_cast<uint64_t>(static_cast<int64_t>(screen.x));
+    request.lParam = screen.y;
+    request.copyDataCode = static_cast<uint64_t>(button);
+    BridgeReply reply {};
+    return Transact(HandleToId(published), request, {}, 5000, &reply) && reply.ok;
+}
+
+BOOL vinq::user::ReadRemoteWindows(HWND published, std::string* tree)
+{
+    BridgeRequest request {};
+    request.kind = kBridgeWindows;
+    BridgeReply reply {};
+    return Transact(HandleToId(published), request, {}, 10000, &reply, tree) && reply.ok;
 }

@@ -9,7 +9,10 @@ namespace vinq::user {
 constexpr uint32_t kBridgeMagic = 0x52425156u; // "VQBR"
 constexpr uint32_t kBridgeMaxData = 1u << 20;
 
-enum BridgeKind : uint32_t { kBridgeIsWindow = 1, kBridgePost = 2, kBridgeSend = 3 };
+// kBridgeMouse: a mouse event at a point of the receiver's screen (message: the event's kind,
+// wParam and lParam: x and y, copyDataCode: the button). kBridgeWindows: the receiver's
+// windows as WindowTree's lines, their length in the reply's result, the bytes after it.
+enum BridgeKind : uint32_t { kBridgeIsWindow = 1, kBridgePost = 2, kBridgeSend = 3, kBridgeMouse = 4, kBridgeWindows = 5 };
 
 struct BridgeRequest {
     uint32_t magic;

@@ -139,6 +139,10 @@ LRESULT CALLBACK WebView::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     if (!view)
         return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
+        // A page posted and not read yet goes with the window.
+        MSG pending;
+        while (PeekMessage(&pending, hwnd, PageLoadedMessage(), PageLoadedMessage(), PM_REMOVE))
+            delete reinterpret_cast<Loaded*>(pending.lParam);
         SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
         view->m_hwnd = nullptr;
         return DefWindowProc(hwnd, message, wParam, lParam);

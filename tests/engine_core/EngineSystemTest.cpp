@@ -5,6 +5,7 @@
 #include "engine/core/ScriptEngineObject.h"
 #include "engine/resources/TextRenderer.h"
 #include "engine/script/ScriptEngine.h"
+#include "platform/media/SystemSound.h"
 #include "tests/engine_core/EngineWindow.h"
 
 using namespace vinq::core;
@@ -54,6 +55,20 @@ TEST_F(EngineSystem, HooksRunInTheOrderOfTheLifeCycle)
     EXPECT_EQ(scene.calls, (Calls { "OnShutdown" }));
     EXPECT_EQ(scene.GetObjectManager().GetObjectCount(), 0);
     EXPECT_EQ(scene.GetObjectManager().GetControlCount(), 0);
+}
+
+// A scene started again later (or an effect played after the end) never reaches the sample
+// library the shut-down let go of.
+TEST_F(EngineSystem, AfterTheShutDownEffectsGoToTheSystemCalls)
+{
+    Start();
+    SoundPlayer& sounds = scene.GetObjectManager().GetSoundPlayer();
+    ASSERT_TRUE(sounds.EnableBass());
+    vinq::media::TakeSystemSoundRecord();
+    scene.SystemShutdown();
+    view->AttachSystem(nullptr);
+    sounds.PlaySystemSound(12, "sound");
+    EXPECT_EQ(vinq::media::TakeSystemSoundRecord().size(), 1u);
 }
 
 // The view's end would shut the system down again: it is let go first.

@@ -111,7 +111,8 @@ CTestGameFrameWnd* FrameWithUnreadPushes(MessagePump& pump)
 }
 
 // The shut-down frees every push nobody will read: those relayed to a frame that closes while
-// the communication thread stops, and those left in the queue when the message loop has ended.
+// the communication thread stops, those left in the queue when the message loop has ended,
+// and those of a main frame that goes while the thread runs, which stops the thread first.
 // The sanitizer build reports them as leaks otherwise.
 TEST(GameAppLeave, PushesStillQueuedWhenTheClientLeavesAreFreed)
 {
@@ -137,6 +138,19 @@ TEST(GameAppLeave, PushesStillQueuedWhenTheClientLeavesAreFreed)
         EXPECT_FALSE(HasQueuedPush(nullptr));
         frame->DestroyWindow();
         RegisterSocketWindowClass();
+    }
+    {
+        SCOPED_TRACE("the main frame goes while the thread still relays");
+        CTestGameFrameWnd* frame = FrameWithUnreadPushes(pump);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(HasQueuedPush(frame->m_hWnd));
+        theApp.m_pMainWnd = frame;
+        theApp.JoinCommThreadAfter([&] { frame->DestroyWindow(); });
+        EXPECT_FALSE(theApp.IsCommThreadRunning());
+        EXPECT_FALSE(HasQueuedPush(nullptr));
+        // The main window's end asked this thread to quit.
+        MSG quit;
+        EXPECT_TRUE(::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     }
     pump.Pump();
     vinq::mfc::DeleteTempObjects();

@@ -331,6 +331,32 @@ TEST_F(ConnectionTest, WaitingRequestRunsNoHandlerAndPushesFollowInOrder)
     EXPECT_EQ(order, (std::vector<int> { 0, 301, 302 }));
 }
 
+// The exit joins the socket worker before the rest of the shut-down: no push is handed on
+// after the queue's last pushes were freed, and no worker outlives the connection it reads
+// for (the sanitizer builds report a leak or a race otherwise).
+TEST_F(ConnectionTest, TheExitClosesTheConnectionBeforeTheRestStops)
+{
+    m_core->Handle(800, 0, [](ServerCore& core, ServerRequest& request) {
+        core.Reply(request, 10);
+        for (int i = 0; i < 200; ++i)
+            core.Push(request.connectionId, 301, { 1 });
+    });
+    ASSERT_TRUE(ConnectDirectly());
+    CString error;
+    int code = 0;
+    ASSERT_TRUE(Request(800, {}, error, &code));
+    m_state.app.m_pConnection = &m_connection;
+    m_state.app.ExitInstance();
+    m_state.app.m_pConnection = nullptr;
+    EXPECT_FALSE(m_connection.IsConnected());
+    EXPECT_EQ(m_connection.GetSocket(), INVALID_SOCKET);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_GAME_SOCKET_EVENT, WM_GAME_SOCKET_EVENT, PM_NOREMOVE));
+    // Other tests of this program share the socket windows' class.
+    RegisterSocketWindowClass();
+}
+
 TEST_F(ConnectionTest, ConnectThroughTheProxyPeerOfEachType)
 {
     m_core->Answer(201001, 10, Ints({ 29, 0 }));

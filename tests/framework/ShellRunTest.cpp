@@ -183,12 +183,17 @@ TEST_F(ShellRun, AConnectionTheServerDropsShowsTheDisconnectBoxWhoseCountdownClo
     EXPECT_TRUE(WaitUntil([&] {
         return Shows(east, "windows", "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【江苏_") && Shows(east, "state", "connected 0");
     })) << Read(east, "windows") << Read(east, "state");
-    // Its countdown closes the client, which says goodbye as dropped during a game; the hall
-    // tells the other player, who leaves too, and the hall ends.
-    EXPECT_TRUE(WaitUntil([&] { return Count(HallLog(), "(goodbye, 188 bytes)") == 2; })) << HallLog();
-    const std::string hall = HallLog();
+    // Its countdown closes the client, which says goodbye as dropped during a game. He keeps
+    // his seat for the game server to end: the hall tells the other player nothing.
+    EXPECT_TRUE(WaitUntil([&] { return Count(HallLog(), "the client of user 1001 ended") == 1; })) << HallLog();
+    std::string hall = HallLog();
     EXPECT_NE(hall.find("user 1001, table 3, chair 0, dropped during a game"), std::string::npos) << hall;
-    EXPECT_NE(hall.find("(a player left"), std::string::npos) << hall;
+    EXPECT_EQ(hall.find("(a player left"), std::string::npos) << hall;
+    // The other player leaves by himself, and the hall ends.
+    HWND south = Frame(1002);
+    ASSERT_NE(south, nullptr) << HallLog();
+    ASSERT_TRUE(PostMessage(south, WM_SHELL_CLOSE, 0, 0));
+    EXPECT_TRUE(WaitUntil([&] { return Count(HallLog(), "(goodbye, 188 bytes)") == 2; })) << HallLog();
     EXPECT_EQ(m_hall.Wait(), 0);
     other.Close();
     DropQueuedSocketEvents();

@@ -364,6 +364,18 @@ protected:
     CTestAdvertView* pane { nullptr };
 };
 
+TEST_F(AdvertViewTest, AddressesPostedToAPaneThatGoesBeforeReadingThemAreFreedWithIt)
+{
+    // A client that ends right after it entered the game: the leak checker of the sanitizer
+    // build sees a copy that nobody freed.
+    EXPECT_TRUE(pane->PostMessage(WM_PANE_ENTER_GAME, reinterpret_cast<WPARAM>(NewTextCopy("http://127.0.0.1/a")), 0));
+    EXPECT_TRUE(pane->PostMessage(WM_ADVERT_NAVIGATE, reinterpret_cast<WPARAM>(NewTextCopy("http://127.0.0.1/b")), 0));
+    const HWND html = pane->GetHtmlCtrl().GetSafeHwnd();
+    pane->DestroyWindow();
+    pump.Pump();
+    EXPECT_FALSE(IsWindow(html));
+}
+
 TEST_F(AdvertViewTest, ThePaneShowsTheServicesPageAndItsLinksReachTheirReceivers)
 {
     CLinkHtmlCtrl& html = pane->GetHtmlCtrl();

@@ -1,13 +1,20 @@
 #include "framework/AdvertView.h"
 #include "framework/LookOnRequestDlg.h"
 #include "game/CardNotifyHandler.h"
+#include "net/Crc32.h"
+#include "net/NetLog.h"
 #include "tests/game/CardTestSupport.h"
+#include "tests/game/TableTestSupport.h"
 
 #include "platform/user/testing/DesktopDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -269,6 +276,39 @@ TEST_F(CardNotifyHandlerTest, AHandsStartAndResultGoToTheTableDataAndTheLastSett
     EXPECT_EQ(5, Data().GetCurrentLevel());
     EXPECT_EQ(0, std::memcmp(result.data(), Data().GetResultData(), result.size()));
     EXPECT_EQ(0, std::memcmp(result.data(), app.GetLastSettlement(), LAST_SETTLEMENT_SIZE));
+}
+
+// Each stored record gets a line with its CRC-32, which a run's checks hold against the
+// server's log.
+TEST_F(CardNotifyHandlerTest, EachStoredStartAndResultRecordIsLoggedWithItsCrc)
+{
+    NetLogInit("Stored", NETLOG_CRLF | NETLOG_FILE);
+    const Bytes start = Body(592, { { 32, 4 }, { 52, 3 }, { 124, 2 } });
+    Dispatch(211040, start);
+    Bytes result = Body(1192, { { 568, 2 }, { 572, 4 } });
+    for (int i = 0; i < 560; ++i)
+        result[i] = static_cast<uint8_t>(i * 7);
+    Dispatch(211080, result);
+    Dispatch(211080, Bytes(1191, 0));
+    NetLogInit("VEKLog", NETLOG_CRLF | NETLOG_FILE);
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(GameProgramFolder::Path()))
+        if (entry.path().filename().string().rfind("Stored", 0) == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::filesystem::remove(entry.path());
+        }
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "start record stored, 592 bytes, crc %08X\r\n",
+        vinq::net::Crc32Of(start.data(), start.size()));
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    std::snprintf(expected, sizeof expected, "result record stored, 1192 bytes, crc %08X\r\n",
+        vinq::net::Crc32Of(result.data(), result.size()));
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    size_t lines = 0;
+    for (size_t at = log.find("record stored"); at != std::string::npos; at = log.find("record stored", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << "a short result is not stored";
 }
 
 TEST_F(CardNotifyHandlerTest, TheAdvertAddressIsCutTo255AndSentToTheAdvertPane)

@@ -15,6 +15,7 @@
 #include "rules/TableBase.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Profile.h"
+#include "tests/game/CheckInTestSupport.h"
 #include "tests/game/HandCards.h"
 #include "tests/game/TableTestSupport.h"
 
@@ -305,4 +306,37 @@ TEST_F(Deal, AHandEndCountsThePlayersHandAndShowsTheResultAfter100Ms)
         started = false;
         scene = std::make_unique<TableScene>();
     }
+}
+
+TEST_F(Deal, AMemberAsksForItsRankAtTheHandStartALookerByHisOwnRecord)
+{
+    constexpr int kLooker = 2001;
+    struct Case {
+        const char* what;
+        int lookingOn;
+        bool seatMember, lookerMember;
+        int asked;
+    } cases[] = {
+        { "a member playing", 0, true, false, 1 },
+        { "a player who is no member", 0, false, false, 0 },
+        { "a looker who is no member, watching a member", 1, true, false, 0 },
+        { "a member looking on, watching no member", 1, false, true, 1 },
+    };
+    theApp.Seat(0, 1001, "东风");
+    PlayerRecord* looker = theApp.GetLooker(0);
+    *looker = PlayerRecord {};
+    looker->nUserId = kLooker;
+    Start();
+    for (const Case& c : cases) {
+        theApp.m_bLookOn = c.lookingOn;
+        UserIdAccess::Set(theApp, c.lookingOn ? kLooker : 1001);
+        theApp.m_seats[0].nFlags = c.seatMember ? PLAYER_FLAG_MEMBER : 0;
+        looker->nFlags = c.lookerMember ? PLAYER_FLAG_MEMBER : 0;
+        theApp.connection.requests.clear();
+        Record(1, 0, 1);
+        scene->OnHandStart();
+        EXPECT_EQ(theApp.connection.Count(220602), c.asked) << c.what;
+    }
+    *looker = PlayerRecord {};
+    UserIdAccess::Set(theApp, 0);
 }

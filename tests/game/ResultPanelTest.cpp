@@ -3,6 +3,7 @@
 // flights and every hand turned face up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -122,6 +123,24 @@ TEST_F(HandSummary, PlacesGiveTheSummaryThePicturesAndTheRows)
             EXPECT_EQ(scene->GetSeatPanel(chair)->GetPlaceImage()->GetFrame(), c.pictures[chair]) << c.summary;
             EXPECT_EQ(rows[chair], c.rows[chair]) << c.summary << " chair " << chair;
         }
+    }
+}
+
+// The settlement gives the winners 1 to 5 levels; each gain has its own picture in the winner's row.
+TEST_F(HandSummary, EveryLevelGainShowsItsOwnPicture)
+{
+    Start();
+    Places(1, 3, 2, 4);
+    std::vector<int> seen;
+    for (int gain = 1; gain <= 5; ++gain) {
+        Result().nLevelGains[0] = Result().nLevelGains[2] = gain;
+        Show();
+        const ImageEntity* levelUp = Panel()->GetLevelUp(0);
+        ASSERT_TRUE(levelUp->IsVisible()) << gain;
+        const int id = ImageId(levelUp);
+        EXPECT_NE(id, 0) << "升" << gain << "级";
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 0) << "升" << gain << "级";
+        seen.push_back(id);
     }
 }
 

@@ -28,7 +28,8 @@
 #include "tests/support/BuiltAssets.h"
 #include "tests/support/ScratchFolder.h"
 
-// A connection that keeps every request it is asked to send and answers each as sent.
+// A connection that keeps every request it is asked to send and answers each as sent, with
+// the reply record when one is set.
 class CRecordingConnection : public CCardConnection {
 public:
     struct Request {
@@ -44,6 +45,11 @@ public:
         if (nCode == failingCode) {
             strError = failingText;
             return FALSE;
+        }
+        if (!replyRecord.empty()) {
+            pReply = new BYTE[replyRecord.size()];
+            std::memcpy(pReply, replyRecord.data(), replyRecord.size());
+            nLength = static_cast<int>(replyRecord.size());
         }
         return TRUE;
     }
@@ -65,8 +71,10 @@ public:
     }
 
     std::vector<Request> requests;
-    // The reply code of every request; a request of the failing code is not sent, with the text.
+    // The reply code and record of every request; a request of the failing code is not sent,
+    // with the text.
     int replyCode { 0 };
+    std::vector<uint8_t> replyRecord;
     int failingCode { 0 };
     CString failingText;
 };
@@ -91,6 +99,7 @@ public:
         SetGameDataReceived(0);
         connection.requests.clear();
         connection.replyCode = 0;
+        connection.replyRecord.clear();
         connection.failingCode = 0;
         scene = nullptr;
     }

@@ -524,6 +524,58 @@ TEST_F(TrickInPlay, PassSaysSndPassAndATrickOverMakesTheNextPlayerLead)
     EXPECT_FALSE(scene->GetButton(BUTTON_PASS)->IsVisible()) << "the own turn ended";
 }
 
+// The sender hears its own play or pass in the table's broadcast: whatever the reply to the
+// waiting message carries, the turn ends there and only there.
+TEST_F(TrickInPlay, AWaitingMessagesReplyChangesNothingAndTheTurnEndsOnTheBroadcast)
+{
+    StartPlaying();
+    Hidden(3, 20);
+    const CardCombination nines = Combination({ Card(9, SPADES), Card(9, CLUBS) });
+    const CardCombination tens = Combination({ Card(10, SPADES), Card(10, CLUBS) });
+    const struct {
+        const char* what;
+        int code;
+        std::vector<int> hand;
+        Bytes record; // the broadcast's, and the reply's when carried
+        bool carried;
+    } cases[] = {
+        { "a play answered by code 10 alone", 19840338, { Card(9, SPADES), Card(9, CLUBS), Card(3, CLUBS) },
+            PlayRecord(0, 3, nines), false },
+        { "a play answered with its own record", 19840338, { Card(10, SPADES), Card(10, CLUBS), Card(3, CLUBS) },
+            PlayRecord(0, 3, tens), true },
+        { "a pass answered with its own record", 19840339, { Card(3, HEARTS), Card(4, HEARTS) }, PassRecord(0, 3, 0),
+            true },
+    };
+    for (const auto& c : cases) {
+        if (c.code == 19840338)
+            SetLastPlay(-1, {});
+        else
+            SetLastPlay(1, { Card(6, SPADES) });
+        Deal(0, c.hand, { 0, 1 });
+        theApp.GetTableData().SetActiveChair(0);
+        scene->StartOwnTurn();
+        const int played = CountState(0, CARD_PLAYED);
+        PlayedSounds();
+        theApp.connection.requests.clear();
+        theApp.connection.replyCode = 10;
+        theApp.connection.replyRecord = c.carried ? TableMessage(c.code, c.record) : Bytes {};
+        scene->OnGameEvent(c.code == 19840338 ? ID_PLAY : ID_PASS, nullptr, 0);
+        theApp.connection.replyRecord.clear();
+
+        ASSERT_EQ(theApp.connection.TableMessages(c.code).size(), 1u) << c.what;
+        EXPECT_EQ(theApp.GetTableData().GetActiveChair(), 0) << c.what;
+        EXPECT_TRUE(scene->GetButton(BUTTON_PLAY)->IsVisible()) << c.what << ": the turn runs on";
+        EXPECT_EQ(CountState(0, CARD_PLAYED), played) << c.what;
+        EXPECT_TRUE(PlayedSounds().empty()) << c.what;
+
+        Push(c.code, c.record);
+        EXPECT_EQ(theApp.GetTableData().GetActiveChair(), 3) << c.what;
+        EXPECT_FALSE(scene->GetButton(BUTTON_PLAY)->IsVisible()) << c.what << ": the own turn ended";
+        EXPECT_EQ(CountState(0, CARD_PLAYED), played + (c.code == 19840338 ? 2 : 0)) << c.what;
+        EXPECT_EQ(PlayedSounds().size(), 1u) << c.what << ": handled once";
+    }
+}
+
 TEST_F(TrickInPlay, PassVoiceOnlyWhereNoDialectSpeaks)
 {
     StartPlaying();

@@ -443,6 +443,32 @@ TEST(ServerHand, TheSameSeedDealsTheSameHands)
     EXPECT_EQ(first.DealtText().rfind("chair 0: ", 0), 0u) << first.DealtText();
 }
 
+// The stand-in plays for scores only: a settled hand carries each player's silver unchanged,
+// which the clients' player lists show after the result.
+TEST(ServerHand, TheResultCarriesEachPlayersSilverUnchanged)
+{
+    std::array<HandPlayer, GUANDAN_CHAIRS> players = FourPlayers();
+    for (int c = 0; c < GUANDAN_CHAIRS; ++c)
+        players[c].silver = 5000 + c;
+    ServerHand hand(HandRoom(), kTable, 7);
+    ASSERT_EQ(hand.Start(players, 1001, 0), START_OK);
+    std::string refusal;
+    for (int acts = 0; !hand.Tricks().Over(); ++acts) {
+        ASSERT_LT(acts, 1000) << "the hand never ends";
+        const int chair = hand.Table().GetActiveChair();
+        std::vector<BYTE> record, sent;
+        const bool ok = hand.Tricks().AutomaticRecord(chair, &record) == kPlayCode
+            ? hand.Tricks().Play(chair, record.data(), kPlayRecordSize, &sent, &refusal)
+            : hand.Tricks().Pass(chair, record.data(), &sent, &refusal);
+        ASSERT_TRUE(ok) << "chair " << chair << ": " << refusal;
+    }
+    const HandResult& result = hand.Finish();
+    for (int c = 0; c < GUANDAN_CHAIRS; ++c) {
+        EXPECT_EQ(result.round.nDepositsBefore[c], 5000 + c) << c;
+        EXPECT_EQ(result.round.nDepositChanges[c], 0) << c;
+    }
+}
+
 // After a hand with a single loser, the next hand owes tribute unless the loser holds both big
 // jokers; either way the phase word is one the client knows, and 240 says whether the places of
 // the last hand still count.

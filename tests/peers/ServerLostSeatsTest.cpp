@@ -25,14 +25,6 @@ protected:
         PlatformClock::UseManual();
         return StartAll();
     }
-    // The client's next table message of the code, passing over the others.
-    bool NextTableMessage(const CoreClient& client, int code, Delivered* out)
-    {
-        while (NextOf(client, kTableNotifyCode, out))
-            if (IntAt(out->data, 8) == code)
-                return true;
-        return false;
-    }
     // The chair's connection ends; every other client hears of it.
     void Lose(int chair)
     {

@@ -110,6 +110,14 @@ protected:
         body.insert(body.end(), data.begin(), data.end());
         return body;
     }
+    // The client's next table message of the code, passing over the others.
+    bool NextTableMessage(const CoreClient& client, int code, Delivered* out)
+    {
+        while (NextOf(client, kTableNotifyCode, out))
+            if (IntAt(out->data, 8) == code)
+                return true;
+        return false;
+    }
     // A waiting table message of the chair; its reply code.
     int Act(int chair, int code, const std::vector<BYTE>& data)
     {

@@ -78,4 +78,39 @@ TEST(StandInHall, PayloadsOfTheWrongLengthOrFromAnotherWindowAreLoggedAndDropped
     DestroyWindow(other);
 }
 
+// A player's goodbye tells the others that he left; one whose connection dropped in a game
+// keeps his seat, so the others hear nothing of it.
+TEST(StandInHall, OnlyAGoodbyeOutsideADroppedGameTellsTheTable)
+{
+    for (const DWORD code : { HALL_DATA_LEAVING, HALL_DATA_LEAVING_DROPPED }) {
+        ScratchFolder folder;
+        DevDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseDevDescription(TestDescription(), "description", &description, &error)) << error;
+        HallSettings settings;
+        settings.roomId = 7001;
+        settings.tableNo = 3;
+        settings.players = 2;
+        HallLog log;
+        ASSERT_TRUE(log.Open(folder / "hall.log"));
+        StandInHall hall(settings, description, log);
+        ASSERT_TRUE(hall.Prepare(&error)) << error;
+        // The frame is user 1002's; user 1001 says goodbye before he has one.
+        hall.AddClient(1002, 1, false, GetCurrentProcessId());
+        hall.AddClient(1001, 0, false, GetCurrentProcessId());
+        HWND frame = CreatePlainWindow();
+        ASSERT_EQ(hall.OnMessage(WM_HALL_REGISTER, reinterpret_cast<WPARAM>(frame), 3), 1);
+        HallStatusRecord goodbye {};
+        goodbye.nUserId = 1001;
+        goodbye.nTableNo = 3;
+        goodbye.bDisconnectedWhilePlaying = code == HALL_DATA_LEAVING_DROPPED;
+        COPYDATASTRUCT copy { code, sizeof goodbye, &goodbye };
+        EXPECT_EQ(hall.OnMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 1) << code;
+        EXPECT_TRUE(hall.Clients()[1].left) << code;
+        const std::string text = folder.Read("hall.log");
+        EXPECT_EQ(text.find("(a player left, ") != std::string::npos, code == HALL_DATA_LEAVING) << text;
+        DestroyWindow(frame);
+    }
+}
+
 } // namespace

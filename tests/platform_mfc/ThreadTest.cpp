@@ -195,6 +195,75 @@ TEST_F(ThreadTest, AFailedInitInstanceEndsTheThreadThroughExitInstance)
     EXPECT_EQ(AfxBeginThread(RUNTIME_CLASS(CWnd)), nullptr);
 }
 
+const UINT kLeave = WM_APP + 6;
+
+// A window that says when it goes.
+class CNamedWnd : public CWnd {
+public:
+    explicit CNamedWnd(std::string name) : m_name(std::move(name)) { }
+
+protected:
+    afx_msg void OnDestroy()
+    {
+        Event(m_name + " destroyed");
+        CWnd::OnDestroy();
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::string m_name;
+};
+
+BEGIN_MESSAGE_MAP(CNamedWnd, CWnd)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+// A thread whose loop ends by a quit while its main window, a control in it and a popup of
+// its own are still up.
+class CLeavingThread : public CWinThread {
+    DECLARE_DYNCREATE(CLeavingThread)
+public:
+    BOOL InitInstance() override
+    {
+        if (!m_main.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr)
+            || !m_popup.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr))
+            return FALSE;
+        m_edit = ::CreateWindowEx(0, "EDIT", "text", WS_CHILD, 0, 0, 50, 20, m_main.m_hWnd, nullptr, nullptr, nullptr);
+        m_pMainWnd = &m_main;
+        return m_edit != nullptr;
+    }
+    int ExitInstance() override
+    {
+        MSG quit;
+        Event(std::string(::IsWindow(m_edit) ? "the control is up" : "the control is gone")
+            + (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) ? ", a quit is left" : ""));
+        return CWinThread::ExitInstance();
+    }
+
+protected:
+    afx_msg void OnLeave(WPARAM wParam, LPARAM) { ::PostQuitMessage(static_cast<int>(wParam)); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CNamedWnd m_main { "main" }, m_popup { "popup" };
+    HWND m_edit { nullptr };
+};
+
+IMPLEMENT_DYNCREATE(CLeavingThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(CLeavingThread, CWinThread)
+    ON_THREAD_MESSAGE(kLeave, OnLeave)
+END_MESSAGE_MAP()
+
+TEST_F(ThreadTest, TheWindowsStillUpWhenTheLoopEndsGoBeforeExitInstance)
+{
+    CWinThread* thread = Start(RUNTIME_CLASS(CLeavingThread));
+    ASSERT_NE(thread, nullptr);
+    PostThreadMessage(thread->m_nThreadID, kLeave, 7, 0);
+    EXPECT_EQ(WaitForEnd(), 7u);
+    EXPECT_EQ(Events(), (std::vector<std::string> { "main destroyed", "popup destroyed", "the control is gone" }));
+}
+
 UINT Worker(LPVOID parameter)
 {
     Event(AfxGetThread() ? "has a thread object" : "no thread object");

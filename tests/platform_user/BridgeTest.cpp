@@ -2,6 +2,7 @@
 
 #include "platform/user/Bridge.h"
 #include "platform/user/BridgeWire.h"
+#include "platform/user/testing/DesktopDriver.h"
 #include "platform/user/testing/SecondProcess.h"
 
 #include <cstring>
@@ -18,12 +19,14 @@ using vinq::user::AllowCrossProcessMessage;
 using vinq::user::BridgeReply;
 using vinq::user::BridgeRequest;
 using vinq::user::BridgeSocketPath;
+using vinq::user::DesktopDriver;
 using vinq::user::PublishWindow;
 using vinq::user::RecordingWindow;
 using vinq::user::SecondProcess;
 using vinq::user::UnpublishWindow;
 using vinq::user::kBridgeIsWindow;
 using vinq::user::kBridgeMagic;
+using vinq::user::kBridgeWindows;
 
 namespace {
 
@@ -129,6 +132,50 @@ TEST_F(BridgeTest, PostsCrossBothWaysAndOtherMessagesAreDropped)
     auto back = frame.Messages({ WM_APP + 2 });
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].lParam, 7);
+}
+
+TEST_F(BridgeTest, AProcessThatAllowsInputIsClickedAndLookedAtAndOthersRefuse)
+{
+    auto button = [&](const std::vector<vinq::user::WindowInfo>& tree) -> const vinq::user::WindowInfo* {
+        for (const auto& info : tree)
+            if (info.controlId == 7 && info.depth == 1)
+                return &info;
+        return nullptr;
+    };
+    std::vector<vinq::user::WindowInfo> tree = DesktopDriver::TreeOf(m_peer.Window());
+    const vinq::user::WindowInfo* press = button(tree);
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->className, "Button");
+    EXPECT_EQ(press->text, "press");
+    EXPECT_TRUE(press->visible);
+    EXPECT_EQ(press->rect.left, 10);
+    EXPECT_EQ(press->rect.bottom, 40);
+    ASSERT_TRUE(DesktopDriver::ClickIn(m_peer.Window(), { 50, 25 }));
+    EXPECT_TRUE(PumpUntil([&] {
+        tree = DesktopDriver::TreeOf(m_peer.Window());
+        return button(tree) && button(tree)->text == "pressed";
+    }));
+
+    // This process never allowed it: a peer asking for its windows gets a refusal only.
+    RecordingWindow frame;
+    ASSERT_TRUE(PublishWindow(frame.Hwnd()));
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, BridgeSocketPath().c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    BridgeRequest request {};
+    request.magic = kBridgeMagic;
+    request.kind = kBridgeWindows;
+    request.hwnd = HandleToId(frame.Hwnd());
+    ASSERT_EQ(send(fd, &request, sizeof(request), MSG_NOSIGNAL), static_cast<ssize_t>(sizeof(request)));
+    BridgeReply reply {};
+    ASSERT_EQ(read(fd, &reply, sizeof(reply)), static_cast<ssize_t>(sizeof(reply)));
+    EXPECT_EQ(reply.ok, 0u);
+    char more = 0;
+    EXPECT_EQ(read(fd, &more, 1), 0) << "nothing follows a refusal";
+    close(fd);
+    UnpublishWindow(frame.Hwnd());
 }
 
 TEST_F(BridgeTest, WindowIdsOfTheTwoProcessesAreDisjoint)

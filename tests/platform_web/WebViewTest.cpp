@@ -316,4 +316,29 @@ TEST_F(WebViewTest, ClosingAViewCancelsItsFetchWithoutWaitingForTheServer)
     EXPECT_EQ(events.completed, std::vector<std::string> { navigation.url });
 }
 
+// A view that goes while its page waits in the queue frees the page with its window (the
+// sanitizer build's leak checker sees it otherwise).
+TEST_F(WebViewTest, APageStillQueuedWhenItsViewGoesIsFreedWithTheWindow)
+{
+    LoopbackHttp server(HttpOk("text/html", "<p>x</p>"));
+    RecordingEvents goneEvents;
+    auto gone = std::make_unique<vinq::web::WebView>(&goneEvents);
+    ASSERT_TRUE(gone->Create(frame, RECT { 10, 10, 200, 100 }, 137));
+    const HWND hwnd = gone->GetHwnd();
+    Navigation navigation;
+    navigation.url = server.Url("/gone.htm");
+    gone->Navigate(navigation);
+    const UINT loaded = RegisterWindowMessage("VinqWebViewPageLoaded");
+    MSG queued {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!PeekMessage(&queued, hwnd, loaded, loaded, PM_NOREMOVE) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(queued.message, loaded) << "the page was queued";
+
+    gone.reset();
+    Pump();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(goneEvents.completed.empty());
+}
+
 } // namespace

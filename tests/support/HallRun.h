@@ -1,7 +1,8 @@
 // A run as the run command starts it, across processes, for the tests of a client program:
 // vinq-server, vinq-web and vinq-hall, which starts one client per seat of table 3 of room
 // 7001 (four players unless asked for fewer), headless on a clock twenty times faster unless
-// asked otherwise. No process of the run outlives the test. The test program defines
+// asked otherwise. No process of the run outlives the test, and the test fails when one of
+// them reported a fault (a sanitizer's, an assertion's) on its standard error. The test program defines
 // VINQ_SERVER_PROGRAM, VINQ_WEB_PROGRAM, VINQ_HALL and VINQ_PLATFORM_ASSETS.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "platform/user/User.h"
 #include "platform/user/testing/SecondProcess.h"
 #include "tests/support/BuiltAssets.h"
+#include "tests/support/FaultReports.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/RunPolling.h"
 #include "tests/support/ScopedSetting.h"
@@ -41,7 +43,7 @@ protected:
         const std::vector<std::string>& serverArgs = {}, const std::string& hallSections = "")
     {
         using vinq::base::Setting;
-        m_folder.Write("description.txt", reinterpret_cast<const char*>(kDescription));
+        m_folder.Write("description.txt", m_description);
         // The peers' own files (the server's room settings and deposit log) stay in the scratch
         // root; the build's deployment configuration stands beside them.
         LinkBuiltAssets(std::filesystem::path(VINQ_SERVER_PROGRAM).parent_path(), m_program.Path(), { "deploy.ini" });
@@ -69,7 +71,7 @@ protected:
         ScopedSetting scaled(Setting::Clock, clock);
         ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
         ScopedSetting display(Setting::Display, "headless");
-        ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }));
+        ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }, m_folder / "errors.txt"));
     }
     void TearDown() override
     {
@@ -85,6 +87,12 @@ protected:
             m_server->Stop();
         if (m_web)
             m_web->Stop();
+        // Every process of the run has ended, so its reports at exit are in.
+        ExpectNoFaultReport(m_folder.Read("errors.txt"), "the hall or a client");
+        if (m_server)
+            ExpectNoFaultReport(m_server->Errors(), "the server");
+        if (m_web)
+            ExpectNoFaultReport(m_web->Errors(), "the web peer");
     }
     // Every player's client has entered the game.
     bool Entered(int players) const { return Count(ServerLog(), "reply 200500") == static_cast<size_t>(players); }
@@ -123,4 +131,31 @@ protected:
     std::unique_ptr<PeerProgram> m_server, m_web;
     int m_serverPort { 0 }, m_webPort { 0 };
     vinq::user::SecondProcess m_hall;
+
+    // The room settings the server reads beside its program ("ViNqSvr.ini"), before StartRun.
+    void WriteRoomSettings(const std::string& text) const { m_program.Write("ViNqSvr.ini", text); }
+    // A program folder of its own for each client in start order (chair order), so that each
+    // writes its own log and settings: the [client <i>] sections to give StartRun.
+    std::string OwnClientFolders(const std::string& client, int players = 4)
+    {
+        std::string sections;
+        for (int i = 0; i < players && i < 4; ++i) {
+            LinkBuiltAssets(std::filesystem::path(client).parent_path(), m_ownClients[i].Path(),
+                { "skins", "sound", "resources", "platform", "deploy.ini" });
+            sections += "[client " + std::to_string(i) + "]\nprogram_dir = " + m_ownClients[i].Path() + "\n";
+        }
+        return sections;
+    }
+    // The logs in the own program folder of client i.
+    std::string OwnClientLog(int i) const
+    {
+        std::string logs;
+        for (const auto& entry : std::filesystem::directory_iterator(m_ownClients[i].Path()))
+            if (entry.path().extension() == ".log")
+                logs += m_ownClients[i].Read(entry.path().filename().string());
+        return logs;
+    }
+    ScratchFolder m_ownClients[4];
+    // The description the run starts from (UTF-8); a test may change it before StartRun.
+    std::string m_description { reinterpret_cast<const char*>(kDescription) };
 };

@@ -47,7 +47,8 @@ public:
         std::copy_if(hand.acts.begin(), hand.acts.end(), std::back_inserter(m_acts),
             [](const JournalAct& act) { return act.kind != ActKind::AutomaticSwitch; });
         if (hand.bout == 1) {
-            m_levels.fill(1);
+            for (int c = 0; c < kChairs; ++c)
+                m_levels[c] = m_rules.startLevels[c % 2];
             m_fails.fill(0);
             m_lastScores.fill(0);
             m_lastPlaces.fill(0);

@@ -7,6 +7,7 @@
 
 #include "tests/support/HandJournal.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct ReferenceRules {
     bool huoshan { false };
     // Self-play: every act is the server's own.
     bool allAutomatic { false };
+    // The teams' levels at the table's first hand (chairs 0 and 2, chairs 1 and 3).
+    std::array<int, 2> startLevels { 1, 1 };
 };
 
 // What the check saw, for the tests that need a match end or a tribute in it.

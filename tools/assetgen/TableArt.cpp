@@ -346,7 +346,8 @@ void AddTableImages(Catalogue& c, const Theme& theme, const std::vector<VoiceLin
             places.Copy(f, Badge(49, 29, texts[f], looks[f], 14), 0);
         Png(c, "结果名次", std::move(places));
     }
-    for (int n = 1; n <= 3; ++n)
+    // Every gain the settlement can give: 1 to 3, 4 for a double in the standard rooms, 5 in changshu.
+    for (int n = 1; n <= 5; ++n)
         c.AddImage(kMainPack, "升" + std::to_string(n) + "级", LevelUp(n, theme), ImageFormat::Pps);
     {
         Picture tip = Panel(220, 70, panelText, "");

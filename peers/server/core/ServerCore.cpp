@@ -361,7 +361,7 @@ void ServerCore::HandleRequest(int connectionId, FramePeerMessage message)
     Log(Who(connectionId)
         + Format(": request %d no %d, %zu bytes%s", request.code, request.messageNo, request.body.size(),
             request.needReply ? ", waits" : ""));
-    if (request.needReply && !entry->owed.insert(request.messageNo).second) {
+    if (request.needReply && !entry->owed.emplace(request.messageNo, std::chrono::steady_clock::now()).second) {
         // The client numbers every message anew; a repeat is not a request of this client.
         Log(Who(connectionId) + Format(": message number %d repeated, dropped", request.messageNo));
         Drop(connectionId);
@@ -471,13 +471,17 @@ bool ServerCore::SendReply(int connectionId, int messageNo, int code, const std:
     Entry* entry = Find(connectionId);
     if (!entry)
         return false;
-    if (entry->owed.erase(messageNo) == 0) {
+    auto owed = entry->owed.find(messageNo);
+    if (owed == entry->owed.end()) {
         // Only a waiting request that is still owed its reply gets one: anything else would be a
         // frame error at the client.
         Log(Who(connectionId) + Format(": reply %d to no %d refused: none is owed", code, messageNo));
         return false;
     }
-    Log(Who(connectionId) + Format(": reply %d to no %d, %zu bytes", code, messageNo, body.size()));
+    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - owed->second);
+    entry->owed.erase(owed);
+    Log(Who(connectionId) + Format(": reply %d to no %d, %zu bytes, after %lld us", code, messageNo, body.size(),
+        static_cast<long long>(delay.count())));
     if (entry->io && !entry->io->Reply(messageNo, code, body, pieceSize))
         End(connectionId, ConnectionEnd::NotReading);
     return true;

@@ -20,6 +20,7 @@
 #include "peers/server/core/ServerConnection.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -164,8 +165,9 @@ private:
         int localMessages { 0 };
         bool hasIdentity { false };
         ConnectionIdentity identity;
-        // Message numbers of the waiting requests not yet answered.
-        std::set<int> owed;
+        // Message numbers of the waiting requests not yet answered, with when each came (the
+        // steady clock's, for the answer's delay in the log).
+        std::map<int, std::chrono::steady_clock::time_point> owed;
     };
     struct HandlerEntry {
         int minBody { 0 };

@@ -1,7 +1,7 @@
 #include "platform/user/testing/DesktopDriver.h"
 
 #include "platform/display/Desktop.h"
-#include "platform/user/WindowManager.h"
+#include "platform/user/Bridge.h"
 
 namespace vinq::user {
 
@@ -18,29 +18,6 @@ void Mouse(InputEvent::Kind kind, POINT screen, int button)
     e.y = screen.y;
     e.button = button;
     Desktop::Get().Inject(e);
-}
-
-void Describe(HWND hwnd, int depth, std::vector<WindowInfo>* out)
-{
-    WindowInfo info;
-    info.hwnd = hwnd;
-    char name[256] = {};
-    GetClassName(hwnd, name, sizeof(name));
-    info.className = name;
-    info.controlId = GetDlgCtrlID(hwnd);
-    {
-        // Read as stored: a window of a thread that is not pumping cannot answer WM_GETTEXT.
-        std::lock_guard<std::mutex> guard(UserLock());
-        if (WindowRecord* w = WindowManager::Get().Find(hwnd))
-            info.text = w->text;
-    }
-    GetWindowRect(hwnd, &info.rect);
-    info.visible = IsWindowVisible(hwnd);
-    info.enabled = IsWindowEnabled(hwnd);
-    info.depth = depth;
-    out->push_back(info);
-    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        Describe(child, depth + 1, out);
 }
 
 } // namespace
@@ -98,13 +75,7 @@ void DesktopDriver::Type(const std::string& utf8)
     Desktop::Get().Inject(e);
 }
 
-std::vector<WindowInfo> DesktopDriver::Tree()
-{
-    std::vector<WindowInfo> out;
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
-        Describe(top, 0, &out);
-    return out;
-}
+std::vector<WindowInfo> DesktopDriver::Tree() { return DescribeWindows(false); }
 
 HWND DesktopDriver::FindByText(const std::string& text)
 {
@@ -124,6 +95,22 @@ HWND DesktopDriver::FindById(HWND parent, int id)
             return deeper;
     }
     return nullptr;
+}
+
+bool DesktopDriver::ClickIn(HWND published, POINT screen, int button)
+{
+    return PostRemoteMouse(published, InputEvent::Kind::MouseMove, screen, 0)
+        && PostRemoteMouse(published, InputEvent::Kind::ButtonDown, screen, button)
+        && PostRemoteMouse(published, InputEvent::Kind::ButtonUp, screen, button);
+}
+
+std::vector<WindowInfo> DesktopDriver::TreeOf(HWND published)
+{
+    std::string text;
+    std::vector<WindowInfo> windows;
+    if (!ReadRemoteWindows(published, &text) || !ParseWindowTree(text, &windows))
+        return {};
+    return windows;
 }
 
 } // namespace vinq::user

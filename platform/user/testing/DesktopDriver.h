@@ -1,26 +1,16 @@
 // Drives the headless desktop from a test: input at screen or client coordinates, and a
-// look at the window tree (class, control id, text, rectangle, visible, enabled).
+// look at the window tree (class, control id, text, rectangle, visible, enabled); the same
+// for another process of the run through the window bridge.
 // Input is handed to the windows' queues on the calling thread; pump to deliver it.
 #pragma once
 
 #include "platform/user/User.h"
+#include "platform/user/WindowTree.h"
 
 #include <string>
 #include <vector>
 
 namespace vinq::user {
-
-struct WindowInfo {
-    HWND hwnd { nullptr };
-    std::string className;
-    int controlId { 0 };
-    std::string text;
-    RECT rect { 0, 0, 0, 0 };
-    bool visible { false };
-    bool enabled { false };
-    // 0 for top-level windows, 1 for their children, and so on.
-    int depth { 0 };
-};
 
 class DesktopDriver {
 public:
@@ -42,6 +32,13 @@ public:
     // parent.
     static HWND FindByText(const std::string& text);
     static HWND FindById(HWND parent, int id);
+
+    // Another process of the run, reached through a window it published, at its own screen
+    // (it must allow input from the run's processes): the mouse moved to a point and clicked
+    // there, and its windows as Tree() sees them, with the list views' rows. FALSE or empty
+    // when it cannot be reached.
+    static bool ClickIn(HWND published, POINT screen, int button = 0);
+    static std::vector<WindowInfo> TreeOf(HWND published);
 };
 
 } // namespace vinq::user

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@ SecondProcess::~SecondProcess()
     }
 }
 
-bool SecondProcess::Start(const std::string& program, const std::vector<std::string>& args)
+bool SecondProcess::Start(const std::string& program, const std::vector<std::string>& args, const std::string& errorsPath)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -31,6 +32,12 @@ bool SecondProcess::Start(const std::string& program, const std::vector<std::str
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
+        if (!errorsPath.empty()) {
+            // Appending, as several processes write to it at once.
+            const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (errors < 0 || dup2(errors, STDERR_FILENO) < 0)
+                _exit(127);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -19,8 +19,10 @@ public:
     SecondProcess(const SecondProcess&) = delete;
     SecondProcess& operator=(const SecondProcess&) = delete;
 
-    // Runs program with args and waits (up to ten seconds) for its first output line.
-    bool Start(const std::string& program, const std::vector<std::string>& args);
+    // Runs program with args and waits (up to ten seconds) for its first output line. With
+    // errorsPath its standard error, and that of every process it starts, is appended to that
+    // file instead of going to the test's own.
+    bool Start(const std::string& program, const std::vector<std::string>& args, const std::string& errorsPath = {});
     // The first line, and the window id it starts with.
     const std::string& FirstLine() const { return m_line; }
     HWND Window() const;

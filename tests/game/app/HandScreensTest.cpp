@@ -29,46 +29,8 @@ namespace {
 
 constexpr int kRight = 1;
 
-class HandScreens : public GameFrameTest {
+class HandScreens : public TableFrameTest {
 protected:
-    TableScene& Scene() { return theApp.m_tableScene; }
-    // A point of the scene on the screen.
-    POINT Screen(int x, int y)
-    {
-        POINT p { x, y };
-        ::ClientToScreen(frame->GetCardTableView()->m_hWnd, &p);
-        return p;
-    }
-    // The strip of a card in the row that its right neighbour leaves uncovered.
-    POINT OnCard(const CardSprite* card)
-    {
-        const Entity* image = card->GetImage();
-        return Screen(image->GetLeft() + 6, image->GetY());
-    }
-    POINT OnButton(TableButton button)
-    {
-        const Entity* image = Scene().GetButton(button)->GetImageEntity();
-        return Screen(image->GetX(), image->GetY());
-    }
-    CardSprite* Own(int code)
-    {
-        for (int i = 0; i < CARD_COUNT; ++i) {
-            CardSprite* card = Scene().GetCard(i);
-            if (card->owner == 0 && card->state == CARD_IN_HAND && card->code == code)
-                return card;
-        }
-        return nullptr;
-    }
-    void Click(POINT at, int button = 0)
-    {
-        DesktopDriver::MoveTo(at);
-        pump.AdvanceInSteps(40, 20);
-        DesktopDriver::Press(at, button);
-        pump.AdvanceInSteps(40, 20);
-        DesktopDriver::Release(at, button);
-        // Beyond the double-click time, so that the next click is a click of its own.
-        pump.AdvanceInSteps(700, 20);
-    }
     void Save(const char* name)
     {
         const std::filesystem::path shot = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp")) / name;
@@ -78,7 +40,7 @@ protected:
     void TearDown() override
     {
         theCardTable.SetCurrentLevel(0);
-        GameFrameTest::TearDown();
+        TableFrameTest::TearDown();
     }
 };
 
@@ -105,12 +67,7 @@ TEST_F(HandScreens, RaisedGroupedBySuitAndBombs)
                                 Card(8, DIAMONDS), Card(8, HEARTS), Card(3, CLUBS), Card(2, DIAMONDS), Card(1, CLUBS),
                                 SMALL_JOKER, BIG_JOKER + 54, Card(11, SPADES), Card(12, CLUBS, 1) });
     ASSERT_EQ(hand.size(), 27u);
-    DealTo(scene, 0, hand);
-    for (int chair = 1; chair < 4; ++chair)
-        DealTo(scene, chair, std::vector<int>(27, -1), 27 * chair);
-    scene.SetCardsClickable(1);
-    for (int chair = 0; chair < 4; ++chair)
-        scene.RefreshHandRow(chair);
+    DealRows(hand);
     scene.ArrangeHand(1);
     // The hand is in play: the start buttons are gone, the sort buttons there.
     for (TableButton button : { BUTTON_START, BUTTON_CHANGE_TABLE })

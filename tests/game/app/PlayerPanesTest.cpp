@@ -19,24 +19,6 @@
 
 namespace {
 
-// Keeps every request in place of sending it, each answered as sent.
-class CRequestRecorder : public CCardConnection {
-public:
-    struct Request {
-        int code;
-        std::vector<uint8_t> body;
-    };
-    BOOL SendRequest(CString&, int nCode, int& nLength, const void* pBody, int& nReplyCode, BYTE*& pReply, BOOL) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(pBody);
-        requests.push_back(Request { nCode, std::vector<uint8_t>(bytes, bytes + nLength) });
-        nReplyCode = 0;
-        pReply = nullptr;
-        return TRUE;
-    }
-    std::vector<Request> requests;
-};
-
 int32_t IntAt(const std::vector<uint8_t>& body, size_t offset)
 {
     int32_t value = 0;

@@ -38,8 +38,8 @@ TEST_F(TrickRun, EveryClientPlaysAndPassesInTurnAndTheServerNeverActsForOne)
     const std::string log = ServerLog();
     ASSERT_TRUE(played) << log;
     EXPECT_EQ(log.find("the server acts for it"), std::string::npos) << log;
-    EXPECT_EQ(log.find("table message 19840338"), std::string::npos) << "no play refused: " << log;
-    EXPECT_EQ(log.find("table message 19840339"), std::string::npos) << "no pass refused: " << log;
+    EXPECT_EQ(log.find("refused: table message 19840338"), std::string::npos) << "no play refused: " << log;
+    EXPECT_EQ(log.find("refused: table message 19840339"), std::string::npos) << "no pass refused: " << log;
 }
 
 } // namespace

@@ -2,13 +2,15 @@
 // its command line, prints "<window id> <ids of three more windows>", and answers:
 // WM_COPYDATA code 2 with a WM_COPYDATA code 1 to the sender inside the handler (as the
 // hall answers a registration), WM_APP+1 by posting WM_APP+2 back to the window in wParam,
-// and WM_APP+3 by ending.
+// and WM_APP+3 by ending. Its window shows at the screen's corner with a button (id 7,
+// "press") that reads "pressed" once clicked, and it lets the run use its mouse and look at it.
 #include "platform/user/Bridge.h"
 #include "platform/user/User.h"
 
 #include <cstdio>
 #include <cstring>
 
+using vinq::user::AllowCrossProcessInput;
 using vinq::user::AllowCrossProcessMessage;
 using vinq::user::PublishWindow;
 
@@ -30,6 +32,10 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_APP + 1:
         PostMessage(reinterpret_cast<HWND>(wParam), WM_APP + 2, 0, 7);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == 7 && HIWORD(wParam) == BN_CLICKED)
+            SetWindowText(reinterpret_cast<HWND>(lParam), "pressed");
         return 0;
     case WM_APP + 3:
         DestroyWindow(hwnd);
@@ -59,8 +65,12 @@ int main(int argc, char** argv)
         h = CreateWindowEx(0, argv[1], "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     AllowCrossProcessMessage(WM_APP + 1);
     AllowCrossProcessMessage(WM_APP + 3);
+    AllowCrossProcessInput();
     if (!hwnd || !PublishWindow(hwnd))
         return 3;
+    CreateWindowEx(0, "Button", "press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 30, hwnd,
+        reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     std::printf("%u %u %u %u\n", HandleToId(hwnd), HandleToId(more[0]), HandleToId(more[1]), HandleToId(more[2]));
     std::fflush(stdout);
     MSG msg;
