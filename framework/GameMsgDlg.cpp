@@ -5,6 +5,7 @@
 #include "framework/GameApp.h"
 #include "framework/GameSounds.h"
 #include "framework/WebAddress.h"
+#include "net/NetLog.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/user/WinControls.h"
@@ -281,6 +282,7 @@ int GameMessageBox(LPCSTR lpszMessage, LPCSTR lpszOk, LPCSTR lpszCancel, int& nC
     CGameMsgDlg dlg(bFocusOk ? IDD_GAME_MSG_FOCUS_OK : IDD_GAME_MSG, AfxGetMainWnd());
     FillBox(dlg, lpszMessage, lpszOk, lpszCancel, nStyle, nExtraHeight, nExtraWidth, bSingleButton, bFocusOk);
     dlg.m_nCountdown = nCountdown;
+    NetLogPrint("message box, %d s: %s", nCountdown, dlg.m_szMessage.GetString());
     int nResult = static_cast<int>(dlg.DoModal());
     nCountdown = dlg.m_nCountdown;
     return nResult;
@@ -300,6 +302,7 @@ void GameMessageBoxLink(LPCSTR lpszMessage, LPCSTR lpszOk, LPCSTR lpszCancel, LP
     dlg->SetCountdown(nCountdown);
     dlg->m_szLinkUrl = lpszUrl ? lpszUrl : "";
     dlg->m_bSign = bSign;
+    NetLogPrint("modeless message box, %d s: %s", dlg->m_nCountdown, dlg->m_szMessage.GetString());
     if (dlg->Create(IDD_GAME_MSG, main))
         dlg->ShowWindow(SW_SHOW);
 }

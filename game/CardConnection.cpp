@@ -3,6 +3,7 @@
 #include "framework/BodyWriter.h"
 #include "framework/GameApp.h"
 #include "game/CardApp.h"
+#include "net/NetLog.h"
 #include "platform/base/Gbk.h"
 #include "platform/user/WinUser.h"
 
@@ -65,6 +66,8 @@ BOOL CCardConnection::SendRequest(CString& strError, int nCode, int& nLength, co
     const BOOL sent = CGameConnection::SendRequest(strError, nCode, nLength, pBody, nReplyCode, pReply, bWait);
     if (!bWait || !IsConnected() || (sent && nReplyCode != kReplyFailed))
         return TRUE;
+    NetLogPrint("request %d failed (%d, %s): the table is restored once this handler returns", nCode, kReplyFailed,
+        strError.GetString());
     PostRecovery();
     return FALSE;
 }
@@ -204,6 +207,13 @@ void CCardConnection::PostRecovery()
 
 void CCardConnection::RunRecovery()
 {
+    // A connection that went down meanwhile is the framework's disconnection, which has told
+    // the user already and ends the client its own way.
+    if (!IsConnected()) {
+        NetLogPrint("the connection is down: no recovery after the failed request");
+        return;
+    }
+    NetLogPrint("the game data is fetched again after a failed request");
     if (auto* app = dynamic_cast<CCardApp*>(GetApp()))
         app->CheckNetwork();
 }

@@ -2,7 +2,7 @@
 // gives the game's own requests (codes above 220000) a 5-second time-out and a recovery: a
 // waiting game request that fails makes the application re-fetch the game data and restore
 // the table, or close. The recovery is posted, so it runs after the handler that sent the
-// request has returned, never inside it. It also carries the table messages to the table's
+// request has returned, never inside it, and only on a connection that is still up. It also carries the table messages to the table's
 // other clients (request 229510) and builds the game's other requests.
 //
 // Threads: UI thread only; a waiting request blocks it without pumping messages, so a

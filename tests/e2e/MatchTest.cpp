@@ -12,16 +12,13 @@
 // deliberate faults as a line of its behaviour file:
 //   VINQ_E2E_FAULT='illegal_play = 20' ctest -R '^e2e\.Match$' --output-on-failure
 // (likewise 'double_play = 20' or 'withhold_notify = 60 2'); CI leaves it unset.
-#include "tests/support/HallRun.h"
+#include "tests/e2e/E2eRun.h"
 #include "tests/support/HandJournal.h"
 #include "tests/support/JournalReference.h"
-#include "tests/support/ScratchBridge.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -29,27 +26,12 @@
 
 namespace {
 
-testing::Environment* const bridge = testing::AddGlobalTestEnvironment(new ScratchBridge);
-
-// A hand's turns are the automatic play's two seconds each: ten times faster, a hand takes
-// about twenty seconds, and the clients' five-second request time-out is still half a second
-// of the real clock, far above a loopback round trip.
-constexpr int kSpeed = 10;
-constexpr uint64_t kSeed = 5;
 // The seed's first hand, without tribute, takes chairs 0 and 2 two levels up from the Q to the
 // A, where chairs 1 and 3 start: the second opens with a paid tribute, and whoever wins it goes
 // past the A, which ends the match. The clients leave after the next match's first hand.
 constexpr std::array<int, 2> kStartLevels { 11, 13 };
 constexpr int kHands = 3;
 constexpr int kRunSeconds = 280;
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every match of the pattern's first group, in order.
 std::vector<std::string> Matches(const std::string& text, const std::regex& pattern)
@@ -63,7 +45,7 @@ std::vector<std::string> Matches(const std::string& text, const std::regex& patt
 // A process's CPU time in ms and resident memory in KiB from /proc; false once it has ended.
 bool ProcessUse(pid_t pid, double* cpuMs, long* rssKiB)
 {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t name = stat.rfind(')');
     if (name == std::string::npos)
         return false;
@@ -129,7 +111,7 @@ public:
     }
     void Print(const std::string& server) const
     {
-        std::printf("e2e figures at %d times the real clock:\n", kSpeed);
+        std::printf("e2e figures at %d times the real clock:\n", kE2eSpeed);
         for (size_t i = 0; i < m_firstFrame.size(); ++i)
             std::printf("  client %zu: %.0f ms from the start of the run to its first composed frame\n", i, m_firstFrame[i]);
         for (size_t h = 0; h < m_hands.size(); ++h)
@@ -163,166 +145,84 @@ private:
     std::vector<long> m_rss;
 };
 
-class e2e : public HallRun {
-protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(Journal());
-        for (int i = 0; i < 4; ++i) {
-            LinkBuiltAssets(std::filesystem::path(VINQ_CLIENT).parent_path(), m_clientFolders[i].Path(),
-                { "skins", "sound", "resources", "platform", "deploy.ini" });
-            std::filesystem::create_directories(Shots(i));
-            m_sections += "[client " + std::to_string(i) + "]\nprogram_dir = " + m_clientFolders[i].Path()
-                + "\nautoplay_shots = " + Shots(i) + "\n";
-        }
+// Each client stored the start records the server sent its chair and every result, byte
+// for byte (their CRC-32s, in order).
+void CheckStoredRecords(const std::string& server, const std::array<std::string, 4>& clientLogs)
+{
+    const std::vector<std::string> results = Matches(server, std::regex("; result record, [0-9]+ bytes, crc ([0-9A-F]{8})"));
+    for (int i = 0; i < 4; ++i) {
+        const std::string& logs = clientLogs[i];
+        EXPECT_EQ(Matches(logs, std::regex("start record stored, [0-9]+ bytes, crc ([0-9A-F]{8})")),
+            Matches(server, std::regex("chair " + std::to_string(i) + ": start record, [0-9]+ bytes, crc ([0-9A-F]{8})")))
+            << "client " << i << " stored other start records than the server sent";
+        EXPECT_EQ(Matches(logs, std::regex("result record stored, [0-9]+ bytes, crc ([0-9A-F]{8})")), results)
+            << "client " << i << " stored other results than the server sent";
     }
-    void TearDown() override
-    {
-        HallRun::TearDown();
-        if (HasFailure())
-            KeepRunFolder();
+}
+// Each table message (229500) reached each client once, in the server's order: the
+// client's routing lines are the server's lines of what went to the table, and to that
+// client alone. A message to the table that the server kept from one client is missing at
+// that client. The ready states of the clients' entering may come before a client's table
+// runs, so the lines are held against each other from the first hand's start on.
+void CheckTableMessages(const std::string& server, const std::array<std::string, 4>& clientLogs)
+{
+    const std::regex sent("229500 (-?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8}), to "
+                          "(?:the table(?: but user [0-9]+)?|user ([0-9]+))\n");
+    const std::regex routed("table message (-?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8})\r?\n");
+    const size_t firstHand = server.find(": start record, ");
+    ASSERT_NE(firstHand, std::string::npos);
+    for (int i = 0; i < 4; ++i) {
+        const std::string user = std::to_string(1001 + i);
+        std::vector<std::string> expected;
+        for (auto it = std::sregex_iterator(server.begin() + firstHand, server.end(), sent); it != std::sregex_iterator(); ++it)
+            if ((*it)[2].length() == 0 || (*it)[2] == user)
+                expected.push_back((*it)[1]);
+        // The client's own lines from the first start record it stored on.
+        const std::string& logs = clientLogs[i];
+        const size_t stored = logs.find("start record stored");
+        ASSERT_NE(stored, std::string::npos) << "client " << i;
+        const std::vector<std::string> got = Matches(logs.substr(stored), routed);
+        const auto [at, wanted] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(at == got.end() && wanted == expected.end())
+            << "client " << i << " routed other table messages than the server sent the table and it: its message "
+            << at - got.begin() + 1 << " of " << got.size() << " is \"" << (at == got.end() ? "none" : *at)
+            << "\", the server's " << expected.size() << " say \"" << (wanted == expected.end() ? "none" : *wanted)
+            << "\"";
     }
-    std::string Journal() const { return m_folder / "journal"; }
-    std::string Shots(int i) const { return m_clientFolders[i] / "shots"; }
-    // The client's logs, each file whole, in the order of their names.
-    std::string ClientLogs(int i) const
-    {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(m_clientFolders[i].Path()))
-            if (entry.path().extension() == ".log")
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        std::string logs;
-        for (const auto& file : files)
-            logs += ReadFile(file);
-        return logs;
-    }
-    bool HallEnded() const { return ::kill(m_hall.Pid(), 0) != 0 || Count(HallLog(), "every client has ended") > 0; }
-    // The server's behaviour file: the start levels, and the fault a run by hand asks for.
-    std::string Behaviour()
-    {
-        const std::optional<std::string> fault = vinq::base::ReadSetting(vinq::base::Setting::E2eFault);
-        m_folder.Write("behaviour.txt", "[server]\nstart_levels = " + std::to_string(kStartLevels[0]) + " "
-                + std::to_string(kStartLevels[1]) + "\n" + (fault ? *fault + "\n" : ""));
-        return m_folder / "behaviour.txt";
-    }
-    // Waits for the hall to end by itself, sampling the figures; false when it has not in time.
-    bool WaitForTheHall(RunFigures* figures) const
-    {
-        return WaitUntil(
-            [&] {
-                std::vector<std::string> logs;
-                for (int i = 0; i < 4; ++i)
-                    logs.push_back(ClientLogs(i));
-                figures->Sample(logs, ClientPids(), ServerLog());
-                return HallEnded();
-            },
-            kRunSeconds);
-    }
-
-    // Each client stored the start records the server sent its chair and every result, byte
-    // for byte (their CRC-32s, in order).
-    void CheckStoredRecords() const
-    {
-        const std::string server = ServerLog();
-        const std::vector<std::string> results = Matches(server, std::regex("; result record, [0-9]+ bytes, crc ([0-9A-F]{8})"));
-        for (int i = 0; i < 4; ++i) {
-            const std::string logs = ClientLogs(i);
-            EXPECT_EQ(Matches(logs, std::regex("start record stored, [0-9]+ bytes, crc ([0-9A-F]{8})")),
-                Matches(server, std::regex("chair " + std::to_string(i) + ": start record, [0-9]+ bytes, crc ([0-9A-F]{8})")))
-                << "client " << i << " stored other start records than the server sent";
-            EXPECT_EQ(Matches(logs, std::regex("result record stored, [0-9]+ bytes, crc ([0-9A-F]{8})")), results)
-                << "client " << i << " stored other results than the server sent";
-        }
-    }
-    // Each table message (229500) reached each client once, in the server's order: the
-    // client's routing lines are the server's lines of what went to the table, and to that
-    // client alone. A message to the table that the server kept from one client is missing at
-    // that client. The ready states of the clients' entering may come before a client's table
-    // runs, so the lines are held against each other from the first hand's start on.
-    void CheckTableMessages() const
-    {
-        const std::string server = ServerLog();
-        const std::regex sent("229500 (-?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8}), to "
-                              "(?:the table(?: but user [0-9]+)?|user ([0-9]+))\n");
-        const std::regex routed("table message (-?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8})\r?\n");
-        const size_t firstHand = server.find(": start record, ");
-        ASSERT_NE(firstHand, std::string::npos);
-        for (int i = 0; i < 4; ++i) {
-            const std::string user = std::to_string(1001 + i);
-            std::vector<std::string> expected;
-            for (auto it = std::sregex_iterator(server.begin() + firstHand, server.end(), sent); it != std::sregex_iterator(); ++it)
-                if ((*it)[2].length() == 0 || (*it)[2] == user)
-                    expected.push_back((*it)[1]);
-            // The client's own lines from the first start record it stored on.
-            const std::string logs = ClientLogs(i);
-            const size_t stored = logs.find("start record stored");
-            ASSERT_NE(stored, std::string::npos) << "client " << i;
-            const std::vector<std::string> got = Matches(logs.substr(stored), routed);
-            const auto [at, wanted] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
-            EXPECT_TRUE(at == got.end() && wanted == expected.end())
-                << "client " << i << " routed other table messages than the server sent the table and it: its message "
-                << at - got.begin() + 1 << " of " << got.size() << " is \"" << (at == got.end() ? "none" : *at)
-                << "\", the server's " << expected.size() << " say \"" << (wanted == expected.end() ? "none" : *wanted)
-                << "\"";
-        }
-    }
-    // The journal holds a whole match and the next one's first hand: its first hand without
-    // tribute, a hand with a paid tribute, the match's end past the A and a hand after it.
-    void CheckMatchIsWhole(const std::vector<journal::JournalHand>& hands) const
-    {
-        const auto ended = std::find_if(hands.begin(), hands.end(), [](const auto& hand) { return hand.ended == 1; });
-        auto has = [](const journal::JournalHand& hand, journal::ActKind kind) {
-            return std::any_of(hand.acts.begin(), hand.acts.end(), [&](const auto& act) { return act.kind == kind; });
-        };
-        ASSERT_FALSE(hands.empty()) << "the journal lacks any hand";
-        EXPECT_FALSE(has(hands.front(), journal::ActKind::Pay)) << "the journal lacks a first hand without tribute";
-        ASSERT_NE(ended, hands.end()) << "the journal lacks the match's end past the A";
-        EXPECT_TRUE(std::any_of(hands.begin(), ended + 1, [&](const auto& hand) {
-            return has(hand, journal::ActKind::Pay) && !has(hand, journal::ActKind::Resist);
-        })) << "the journal lacks a hand with a paid tribute in the match";
-        EXPECT_NE(ended + 1, hands.end()) << "the journal lacks the first hand of the next match";
-    }
-
-    // The journals, logs and pictures of a failed run, below the scratch root.
-    void KeepRunFolder() const
-    {
-        const std::filesystem::path kept = std::filesystem::path(vinq::base::SettingOr(vinq::base::Setting::TestTmp, "/tmp"))
-            / ("e2e-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"
-                + std::to_string(::getpid()));
-        std::error_code ignored;
-        std::filesystem::create_directories(kept, ignored);
-        std::filesystem::copy(m_folder.Path(), kept / "run", std::filesystem::copy_options::recursive, ignored);
-        for (int i = 0; i < 4; ++i) {
-            std::filesystem::create_directories(kept / ("client" + std::to_string(i)), ignored);
-            for (const auto& entry : std::filesystem::directory_iterator(m_clientFolders[i].Path(), ignored))
-                if (entry.path().extension() == ".log" || entry.path().extension() == ".ini"
-                    || entry.path().filename() == "shots")
-                    std::filesystem::copy(entry.path(), kept / ("client" + std::to_string(i)) / entry.path().filename(),
-                        std::filesystem::copy_options::recursive, ignored);
-        }
-        std::printf("e2e: the failed run's folder is kept in %s\n", kept.string().c_str());
-    }
-
-    ScratchFolder m_clientFolders[4];
-    std::string m_sections;
-};
+}
+// The journal holds a whole match and the next one's first hand: its first hand without
+// tribute, a hand with a paid tribute, the match's end past the A and a hand after it.
+void CheckMatchIsWhole(const std::vector<journal::JournalHand>& hands)
+{
+    const auto ended = std::find_if(hands.begin(), hands.end(), [](const auto& hand) { return hand.ended == 1; });
+    auto has = [](const journal::JournalHand& hand, journal::ActKind kind) {
+        return std::any_of(hand.acts.begin(), hand.acts.end(), [&](const auto& act) { return act.kind == kind; });
+    };
+    ASSERT_FALSE(hands.empty()) << "the journal lacks any hand";
+    EXPECT_FALSE(has(hands.front(), journal::ActKind::Pay)) << "the journal lacks a first hand without tribute";
+    ASSERT_NE(ended, hands.end()) << "the journal lacks the match's end past the A";
+    EXPECT_TRUE(std::any_of(hands.begin(), ended + 1, [&](const auto& hand) {
+        return has(hand, journal::ActKind::Pay) && !has(hand, journal::ActKind::Resist);
+    })) << "the journal lacks a hand with a paid tribute in the match";
+    EXPECT_NE(ended + 1, hands.end()) << "the journal lacks the first hand of the next match";
+}
 
 TEST_F(e2e, Match)
 {
-    using vinq::base::Setting;
     RunFigures figures;
     figures.Started();
-    {
-        // The hall hands its environment on to the clients it starts.
-        ScopedSetting autoplay(Setting::AutoPlay, "1");
-        ScopedSetting hands(Setting::AutoPlayHands, std::to_string(kHands));
-        StartRun(VINQ_CLIENT, 4, kSpeed,
-            { "--journal", Journal(), "--seed", std::to_string(kSeed), "--behaviour", Behaviour() }, m_sections);
-    }
+    // The start levels, and the fault a run by hand asks for.
+    const std::optional<std::string> fault = vinq::base::ReadSetting(vinq::base::Setting::E2eFault);
+    StartClients(kHands, "[server]\nstart_levels = " + std::to_string(kStartLevels[0]) + " " + std::to_string(kStartLevels[1])
+            + "\n" + (fault ? *fault + "\n" : ""));
     ASSERT_FALSE(HasFatalFailure());
     // A run that stalls is still checked as far as it came.
-    const bool ended = WaitForTheHall(&figures);
+    const bool ended = WaitUntil(
+        [&] {
+            figures.Sample({ ClientLogs(0), ClientLogs(1), ClientLogs(2), ClientLogs(3) }, ClientPids(), ServerLog());
+            return HallEnded();
+        },
+        kRunSeconds);
     EXPECT_TRUE(ended) << "the match did not end in time";
     if (ended) {
         EXPECT_EQ(m_hall.Wait(), 0);
@@ -340,8 +240,9 @@ TEST_F(e2e, Match)
     EXPECT_TRUE(journal::CheckJournal(played, rules, &counts, &error)) << error;
 
     // Every client got each record the server sent it, once, in order and byte for byte.
-    CheckStoredRecords();
-    CheckTableMessages();
+    const std::array<std::string, 4> clientLogs { ClientLogs(0), ClientLogs(1), ClientLogs(2), ClientLogs(3) };
+    CheckStoredRecords(ServerLog(), clientLogs);
+    CheckTableMessages(ServerLog(), clientLogs);
 
     // Clean ends: each client left through its close flow.
     const std::string hall = HallLog();

@@ -264,6 +264,23 @@ TEST_F(CardConnectionTest, AFailedWaitingRequestRecoversOnlyAfterItsHandlerHasRe
     later.DestroyWindow();
 }
 
+// The connection closed while the request waited: its disconnection is handled before the
+// recovery runs, and the recovery then leaves the client to the framework's disconnect box.
+TEST_F(CardConnectionTest, ARecoveryFindingItsConnectionDownFetchesNothingAndShowsNothing)
+{
+    Connection().defaultAnswer.outcome = Outcome::SendFailed;
+    int replyCode = 0, replyLength = 0;
+    EXPECT_EQ(nullptr, Connection().SendTableMessageWait(19840338, replyCode, 0, nullptr, replyLength));
+    EXPECT_TRUE(Connection().IsRecoveryPending());
+    Connection().connected = false;
+    Connection().sent.clear();
+    pump.Advance(1);
+    EXPECT_FALSE(Connection().IsRecoveryPending());
+    EXPECT_TRUE(Connection().sent.empty()) << "no fetch of the game data";
+    EXPECT_EQ(0, NetworkLostBoxes());
+    EXPECT_EQ(0, frame->closes);
+}
+
 TEST_F(CardConnectionTest, ARecoveryStillWaitingDiesWithItsConnection)
 {
     {

@@ -14,7 +14,7 @@ ServerBehaviour Behaviour(const std::string& text)
     return behaviour;
 }
 
-TEST(ServerBehaviourFile, ReadsTheStalledAndTheDroppedClientAndRefusesTheirHalves)
+TEST(ServerBehaviourFile, ReadsTheStalledAndTheDroppedClient)
 {
     const ServerBehaviour read = Behaviour(
         "stall_user = 1002\nstall_code = 19840334\nstall_nth = 2\ndrop_user = 1003\ndrop_hand = 2\ndrop_turn = 5\n");
@@ -27,24 +27,6 @@ TEST(ServerBehaviourFile, ReadsTheStalledAndTheDroppedClientAndRefusesTheirHalve
     const ServerBehaviour none = Behaviour("");
     EXPECT_EQ(none.stallUser, 0);
     EXPECT_EQ(none.dropUser, 0);
-
-    const struct {
-        const char* text;
-        const char* error;
-    } cases[] = {
-        { "[server]\nstall_user = 1002\n", "behaviour.txt:1: [server] stall_code" },
-        { "[server]\nstall_code = 19840338\n", "behaviour.txt:2: [server] stall_code without stall_user" },
-        { "[server]\n\nstall_nth = 2\n", "behaviour.txt:3: [server] stall_nth without stall_user" },
-        { "[server]\ndrop_turn = 3\n", "behaviour.txt:2: [server] drop_turn without drop_user" },
-        { "[server]\ndrop_user = 1003\ndrop_hand = 0\n", "behaviour.txt:3:" },
-        { "[server]\nstall_user = 1002\nstall_code = 19840338\nstall_nth = x\n", "behaviour.txt:4:" },
-    };
-    for (const auto& c : cases) {
-        ServerBehaviour behaviour;
-        std::string error;
-        EXPECT_FALSE(ParseServerBehaviour(c.text, "behaviour.txt", &behaviour, &error)) << c.text;
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
-    }
 }
 
 // Its second automatic-play switch goes unanswered and changes nothing, so that the client

@@ -63,6 +63,11 @@ TEST_F(TablesTest, BadBehaviourFilesNameTheLine)
         { "[server]\nleave_reply = 210000\n", "behaviour.txt:2:" },
         { "[server]\nversion = x\n", "behaviour.txt:2:" },
         { "[server]\nverzion = 3\n", "behaviour.txt:2:" },
+        { "[server]\nstall_user = 1002\n", "behaviour.txt:1: [server] stall_code" },
+        { "[server]\nstall_code = 19840338\n", "behaviour.txt:2: [server] stall_code without stall_user" },
+        { "[server]\n\nstall_nth = 2\n", "behaviour.txt:3: [server] stall_nth without stall_user" },
+        { "[server]\ndrop_turn = 3\n", "behaviour.txt:2: [server] drop_turn without drop_user" },
+        { "[server]\ndrop_user = 1003\ndrop_hand = 0\n", "behaviour.txt:3:" },
     };
     for (const auto& c : cases) {
         ServerBehaviour behaviour;

@@ -16,21 +16,33 @@ using namespace vinq::peers;
 
 namespace {
 
-TEST(StandInHall, PayloadsOfTheWrongLengthOrFromAnotherWindowAreLoggedAndDropped)
-{
+// A hall of two players at table 3 of room 7001, logging into its own folder; the hall keeps
+// references to the settings, the description and the log.
+struct PreparedHall {
+    PreparedHall()
+    {
+        std::string error;
+        EXPECT_TRUE(ParseDevDescription(TestDescription(), "description", &description, &error)) << error;
+        settings.roomId = 7001;
+        settings.tableNo = 3;
+        settings.players = 2;
+        settings.webHost = "127.0.0.1:18080";
+        EXPECT_TRUE(log.Open(folder / "hall.log"));
+        EXPECT_TRUE(hall.Prepare(&error)) << error;
+    }
+
     ScratchFolder folder;
     DevDescription description;
-    std::string error;
-    ASSERT_TRUE(ParseDevDescription(TestDescription(), "description", &description, &error)) << error;
     HallSettings settings;
-    settings.roomId = 7001;
-    settings.tableNo = 3;
-    settings.players = 2;
-    settings.webHost = "127.0.0.1:18080";
     HallLog log;
-    ASSERT_TRUE(log.Open(folder / "hall.log"));
-    StandInHall hall(settings, description, log);
-    ASSERT_TRUE(hall.Prepare(&error)) << error;
+    StandInHall hall { settings, description, log };
+};
+
+TEST(StandInHall, PayloadsOfTheWrongLengthOrFromAnotherWindowAreLoggedAndDropped)
+{
+    PreparedHall prepared;
+    ScratchFolder& folder = prepared.folder;
+    StandInHall& hall = prepared.hall;
     HWND frame = CreatePlainWindow(), other = CreatePlainWindow();
     hall.AddClient(1001, 0, false, GetCurrentProcessId());
     EXPECT_EQ(hall.OnMessage(WM_HALL_REGISTER, reinterpret_cast<WPARAM>(other), 4), 0);
@@ -83,18 +95,8 @@ TEST(StandInHall, PayloadsOfTheWrongLengthOrFromAnotherWindowAreLoggedAndDropped
 TEST(StandInHall, OnlyAGoodbyeOutsideADroppedGameTellsTheTable)
 {
     for (const DWORD code : { HALL_DATA_LEAVING, HALL_DATA_LEAVING_DROPPED }) {
-        ScratchFolder folder;
-        DevDescription description;
-        std::string error;
-        ASSERT_TRUE(ParseDevDescription(TestDescription(), "description", &description, &error)) << error;
-        HallSettings settings;
-        settings.roomId = 7001;
-        settings.tableNo = 3;
-        settings.players = 2;
-        HallLog log;
-        ASSERT_TRUE(log.Open(folder / "hall.log"));
-        StandInHall hall(settings, description, log);
-        ASSERT_TRUE(hall.Prepare(&error)) << error;
+        PreparedHall prepared;
+        StandInHall& hall = prepared.hall;
         // The frame is user 1002's; user 1001 says goodbye before he has one.
         hall.AddClient(1002, 1, false, GetCurrentProcessId());
         hall.AddClient(1001, 0, false, GetCurrentProcessId());
@@ -107,7 +109,7 @@ TEST(StandInHall, OnlyAGoodbyeOutsideADroppedGameTellsTheTable)
         COPYDATASTRUCT copy { code, sizeof goodbye, &goodbye };
         EXPECT_EQ(hall.OnMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 1) << code;
         EXPECT_TRUE(hall.Clients()[1].left) << code;
-        const std::string text = folder.Read("hall.log");
+        const std::string text = prepared.folder.Read("hall.log");
         EXPECT_EQ(text.find("(a player left, ") != std::string::npos, code == HALL_DATA_LEAVING) << text;
         DestroyWindow(frame);
     }

@@ -1,8 +1,9 @@
 // A run as the run command starts it, across processes, for the tests of a client program:
 // vinq-server, vinq-web and vinq-hall, which starts one client per seat of table 3 of room
-// 7001 (four players unless asked for fewer), headless on a clock twenty times faster unless
-// asked otherwise. No process of the run outlives the test, and the test fails when one of
-// them reported a fault (a sanitizer's, an assertion's) on its standard error. The test program defines
+// 7001 (four players unless asked for fewer), headless, every process on one clock twenty times
+// faster unless asked otherwise. No process of the run outlives the test, and the test fails
+// when one of them reported a fault (a sanitizer's, an assertion's) on its standard error. The
+// test program defines
 // VINQ_SERVER_PROGRAM, VINQ_WEB_PROGRAM, VINQ_HALL and VINQ_PLATFORM_ASSETS.
 #pragma once
 
@@ -44,6 +45,11 @@ protected:
     {
         using vinq::base::Setting;
         m_folder.Write("description.txt", m_description);
+        // One clock for every process of the run, the peers too.
+        const std::optional<std::string> clock = speed == 1
+            ? std::optional<std::string>()
+            : "scaled:" + std::to_string(speed) + ":" + std::to_string(PlatformClock::EpochMs());
+        ScopedSetting scaled(Setting::Clock, clock);
         // The peers' own files (the server's room settings and deposit log) stay in the scratch
         // root; the build's deployment configuration stands beside them.
         LinkBuiltAssets(std::filesystem::path(VINQ_SERVER_PROGRAM).parent_path(), m_program.Path(), { "deploy.ini" });
@@ -65,10 +71,6 @@ protected:
                 + "\nassets = " + VINQ_PLATFORM_ASSETS + "\nserver = 127.0.0.1:" + std::to_string(m_serverPort)
                 + "\nweb = 127.0.0.1:" + std::to_string(m_webPort) + "\nroom = 7001\ntable = 3\nplayers = "
                 + std::to_string(players) + "\nshown = -1\nlog = " + m_folder / "hall.log" + "\n" + hallSections);
-        const std::optional<std::string> clock = speed == 1
-            ? std::optional<std::string>()
-            : "scaled:" + std::to_string(speed) + ":" + std::to_string(PlatformClock::EpochMs());
-        ScopedSetting scaled(Setting::Clock, clock);
         ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
         ScopedSetting display(Setting::Display, "headless");
         ASSERT_TRUE(m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }, m_folder / "errors.txt"));
