@@ -77,6 +77,11 @@ TEST_F(AutoPlayerTest, SwitchesAutomaticPlayOnOnceAHandInPlay)
     EXPECT_EQ(Step(5000), Events {}) << "already on: the marker shows";
     scene->GetAutoPlayMarker()->Hide();
     EXPECT_EQ(Step(6000), Events { ID_AUTO_PLAY }) << "the next hand";
+    // A result between two hands whose state stays in play (a resisted tribute) still ends the hand.
+    ShowResult(1);
+    EXPECT_EQ(Step(7000), Events {});
+    scene->GetResultPanel()->Hide();
+    EXPECT_EQ(Step(8000), Events { ID_AUTO_PLAY }) << "the hand after the result";
 }
 
 TEST_F(AutoPlayerTest, ContinuesTwoSecondsAfterAResultAndLeavesAfterTheLastHand)
