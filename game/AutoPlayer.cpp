@@ -75,10 +75,10 @@ void AutoPlayer::Tick(DWORD now)
     if (CanPress(m_scene.GetButton(BUTTON_START)))
         m_post(ID_START);
 
-    // A result ends the hand even where the table's state stays in play until the next one
-    // starts (a match's end, after which the first hand has no tribute).
-    const ResultPanel* result = m_scene.GetResultPanel();
-    const bool inPlay = (m_scene.GetTableState() & TABLE_STATE_PLAY) != 0 && !(result && result->IsVisible());
+    // A hand's result ends it even where the table's state goes on in play, as it does into a
+    // hand whose tribute was resisted.
+    const ResultPanel* panel = m_scene.GetResultPanel();
+    const bool inPlay = (m_scene.GetTableState() & TABLE_STATE_PLAY) != 0 && !(panel && panel->IsVisible());
     if (!inPlay) {
         m_switchedThisHand = false;
     } else if (!m_switchedThisHand && CanPress(m_scene.GetButton(BUTTON_AUTO_PLAY))) {

@@ -8,7 +8,6 @@
 #include "framework/GameSounds.h"
 #include "game/MainFrame.h"
 #include "game/TableScene.h"
-#include "game/TableView.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Profile.h"
 #include "platform/mfc/DocTemplate.h"
@@ -68,23 +67,12 @@ BOOL CCardApp::InitInstance()
     // Once on top of every window, then among the others again: the frame comes to the front.
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    // Other programs of the run may close the frame, click on the table, and use the mouse on
-    // the screen and look at the windows, as they may on the system.
+    // Other programs of the run may close the frame, use the mouse on the screen and look at
+    // the windows, as they may on the system.
     vinq::user::AllowCrossProcessMessage(WM_CLOSE);
     vinq::user::AllowCrossProcessInput();
-    PublishTableView();
     RegisterWithHall(m_pMainWnd->m_hWnd);
     return TRUE;
-}
-
-void CCardApp::PublishTableView()
-{
-    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
-    CTableView* view = frame ? frame->GetCardTableView() : nullptr;
-    if (!view || !vinq::user::PublishWindow(view->m_hWnd))
-        return;
-    for (UINT message : { WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP })
-        vinq::user::AllowCrossProcessMessage(message);
 }
 
 int CCardApp::ExitInstance()

@@ -92,9 +92,6 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 
-    // The table view on the window bridge, with the mouse messages a click is made of.
-    void PublishTableView();
-
     CCardSkinManager m_skinManager;
     // The card table: the engine system the table view hosts.
     TableScene m_tableScene;

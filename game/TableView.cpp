@@ -2,7 +2,6 @@
 
 #include "framework/GameApp.h"
 #include "game/CardApp.h"
-#include "net/NetLog.h"
 
 IMPLEMENT_DYNCREATE(CTableView, CZVGameTableView)
 
@@ -65,7 +64,6 @@ RECT CTableView::BubbleRectFor(int nBubble, int cx, int cy)
 void CTableView::OnSize(UINT nType, int cx, int cy)
 {
     CZVGameTableView::OnSize(nType, cx, cy);
-    NetLogPrint("table view %u is %d x %d", HandleToId(m_hWnd), cx, cy);
     m_quickPhraseRect = QuickPhraseRectFor(cx, cy);
     for (int bubble = 0; bubble < TABLE_BUBBLE_COUNT; ++bubble)
         m_bubbleRects[bubble] = BubbleRectFor(bubble, cx, cy);

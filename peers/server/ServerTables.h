@@ -194,8 +194,8 @@ private:
     // The chair's hand to every looker its player lets see it (229580), while a hand runs.
     void ShowHandToLookers(Table& table, int chair);
     // A table message (229500) to the table but exceptConnectionId, or to one connection; a
-    // line of the log for each (its code, the record's chair, its length and CRC-32, and who
-    // it went to), which the clients' routing lines are held against.
+    // line of the log for each ("229500 <code> of chair <chair>, <length> bytes, crc <CRC-32>,
+    // to ..."), which the clients' routing lines are held against.
     void PushTableMessage(int roomId, int tableNo, int userId, int code, const std::vector<BYTE>& data,
         int toConnection = 0, int exceptConnectionId = 0);
     // The deliberate faults of the behaviour. The accepted play (its record for the table in

@@ -120,7 +120,7 @@ void ServerTables::PushTableMessage(int roomId, int tableNo, int userId, int cod
     // The chair the record names: a play's and a pass's stand after their head.
     const int chairAt = code == kPlayCode ? kPlayChairOffset : code == kPassCode ? kPassChairOffset : 0;
     const int chair = static_cast<int>(data.size()) >= chairAt + 4 ? IntAt(data.data(), chairAt) : -1;
-    m_core.Log("table message " + std::to_string(code) + " of chair " + std::to_string(chair) + ", "
+    m_core.Log("229500 " + std::to_string(code) + " of chair " + std::to_string(chair) + ", "
         + std::to_string(data.size()) + " bytes, crc " + CrcText(data.data(), data.size()) + ", " + to);
     if (toConnection)
         m_core.Push(toConnection, kTableNotifyCode, body);

@@ -23,8 +23,8 @@ BOOL UnpublishWindow(HWND hwnd);
 void AllowCrossProcessMessage(UINT message);
 // Lets the run's other processes use this one as a person at its screen does: the mouse
 // moved, pressed and released at points of its desktop, and its windows looked at (their
-// classes, ids, texts as stored, rectangles, states and the list views' rows; an edit's
-// typed text is not among them).
+// classes, ids, texts as stored, rectangles, states and the list views' rows; the text
+// typed into an edit is not among them).
 void AllowCrossProcessInput();
 
 // The same from the other side, through a window that process published: a mouse event

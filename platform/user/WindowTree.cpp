@@ -1,6 +1,8 @@
 #include "platform/user/WindowTree.h"
 
+#include "platform/user/WinControls.h"
 #include "platform/user/WinListView.h"
+#include "platform/user/WinRichEdit.h"
 #include "platform/user/WindowManager.h"
 
 #include <cerrno>
@@ -62,7 +64,15 @@ void ReadRows(HWND list, std::vector<std::string>* rows)
     }
 }
 
-void Describe(HWND hwnd, int depth, bool withRows, std::vector<WindowInfo>* out)
+// What is typed into an edit is the user's own, a password perhaps: it never leaves the
+// process. A read-only edit shows what the program put there.
+bool TakesTyping(HWND hwnd, const char* className)
+{
+    const bool edit = strcasecmp(className, WC_EDIT) == 0 || strcasecmp(className, RICHEDIT_CLASSA) == 0;
+    return edit && !(GetWindowLongPtr(hwnd, GWL_STYLE) & ES_READONLY);
+}
+
+void Describe(HWND hwnd, int depth, bool forOthers, std::vector<WindowInfo>* out)
 {
     WindowInfo info;
     info.hwnd = hwnd;
@@ -70,7 +80,7 @@ void Describe(HWND hwnd, int depth, bool withRows, std::vector<WindowInfo>* out)
     GetClassName(hwnd, name, sizeof(name));
     info.className = name;
     info.controlId = GetDlgCtrlID(hwnd);
-    {
+    if (!(forOthers && TakesTyping(hwnd, name))) {
         // Read as stored: a window of a thread that is not pumping cannot answer WM_GETTEXT.
         std::lock_guard<std::mutex> guard(UserLock());
         if (WindowRecord* w = WindowManager::Get().Find(hwnd))
@@ -80,11 +90,11 @@ void Describe(HWND hwnd, int depth, bool withRows, std::vector<WindowInfo>* out)
     info.visible = IsWindowVisible(hwnd);
     info.enabled = IsWindowEnabled(hwnd);
     info.depth = depth;
-    if (withRows && strcasecmp(name, "SysListView32") == 0)
+    if (forOthers && strcasecmp(name, WC_LISTVIEW) == 0)
         ReadRows(hwnd, &info.rows);
     out->push_back(info);
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        Describe(child, depth + 1, withRows, out);
+        Describe(child, depth + 1, forOthers, out);
 }
 
 std::string Escaped(const std::string& text)
@@ -198,11 +208,11 @@ bool ParseLine(const std::string& line, WindowInfo* info)
 
 } // namespace
 
-std::vector<WindowInfo> DescribeWindows(bool withRows)
+std::vector<WindowInfo> DescribeWindows(bool forOthers)
 {
     std::vector<WindowInfo> out;
     for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
-        Describe(top, 0, withRows, &out);
+        Describe(top, 0, forOthers, &out);
     return out;
 }
 

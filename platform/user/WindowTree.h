@@ -1,8 +1,8 @@
 // A look at this process's windows as a person sees them on its screen: for each window its
 // class, control id, text, rectangle and states, and a list view's column captions and rows.
-// The look crosses processes as text, one line per window. Any thread; a list view answers
-// through its own thread within a timeout, so a window of a thread that is not pumping
-// shows no rows.
+// The look crosses processes as text, one line per window, and never with the text typed
+// into an edit. Any thread; a list view answers through its own thread within a timeout, so
+// a window of a thread that is not pumping shows no rows.
 #pragma once
 
 #include "platform/user/WinUser.h"
@@ -26,9 +26,10 @@ struct WindowInfo {
     std::vector<std::string> rows;
 };
 
-// Every window, top-levels in z order (topmost first), each followed by its children; with
-// withRows, the list views' rows too.
-std::vector<WindowInfo> DescribeWindows(bool withRows);
+// Every window, top-levels in z order (topmost first), each followed by its children. The
+// look for another process also has the list views' rows, and the text of no edit that
+// takes typing (a read-only one shows what the program put there).
+std::vector<WindowInfo> DescribeWindows(bool forOthers);
 
 // The look as lines and back; FALSE for text that is not such lines (nothing kept then).
 std::string FormatWindowTree(const std::vector<WindowInfo>& windows);

@@ -166,9 +166,9 @@ void CheckStoredRecords(const std::string& server, const std::array<std::string,
 // runs, so the lines are held against each other from the first hand's start on.
 void CheckTableMessages(const std::string& server, const std::array<std::string, 4>& clientLogs)
 {
-    const std::regex sent("(table message -?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8}), to "
+    const std::regex sent("229500 (-?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8}), to "
                           "(?:the table(?: but user [0-9]+)?|user ([0-9]+))\n");
-    const std::regex routed("(table message -?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8})\r?\n");
+    const std::regex routed("table message (-?[0-9]+ of chair -?[0-9]+, [0-9]+ bytes, crc [0-9A-F]{8})\r?\n");
     const size_t firstHand = server.find(": start record, ");
     ASSERT_NE(firstHand, std::string::npos);
     for (int i = 0; i < 4; ++i) {
@@ -255,7 +255,7 @@ TEST_F(e2e, Match)
     const std::string server = ServerLog();
     EXPECT_EQ(Count(server, "request 201140"), 0u);
     EXPECT_EQ(Count(server, "it fetches the game data again"), 0u) << "a stall check that was not \"not behind\"";
-    EXPECT_EQ(Count(server, "table message 19840332 "), 0u) << "a re-fetch was ordered";
+    EXPECT_EQ(Count(server, "229500 19840332 "), 0u) << "a re-fetch was ordered";
     EXPECT_EQ(Count(server, ": its time ran out; the server acts"), 0u) << server;
     EXPECT_EQ(Count(server, ": its tribute time ran out; the server acts"), 0u) << server;
     for (int i = 0; i < 4; ++i) {

@@ -77,22 +77,11 @@ TEST_F(AutoPlayerTest, SwitchesAutomaticPlayOnOnceAHandInPlay)
     EXPECT_EQ(Step(5000), Events {}) << "already on: the marker shows";
     scene->GetAutoPlayMarker()->Hide();
     EXPECT_EQ(Step(6000), Events { ID_AUTO_PLAY }) << "the next hand";
-}
-
-// A match's last hand and the next match's first, which has no tribute: the table's state
-// stays in play from one to the other, and only the result comes between them.
-TEST_F(AutoPlayerTest, SwitchesAutomaticPlayOnAgainInAHandThatFollowsAResultWithoutLeavingPlay)
-{
-    HideStart();
-    ImageButton* button = scene->GetButton(BUTTON_AUTO_PLAY);
-    button->Show();
-    button->SetEnabled(1);
-    SetInPlay(true);
-    EXPECT_EQ(Step(1000), Events { ID_AUTO_PLAY });
+    // A result between two hands whose state stays in play (a resisted tribute) still ends the hand.
     ShowResult(1);
-    Step(2000);
+    EXPECT_EQ(Step(7000), Events {});
     scene->GetResultPanel()->Hide();
-    EXPECT_EQ(Step(3000), Events { ID_AUTO_PLAY }) << "the next hand";
+    EXPECT_EQ(Step(8000), Events { ID_AUTO_PLAY }) << "the hand after the result";
 }
 
 TEST_F(AutoPlayerTest, ContinuesTwoSecondsAfterAResultAndLeavesAfterTheLastHand)

@@ -159,7 +159,7 @@ TEST_F(Faults, ATableMessageWithheldFromOneChairLeavesItBehind)
         else
             EXPECT_TRUE(NextOf(*m_players[c], kTableNotifyCode, &played)) << c;
     }
-    EXPECT_TRUE(LogHas("table message 19840338 of chair " + std::to_string(leader) + ", 256 bytes, crc "));
+    EXPECT_TRUE(LogHas("229500 19840338 of chair " + std::to_string(leader) + ", 256 bytes, crc "));
     EXPECT_TRUE(LogHas(", to the table but user 1003"));
     ASSERT_TRUE(m_players[2]->Send(kTableMessageCode, Message(kStallCheckCode, {})));
     Delivered order;

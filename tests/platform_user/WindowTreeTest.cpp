@@ -81,7 +81,7 @@ TEST_F(WindowTreeTest, AListViewsRowsAndEveryTextCrossAsLinesAndBack)
     DestroyWindow(button);
 }
 
-TEST_F(WindowTreeTest, AnEditsTextIsNeverAmongTheTexts)
+TEST_F(WindowTreeTest, AnEditsTextNeverGoesToAnotherProcess)
 {
     vinq::user::RecordingWindow parent(WS_POPUP | WS_VISIBLE);
     HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 0, 0, 80, 20, parent.Hwnd(),
@@ -93,12 +93,18 @@ TEST_F(WindowTreeTest, AnEditsTextIsNeverAmongTheTexts)
     char typed[16] = {};
     GetWindowText(edit, typed, sizeof typed);
     ASSERT_EQ(std::strlen(typed), 7u);
+    HWND shown = CreateWindowEx(0, "Edit", "***", WS_CHILD | WS_VISIBLE | ES_READONLY, 0, 30, 80, 20, parent.Hwnd(),
+        reinterpret_cast<HMENU>(10), nullptr, nullptr);
     const std::vector<WindowInfo> tree = DescribeWindows(true);
     const WindowInfo* info = Find(tree, edit);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->text, "");
     EXPECT_EQ(FormatWindowTree(tree).find("123456"), std::string::npos);
+    EXPECT_EQ(Find(DescribeWindows(false), edit)->text, typed) << "this process sees it";
+    ASSERT_NE(Find(tree, shown), nullptr);
+    EXPECT_EQ(Find(tree, shown)->text, "***") << "a read-only edit shows what the program put there";
     DestroyWindow(edit);
+    DestroyWindow(shown);
 }
 
 TEST_F(WindowTreeTest, TextThatIsNotSuchLinesIsRefusedWhole)

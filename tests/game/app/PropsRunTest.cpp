@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(m_frame, nullptr) << HallLog();
     }
 
-    // The first visible window that matches, looked up until it shows (a tree every 100 ms).
+    // The first visible window that matches, looked up until it shows (a look every 100 ms).
     template <class Match> const WindowInfo* WaitForWindow(Match match, int seconds = 30)
     {
         for (int i = 0; i < seconds * 10; ++i) {
@@ -56,6 +56,17 @@ protected:
     {
         return WaitForWindow([id, other](const WindowInfo& info) { return info.controlId == id && info.hwnd != other; });
     }
+    // The visible windows of the last look, for a failure's message.
+    std::string Shown() const
+    {
+        std::ostringstream out;
+        for (const WindowInfo& info : m_tree)
+            if (info.visible)
+                out << std::string(static_cast<size_t>(info.depth) * 2, ' ') << info.className << " " << info.controlId
+                    << " (" << info.rect.left << "," << info.rect.top << ")-(" << info.rect.right << ","
+                    << info.rect.bottom << ") " << info.text << "\n";
+        return out.str();
+    }
     bool ShownInTree(int id) const
     {
         for (const WindowInfo& info : m_tree)
@@ -63,6 +74,9 @@ protected:
                 return true;
         return false;
     }
+    // A click at the window's centre. The test waits for what each click shows before the next:
+    // the client routes a press by the capture of the moment it arrives, so a press that came
+    // before the last release was handled would go to the button still holding the mouse.
     bool Click(const WindowInfo* info)
     {
         if (!info)
@@ -70,24 +84,26 @@ protected:
         const POINT centre { (info->rect.left + info->rect.right) / 2, (info->rect.top + info->rect.bottom) / 2 };
         return DesktopDriver::ClickIn(m_frame, centre);
     }
-    // The keypad answered as a person does: each digit's key found by the digit it shows.
+    // The keypad answered as a person does: each digit's key found by the digit it shows, the
+    // next one pressed once the echo shows the star of this one.
     void TypePassword()
     {
-        ASSERT_NE(WaitForId(IDC_PROPS_KEYPAD_CONFIRM), nullptr) << "the keypad shows";
-        for (const char* digit = kPassword; *digit; ++digit) {
+        ASSERT_NE(WaitForId(IDC_PROPS_KEYPAD_CONFIRM), nullptr) << "the keypad shows\n" << Shown();
+        const std::vector<WindowInfo> keypad = m_tree;
+        for (size_t typed = 0; kPassword[typed]; ++typed) {
             const WindowInfo* key = nullptr;
-            for (const WindowInfo& info : m_tree)
+            for (const WindowInfo& info : keypad)
                 if (info.visible && info.controlId >= IDC_PROPS_KEYPAD_FIRST_DIGIT
-                    && info.controlId < IDC_PROPS_KEYPAD_BACKSPACE && info.text == std::string(1, *digit))
+                    && info.controlId < IDC_PROPS_KEYPAD_BACKSPACE && info.text == std::string(1, kPassword[typed]))
                     key = &info;
-            ASSERT_TRUE(Click(key)) << "the key of " << *digit;
+            ASSERT_TRUE(Click(key)) << "the key of " << kPassword[typed] << "\n" << Shown();
+            const std::string stars(typed + 1, '*');
+            ASSERT_NE(WaitForWindow([&](const WindowInfo& info) {
+                return info.controlId == IDC_PROPS_KEYPAD_DISPLAY && info.text == stars;
+            }),
+                nullptr)
+                << "a star per digit\n" << Shown();
         }
-        const std::string stars(sizeof kPassword - 1, '*');
-        ASSERT_NE(WaitForWindow([&](const WindowInfo& info) {
-            return info.controlId == IDC_PROPS_KEYPAD_DISPLAY && info.text == stars;
-        }),
-            nullptr)
-            << "a star per digit";
         ASSERT_TRUE(Click(WaitForId(IDC_PROPS_KEYPAD_CONFIRM)));
     }
     // The player list's cell of the user's row under the column's caption.
@@ -128,9 +144,9 @@ TEST_F(PropsRun, OneBoughtWithThePasswordAndOneShortOfSilverEachShowingItsResult
     ASSERT_EQ(PlayerCell("东风", "积分"), "-50");
 
     // "负分清零": the bar's button, the dialog's buy button, the keypad.
-    ASSERT_TRUE(Click(WaitForId(IDC_PROPS_BUY_1))) << "the props bar";
+    ASSERT_TRUE(Click(WaitForId(IDC_PROPS_BUY_1))) << "the props bar\n" << Shown();
     const WindowInfo* buy = WaitForId(IDC_BUY_PROPS_BUY);
-    ASSERT_NE(buy, nullptr) << "the buy dialog";
+    ASSERT_NE(buy, nullptr) << "the buy dialog\n" << Shown();
     const HWND firstBuy = buy->hwnd;
     ASSERT_TRUE(Click(buy));
     TypePassword();
@@ -140,10 +156,14 @@ TEST_F(PropsRun, OneBoughtWithThePasswordAndOneShortOfSilverEachShowingItsResult
     EXPECT_TRUE(WaitUntil([&] { return PlayerCell("东风", "积分") == "0"; })) << PlayerCell("东风", "积分");
     ASSERT_TRUE(Click(WaitForId(IDC_RESULT_CLOSE)));
     EXPECT_TRUE(ShownInTree(IDC_RESULT_CONFIRM) && !ShownInTree(IDC_RESULT_RECHARGE)) << "a success is confirmed";
+    ASSERT_TRUE(WaitUntil([&] {
+        m_tree = DesktopDriver::TreeOf(m_frame);
+        return !ShownInTree(IDC_RESULT_CLOSE);
+    })) << "the result closes\n" << Shown();
 
     // "积分跃龙门" costs 38000; 32000 are left. Its own dialog's button, once the first's is gone.
-    ASSERT_TRUE(Click(WaitForId(IDC_PROPS_BUY_2))) << "the props bar";
-    ASSERT_TRUE(Click(WaitForId(IDC_BUY_PROPS_BUY, firstBuy))) << "the buy dialog";
+    ASSERT_TRUE(Click(WaitForId(IDC_PROPS_BUY_2))) << "the props bar\n" << Shown();
+    ASSERT_TRUE(Click(WaitForId(IDC_BUY_PROPS_BUY, firstBuy))) << "the buy dialog\n" << Shown();
     TypePassword();
     ASSERT_TRUE(WaitUntil([&] {
         return Count(OwnClientLog(0), "props 2: the result shows state 2: 保险箱银两不足（差6000两），请充值后重试！") == 1;

@@ -1,13 +1,14 @@
 // A quick phrase across processes, in a room of a dialect game (the description's 1070900):
 // the stand-in hall starts four vinq clients, each in a program folder of its own; the test
 // clicks, as a person's mouse does, on chair 0's voice button and then on the first phrase of
-// the panel it opens, by messages posted to that client's table view across the window bridge.
+// the panel it opens, with the mouse of that client's screen across the window bridge.
 // The server brings the line back to the table, and every client shows it in the speech
 // bubble of chair 0's seat as that client sees it.
 #include "tests/support/HallRun.h"
 
+#include "platform/user/testing/DesktopDriver.h"
+
 #include <chrono>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -22,43 +23,44 @@ class QuickPhraseRun : public HallRun {
 protected:
     void SetUp() override { StartRun(VINQ_CLIENT, 4, 20, {}, OwnClientFolders(VINQ_CLIENT)); }
 
-    // Client 0's table view and its size, from its log.
+    // Client 0's table view: the first pane of the frame's splitter, on its screen.
     bool FindTableView()
     {
-        const std::string log = OwnClientLog(0);
-        const std::regex line("table view ([0-9]+) is ([0-9]+) x ([0-9]+)");
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
-            m_view = IdToHandle<HWND>(static_cast<uint32_t>(std::stoul((*it)[1])));
-            m_cx = std::stoi((*it)[2]);
-            m_cy = std::stoi((*it)[3]);
-        }
-        return m_view != nullptr && m_cx > 0 && m_cy > 0;
+        m_frame = Frame(1001);
+        if (!m_frame)
+            return false;
+        for (const vinq::user::WindowInfo& window : vinq::user::DesktopDriver::TreeOf(m_frame))
+            if (window.depth == 2 && window.controlId == kTablePane && window.visible) {
+                m_view = window.rect;
+                return m_view.right > m_view.left && m_view.bottom > m_view.top;
+            }
+        return false;
     }
-    // A left click: the pointer comes over the point, the button goes down and up.
-    bool Click(POINT at) const
+    // A left click at a point of the table view, as the view's size places it.
+    bool Click(POINT (*place)(int cx, int cy)) const
     {
-        const LPARAM where = MAKELPARAM(at.x, at.y);
-        return PostMessage(m_view, WM_MOUSEMOVE, 0, where) && PostMessage(m_view, WM_LBUTTONDOWN, MK_LBUTTON, where)
-            && PostMessage(m_view, WM_LBUTTONUP, 0, where);
+        const POINT at = place(m_view.right - m_view.left, m_view.bottom - m_view.top);
+        return vinq::user::DesktopDriver::ClickIn(m_frame, POINT { m_view.left + at.x, m_view.top + at.y });
     }
     size_t PanelsShown() const { return Count(OwnClientLog(0), "quick-phrase panel shown"); }
 
-    HWND m_view { nullptr };
-    int m_cx { 0 }, m_cy { 0 };
+    static constexpr int kTablePane = 0xE900;
+    HWND m_frame { nullptr };
+    RECT m_view {};
 };
 
 TEST_F(QuickPhraseRun, APhraseClickedAtChairZeroShowsInItsBubbleOnEveryClient)
 {
     ASSERT_TRUE(WaitUntil([&] { return Entered(4); }, 60)) << ServerLog() << HallLog();
-    ASSERT_TRUE(WaitUntil([&] { return FindTableView(); }, 30)) << OwnClientLog(0);
+    ASSERT_TRUE(WaitUntil([&] { return FindTableView(); }, 30)) << HallLog();
 
     // The scene may not be up when the client has entered: the voice button is clicked again
-    // until its panel shows. A click that did not open it changed nothing. The view's last size
-    // is read each time, as the frame's first layout resizes it a few times.
+    // until its panel shows. A click that did not open it changed nothing. The view's place is
+    // read each time, as the frame's first layout resizes it a few times.
     bool opened = false;
     for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
         ASSERT_TRUE(FindTableView());
-        ASSERT_TRUE(Click(VoiceButtonAt(m_cx, m_cy)));
+        ASSERT_TRUE(Click(VoiceButtonAt));
         opened = WaitUntil([&] { return PanelsShown() > 0; }, 5);
     }
     ASSERT_TRUE(opened) << OwnClientLog(0);
@@ -66,7 +68,7 @@ TEST_F(QuickPhraseRun, APhraseClickedAtChairZeroShowsInItsBubbleOnEveryClient)
     // Its buttons are drawn with the frame after the one that showed it.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(FindTableView());
-    ASSERT_TRUE(Click(FirstPhraseAt(m_cx, m_cy)));
+    ASSERT_TRUE(Click(FirstPhraseAt));
 
     ASSERT_TRUE(WaitUntil([&] { return Count(ServerLog(), "(uid 1001): request 201211") == 1; }, 30)) << ServerLog();
     // Chair 0 is the own seat (bubble 3) of client 0, the right seat (bubble 2) of client 1, the

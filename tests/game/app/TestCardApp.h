@@ -6,12 +6,14 @@
 #include "game/CardApp.h"
 #include "platform/mfc/ThreadState.h"
 
+#include <new>
+
 class CTestCardApp : public CCardApp {
 public:
     BOOL InitInstance() override { return FALSE; }
     CCardConnection* GetConnection() override { return m_pTestConnection ? m_pTestConnection : CCardApp::GetConnection(); }
 
-    // Every record and setting back to the state after construction.
+    // Every record, setting and the table scene back to the state after construction.
     void Reset()
     {
         m_room = {};
@@ -28,6 +30,10 @@ public:
         m_settings = {};
         m_pTestConnection = nullptr;
         m_pMainWnd = nullptr;
+        // A scene an earlier test started and shut down still points at the entities its end
+        // freed (the program starts one scene a process, never a second): a new one each time.
+        m_tableScene.~TableScene();
+        new (&m_tableScene) TableScene();
     }
 
     CCardConnection* m_pTestConnection { nullptr };
