@@ -35,12 +35,12 @@ TEST_F(e2e, Stall)
     EXPECT_EQ(Count(server, "(uid 1002): request 201140 "), 1u);
     EXPECT_EQ(Count(server, "it fetches the game data again"), 0u) << "no re-fetch ordered";
 
-    // The restored table still had the turn at the stalled chair: the next act is its own.
-    const size_t fetch = server.find("(uid 1002): request 201140 ");
-    ASSERT_NE(fetch, std::string::npos);
+    // The stalled play changed nothing: the turn stayed at its chair, whose next act is its own,
+    // whether its automatic play sent it again before the fetch or the restored table after it.
+    const size_t stall = server.find("left unprocessed and unanswered");
     std::smatch next;
-    ASSERT_TRUE(std::regex_search(server.cbegin() + fetch, server.cend(), next, std::regex("\nchair ([0-3]) (plays|passes)")));
-    EXPECT_EQ(next[1], "1") << "the first act after the fetch";
+    ASSERT_TRUE(std::regex_search(server.cbegin() + stall, server.cend(), next, std::regex("\nchair ([0-3]) (plays|passes)")));
+    EXPECT_EQ(next[1], "1") << "the first act after the stall";
 
     // The turn was played by the client's own clock, and the hand ended legally.
     EXPECT_EQ(Count(server, ": its time ran out; the server acts"), 0u) << server;
