@@ -75,6 +75,10 @@ constexpr int kShowCardsSize = 12 + 4 * HAND_SLOTS;
 // The server acts for a chair this long after the time it gave the chair has run out, so that
 // the client's own automatic play comes first.
 constexpr uint64_t kExpiryMarginMs = 5000;
+// Before a hand's first play the clients still deal the cards on their tables, and their
+// clocks (the tribute's, the first lead's) start once the deal is over: the server waits this
+// much longer then.
+constexpr uint64_t kDealAllowanceMs = 30000;
 // How long the end of the tribute step waits for the clients that have not shown it.
 constexpr uint64_t kTributeShowWaitMs = 10000;
 // The clients' wait for a lost seat (the start record's), and the countdown at which another

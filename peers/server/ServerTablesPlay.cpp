@@ -287,6 +287,8 @@ void ServerTables::ArmTimer(int roomId, int tableNo, Table& table)
         delayMs = cards.GetThrowTime() * 1000ull;
     else
         delayMs = cards.GetTributeTime() * 1000ull;
+    if (table.acts == 0)
+        delayMs += kDealAllowanceMs;
     table.timer = m_core.After(delayMs + kExpiryMarginMs, [this, roomId, tableNo] { ActOnExpiry(roomId, tableNo); });
 }
 

@@ -46,7 +46,8 @@ TEST(Application, QuitEndsRunWithItsCode)
 {
     Outcome outcome = RunTestApplication("quit");
     EXPECT_EQ(outcome.code, 5u);
-    EXPECT_EQ(outcome.steps, "init\nexit 5\n");
+    // The main window still up when the loop ends goes before ExitInstance.
+    EXPECT_EQ(outcome.steps, "init\nmain destroyed\nexit 5\n");
 }
 
 TEST(Application, ClosingTheMainFrameEndsTheApplication)
