@@ -75,9 +75,9 @@ constexpr int kShowCardsSize = 12 + 4 * HAND_SLOTS;
 // The server acts for a chair this long after the time it gave the chair has run out, so that
 // the client's own automatic play comes first.
 constexpr uint64_t kExpiryMarginMs = 5000;
-// Before a hand's first play the clients still deal the cards on their tables, and their
-// clocks (the tribute's, the first lead's) start once the deal is over: the server waits this
-// much longer then.
+// The clients deal the cards on their tables first and start the clocks of the hand's first
+// step (its tribute or its first lead) once the deal is over: the server waits this much
+// longer in that step.
 constexpr uint64_t kDealAllowanceMs = 30000;
 // How long the end of the tribute step waits for the clients that have not shown it.
 constexpr uint64_t kTributeShowWaitMs = 10000;
@@ -138,6 +138,9 @@ private:
         int orderedConnection { 0 };
         // The plays and passes of the running hand so far.
         int acts { 0 };
+        // The table's state as the hand was dealt: its step is the one whose clocks the clients
+        // start only once their deal is over.
+        int dealtState { 0 };
     };
     using TableKey = std::pair<int, int>;
 

@@ -174,6 +174,7 @@ void ServerTables::TryStartHand(int roomId, int tableNo, Table& table, int userI
     }
     table.acts = 0;
     CCardTable& cards = table.hand->Table();
+    table.dealtState = cards.GetState();
     m_journal.HandStarted(roomId, tableNo, cards);
     m_core.Log(where + ": hand " + std::to_string(cards.GetBout()) + " starts at chair "
         + std::to_string(cards.GetRoundStartChair()) + ", state " + HexText(cards.GetState()) + "; "

@@ -287,7 +287,7 @@ void ServerTables::ArmTimer(int roomId, int tableNo, Table& table)
         delayMs = cards.GetThrowTime() * 1000ull;
     else
         delayMs = cards.GetTributeTime() * 1000ull;
-    if (table.acts == 0)
+    if (table.acts == 0 && cards.GetState() == table.dealtState)
         delayMs += kDealAllowanceMs;
     table.timer = m_core.After(delayMs + kExpiryMarginMs, [this, roomId, tableNo] { ActOnExpiry(roomId, tableNo); });
 }

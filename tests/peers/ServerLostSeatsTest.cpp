@@ -114,7 +114,7 @@ TEST_F(LostSeats, ALostSeatIsPlayedForWhenItsTurnRunsOut)
     std::vector<Bytes> records = EnterAndStartOnTheManualClock();
     const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
     Lose(leader);
-    PlatformClock::Advance(IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kExpiryMarginMs);
+    PlatformClock::Advance(IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kDealAllowanceMs + kExpiryMarginMs);
     for (size_t client = 0; client < m_players.size(); ++client) {
         if (static_cast<int>(client) == leader)
             continue;
@@ -169,7 +169,7 @@ TEST_F(LostSeats, AClientThatStopsAnsweringHasItsTurnPlayedByTheNextClientOnOrde
 {
     std::vector<Bytes> records = EnterAndStartOnTheManualClock();
     const int silent = IntAt(records[0], offsetof(StartInfo, nStartChair));
-    PlatformClock::Advance(IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kExpiryMarginMs);
+    PlatformClock::Advance(IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kDealAllowanceMs + kExpiryMarginMs);
     Delivered check;
     ASSERT_TRUE(NextTableMessage(*m_players[silent], kTableCheckCode, &check)) << "the server checks the client";
     PlatformClock::Advance(kCheckAnswerMs);

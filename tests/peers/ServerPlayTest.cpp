@@ -520,7 +520,7 @@ TEST_F(TableTricks, SeatsThatNeverActArePlayedForWhenTheirTimeRunsOut)
     PlatformClock::UseManual();
     std::vector<Bytes> records = StartAll();
     const int leader = IntAt(records[0], offsetof(StartInfo, nStartChair));
-    const uint64_t firstTurn = IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kExpiryMarginMs;
+    const uint64_t firstTurn = IntAt(records[0], offsetof(StartInfo, nFirstThrowTime)) * 1000ull + kDealAllowanceMs + kExpiryMarginMs;
     PlatformClock::Advance(firstTurn - 1);
     Delivered delivered;
     EXPECT_FALSE(NextEvent(*m_players[0], &delivered, 200)) << "not before its time";
@@ -556,7 +556,7 @@ TEST_F(TableTricks, ATributeStepNobodyActsInIsPaidAndReturnedForThem)
     records = StartAll();
     const StartInfo* info = reinterpret_cast<const StartInfo*>(records[0].data());
     ASSERT_EQ(info->nState, 0x10000001);
-    PlatformClock::Advance(info->nTributeTime * 1000ull + kExpiryMarginMs);
+    PlatformClock::Advance(info->nTributeTime * 1000ull + kDealAllowanceMs + kExpiryMarginMs);
     std::vector<int> codes;
     auto collect = [&](size_t n) {
         Delivered delivered;
