@@ -210,13 +210,17 @@ TEST_F(ShellWaitScreens, TheConnectingBoxShowsOverTheSkinsPictureAndItsBarMovesO
     EXPECT_NE(Picture(first), Rgb(::GetSysColor(COLOR_BTNFACE))) << "the skin's picture, not the plain face";
     const std::vector<uint32_t> before = Blocks(first);
 
-    // One period later every colour has moved one block towards the end.
+    // One period later every colour has moved one block towards the end. The box draws on the
+    // communication thread, its bar's background first and then block by block, so a snapshot
+    // taken here may catch the bar half drawn: wait for the whole move.
     PlatformClock::Advance(200);
-    std::vector<uint32_t> after;
-    ASSERT_TRUE(pump.PumpUntil([&] { return (after = Blocks(Desktop::Get().Snapshot())) != before; }));
+    std::vector<uint32_t> moved(6), after;
+    for (int i = 0; i < 6; ++i)
+        moved[(i + 1) % 6] = before[i];
+    EXPECT_TRUE(pump.PumpUntil([&] { return (after = Blocks(Desktop::Get().Snapshot())) == moved; }));
     Shot("connecting-200ms");
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(after[(i + 1) % 6], before[i]) << "block " << i;
+        EXPECT_EQ(after[i], moved[i]) << "block " << i;
     theApp.ShowWaitText(nullptr, FALSE);
 }
 
