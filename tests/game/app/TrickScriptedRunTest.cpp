@@ -224,7 +224,8 @@ protected:
     void ExpectSeenAndShown(const std::vector<Act>& acts)
     {
         for (auto& seat : m_seats) {
-            seat->Step();
+            // The last act's broadcast may still be on its way to the other players.
+            EXPECT_TRUE(WaitUntil([&] { seat->Step(); return seat->Acts().size() >= acts.size(); }, 10));
             const std::vector<Act>& seen = seat->Acts();
             ASSERT_GE(seen.size(), acts.size());
             EXPECT_TRUE(std::equal(acts.begin(), acts.end(), seen.begin())) << Text(seen);
