@@ -49,9 +49,11 @@ std::string Text(const std::vector<Act>& acts)
     std::string text;
     for (const Act& act : acts) {
         text += "chair " + std::to_string(act.chair) + (act.cards.empty() ? " passes" : " plays");
-        for (int code : act.cards)
-            text += " " + std::to_string(code);
-        text += "\n";
+        for (int code : act.cards) {
+            text += ' ';
+            text += std::to_string(code);
+        }
+        text += '\n';
     }
     return text;
 }
