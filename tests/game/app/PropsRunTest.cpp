@@ -141,7 +141,10 @@ protected:
 
 TEST_F(PropsRun, OneBoughtWithThePasswordAndOneShortOfSilverEachShowingItsResult)
 {
-    ASSERT_EQ(PlayerCell("东风", "积分"), "-50");
+    // The player list fills once the client has entered; a slow start may still be on its way.
+    std::string score;
+    EXPECT_TRUE(WaitUntil([&] { return (score = PlayerCell("东风", "积分")) != "(no such cell)"; }));
+    ASSERT_EQ(score, "-50");
 
     // "负分清零": the bar's button, the dialog's buy button, the keypad.
     ASSERT_TRUE(Click(WaitForId(IDC_PROPS_BUY_1))) << "the props bar\n" << Shown();
