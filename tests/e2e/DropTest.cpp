@@ -92,6 +92,10 @@ TEST_F(e2e, Drop)
     });
     const size_t refused = static_cast<size_t>(acts.end() - allowed);
     acts.erase(allowed, acts.end());
+    // A record already on its way when the server ended the hand as a leave finds no hand.
+    acts.erase(std::remove_if(acts.begin(), acts.end(), [](const journal::JournalAct& act) {
+        return act.kind == journal::ActKind::Refused && act.reason == "no hand is in play";
+    }), acts.end());
     // The next client in turn order acted for the seat once, when its wait showed 60: the
     // server took its record, or refused it when it had acted for the seat first.
     EXPECT_EQ(Count(server, "chair " + std::to_string(kActingChair) + " acts for chair 1"), 1u) << server;
