@@ -229,9 +229,12 @@ void ServerTables::Start(ServerRequest& request)
     }
     table->seats[chair].ready = true;
     const ConnectionIdentity identity = *m_core.IdentityOf(request.connectionId);
-    std::vector<BYTE> body(8, 0);
+    // The starter's identity as the request's own: user, room, table and chair.
+    std::vector<BYTE> body(sizeof(RequestIdentity), 0);
     PutInt(body, 0, identity.userId);
-    PutInt(body, 4, chair);
+    PutInt(body, 4, identity.roomId);
+    PutInt(body, 8, identity.tableNo);
+    PutInt(body, 12, chair);
     m_core.PushToTable(identity.roomId, identity.tableNo, framework::kRequestStartGame, body);
     if (request.needReply)
         m_core.Reply(request, framework::kReplySuccess);

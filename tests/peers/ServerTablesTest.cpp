@@ -195,8 +195,12 @@ TEST_F(TablesTest, StartCallAndChatGoToTheTableUnderTheSendersOwnId)
         Delivered start;
         ASSERT_TRUE(NextEvent(*player, &start));
         EXPECT_EQ(start.code, framework::kRequestStartGame);
+        // The starter's identity, as the request's: user, room, table, chair.
+        ASSERT_EQ(start.data.size(), 16u);
         EXPECT_EQ(IntAt(start.data, 0), 1003);
-        EXPECT_EQ(IntAt(start.data, 4), 2);
+        EXPECT_EQ(IntAt(start.data, 4), kRoom);
+        EXPECT_EQ(IntAt(start.data, 8), kTable);
+        EXPECT_EQ(IntAt(start.data, 12), 2);
     }
     // A typed line goes to the others only, under the sender's id whatever the body claims.
     ASSERT_TRUE(players[0]->Send(framework::kRequestChat, ChatBody(1004, "hello")));
@@ -343,13 +347,13 @@ TEST_F(TablesTest, ScriptedPlayersAndALookerSeatThemselvesAndReactToPushes)
         EXPECT_EQ(result.replies[0].code, framework::kReplyEnteredEmpty);
         ASSERT_EQ(result.expected.size(), 1u);
         EXPECT_EQ(ScriptedClient::IntAt(result.expected[0].data, 0), 1001 + chair) << "its own start";
-        EXPECT_EQ(ScriptedClient::IntAt(result.expected[0].data, 4), chair);
+        EXPECT_EQ(ScriptedClient::IntAt(result.expected[0].data, 12), chair);
     }
     // The first player saw the three who came after him press start, in order.
     for (int chair = 1; chair < kTableChairs; ++chair) {
         ScriptedPush start;
         ASSERT_TRUE(clients[0]->WaitPush(framework::kRequestStartGame, &start)) << chair;
-        EXPECT_EQ(ScriptedClient::IntAt(start.data, 4), chair);
+        EXPECT_EQ(ScriptedClient::IntAt(start.data, 12), chair);
     }
     ScriptResult line = clients[0]->Run(ClientScript().Send(framework::kRequestChatPhrase, ChatBody(1001, "go")));
     ASSERT_TRUE(line.ok) << line.failure;
