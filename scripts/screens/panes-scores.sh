@@ -5,9 +5,8 @@
 autoplay=1
 clock=scaled:4
 
-# "left top right bottom" of the first visible window whose line of tree matches.
-rect_of() { tree 1001 | grep -E -- "$1" | awk -F "\t" 'substr($5, 1, 1) == "v" { print $6, $7, $8, $9; exit }'; }
-shown() { window_at 1001 "$1" >/dev/null; }
+# shellcheck source=panes.bash
+source "$top/scripts/screens/panes.bash"
 
 scene() {
   until_true logged 1001 "result panel continued"

@@ -6,22 +6,20 @@
 # Saves rw-panes-chat.png, rw-panes-lookon-menu.png, rw-panes-details.png and
 # rw-panes-member-shop.png.
 
-# Whether window_at finds a visible window for the pattern, or none.
-shown() { window_at 1001 "$1" >/dev/null; }
-hidden() { ! shown "$1"; }
-# The server's and the web peer's logs grow run after run: this run's lines follow these.
-server_from=$(cat "$run/vinq-server.log" 2>/dev/null | wc -l)
-web_from=$(cat "$run/vinq-web.log" 2>/dev/null | wc -l)
+# shellcheck source=panes.bash
+source "$top/scripts/screens/panes.bash"
+# shellcheck source=table-view.bash
+source "$top/scripts/screens/table-view.bash"
 # How many of this run's lines of the server's log hold the text.
-server_count() { tail -n "+$((server_from + 1))" "$run/vinq-server.log" | grep -c -F -- "$1" || true; }
+server_count() { server_log | grep -c -F -- "$1" || true; }
+# The web peer's log grows run after run too: this run's lines follow these.
+web_from=$(cat "$run/vinq-web.log" 2>/dev/null | wc -l)
 others_started() { [ "$(server_count "(uid 1001): push 201160")" -ge 3 ]; }
 face_sent() { [ "$(server_count "(uid 1001): request 201210")" -ge 1 ]; }
 # Only one visible top-level dialog window.
 one_popup() { [ "$(tree 1001 | awk -F "\t" '$2 == 0 && $3 == "#32770" && substr($5, 1, 1) == "v"' | wc -l)" = 1 ]; }
 details_answered() { grep -q "out WM_COPYDATA 7" "$run/hall.log"; }
 shop_fetched() { tail -n "+$((web_from + 1))" "$run/vinq-web.log" | grep -q "^GET /buyvip.aspx"; }
-# "left top right bottom" of the first visible window whose line of tree matches.
-rect_of() { tree 1001 | grep -E -- "$1" | awk -F "\t" 'substr($5, 1, 1) == "v" { print $6, $7, $8, $9; exit }'; }
 # A point of the player list: x from its left, y from its top.
 in_list() { local left top right bottom; read -r left top right bottom < <(rect_of $'\tSysListView32\t1\t'); echo $((left + $1)) $((top + $2)); }
 # 南风's row (chair 1): the second of the 32-pixel rows under the 20-pixel header.
