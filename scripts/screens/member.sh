@@ -53,8 +53,8 @@ scene() {
   shot rw-member-panel
   until_true click_until member_close "member panel hidden"
   until_true logged 1001 "marquee scrolls the notice of user"
-  # The notice comes in from the bar's right end at 3 pixels a step: its start nears the
-  # bar's left end after 70 steps of 100 ms.
-  sleep 1.5
+  # The notice comes in from the bar's right end, 3 pixels a step of 100 ms on the run's clock
+  # (four times the real one): 1.3 s of real time later its first 150 pixels show.
+  sleep 1
   shot rw-marquee
 }

@@ -340,12 +340,13 @@ TEST_F(MemberSceneTest, MarqueeRunsTheWaitingNoticeAndStaysHiddenWithoutOne)
     Resize(1280, 800);
     EXPECT_EQ(bar->GetX(), 1280 - 220);
     EXPECT_EQ(bar->GetY(), 15);
-    // In the view of a window on a screen of 1280 x 800: beside the top seat's name plate, with
-    // the whole of its button in the view.
+    // In the view of a window on a screen of 1280 x 800: beside the top seat's name plate and
+    // the place image beside it, with the whole of its button in the view.
     Resize(966, 729);
     Entity* button = manager().FindEntity(scene->GetMarqueeButton()->GetEntityId());
     EXPECT_LE(button->GetRight(), 966);
     EXPECT_GE(bar->GetLeft(), scene->GetSeatPanel(2)->GetNamePlate()->GetRight());
+    EXPECT_GE(bar->GetLeft(), scene->GetSeatPanel(2)->GetPlaceImage()->GetRight());
     Resize(1280, 800);
     scene->OnGameEvent(ID_MARQUEE, nullptr, 0);
     EXPECT_FALSE(bar->IsVisible()) << "the next tick without a notice";

@@ -371,11 +371,12 @@ void AddTableImages(Catalogue& c, const Theme& theme, const std::vector<VoiceLin
         Png(c, "手机二维码_背景", std::move(qr));
         Png(c, "会员底框", Panel(300, 190, panelText, ""));
         // The bar stands 220 from the view's right edge with its button 38 beyond its own right
-        // end: wider, the button leaves the view and the bar runs into the top seat's plate.
-        Picture bar(260, 24);
-        bar.Fill(0, Path().RoundRect(0.5, 0.5, 259, 23, 11), LinearY(0, WithAlpha(theme["panel.top"], 0.85), 24,
+        // end: wider, the button leaves the view and the bar runs into the top seat's plate and
+        // the place image beside it.
+        Picture bar(230, 24);
+        bar.Fill(0, Path().RoundRect(0.5, 0.5, 229, 23, 11), LinearY(0, WithAlpha(theme["panel.top"], 0.85), 24,
                                                                   WithAlpha(theme["panel.bottom"], 0.85)));
-        bar.Frame(0, 0.5, 0.5, 259, 23, 11, 1, theme["panel.border"]);
+        bar.Frame(0, 0.5, 0.5, 229, 23, 11, 1, theme["panel.border"]);
         Png(c, "滚动栏", std::move(bar));
     }
 }
