@@ -89,6 +89,7 @@ bool ReadFrom(const KeyValueFile& file, ServerBehaviour* behaviour, std::string*
         seen = true;
         SectionReader reader(file, section);
         std::vector<int> withhold, newMembers;
+        int seed = -1;
         if (!reader.Int("version", &read.version, 0, INT_MAX, false, error)
             || !reader.Int("leave_reply", &read.leaveReply, 10, 210087, false, error)
             || !reader.Int("leave_seconds", &read.leaveSeconds, 0, 86400, false, error)
@@ -99,8 +100,11 @@ bool ReadFrom(const KeyValueFile& file, ServerBehaviour* behaviour, std::string*
             || !reader.Text("qr_site", &read.qrSite, kQrSiteLimit - 1, false, error)
             || !reader.IntList("new_members", &newMembers, 64, 1, INT_MAX, error)
             || !ReadConnectionFaults(reader, &read, error) || !ReadStartLevels(reader, &read, error)
-            || !ReadPlayFaults(reader, &read, error) || !reader.Finish(error))
+            || !ReadPlayFaults(reader, &read, error) || !reader.Int("seed", &seed, 0, INT_MAX, false, error)
+            || !reader.Finish(error))
             return false;
+        if (seed >= 0)
+            read.seed = static_cast<uint64_t>(seed);
         if (read.leaveReply != 10 && (read.leaveReply < 210085 || read.leaveReply > 210087)) {
             *error = reader.Error(reader.LineOf("leave_reply"), "leave_reply is none of 10, 210085, 210086, 210087");
             return false;

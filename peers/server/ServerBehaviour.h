@@ -6,7 +6,9 @@
 //             room's daily game points, the third member switch of 220604), advert (the
 //             advert address), qr_text and qr_site (the QR offer), new_members (user ids),
 //             start_levels (the levels of the teams of chairs 0 and 2 and of chairs 1 and 3 at
-//             the table's first hand, each 1 to 13);
+//             the table's first hand, each 1 to 13), seed (the tables' draws from this seed,
+//             0 to 2147483647, when the command line gives none: the run command hands the
+//             server a behaviour file only);
 //             a stalled client: stall_user, stall_code (a table message code), stall_nth;
 //             a dropped client: drop_user, drop_hand, drop_turn
 //   and the deliberate faults, for tests that show their checks catch them (each off unless
@@ -57,7 +59,7 @@ struct ServerBehaviour {
     int doublePlay { 0 };
     int withheldNotify { 0 };
     int withheldNotifyChair { -1 };
-    // The tables' draws from this seed (the command line's, not the file's); else the system's.
+    // The tables' draws from this seed (the command line's, else the file's); else the system's.
     std::optional<uint64_t> seed;
 };
 

@@ -140,7 +140,7 @@ private:
         int acts { 0 };
         // The table's state as the hand was dealt: its step is the one whose clocks the clients
         // start only once their deal is over.
-        int dealtState { 0 };
+        DWORD dealtState { 0 };
     };
     using TableKey = std::pair<int, int>;
 

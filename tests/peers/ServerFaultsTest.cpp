@@ -25,9 +25,11 @@ TEST(ServerBehaviourFaults, TheStartLevelsAndTheFaultsReadFromTheFile)
     ASSERT_TRUE(ParseServerBehaviour("[server]\n", "behaviour.txt", &plain, &error)) << error;
     EXPECT_EQ(plain.startLevels, (std::array<int, 2> {}));
     EXPECT_EQ(plain.illegalPlay + plain.doublePlay + plain.withheldNotify, 0) << "no fault unless asked";
+    EXPECT_FALSE(plain.seed) << "the system's draws unless a seed is given";
 
     for (const char* bad : { "start_levels = 12\n", "start_levels = 14 1\n", "start_levels = 1 2 3\n", "illegal_play = 0\n",
-             "double_play = -1\n", "withhold_notify = 3\n", "withhold_notify = 0 1\n", "withhold_notify = 2 4\n" }) {
+             "double_play = -1\n", "withhold_notify = 3\n", "withhold_notify = 0 1\n", "withhold_notify = 2 4\n", "seed = -1\n",
+             "seed = 2147483648\n" }) {
         ServerBehaviour read;
         EXPECT_FALSE(ParseServerBehaviour(std::string("[server]\n") + bad, "behaviour.txt", &read, &error)) << bad;
         EXPECT_EQ(error.rfind("behaviour.txt:2:", 0), 0u) << error;

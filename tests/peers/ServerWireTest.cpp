@@ -384,4 +384,21 @@ TEST_F(ServerWire, TheSameSeedDealsTheSameHands)
     EXPECT_NE(DealOnce(), first) << "another seed, another deal";
 }
 
+// The run command gives the server no command line of its own, only a behaviour file.
+TEST_F(ServerWire, TheBehaviourFilesSeedDealsAsTheCommandLinesAndGivesWayToIt)
+{
+    Stop();
+    Start({ "--seed", "20261227" });
+    const std::vector<Bytes> first = DealOnce();
+    Stop();
+    m_folder.Write("seeded.txt", "[server]\nseed = 20261227\n");
+    Start({ "--behaviour", m_folder / "seeded.txt" });
+    EXPECT_EQ(DealOnce(), first);
+    EXPECT_NE(Log().find("draws seeded"), std::string::npos);
+    Stop();
+    m_folder.Write("other.txt", "[server]\nseed = 20261228\n");
+    Start({ "--behaviour", m_folder / "other.txt", "--seed", "20261227" });
+    EXPECT_EQ(DealOnce(), first) << "the command line's seed before the file's";
+}
+
 } // namespace

@@ -221,7 +221,8 @@ void AddTableImages(Catalogue& c, const Theme& theme, const std::vector<VoiceLin
     }
     {
         Picture label(90, 20);
-        label.Text(0, 2, 3, "基础分:", TextStyle { "宋体", 14, true }, theme["digits.yellow"]);
+        // The label stands centred on its place by the table's left edge: the text keeps clear of it.
+        label.Text(0, 10, 3, "基础分:", TextStyle { "宋体", 14, true }, theme["digits.yellow"]);
         Png(c, "基础分", std::move(label));
         Picture level(73, 20);
         level.Fill(0, Path().RoundRect(0.5, 0.5, 72, 19, 4), LinearY(0, gold.top, 20, gold.bottom));

@@ -27,7 +27,8 @@ const char kUsage[] = "usage: vinq-server [--port N] [--config FILE] [--descript
                       "  --config       the deployment configuration (by default the one of VINQ_CONFIG)\n"
                       "  --description  the development description of the rooms, tables and users\n"
                       "  --behaviour    the test behaviour: the version, the leave reply, withheld replies\n"
-                      "  --seed         the shuffle and the draws from this seed (a decimal number)\n"
+                      "  --seed         the shuffle and the draws from this seed (a decimal number; before the\n"
+                      "                 behaviour file's seed)\n"
                       "  --log          the log file (standard error by default)\n"
                       "  --journal      a file per hand in this folder, a line per event\n"
                       "  --self-play    four robots of the server's own play N hands on the manual clock, then\n"
@@ -154,7 +155,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vinq-server: %s\n", error.c_str());
         return 1;
     }
-    behaviour.seed = seed;
+    if (seed)
+        behaviour.seed = seed;
     ServerCoreOptions options = ServerCoreOptions::FromConfig(config);
     vinq::base::UniqueFile log;
     if (!logPath.empty() && !OpenPeerLog("vinq-server", logPath, &log, &options.log))
@@ -164,7 +166,7 @@ int main(int argc, char** argv)
     BlockStopSignals();
 
     ServerCore core(std::move(options));
-    core.Log("room settings from " + std::string(GetServerIniPath()) + (seed ? ", draws seeded" : ""));
+    core.Log("room settings from " + std::string(GetServerIniPath()) + (behaviour.seed ? ", draws seeded" : ""));
     ServerTables tables(core, std::move(description), std::move(behaviour));
     tables.WriteJournal(journalPath);
     return ServeUntilStopped("vinq-server", core, port);
