@@ -371,10 +371,13 @@ void AddTableImages(Catalogue& c, const Theme& theme, const std::vector<VoiceLin
         qr.TextCentred(0, 95, 200, "用手机扫描二维码", TextStyle { "宋体", 12, false }, theme["text.light"]);
         Png(c, "手机二维码_背景", std::move(qr));
         Png(c, "会员底框", Panel(300, 190, panelText, ""));
-        Picture bar(360, 24);
-        bar.Fill(0, Path().RoundRect(0.5, 0.5, 359, 23, 11), LinearY(0, WithAlpha(theme["panel.top"], 0.85), 24,
+        // The bar stands 220 from the view's right edge with its button 38 beyond its own right
+        // end: wider, the button leaves the view and the bar runs into the top seat's plate and
+        // the place image beside it.
+        Picture bar(230, 24);
+        bar.Fill(0, Path().RoundRect(0.5, 0.5, 229, 23, 11), LinearY(0, WithAlpha(theme["panel.top"], 0.85), 24,
                                                                   WithAlpha(theme["panel.bottom"], 0.85)));
-        bar.Frame(0, 0.5, 0.5, 359, 23, 11, 1, theme["panel.border"]);
+        bar.Frame(0, 0.5, 0.5, 229, 23, 11, 1, theme["panel.border"]);
         Png(c, "滚动栏", std::move(bar));
     }
 }
@@ -391,10 +394,12 @@ void AddSignInImages(Catalogue& c, const Theme& theme)
 
     png("Sign_奖励按钮", Button(64, 64, "每日\n签到", red, 15));
     {
-        Picture shine(90, 90, 8);
+        // Under the 64-pixel button only the rays' outer parts show: they reach well beyond it,
+        // and they are opaque, as the animation keeps no partial alpha.
+        Picture shine(120, 120, 8);
         for (int f = 0; f < 8; ++f) {
-            shine.Fill(f, Path().Ellipse(45, 45, 44, 44), Radial(45, 45, 44, RgbOf(0xFFF0A0, 160), RgbOf(0xFFD040, 0)));
-            shine.Fill(f, Sparkle(45, 45, 44, f * 11.25), RgbOf(0xFFFFFF, 120));
+            shine.Fill(f, Path().Ellipse(60, 60, 59, 59), Radial(60, 60, 59, RgbOf(0xFFF0A0, 160), RgbOf(0xFFD040, 0)));
+            shine.Fill(f, Sparkle(60, 60, 59, f * 11.25), RgbOf(0xFFF4B8));
             shine.Delays().push_back(100);
         }
         c.AddImage(kSignPack, "Sign_Shine", std::move(shine), ImageFormat::Gif);
