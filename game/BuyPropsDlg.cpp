@@ -103,9 +103,12 @@ void CBuyPropsDlg::OnPaint()
 
     const CRect badge(box.right + 146, memberY - 4, box.right + 166, memberY + 16);
     m_discountBadge.Draw(dc.GetSafeHdc(), badge);
+    const CRect mark(badge.right + 10, badge.top + 4, badge.right + 25, badge.top + 16);
+    StretchPropsBitmap(&dc, m_memberMark, mark);
+    // 113 px right of the member price's start when "会员价格：" is 13 px a character, so just
+    // right of the mark: placed by the mark, the link clears it whatever the font measures.
     if (CWnd* link = GetDlgItem(IDC_BUY_PROPS_MEMBER))
-        link->MoveWindow(priceX + 113, memberY, 55, 16);
-    StretchPropsBitmap(&dc, m_memberMark, CRect(badge.right + 10, badge.top + 4, badge.right + 25, badge.top + 16));
+        link->MoveWindow(mark.right + 2, memberY, 55, 16);
 
     const int bottomY = client.bottom - 36;
     CCardApp* app = PropsApp();

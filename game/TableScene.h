@@ -461,6 +461,8 @@ public:
     // One step of the deal: four cards, one per chair; 210048 queues the next.
     void DealStep();
     int GetDealStep() const { return m_dealStep; }
+    // The deal counts as over and its step still due is dropped: a restore shows the hands.
+    void EndDeal();
     // The standings on the advert pane's page, when the server named one.
     void RefreshStandings();
     // The flipped card that decides a match's first leader, small on the deck until the deal.

@@ -12,6 +12,7 @@
 #include "game/CardApp.h"
 #include "game/CheckInDayCell.h"
 #include "game/CheckInUrl.h"
+#include "net/NetLog.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Profile.h"
 
@@ -148,6 +149,7 @@ void TableScene::OnCheckInReply(const CheckInReply& reply)
     m_checkIn.nQueryStatus = CHECKIN_STATUS_SIGNED;
     m_checkIn.nCurrentDay += 1;
     FillCheckInPanel();
+    NetLogPrint("sign-in of day %d: %d silver", claimed, m_checkIn.nSignSilver);
     if (claimed >= 1 && claimed <= CELL_COUNT)
         m_dayCells[claimed - 1]->PlayReward();
     App().GetConnection()->SendScoreRequest(m_checkIn.nSignSilver);
@@ -166,8 +168,11 @@ void TableScene::UpdateRewardButton()
     }
     m_rewardButton->Show();
     CCardApp& app = App();
-    if (m_rewardPressed || m_checkIn.nQueryStatus != CHECKIN_STATUS_OK || !app.IsPlayerMember(app.GetUserId()))
+    if (m_rewardPressed || m_checkIn.nQueryStatus != CHECKIN_STATUS_OK || !app.IsPlayerMember(app.GetUserId())) {
+        NetLogPrint("reward button shown");
         return;
+    }
+    NetLogPrint("reward button shown with its shine");
     // A second update restarts the one endless animation rather than adding another.
     CancelEntityApplies(m_rewardShine->GetId(), 3, 1);
     m_rewardShine->Show();
@@ -199,9 +204,12 @@ void TableScene::FillCheckInPanel()
             state.bFilled = 1;
         tip = kVisitorTip;
     }
-    if (enough)
+    if (enough) {
         for (int i = 0; i < CELL_COUNT; ++i)
             m_dayCells[i]->Fill(state.rewards[i], state.nCurrentDay, state.nQueryStatus);
+        NetLogPrint("sign-in panel shown, the days' states %d %d %d %d %d", m_dayCells[0]->GetState(),
+            m_dayCells[1]->GetState(), m_dayCells[2]->GetState(), m_dayCells[3]->GetState(), m_dayCells[4]->GetState());
+    }
     DrawCheckInPanel(tip);
     m_checkInPanel->Show();
     m_checkInPanel->Commit();

@@ -129,6 +129,14 @@ void TableScene::DealStep()
     StartOwnTurn();
 }
 
+void TableScene::EndDeal()
+{
+    if (m_dealStepDelay)
+        CancelApply(m_dealStepDelay, vinq::core::APPLY_LEVEL, vinq::core::CANCEL_DROP);
+    m_dealStepDelay = 0;
+    m_dealStep = DEAL_STEPS;
+}
+
 CString TableScene::PointName(int point)
 {
     static const char* const kFaces[] = { "J", "Q", "K", "A", "<c=255>小王", "<c=255>大王" };

@@ -25,6 +25,7 @@
 #include "game/QrImage.h"
 #include "game/SeatPanel.h"
 #include "net/NetBuffer.h"
+#include "net/NetLog.h"
 #include "platform/base/Gbk.h"
 
 using namespace vinq::game;
@@ -37,7 +38,12 @@ constexpr int PANEL_LINK = 0x1C06F;
 constexpr int QR_PANEL_WIDTH = 190;
 constexpr int QR_PANEL_HEIGHT = 265;
 constexpr int QR_PANEL_Z = 99999;
-constexpr int QR_IMAGE_SIZE = 112;
+// The white well of the panel's background (its own pixels), where the code stands with the
+// quiet zone of four modules that a reader needs around it.
+constexpr int QR_WELL_LEFT = 32;
+constexpr int QR_WELL_TOP = 58;
+constexpr int QR_WELL_SIZE = 116;
+constexpr int QR_QUIET_MODULES = 4;
 constexpr DWORD GENERATED_FLAGS = 16;
 constexpr char kQrImageKey[] = "QRCode_Image.imge";
 constexpr int MEMBER_PANEL_Z = 99999;
@@ -102,13 +108,17 @@ void TableScene::CreateQrPanel(const QrOffer& offer)
         // A later offer's code replaced the image in place; the entity takes its new size.
         const ImageRef code = GetImageFrame("QRCode_Image", 0);
         if (!m_qrImage) {
-            m_qrImage = CreateImage(4, m_qrPanel->GetX() - 3, m_qrPanel->GetY() - 44, code);
+            m_qrImage = CreateImage(4, m_qrPanel->GetLeft() + QR_WELL_LEFT + QR_WELL_SIZE / 2,
+                m_qrPanel->GetTop() + QR_WELL_TOP + QR_WELL_SIZE / 2, code);
             m_qrImage->SetLayer(QR_PANEL_Z + 1);
             LinkChild(m_qrPanel, m_qrImage, PANEL_LINK);
         } else {
             m_qrImage->SetImage(code, NO_TINT);
         }
-        m_qrImage->SetSize(QR_IMAGE_SIZE, QR_IMAGE_SIZE);
+        const int modules = std::max(1, code.width / QR_MODULE_PIXELS);
+        // A pixel of the well is kept for the rounding of the two margins.
+        const int side = (QR_WELL_SIZE - 1) * modules / (modules + 2 * QR_QUIET_MODULES);
+        m_qrImage->SetSize(side, side);
         m_qrImage->Commit();
         const int x = GetScreenWidth() - 50;
         const int y = GetScreenHeight() - 80;
@@ -123,8 +133,12 @@ void TableScene::CreateQrPanel(const QrOffer& offer)
 
 void TableScene::ToggleQrPanel()
 {
-    if (m_qrPanel)
-        ShowEntity(m_qrPanel, !m_qrPanel->IsVisible());
+    if (!m_qrPanel)
+        return;
+    const int shown = !m_qrPanel->IsVisible();
+    ShowEntity(m_qrPanel, shown);
+    if (shown)
+        NetLogPrint("QR panel shown");
 }
 
 void TableScene::HideQrPanel()
@@ -168,12 +182,15 @@ void TableScene::ShowMemberPanel(int chair)
         m_memberPanel->MoveTo(places[view].x, places[view].y);
     m_memberPanel->Show();
     m_memberPanel->Commit();
+    NetLogPrint("member panel shown beside view %d", view);
 }
 
 void TableScene::HideMemberPanel()
 {
-    if (m_memberPanel)
-        ShowEntity(m_memberPanel, 0);
+    if (!m_memberPanel)
+        return;
+    ShowEntity(m_memberPanel, 0);
+    NetLogPrint("member panel hidden");
 }
 
 void TableScene::OnMemberNotice(const MemberNotice& notice)
@@ -253,6 +270,7 @@ void TableScene::RunMarquee()
     EndEvent();
     PlayEvent(timeline);
     ShowEntity(m_marqueeBar, 1);
+    NetLogPrint("marquee scrolls the notice of user %d", m_lastNotice.nUserId);
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (auto* chat = frame ? dynamic_cast<CChatView*>(frame->GetChatView()) : nullptr)
         chat->ShowMemberFeature(reinterpret_cast<const BYTE*>(&m_lastNotice), static_cast<int>(sizeof m_lastNotice));

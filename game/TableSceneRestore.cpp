@@ -32,6 +32,8 @@ void TableScene::RestoreTable()
         info.nCurrentLevel = LOWEST_LEVEL;
     theCardTable.SetCurrentLevel(info.nCurrentLevel);
 
+    // A deal still stepping would deal over the restored hands.
+    EndDeal();
     m_cardsClickable = 1;
     m_handRestored = 1;
     ShowHandHeader();

@@ -4,6 +4,7 @@
 #include "net/NetHelpers.h"
 #include "platform/base/Clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -80,7 +81,8 @@ int CheckInUserId(CheckInKind kind, const std::vector<HttpQueryParam>& params)
     return user && ReadUserId(*user, &userId) ? userId : -1;
 }
 
-CheckInAnswer CheckInService::Answer(CheckInKind kind, const std::vector<HttpQueryParam>& params, CheckInMode mode)
+CheckInAnswer CheckInService::Answer(
+    CheckInKind kind, const std::vector<HttpQueryParam>& params, CheckInMode mode, int signedBefore)
 {
     CheckInAnswer answer;
     switch (mode) {
@@ -116,7 +118,7 @@ CheckInAnswer CheckInService::Answer(CheckInKind kind, const std::vector<HttpQue
     const bool changes = mode == CheckInMode::Normal || mode == CheckInMode::Slow;
     std::lock_guard<std::mutex> lock(m_lock);
     const long long today = Today();
-    UserRun& run = RunOf(userId, today);
+    UserRun& run = RunOf(userId, today, signedBefore);
     if (kind == CheckInKind::Query) {
         answer.body = QueryReply(run, today, mode);
         return answer;
@@ -141,9 +143,14 @@ CheckInAnswer CheckInService::Answer(CheckInKind kind, const std::vector<HttpQue
     return answer;
 }
 
-CheckInService::UserRun& CheckInService::RunOf(int userId, long long today)
+CheckInService::UserRun& CheckInService::RunOf(int userId, long long today, int signedBefore)
 {
-    UserRun& run = m_users[userId];
+    auto [found, added] = m_users.try_emplace(userId);
+    UserRun& run = found->second;
+    if (added && signedBefore > 0) {
+        run.claimed = std::min(signedBefore, kCheckInDays - 1);
+        run.lastClaimDay = today - 1;
+    }
     const bool missedDay = run.lastClaimDay >= 0 && today - run.lastClaimDay > 1;
     const bool finished = run.claimed == kCheckInDays && run.lastClaimDay != today;
     if (missedDay || finished)

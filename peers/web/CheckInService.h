@@ -38,8 +38,10 @@ int CheckInUserId(CheckInKind kind, const std::vector<HttpQueryParam>& params);
 class CheckInService {
 public:
     // Answers one request of its decoded parameters in the given mode; a mode other than the
-    // normal and the slow one leaves the state alone.
-    CheckInAnswer Answer(CheckInKind kind, const std::vector<HttpQueryParam>& params, CheckInMode mode);
+    // normal and the slow one leaves the state alone. A user not seen before starts with
+    // signedBefore days signed, the last of them yesterday.
+    CheckInAnswer Answer(
+        CheckInKind kind, const std::vector<HttpQueryParam>& params, CheckInMode mode, int signedBefore = 0);
 
 private:
     struct UserRun {
@@ -48,7 +50,7 @@ private:
     };
 
     // The run as it stands today: a broken or finished run starts again.
-    UserRun& RunOf(int userId, long long today);
+    UserRun& RunOf(int userId, long long today, int signedBefore);
     std::string QueryReply(const UserRun& run, long long today, CheckInMode mode) const;
 
     std::mutex m_lock;

@@ -122,6 +122,15 @@ private:
             m_behaviour->slowMs = static_cast<int>(number);
             return true;
         }
+        if (key.size() >= 6 && EqualsIgnoringCase(key.substr(0, 6), "Signed")) {
+            long long days = 0;
+            if (!ReadDecimal(key.substr(6), 0, 2147483647, &number))
+                return Fail("Signed is followed by a user id");
+            if (!ReadDecimal(value, 0, kSignedBeforeLimit, &days))
+                return Fail("Signed days are 0..4");
+            m_behaviour->signedBefore[static_cast<int>(number)] = static_cast<int>(days);
+            return true;
+        }
         CheckInMode mode;
         if (!ParseCheckInMode(value, &mode))
             return Fail("unknown sign-in mode");
@@ -182,6 +191,12 @@ CheckInMode WebBehaviour::ModeFor(int userId, const std::string& path) const
     if (byPath != pathModes.end())
         return byPath->second;
     return mode;
+}
+
+int WebBehaviour::SignedBefore(int userId) const
+{
+    auto user = signedBefore.find(userId);
+    return user == signedBefore.end() ? 0 : user->second;
 }
 
 bool ParseCheckInMode(std::string_view name, CheckInMode* mode)

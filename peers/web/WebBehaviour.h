@@ -6,6 +6,8 @@
 //   [checkin]  Mode=<mode>         the mode of every sign-in request
 //              SlowMs=<ms>         how long a slow answer waits, in platform time
 //              User<id>=<mode>     the mode of one user's requests
+//              Signed<id>=<days>   the days (0..4) that user signed in on before the run,
+//                                  the last of them the day before his first request
 //   [paths]    <path>=<mode>       the mode of the sign-in requests to that path
 #pragma once
 
@@ -33,6 +35,8 @@ enum class NoticeVariant { Normal, Missing, Upper, Wrong };
 
 constexpr size_t kMaxBehaviourFile = 64 * 1024;
 constexpr size_t kMaxBehaviourLine = 1024;
+// Days signed before the run: at most four, so that a day of the five-day run is left.
+constexpr int kSignedBeforeLimit = 4;
 
 struct WebBehaviour {
     bool chunked { false };
@@ -42,9 +46,12 @@ struct WebBehaviour {
     int slowMs { 40000 };
     std::map<int, CheckInMode> userModes;
     std::map<std::string, CheckInMode> pathModes;
+    std::map<int, int> signedBefore;
 
     // The mode of one sign-in request: the user's, else the path's, else the general one.
     CheckInMode ModeFor(int userId, const std::string& path) const;
+    // The days the user signed in on before the run; 0 for one the file does not name.
+    int SignedBefore(int userId) const;
 };
 
 // A whole decimal number, digits only (no sign, at most ten), in [low, high].

@@ -193,12 +193,13 @@ WebServer::Reply WebServer::CheckIn(
         return reply;
     }
     const WebBehaviour behaviour = Behaviour();
-    const CheckInMode mode = behaviour.ModeFor(CheckInUserId(kind, params), path);
+    const int userId = CheckInUserId(kind, params);
+    const CheckInMode mode = behaviour.ModeFor(userId, path);
     if (mode == CheckInMode::Slow && !WaitPlatformUntil(readAtMs + static_cast<uint64_t>(behaviour.slowMs))) {
         reply.status = 500;
         return reply;
     }
-    CheckInAnswer answer = m_checkIns.Answer(kind, params, mode);
+    CheckInAnswer answer = m_checkIns.Answer(kind, params, mode, behaviour.SignedBefore(userId));
     reply.status = answer.status;
     reply.contentType = answer.contentType;
     reply.body = std::move(answer.body);

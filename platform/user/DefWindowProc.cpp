@@ -227,7 +227,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return MA_ACTIVATE;
     }
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && GetActiveWindow() == hwnd) {
             HWND focus = GetFocus();
             if (!focus || (focus != hwnd && !IsChild(hwnd, focus)))
                 SetFocus(hwnd);

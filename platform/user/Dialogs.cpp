@@ -203,7 +203,8 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
             HWND focus = GetFocus();
             if (focus && IsChild(dialog, focus))
                 state->lastFocus = focus;
-        } else if (IsWindowEnabled(dialog)) {
+        } else if (IsWindowEnabled(dialog) && GetActiveWindow() == dialog) {
+            // A notice read after another window took the activation restores nothing.
             vinq::user::RestoreFocus(dialog, state);
         }
         return 0;

@@ -1,13 +1,11 @@
 #include "platform/web/WebView.h"
 
 #include "platform/base/Gbk.h"
-#include "platform/base/Thread.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/web/PageAddress.h"
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace vinq::web {
 
@@ -37,24 +35,30 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
 }
 
 // The fetches of views that have closed. Their sessions are closed, so they end on their own
-// soon; the ones still running at exit are waited for, so that none outlives the statics it uses.
+// soon. The thread that closed the views waits for the ones still running when it ends: the UI
+// thread's thread-local objects go at exit before any static, so none outlives the statics it
+// uses (a shut-down hook runs after the statics made since it was added are gone).
 class ClosedViewFetches {
 public:
+    ClosedViewFetches() = default;
+    ClosedViewFetches(const ClosedViewFetches&) = delete;
+    ClosedViewFetches& operator=(const ClosedViewFetches&) = delete;
+    ~ClosedViewFetches()
+    {
+        for (Fetch& fetch : m_fetches)
+            fetch.thread.join();
+    }
+
     static void Adopt(std::thread thread, std::shared_ptr<std::atomic<bool>> done)
     {
-        State& state = TheState();
-        std::lock_guard<std::mutex> lock(state.lock);
-        if (!state.hooked) {
-            state.hooked = true;
-            vinq::base::AddShutdownHook(JoinAll);
-        }
-        std::erase_if(state.fetches, [](Fetch& fetch) {
+        thread_local ClosedViewFetches adopted;
+        std::erase_if(adopted.m_fetches, [](Fetch& fetch) {
             if (!*fetch.done)
                 return false;
             fetch.thread.join();
             return true;
         });
-        state.fetches.push_back({ std::move(thread), std::move(done) });
+        adopted.m_fetches.push_back({ std::move(thread), std::move(done) });
     }
 
 private:
@@ -62,28 +66,7 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
-    struct State {
-        std::mutex lock;
-        std::vector<Fetch> fetches;
-        bool hooked { false };
-    };
-    // Never destroyed: the hook runs at exit, after statics made later are gone.
-    static State& TheState()
-    {
-        static State* state = new State;
-        return *state;
-    }
-    static void JoinAll()
-    {
-        std::vector<Fetch> fetches;
-        {
-            State& state = TheState();
-            std::lock_guard<std::mutex> lock(state.lock);
-            fetches.swap(state.fetches);
-        }
-        for (Fetch& fetch : fetches)
-            fetch.thread.join();
-    }
+    std::vector<Fetch> m_fetches;
 };
 
 } // namespace

@@ -159,6 +159,34 @@ TEST_F(ScenePacks, EveryPictureReadsBackAsTheManifestSaysInEveryFormat)
                            "pps, colour and alpha", "pps, palette pal and alpha" }));
 }
 
+// A keyed picture's edges are either the key or a colour of their own: a blend of the key would
+// show as a pink fringe where the window lets the key through.
+TEST(KeyedPictures, HoldNoBlendOfTheKeyAtTheirEdges)
+{
+    int checked = 0;
+    for (const ManifestLine& m : ReadManifest()) {
+        if (m.pack != "-" || m.format != "BMP, magenta key")
+            continue;
+        SCOPED_TRACE(m.name);
+        const std::vector<uint8_t> bmp = ReadAll(DiskFile(Utf8ToGbk(m.name)));
+        ASSERT_GE(bmp.size(), 54u);
+        auto u32 = [&](size_t at) { return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 3]) << 24; };
+        const uint32_t offset = u32(10), width = u32(18), height = u32(22), stride = (width * 3 + 3) & ~3u;
+        ASSERT_EQ(bmp[28], 24);
+        ASSERT_GE(bmp.size(), offset + size_t(stride) * height);
+        int blends = 0;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = &bmp[offset + size_t(y) * stride + size_t(x) * 3];
+                const bool key = p[0] == 255 && p[1] == 0 && p[2] == 255;
+                blends += !key && p[0] >= 180 && p[2] >= 180 && p[1] <= 120;
+            }
+        EXPECT_EQ(blends, 0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(ScenePacks, TheGameScriptLoadsAndInitialisesTheGlobals)
 {
     RegisterScenePacks(1);

@@ -179,9 +179,10 @@ TEST_F(MemberSceneTest, QrOfferMakesThePanelOnceAndReplacesItsImageInPlace)
     EXPECT_EQ(panel->GetX(), kWidth - 50 - 115);
     EXPECT_EQ(panel->GetY(), kHeight - 80 - 140);
     EXPECT_FALSE(panel->IsVisible());
-    EXPECT_EQ(image->GetWidth(), 112);
-    EXPECT_EQ(image->GetX(), panel->GetX() - 3);
-    EXPECT_EQ(image->GetY(), panel->GetY() - 44);
+    EXPECT_EQ(image->GetWidth(), 83) << "21 modules and a quiet zone of 4 on each side in the 116 pixels of the well";
+    EXPECT_EQ(image->GetHeight(), 83);
+    EXPECT_EQ(image->GetX(), panel->GetX() - 5) << "the well's centre";
+    EXPECT_EQ(image->GetY(), panel->GetY() - 17);
     EXPECT_STREQ(scene->GetQrSite(), "http://www.vinq.example/");
 
     const int resources = ResourceManager::Instance()->GetResourceCount();
@@ -198,6 +199,44 @@ TEST_F(MemberSceneTest, QrOfferMakesThePanelOnceAndReplacesItsImageInPlace)
     EXPECT_TRUE(image->IsVisible()) << "the code shows with its panel";
     scene->OnGameEvent(ID_QR_CLOSE, nullptr, 0);
     EXPECT_FALSE(panel->IsVisible());
+}
+
+// A reader needs white of four modules around the code: the code stands in the panel's white
+// well with that margin, whatever its version.
+TEST_F(MemberSceneTest, QrCodeIsDrawnWithAQuietZoneOfFourModules)
+{
+    for (const char* text : { "vinq.cn", "http://m.vinq.example/table/3", "http://m.vinq.example/table/3?from=qr&seat=0" }) {
+        Dispatch(211920, QrBody(1, text, 0, ""));
+        if (!scene->GetQrPanel()->IsVisible())
+            scene->OnGameEvent(ID_QR_TOGGLE, nullptr, 0);
+        const int modules = ResourceManager::Instance()->GetImage("QRCode_Image")->width / QR_MODULE_PIXELS;
+        const std::vector<uint32_t> px = ComposeTable(*scene, kWidth, kHeight);
+        auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * kWidth + x]; };
+        auto channelsAtLeast = [](uint32_t c, uint32_t low) {
+            return (c & 0xFF) >= low && (c >> 8 & 0xFF) >= low && (c >> 16 & 0xFF) >= low;
+        };
+        // The code as drawn: the box of its dark pixels about the image, whose finder patterns
+        // make its top, left, right and bottom edges.
+        const ImageEntity* image = scene->GetQrImage();
+        int left = kWidth, top = kHeight, right = -1, bottom = -1;
+        for (int y = image->GetTop() - 2; y < image->GetBottom() + 2; ++y)
+            for (int x = image->GetLeft() - 2; x < image->GetRight() + 2; ++x)
+                if (!channelsAtLeast(at(x, y), 0x40)) {
+                    left = std::min(left, x), right = std::max(right, x + 1);
+                    top = std::min(top, y), bottom = std::max(bottom, y + 1);
+                }
+        ASSERT_NEAR(right - left, image->GetWidth(), 1) << text;
+        ASSERT_NEAR(bottom - top, image->GetHeight(), 1) << text;
+        const int quiet = (4 * (right - left) + modules - 1) / modules;
+        int notWhite = 0;
+        for (int y = top - quiet; y < bottom + quiet; ++y)
+            for (int x = left - quiet; x < right + quiet; ++x) {
+                const bool inCode = x >= left && x < right && y >= top && y < bottom;
+                notWhite += !inCode && !channelsAtLeast(at(x, y), 0xF0);
+            }
+        EXPECT_EQ(notWhite, 0) << text << ": " << modules << " modules in " << right - left << " pixels, a margin of "
+                               << quiet << " pixels";
+    }
 }
 
 TEST_F(MemberSceneTest, QrRecordsAreCheckedBeforeTheyAreRead)
@@ -301,6 +340,14 @@ TEST_F(MemberSceneTest, MarqueeRunsTheWaitingNoticeAndStaysHiddenWithoutOne)
     Resize(1280, 800);
     EXPECT_EQ(bar->GetX(), 1280 - 220);
     EXPECT_EQ(bar->GetY(), 15);
+    // In the view of a window on a screen of 1280 x 800: beside the top seat's name plate and
+    // the place image beside it, with the whole of its button in the view.
+    Resize(966, 729);
+    Entity* button = manager().FindEntity(scene->GetMarqueeButton()->GetEntityId());
+    EXPECT_LE(button->GetRight(), 966);
+    EXPECT_GE(bar->GetLeft(), scene->GetSeatPanel(2)->GetNamePlate()->GetRight());
+    EXPECT_GE(bar->GetLeft(), scene->GetSeatPanel(2)->GetPlaceImage()->GetRight());
+    Resize(1280, 800);
     scene->OnGameEvent(ID_MARQUEE, nullptr, 0);
     EXPECT_FALSE(bar->IsVisible()) << "the next tick without a notice";
 }

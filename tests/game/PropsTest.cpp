@@ -544,11 +544,16 @@ TEST_F(PropsPurchaseTest, EachPopupSitsAtTheMainWindowsCornerAndDragsByItsTopStr
         CWnd* popup;
         CRect place;
         int strip;
+        int close;
     } popups[] = {
-        { "buy", &buy, CRect(main.right - 388, main.bottom - 196, main.right - 10, main.bottom - 10), 28 },
-        { "result", &result, CRect(main.right - 388, main.bottom - 196, main.right - 10, main.bottom - 10), 28 },
-        { "offer", &offer, CRect(main.right - 236, main.bottom - 145, main.right - 10, main.bottom - 10), 26 },
-        { "bought", &bought, CRect(main.right - 236, main.bottom - 145, main.right - 10, main.bottom - 10), 26 },
+        { "buy", &buy, CRect(main.right - 388, main.bottom - 196, main.right - 10, main.bottom - 10), 28,
+            IDC_BUY_PROPS_CLOSE },
+        { "result", &result, CRect(main.right - 388, main.bottom - 196, main.right - 10, main.bottom - 10), 28,
+            IDC_RESULT_CLOSE },
+        { "offer", &offer, CRect(main.right - 236, main.bottom - 145, main.right - 10, main.bottom - 10), 26,
+            IDC_RECOMMEND_CLOSE },
+        { "bought", &bought, CRect(main.right - 236, main.bottom - 145, main.right - 10, main.bottom - 10), 26,
+            IDC_BOUGHT_CLOSE },
     };
     for (const auto& p : popups) {
         SCOPED_TRACE(p.name);
@@ -563,6 +568,17 @@ TEST_F(PropsPurchaseTest, EachPopupSitsAtTheMainWindowsCornerAndDragsByItsTopStr
         EXPECT_EQ(hit(100, p.strip - 1), HTCAPTION);
         EXPECT_EQ(hit(100, p.strip), HTCLIENT);
         EXPECT_EQ(hit(5, 100), HTCLIENT);
+        // The small close button's caption fits inside its border.
+        CWnd* close = p.popup->GetDlgItem(p.close);
+        ASSERT_NE(close, nullptr);
+        CString caption;
+        close->GetWindowText(caption);
+        CRect inside;
+        close->GetClientRect(&inside);
+        CClientDC dc(close);
+        CFont* old = dc.SelectObject(close->GetFont());
+        EXPECT_LE(dc.GetTextExtent(caption).cx, inside.Width() - 4) << caption;
+        dc.SelectObject(old);
     }
 }
 
@@ -625,6 +641,27 @@ namespace {
 void Paint(CWnd& window)
 {
     window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// "成为会员" follows the member price, its discount badge and member mark on their line.
+TEST_F(PropsPurchaseTest, TheMemberLinkStandsRightOfTheBadgeAndTheMark)
+{
+    for (int propsId : { PROPS_CLEAR_NEGATIVE, PROPS_LIFT_TO_30 }) {
+        CTestBuyDlg buy("");
+        Open(buy, propsId);
+        Paint(buy);
+        CWnd* link = buy.GetDlgItem(IDC_BUY_PROPS_MEMBER);
+        ASSERT_NE(link, nullptr);
+        CRect place, client;
+        link->GetWindowRect(&place);
+        buy.ScreenToClient(&place);
+        buy.GetClientRect(&client);
+        const CRect box = PropsPopupLook::PictureBox();
+        // The mark ends 25 px right of the 20 px badge at box right + 146.
+        EXPECT_GE(place.left, box.right + 146 + 20 + 25) << propsId;
+        EXPECT_LE(place.right, client.right) << propsId;
+        EXPECT_EQ(place.Size(), CSize(55, 16)) << propsId;
+    }
 }
 
 TEST_F(PropsPurchaseTest, ThePopupsAsAPersonSeesThem)

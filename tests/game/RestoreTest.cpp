@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ImageEntity.h"
@@ -202,4 +203,37 @@ TEST_F(Restore, AHandHoldsNoMoreCardsThanACardList)
     }
     EXPECT_EQ(held, HAND_SLOTS);
     EXPECT_EQ(scene->GetCard(0)->rowCount, HAND_SLOTS + 1);
+}
+
+// A restore while the deal still steps (the game data fetched again mid-deal) ends the deal: the
+// steps still due leave the restored hands as they are.
+TEST_F(Restore, ARestoreDuringTheDealEndsIt)
+{
+    Start();
+    StartInfo& info = theApp.Table().info;
+    info.nBout = 1;
+    info.bNewMatch = 1;
+    info.nFirstCard = -1;
+    info.nStartChair = 1;
+    scene->OnHandStart();
+    for (int i = 0; i < 200 && scene->GetDealStep() < 5; ++i)
+        Frames(1);
+    ASSERT_EQ(scene->GetDealStep(), 5);
+    DealSnapshot(4);
+    // Another chair's turn, so that no own play moves the cards meanwhile.
+    info.nTurnChair = 1;
+    scene->RestoreTable();
+    // Longer than the rest of the deal would take.
+    Frames(60);
+
+    EXPECT_EQ(scene->GetDealStep(), 27);
+    EXPECT_EQ(scene->AreCardsClickable(), 1);
+    // Each card's owner and face, as the snapshot has them.
+    std::vector<std::pair<int, int>> held, restored;
+    for (int i = 0; i < CARD_COUNT; ++i) {
+        const CardSprite* card = scene->GetCard(i);
+        held.emplace_back(card->state == CARD_IN_HAND ? card->owner : -1, card->code);
+        restored.emplace_back(i / 27, i < 27 ? i : -1);
+    }
+    EXPECT_EQ(held, restored);
 }

@@ -3,17 +3,17 @@
 #include "platform/user/User.h"
 #include "platform/user/testing/SecondProcess.h"
 #include "tests/peers/HallTestSupport.h"
+#include "tests/support/FaultReports.h"
+#include "tests/support/HallClients.h"
 #include "tests/support/ScopedSetting.h"
 #include "tests/support/ScratchBridge.h"
 #include "tests/support/ScratchDeployment.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 using vinq::base::Setting;
 using vinq::user::SecondProcess;
@@ -26,16 +26,6 @@ testing::Environment* const bridge = testing::AddGlobalTestEnvironment(new Scrat
 
 constexpr UINT WM_TEST_LEAVE = WM_APP + 50;
 
-bool WaitUntil(const std::function<bool()>& pred)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // One hall run: its settings, the description, the folders standing for the Windows
 // installation and for the hall's program directory (the platform root), and the program.
 class HallRun {
@@ -46,8 +36,16 @@ public:
         m_folder.Write("hall.ini", TestHallSettings(m_folder, extraSettings, client));
         ScopedSetting windows(Setting::PlatformRoot, m_windows.Path());
         ScopedSetting program(Setting::ProgramDir, m_program.Path());
-        m_started = m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" });
+        m_started = m_hall.Start(VINQ_HALL, { m_folder / "hall.ini" }, m_folder / "errors.txt");
     }
+    // The hall and its clients end first, so that their reports at exit are in.
+    ~HallRun()
+    {
+        EndHallRun(m_hall, m_folder);
+        ExpectNoFaultReport(m_folder.Read("errors.txt"), "the hall or a client");
+    }
+    HallRun(const HallRun&) = delete;
+    HallRun& operator=(const HallRun&) = delete;
 
     bool Started() const { return m_started; }
     HWND Hall() const { return m_hall.Window(); }
@@ -238,14 +236,15 @@ TEST(HallProgram, AStopSignalEndsTheClientsAndThenTheHall)
 
 TEST(HallProgram, BadStartsEndWithoutAWindow)
 {
+    ScratchFolder errors;
     {
         SecondProcess hall;
-        EXPECT_FALSE(hall.Start(VINQ_HALL, {}));
+        EXPECT_FALSE(hall.Start(VINQ_HALL, {}, errors / "errors.txt"));
         EXPECT_EQ(hall.Wait(), 2);
     }
     {
         SecondProcess hall;
-        EXPECT_FALSE(hall.Start(VINQ_HALL, { "/no/such/hall.ini" }));
+        EXPECT_FALSE(hall.Start(VINQ_HALL, { "/no/such/hall.ini" }, errors / "errors.txt"));
         EXPECT_EQ(hall.Wait(), 1);
     }
     {
@@ -258,8 +257,9 @@ TEST(HallProgram, BadStartsEndWithoutAWindow)
     folder.Write("description.txt", "[user 1]\nname = a\nsilver = lots\n");
     folder.Write("hall.ini", TestHallSettings(folder, ""));
     SecondProcess hall;
-    EXPECT_FALSE(hall.Start(VINQ_HALL, { folder / "hall.ini" }));
+    EXPECT_FALSE(hall.Start(VINQ_HALL, { folder / "hall.ini" }, errors / "errors.txt"));
     EXPECT_EQ(hall.Wait(), 1);
+    ExpectNoFaultReport(errors.Read("errors.txt"), "the hall");
 }
 
 } // namespace

@@ -17,6 +17,7 @@ TEST(WebBehaviour, ReadsEverySection)
                          "Mode=failstatus\n"
                          "SlowMs=1500\n"
                          "User12345=notjson\n"
+                         "Signed1001=2\n"
                          "# per path\n"
                          "[paths]\n"
                          "//Checkin//addcheckin=cut\n";
@@ -29,6 +30,8 @@ TEST(WebBehaviour, ReadsEverySection)
     EXPECT_EQ(behaviour.ModeFor(12345, "/Checkin/addcheckin"), CheckInMode::NotJson) << "the user's mode comes first";
     EXPECT_EQ(behaviour.ModeFor(7, "/Checkin/addcheckin"), CheckInMode::Cut) << "then the path's, slashes collapsed";
     EXPECT_EQ(behaviour.ModeFor(7, "/Checkin/GetCheckInByPeriod"), CheckInMode::FailStatus);
+    EXPECT_EQ(behaviour.SignedBefore(1001), 2);
+    EXPECT_EQ(behaviour.SignedBefore(7), 0) << "a user the file does not name signed on no day";
 }
 
 TEST(WebBehaviour, RefusesWhatItDoesNotKnowNamingTheLine)
@@ -46,6 +49,9 @@ TEST(WebBehaviour, RefusesWhatItDoesNotKnowNamingTheLine)
         { "[checkin]\nUserx=cut\n", "line 2: User is followed by a user id" },
         { "[checkin]\nUser99999999999=cut\n", "line 2: User is followed by a user id" },
         { "[checkin]\nSlowMs=-1\n", "line 2: SlowMs is 0..3600000" },
+        { "[checkin]\nSigned=2\n", "line 2: Signed is followed by a user id" },
+        { "[checkin]\nSigned1001=5\n", "line 2: Signed days are 0..4" },
+        { "[checkin]\nSigned1001=two\n", "line 2: Signed days are 0..4" },
         { "[checkin]\nColour=cut\n", "line 2: unknown key" },
         { "[notice]\nVariant\n", "line 2: no '=' in the entry" },
         { "[notice]\n=normal\n", "line 2: empty key" },

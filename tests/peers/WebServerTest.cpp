@@ -214,6 +214,23 @@ TEST_F(WebService, RunOfFiveDaysFollowsThePlatformClock)
     }
 }
 
+TEST_F(WebService, DaysSignedBeforeTheRunLeadToTodaysClaim)
+{
+    Behave("[checkin]\nSigned12345=2\n");
+    Json::Value query = PostJson(QueryPath());
+    EXPECT_EQ(query["Status"].asInt(), 1) << "the last was signed yesterday: today is claimable";
+    EXPECT_EQ(query["TotalJoinNum"].asInt(), 2);
+    ASSERT_EQ(query["Reward"].size(), 5u);
+    for (Json::ArrayIndex i = 0; i < 5; ++i)
+        EXPECT_EQ(query["Reward"][i]["IsRewarded"].asBool(), i < 2) << i;
+    Json::Value claim = PostJson(ClaimPath());
+    EXPECT_EQ(claim["Status"].asInt(), 1);
+    EXPECT_EQ(claim["SilverNum"].asInt(), 300) << "the third day's reward";
+    EXPECT_EQ(PostJson(QueryPath())["TotalJoinNum"].asInt(), 3) << "the days before are counted once";
+    const std::string other = CheckInKey("12346", kTime);
+    EXPECT_EQ(PostJson(QueryPath(other, "a", "12346"))["TotalJoinNum"].asInt(), 0) << "another user starts afresh";
+}
+
 TEST_F(WebService, WrongKeyFailsAndMalformedEscapeIs400)
 {
     Json::Value query = PostJson(QueryPath("00000000000000000000000000000000"));

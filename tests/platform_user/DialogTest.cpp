@@ -229,6 +229,36 @@ TEST_F(DialogTest, DialogBoxRunsUntilATimerEndsItWithTheOwnerDisabledMeanwhile)
     EXPECT_EQ(GetActiveWindow(), owner.Hwnd());
 }
 
+// A box of another thread (the wait box of a request) shown over a dialog and hidden again hands
+// the activation back to that dialog with a notice this thread reads later; a dialog shown
+// meanwhile stays active and on top when the stale notice comes.
+TEST_F(DialogTest, ALateActivationNoticeTakesNoActivationBack)
+{
+    const std::vector<BYTE> bytes = MakeTemplate(WS_POPUP | WS_VISIBLE, 120, 60, { Item("BUTTON", 10, WS_TABSTOP, 10, 10, 50, 14, "go") });
+    DialogLog first, second;
+    HWND below = CreateDialogIndirectParam(nullptr, AsTemplate(bytes), nullptr, &DialogLog::Proc, reinterpret_cast<LPARAM>(&first));
+    ASSERT_NE(below, nullptr);
+    ASSERT_EQ(GetActiveWindow(), below);
+    std::thread other([] {
+        // Like the wait box, it takes no input and so no focus.
+        RecordingWindow box(WS_POPUP | WS_VISIBLE | WS_DISABLED, nullptr, RECT { 0, 0, 100, 40 });
+        SetForegroundWindow(box.Hwnd());
+        ShowWindow(box.Hwnd(), SW_HIDE);
+    });
+    other.join();
+    HWND above = CreateDialogIndirectParam(nullptr, AsTemplate(bytes), nullptr, &DialogLog::Proc, reinterpret_cast<LPARAM>(&second));
+    ASSERT_NE(above, nullptr);
+    pump.Pump();
+    EXPECT_EQ(GetActiveWindow(), above);
+    EXPECT_EQ(GetFocus(), GetDlgItem(above, 10));
+    HWND top = GetWindow(GetDesktopWindow(), GW_CHILD);
+    while (top && top != above && top != below)
+        top = GetWindow(top, GW_HWNDNEXT);
+    EXPECT_EQ(top, above);
+    DestroyWindow(above);
+    DestroyWindow(below);
+}
+
 TEST_F(DialogTest, EndDialogInInitDialogNeverShowsTheBox)
 {
     DialogLog log;

@@ -316,6 +316,31 @@ TEST_F(WebViewTest, ClosingAViewCancelsItsFetchWithoutWaitingForTheServer)
     EXPECT_EQ(events.completed, std::vector<std::string> { navigation.url });
 }
 
+// A program that ends while a closed view's fetch is still being cancelled waits for it before
+// its statics go: the fetch's last steps (its failure text, its page) use them. The text
+// conversions and page layout used after the view closed are the statics made last.
+TEST_F(WebViewTest, AProgramEndingWhileAClosedViewsFetchIsCancelledEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LoopbackHttp server(HttpOk("text/html", "<p>x</p>"));
+            server.StallPath("/held.htm");
+            RecordingEvents heldEvents;
+            auto held = std::make_unique<vinq::web::WebView>(&heldEvents);
+            held->Create(frame, RECT { 10, 10, 200, 100 }, 138);
+            Navigation navigation;
+            navigation.url = server.Url("/held.htm");
+            held->Navigate(navigation);
+            WaitUntil([&] { return server.Requests().size() == 1; });
+            held.reset();
+            navigation.url = "about:blank";
+            view.Navigate(navigation);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A view that goes while its page waits in the queue frees the page with its window (the
 // sanitizer build's leak checker sees it otherwise).
 TEST_F(WebViewTest, APageStillQueuedWhenItsViewGoesIsFreedWithTheWindow)

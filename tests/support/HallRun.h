@@ -13,6 +13,7 @@
 #include "platform/user/testing/SecondProcess.h"
 #include "tests/support/BuiltAssets.h"
 #include "tests/support/FaultReports.h"
+#include "tests/support/HallClients.h"
 #include "tests/support/PeerProgram.h"
 #include "tests/support/RunPolling.h"
 #include "tests/support/ScopedSetting.h"
@@ -24,7 +25,6 @@
 #include <memory>
 #include <optional>
 #include <regex>
-#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -80,14 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        // Without their hall the clients end within a second.
-        if (m_hall.Pid() > 0) {
-            ::kill(m_hall.Pid(), SIGKILL);
-            m_hall.Wait();
-        }
-        for (pid_t client : ClientPids())
-            if (!WaitUntil([client] { return ::kill(client, 0) != 0; }, 10))
-                ::kill(client, SIGKILL);
+        EndHallRun(m_hall, m_folder);
         if (m_server)
             m_server->Stop();
         if (m_web)
@@ -102,15 +95,7 @@ protected:
     // Every player's client has entered the game.
     bool Entered(int players) const { return Count(ServerLog(), "reply 200500") == static_cast<size_t>(players); }
     // The processes the hall started its clients as.
-    std::vector<pid_t> ClientPids() const
-    {
-        std::vector<pid_t> pids;
-        const std::string log = HallLog();
-        const std::regex started("started the client of user [0-9]+ on chair [0-9]+.* as process ([0-9]+)");
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), started); it != std::sregex_iterator(); ++it)
-            pids.push_back(static_cast<pid_t>(std::stol((*it)[1])));
-        return pids;
-    }
+    std::vector<pid_t> ClientPids() const { return HallClientPids(HallLog()); }
     std::string HallLog() const { return m_folder.Read("hall.log"); }
     std::string ServerLog() const { return m_folder.Read("server.log"); }
     // The frame the user's client registered.

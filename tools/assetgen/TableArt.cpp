@@ -371,10 +371,13 @@ void AddTableImages(Catalogue& c, const Theme& theme, const std::vector<VoiceLin
         qr.TextCentred(0, 95, 200, "用手机扫描二维码", TextStyle { "宋体", 12, false }, theme["text.light"]);
         Png(c, "手机二维码_背景", std::move(qr));
         Png(c, "会员底框", Panel(300, 190, panelText, ""));
-        Picture bar(360, 24);
-        bar.Fill(0, Path().RoundRect(0.5, 0.5, 359, 23, 11), LinearY(0, WithAlpha(theme["panel.top"], 0.85), 24,
+        // The bar stands 220 from the view's right edge with its button 38 beyond its own right
+        // end: wider, the button leaves the view and the bar runs into the top seat's plate and
+        // the place image beside it.
+        Picture bar(230, 24);
+        bar.Fill(0, Path().RoundRect(0.5, 0.5, 229, 23, 11), LinearY(0, WithAlpha(theme["panel.top"], 0.85), 24,
                                                                   WithAlpha(theme["panel.bottom"], 0.85)));
-        bar.Frame(0, 0.5, 0.5, 359, 23, 11, 1, theme["panel.border"]);
+        bar.Frame(0, 0.5, 0.5, 229, 23, 11, 1, theme["panel.border"]);
         Png(c, "滚动栏", std::move(bar));
     }
 }
@@ -391,10 +394,12 @@ void AddSignInImages(Catalogue& c, const Theme& theme)
 
     png("Sign_奖励按钮", Button(64, 64, "每日\n签到", red, 15));
     {
-        Picture shine(90, 90, 8);
+        // Under the 64-pixel button only the rays' outer parts show: they reach well beyond it,
+        // and they are opaque, as the animation keeps no partial alpha.
+        Picture shine(120, 120, 8);
         for (int f = 0; f < 8; ++f) {
-            shine.Fill(f, Path().Ellipse(45, 45, 44, 44), Radial(45, 45, 44, RgbOf(0xFFF0A0, 160), RgbOf(0xFFD040, 0)));
-            shine.Fill(f, Sparkle(45, 45, 44, f * 11.25), RgbOf(0xFFFFFF, 120));
+            shine.Fill(f, Path().Ellipse(60, 60, 59, 59), Radial(60, 60, 59, RgbOf(0xFFF0A0, 160), RgbOf(0xFFD040, 0)));
+            shine.Fill(f, Sparkle(60, 60, 59, f * 11.25), RgbOf(0xFFF4B8));
             shine.Delays().push_back(100);
         }
         c.AddImage(kSignPack, "Sign_Shine", std::move(shine), ImageFormat::Gif);
@@ -457,7 +462,6 @@ void AddSkinPictures(Catalogue& c, const Theme& theme)
     auto bmp = [&](const std::string& name, Picture p) { c.AddImage("", skin + name, std::move(p), ImageFormat::Bmp); };
     auto png = [&](const std::string& name, Picture p) { c.AddImage("", skin + name, std::move(p), ImageFormat::Png); };
     const Look gold = LookOf(theme, "gold"), blue = LookOf(theme, "blue"), panel = LookOf(theme, "panel");
-    const Rgba magenta = RgbOf(0xFF00FF);
 
     {
         Picture top(326, 30);
@@ -470,7 +474,7 @@ void AddSkinPictures(Catalogue& c, const Theme& theme)
         bmp("InnerWeb_Right1", Picture(2, 265, 1, panel.border));
     }
     for (const char* name : { "道具底框", "占位底框" }) {
-        Picture slot(78, 54, 1, magenta);
+        Picture slot(78, 54);
         Path body;
         body.RoundRect(0.5, 0.5, 77, 53, 6);
         slot.Fill(0, body, LinearY(0, RgbOf(0xF5EBD0), 54, RgbOf(0xD9C79A)));
@@ -478,12 +482,12 @@ void AddSkinPictures(Catalogue& c, const Theme& theme)
         bmp(name, std::move(slot));
     }
     {
-        Picture arrow(15, 8, 1, magenta);
+        Picture arrow(15, 8);
         arrow.Fill(0, Path().MoveTo(0, 0).LineTo(15, 0).LineTo(7.5, 8), RgbOf(0xFFF6D8));
         bmp("PropsArrow", std::move(arrow));
     }
     {
-        Picture back(378, 186, 1, magenta);
+        Picture back(378, 186);
         Path body;
         body.RoundRect(0, 0, 378, 186, 10);
         back.Fill(0, body, LinearY(0, RgbOf(0xFFF8E6), 186, RgbOf(0xF0DDB0)));
@@ -510,7 +514,9 @@ void AddSkinPictures(Catalogue& c, const Theme& theme)
     png("jfylm_props", propsIcon(98, false));
     png("zhe", Glyph(20, 20, "折", kWhite, theme["red.bottom"], 14));
     {
-        Picture gem(15, 12, 1, magenta);
+        // Blitted as it is onto the buy dialog's body: its ground is the body's colour there, since
+        // the key would punch a hole through the dialog.
+        Picture gem(15, 12, 1, RgbOf(0xF6E8C6));
         gem.Fill(0, Path().MoveTo(3, 0).LineTo(12, 0).LineTo(15, 4).LineTo(7.5, 12).LineTo(0, 4), RgbOf(0x6FC8FF));
         gem.Line(0, 0, 4, 15, 4, 1, RgbOf(0x2A7FC0));
         bmp("toolzuan", std::move(gem));
@@ -533,19 +539,19 @@ void AddSkinPictures(Catalogue& c, const Theme& theme)
     png("smile", face(true));
     png("cry", face(false));
     {
-        Picture back(226, 135, 1, magenta);
-        Path body;
-        body.RoundRect(0, 0, 226, 135, 8);
-        back.Fill(0, body, LinearY(0, RgbOf(0x3E7A3A), 135, RgbOf(0x1E4A22)));
-        back.Frame(0, 0, 0, 226, 135, 8, 1.5, theme["gold.top"]);
-        back.Line(0, 6, 26, 220, 26, 1, WithAlpha(theme["gold.top"], 0.6));
+        // The light title goes on the dark strip, the dark lines and price on the light body.
+        Picture back(226, 135);
+        back.Fill(0, Path().RoundRect(0, 0, 226, 135, 8), LinearY(0, RgbOf(0xFFF8E6), 135, RgbOf(0xF0DDB0)));
+        back.Fill(0, Path().RoundRect(0, 0, 226, 34, 8), LinearY(0, RgbOf(0x3E7A3A), 26, RgbOf(0x1E4A22)));
+        back.Fill(0, Path().Rect(0, 26, 226, 8), LinearY(0, RgbOf(0xFFF8E6), 135, RgbOf(0xF0DDB0)));
+        back.Frame(0, 0, 0, 226, 135, 8, 1.5, theme["gold.border"]);
+        back.Line(0, 0, 26, 226, 26, 1, theme["gold.top"]);
         bmp("recommendbk", std::move(back));
+        // The bottom band stays empty: the dialog writes the price there.
         for (int props = 1; props <= 2; ++props) {
             Picture picture(75, 91, 1, RgbOf(0xFFF6DC));
             picture.Frame(0, 0, 0, 75, 91, 4, 1.5, theme["gold.border"]);
             picture.Compose(0, propsIcon(70, props == 1), 0, 2, 4);
-            picture.TextCentred(0, 37.5, 80, props == 1 ? "负分清零" : "积分跃龙门", TextStyle { "宋体", 12, true },
-                theme["text.dark"]);
             bmp(props == 1 ? "recommendffql" : "recommendjfylm", std::move(picture));
         }
     }
