@@ -13,7 +13,7 @@ source "$top/scripts/screens/table-view.bash"
 # How many of this run's lines of the server's log hold the text.
 server_count() { server_log | grep -c -F -- "$1" || true; }
 # The web peer's log grows run after run too: this run's lines follow these.
-web_from=$(cat "$run/vinq-web.log" 2>/dev/null | wc -l)
+web_from=$(wc -l 2>/dev/null <"$run/vinq-web.log" || echo 0)
 others_started() { [ "$(server_count "(uid 1001): push 201160")" -ge 3 ]; }
 face_sent() { [ "$(server_count "(uid 1001): request 201210")" -ge 1 ]; }
 # Only one visible top-level dialog window.
