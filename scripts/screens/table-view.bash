@@ -2,6 +2,15 @@
 # The scene lays its buttons and the own row out from the view's size: x from the view's
 # centre, y from its bottom.
 
+# A match the four play by themselves from the deals of the seed, on the clock given (twice as
+# fast when none is given; "" for the real clock).
+seeded_match() {
+  autoplay=1
+  clock=${2-scaled:2}
+  behaviour="[server]
+seed = $1"
+}
+
 # The table view: the frame's first splitter pane (0xE900), as "left top right bottom".
 view_of() { tree "$1" | awk -F "\t" '$2 == 2 && $4 == 59648 && substr($5, 1, 1) == "v" { print $6, $7, $8, $9; exit }'; }
 # A click at DX right of the view's centre and UP above its bottom: click_in_view USER DX UP.

@@ -6,12 +6,9 @@
 # their markers for 2 s after the server's announcement, then fly to their receivers, fading,
 # in well under a second: the real clock, so that a shot finds them on their way. Saves
 # rw-tribute-pay.png, rw-tribute-paid.png and rw-tribute-flight.png.
-autoplay=1
-behaviour="[server]
-seed = 1"
-
 # shellcheck source=table-view.bash
 source "$top/scripts/screens/table-view.bash"
+seeded_match 1 ""
 
 scene() {
   # The real clock's first hand takes two to three minutes.

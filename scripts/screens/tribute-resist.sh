@@ -5,13 +5,9 @@
 # server the step is shown. The hand is in play from its start then, and automatic play is on:
 # the person switches it off with its button, as the "托管中" sign would cover the table's
 # middle. Saves rw-tribute-resist.png.
-autoplay=1
-clock=scaled:2
-behaviour="[server]
-seed = 2"
-
 # shellcheck source=table-view.bash
 source "$top/scripts/screens/table-view.bash"
+seeded_match 2
 
 scene() {
   until_true server_logged "chair 0: the tribute step is shown"

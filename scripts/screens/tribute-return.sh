@@ -3,13 +3,9 @@
 # last, who pays him the tribute at the second hand's start (his own client pays it when his
 # tribute time runs out). Once the card has flown over, the person picks his lowest card and
 # returns it. Saves rw-tribute-return.png.
-autoplay=1
-clock=scaled:2
-behaviour="[server]
-seed = 5"
-
 # shellcheck source=table-view.bash
 source "$top/scripts/screens/table-view.bash"
+seeded_match 5
 
 scene() {
   until_true dealt 1001 2
