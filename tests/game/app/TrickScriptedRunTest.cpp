@@ -207,12 +207,19 @@ protected:
         DropQueuedSocketEvents();
     }
     // The scripted players take and make their turns until the acts so far please done.
+    // vinq starts its turn clocks once its deal is over, and the server counts a turn from its
+    // start: the scripted players take their pushes only after vinq's deal, so that a slow client
+    // is not still dealing when its own first turn comes (its time would run out on the server
+    // first).
     bool PlayUntil(const std::function<bool(const std::vector<Act>&)>& done, int seconds)
     {
         return WaitUntil(
             [&] {
-                for (auto& seat : m_seats)
-                    seat->Step();
+                if (!m_vinqDealt)
+                    m_vinqDealt = VinqLog().find("deal over after") != std::string::npos;
+                if (m_vinqDealt)
+                    for (auto& seat : m_seats)
+                        seat->Step();
                 return done(m_seats[0]->Acts());
             },
             seconds);
@@ -239,12 +246,17 @@ protected:
         EXPECT_EQ(Text(std::vector<Act>(shown.begin(), shown.begin() + acts.size())), Text(acts));
     }
     // What vinq's table showed, from its log, in order.
-    std::vector<Act> Shown() const
+    std::string VinqLog() const
     {
         std::string logs;
         for (const auto& entry : std::filesystem::directory_iterator(m_clients.Path()))
             if (entry.path().extension() == ".log")
                 logs += m_clients.Read(entry.path().filename().string());
+        return logs;
+    }
+    std::vector<Act> Shown() const
+    {
+        const std::string logs = VinqLog();
         std::vector<Act> shown;
         const std::regex line("chair ([0-3])'s (play shown:((?: [0-9]+)*)|pass shown)");
         const std::regex number("[0-9]+");
@@ -260,6 +272,7 @@ protected:
 
     vinq::net::DeploymentConfig m_config;
     std::vector<std::unique_ptr<ScriptedSeat>> m_seats;
+    bool m_vinqDealt { false };
 };
 
 // The user's client asked for the game data (201140) and the server answered it with some.
