@@ -18,9 +18,7 @@ protected:
     void SetUp() override
     {
         GameFrameTest::SetUp();
-        // As the document template does: the panes make their controls.
-        frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
-        pump.Pump();
+        InitialUpdate();
         pane = frame->GetScoreView();
         ASSERT_NE(pane, nullptr);
         ASSERT_TRUE(pane->GetTabs().GetSafeHwnd());

@@ -46,8 +46,7 @@ protected:
     {
         GameFrameTest::SetUp();
         theApp.m_pTestConnection = &connection;
-        frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
-        pump.Pump();
+        InitialUpdate();
         pane = dynamic_cast<CChatView*>(frame->GetChatView());
         ASSERT_NE(pane, nullptr);
         vinq::base::SetShellLaunchHook([this](const std::vector<std::string>& argv) {

@@ -93,6 +93,12 @@ protected:
         frame->SetWindowText(theApp.GetRoomName());
         pump.Pump();
     }
+    // As the document template does: the panes make their controls.
+    void InitialUpdate()
+    {
+        frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+        pump.Pump();
+    }
     void TearDown() override
     {
         theApp.m_pMainWnd = nullptr;

@@ -16,8 +16,7 @@ protected:
     void SetUp() override
     {
         GameFrameTest::SetUp();
-        frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
-        pump.Pump();
+        InitialUpdate();
     }
     TableScene* Scene() { return dynamic_cast<TableScene*>(theApp.GetTableScene()); }
     std::string Chat()

@@ -12,8 +12,7 @@ TEST_F(OperateBar, TheButtonsMoveWithTheBarsWidth)
 {
     COperateView2* bar = frame->GetOperateView();
     ASSERT_NE(bar, nullptr);
-    frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
-    pump.Pump();
+    InitialUpdate();
     bar->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 50));
     const struct {
         int id;

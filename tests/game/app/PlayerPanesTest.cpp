@@ -34,8 +34,7 @@ protected:
         theApp.m_pTestConnection = &connection;
         AddLooker(0, 2001, "观者甲", 0);
         AddLooker(1, 2002, "观者乙", 1);
-        frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
-        pump.Pump();
+        InitialUpdate();
         players = dynamic_cast<CPlayerView*>(frame->GetPlayerView());
         ASSERT_NE(players, nullptr);
         players->ReloadSeats();

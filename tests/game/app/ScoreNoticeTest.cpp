@@ -19,8 +19,7 @@ protected:
     void SetUp() override
     {
         GameFrameTest::SetUp();
-        frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
-        pump.Pump();
+        InitialUpdate();
         pane = frame->GetScoreView();
         ASSERT_NE(pane, nullptr);
         scene = dynamic_cast<TableScene*>(theApp.GetTableScene());
