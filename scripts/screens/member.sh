@@ -16,14 +16,8 @@ mkdir -p "$run/server"
 printf '[memberfunction]\r\nopenfunction=1\r\nDoubleopen=1\r\nDoublechance=100\r\nReduceopen=1\r\nReducechance=100\r\n' \
   >"$run/server/ViNqSvr.ini"
 
-# A click at a point of the table view (the frame's first splitter pane, 0xE900), given by a
-# function of the view's width and height that prints "X Y" within the view.
-click_in_view() {
-  local left top right bottom x y
-  read -r left top right bottom < <(tree "$1" | awk -F "\t" '$2 == 2 && $4 == 59648 && substr($5, 1, 1) == "v" { print $6, $7, $8, $9; exit }')
-  read -r x y < <("$2" $((right - left)) $((bottom - top)))
-  probe "$1" click $((left + x)) $((top + y))
-}
+# shellcheck source=table-view.bash
+source "$top/scripts/screens/table-view.bash"
 qr_button() { echo $(($1 - 50)) $(($2 - 80)); }
 # The partner's badge: 90 to the left of his name plate's anchor at the top's middle.
 partner_badge() { echo $(($1 / 2 - 90)) 14; }
@@ -34,7 +28,7 @@ member_close() { echo $(($1 / 2 - 200 + 122)) $((120 - 70)); }
 click_until() {
   local at=$1 text=$2 before
   before=$(run_log 1001 | grep -cF -- "$text" || true)
-  click_in_view 1001 "$at" || return 1
+  click_view_point 1001 "$at" || return 1
   for _ in $(seq 25); do
     if [ "$(run_log 1001 | grep -cF -- "$text" || true)" -gt "$before" ]; then return 0; fi
     sleep 0.2
@@ -47,7 +41,7 @@ scene() {
   until_true click_until qr_button "QR panel shown"
   sleep 1
   shot rw-qr-panel
-  click_in_view 1001 qr_button
+  click_view_point 1001 qr_button
   until_true click_until partner_badge "member panel shown beside view 2"
   sleep 1
   shot rw-member-panel

@@ -2,8 +2,8 @@
 # bubble. The other three play by themselves; the own player too once the phrase is out.
 # Saves phrase-panel.png and phrase-bubble.png.
 
-# The table view: the frame's first splitter pane (0xE900), as "left top right bottom".
-view_of() { tree "$1" | awk -F "\t" '$2 == 2 && $4 == 59648 && substr($5, 1, 1) == "v" { print $6, $7, $8, $9; exit }'; }
+# shellcheck source=table-view.bash
+source "$top/scripts/screens/table-view.bash"
 # A click at a point of the view given from its right and bottom edges.
 click_from_corner() {
   local left top right bottom

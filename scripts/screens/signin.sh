@@ -7,21 +7,15 @@ behaviour="[server]
 daily_points = 1"
 export VINQ_RUN_WEB_BEHAVIOUR="$top/scripts/screens/signin-web.ini"
 
-# A click at a point of the table view (the frame's first splitter pane, 0xE900), given by a
-# function of the view's width and height that prints "X Y" within the view.
-click_in_view() {
-  local left top right bottom x y
-  read -r left top right bottom < <(tree "$1" | awk -F "\t" '$2 == 2 && $4 == 59648 && substr($5, 1, 1) == "v" { print $6, $7, $8, $9; exit }')
-  read -r x y < <("$2" $((right - left)) $((bottom - top)))
-  probe "$1" click $((left + x)) $((top + y))
-}
+# shellcheck source=table-view.bash
+source "$top/scripts/screens/table-view.bash"
 reward_button() { echo $(($1 - 50)) 70; }
 # The third day's claim button: the panel stands at (w / 2 + 40, h / 2), its third cell 45 to
 # the left of it and 20 lower, the button 40 below the cell's centre.
 third_claim() { echo $(($1 / 2 + 40 - 45)) $(($2 / 2 + 20 + 40)); }
 # A click that did not open the panel is made again once it had five seconds to show it.
 panel_open() {
-  click_in_view 1001 reward_button || return 1
+  click_view_point 1001 reward_button || return 1
   for _ in $(seq 25); do
     if logged 1001 "sign-in panel shown"; then return 0; fi
     sleep 0.2
@@ -37,7 +31,7 @@ scene() {
   logged 1001 "sign-in panel shown, the days' states 0 0 1 2 2"
   sleep 1
   shot rw-signin-panel
-  click_in_view 1001 third_claim
+  click_view_point 1001 third_claim
   until_true logged 1001 "sign-in of day 3: 300 silver"
   sleep 0.2
   shot rw-signin-reward

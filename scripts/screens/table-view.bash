@@ -1,4 +1,4 @@
-# Places on the table view for the scenes of the tribute and of a looker, sourced by them.
+# Places on the table view for the scenes, sourced by them.
 # The scene lays its buttons and the own row out from the view's size: x from the view's
 # centre, y from its bottom.
 
@@ -18,6 +18,14 @@ click_in_view() {
   local left top right bottom
   read -r left top right bottom < <(view_of "$1")
   probe "$1" click $(((left + right) / 2 + $2)) $((bottom - $3))
+}
+# A click at a point of the view given by a function of the view's width and height that
+# prints "X Y" within the view: click_view_point USER FUNCTION.
+click_view_point() {
+  local left top right bottom x y
+  read -r left top right bottom < <(view_of "$1")
+  read -r x y < <("$2" $((right - left)) $((bottom - top)))
+  probe "$1" click $((left + x)) $((top + y))
 }
 # The own row: 15 pixels a card, centred, the cards 71 wide with their centres 80 above the
 # bottom; the leftmost (the highest) shows its left strip, the rightmost (the lowest) whole.
